@@ -1,0 +1,42 @@
+# Assembles a complete device root in <build>/device: every library the device loads goes to
+# FlashDisk/Vondrel/lib<Name>.so and data/X is staged as FlashDisk/Vondrel/X.
+
+set(VONDREL_DEVICE_DIR ${CMAKE_BINARY_DIR}/device)
+set(VONDREL_INSTALL_DIR ${VONDREL_DEVICE_DIR}/FlashDisk/Vondrel)
+set_property(GLOBAL PROPERTY VONDREL_DEVICE_LIBRARIES "")
+
+# Registers a shared library as part of the device image.
+function(vondrel_device_library target)
+  set_property(GLOBAL APPEND PROPERTY VONDREL_DEVICE_LIBRARIES ${target})
+endfunction()
+
+# Called once at the end of the top-level list, after every library has registered.
+function(vondrel_finish_device_image)
+  get_property(libs GLOBAL PROPERTY VONDREL_DEVICE_LIBRARIES)
+  set(commands COMMAND ${CMAKE_COMMAND} -E make_directory ${VONDREL_INSTALL_DIR})
+  foreach(lib IN LISTS libs)
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_if_different
+         $<TARGET_FILE:${lib}> ${VONDREL_INSTALL_DIR}/)
+  endforeach()
+  # data/languages and data/sounds keep the device's capitalised folder names.
+  set(data ${PROJECT_SOURCE_DIR}/data)
+  file(GLOB data_entries RELATIVE ${data} ${data}/*)
+  foreach(entry IN LISTS data_entries)
+    set(dest ${entry})
+    if(entry STREQUAL "languages")
+      set(dest Languages)
+    elseif(entry STREQUAL "sounds")
+      set(dest Sounds)
+    endif()
+    if(IS_DIRECTORY ${data}/${entry})
+      list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_directory ${data}/${entry} ${VONDREL_INSTALL_DIR}/${dest})
+    else()
+      list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_if_different ${data}/${entry} ${VONDREL_INSTALL_DIR}/${dest})
+    endif()
+  endforeach()
+  add_custom_target(device-image ALL ${commands}
+    COMMENT "Assembling the device image in ${VONDREL_DEVICE_DIR}" VERBATIM)
+  if(libs)
+    add_dependencies(device-image ${libs})
+  endif()
+endfunction()
