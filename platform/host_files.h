@@ -1,0 +1,28 @@
+// Small host-file helpers for the platform's own files (attribute store, registry): whole-file
+// read, power-cut-safe replace, and a stamp that tells when another process changed a file.
+// Internal to libplatform.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform::internal {
+
+struct HostFileStamp {
+    bool exists = false;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modifiedNs = 0;
+    bool operator==(const HostFileStamp& other) const {
+        return exists == other.exists && inode == other.inode && size == other.size &&
+               modifiedNs == other.modifiedNs;
+    }
+};
+
+HostFileStamp hostFileStamp(const std::string& path);
+bool readHostFile(const std::string& path, std::string& bytes);
+// Writes a temporary file beside `path`, flushes it and renames it over `path`, creating the
+// folder when needed; on failure the old file stays whole and the last error is set.
+bool writeHostFileAtomically(const std::string& path, const std::string& bytes);
+
+}  // namespace platform::internal

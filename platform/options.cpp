@@ -1,0 +1,133 @@
+// Option parsing and the common options, which apply through the same setters tests use.
+
+#include "platform/options.h"
+
+#include <VStrings>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/clock.h"
+#include "platform/disk_space.h"
+#include "platform/settings.h"
+#include "platform/settings_internal.h"
+
+namespace platform {
+
+Options::Options() {
+    add("--root", "DIR", "folder that stands for the device's file system (default ./device)",
+        [](const std::string& value, std::string& error) {
+            if (value.empty()) {
+                error = "--root needs a folder";
+                return false;
+            }
+            sim::setRoot(value);
+            return true;
+        });
+    add("--time-scale", "N", "run device time N times faster (default 1)",
+        [](const std::string& value, std::string& error) {
+            auto scale = internal::parseTimeScale(value);
+            if (!scale) {
+                error = "--time-scale needs a positive number, not '" + value + "'";
+                return false;
+            }
+            sim::setTimeScale(*scale);
+            return true;
+        });
+    add("--clock", "\"YYYY-MM-DD HH:MM:SS\"", "set the device's local time at start",
+        [](const std::string& value, std::string& error) {
+            auto time = internal::parseClockText(value);
+            if (!time || !setLocalTime(*time)) {
+                error = "--clock needs \"YYYY-MM-DD HH:MM:SS\", not '" + value + "'";
+                return false;
+            }
+            return true;
+        });
+    add("--free", "DRIVE=BYTES", "report BYTES free on a drive (\"SD Card=1000\")",
+        [](const std::string& value, std::string& error) {
+            std::size_t equals = value.rfind('=');
+            char* end = nullptr;
+            errno = 0;
+            unsigned long long bytes = equals == std::string::npos
+                                           ? 0
+                                           : std::strtoull(value.c_str() + equals + 1, &end, 10);
+            if (equals == std::string::npos || equals == 0 || errno != 0 || !end ||
+                end == value.c_str() + equals + 1 || *end != '\0' || value[equals + 1] == '-') {
+                error = "--free needs DRIVE=BYTES, not '" + value + "'";
+                return false;
+            }
+            sim::setFreeSpace(utf8ToUtf16(value.substr(0, equals)), bytes);
+            return true;
+        });
+}
+
+void Options::add(const std::string& name, const std::string& valueName, const std::string& help,
+                  Handler handler) {
+    m_options.push_back(Option{name, valueName, help, std::move(handler), nullptr});
+}
+
+void Options::addFlag(const std::string& name, const std::string& help,
+                      std::function<void()> handler) {
+    m_options.push_back(Option{name, "", help, nullptr, std::move(handler)});
+}
+
+bool Options::parse(int argc, char** argv, std::vector<std::string>& rest, std::string& error) {
+    ensureConfigured();  // the environment first, so options override it
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            m_help = true;
+            continue;
+        }
+        std::string name = arg, value;
+        bool inlineValue = false;
+        std::size_t equals = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+            inlineValue = true;
+        }
+        const Option* option = nullptr;
+        for (const Option& candidate : m_options) {
+            if (candidate.name == name)
+                option = &candidate;
+        }
+        if (!option) {
+            rest.push_back(arg);
+            continue;
+        }
+        if (option->flag) {
+            if (inlineValue) {
+                error = name + " takes no value";
+                return false;
+            }
+            option->flag();
+            continue;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= argc) {
+                error = name + " needs " + option->valueName;
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (!option->handler(value, error))
+            return false;
+    }
+    return true;
+}
+
+std::string Options::usage() const {
+    std::string text;
+    for (const Option& option : m_options) {
+        std::string left =
+            "  " + option.name + (option.valueName.empty() ? "" : " " + option.valueName);
+        if (left.size() < 34)
+            left.resize(34, ' ');
+        else
+            left += "  ";
+        text += left + option.help + "\n";
+    }
+    return text;
+}
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+// Timings of the platform's hot paths: a large folder search, case-insensitive path
+// resolution and the tick count. Built with the Release flavour; not a test.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/clock.h"
+#include "platform/device_paths.h"
+#include "platform/file_search.h"
+#include "tests/support/temp_device_root.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One root for all cases: 10,000 files (a tenth of them MP3s) and five nested folders of
+// 1,000 entries each.
+test::TempDeviceRoot& benchRoot() {
+    static test::TempDeviceRoot root;
+    static bool made = false;
+    if (!made) {
+        made = true;
+        root.makeFolder("FlashDisk/Big");
+        for (int i = 0; i < 10000; ++i) {
+            std::ofstream(
+                root.host("FlashDisk/Big/track" + std::to_string(i) + (i % 10 ? ".txt" : ".mp3")));
+        }
+        std::string folder = "FlashDisk";
+        for (int level = 0; level < 5; ++level) {
+            for (int i = 0; i < 999; ++i)
+                std::ofstream(root.host(folder + "/entry" + std::to_string(i)));
+            folder += "/Level" + std::to_string(level);
+            root.makeFolder(folder);
+        }
+    }
+    return root;
+}
+
+void SearchTenThousandForMp3(benchmark::State& state) {
+    benchRoot();
+    for (auto _ : state) {
+        platform::FileSearch search;
+        platform::FindData entry;
+        int count = 0;
+        for (bool more = search.start(u"\\FlashDisk\\Big\\*.mp3", entry); more;
+             more = search.next(entry))
+            ++count;
+        if (count != 1000)
+            state.SkipWithError("wrong count");
+    }
+}
+BENCHMARK(SearchTenThousandForMp3)->Unit(benchmark::kMillisecond);
+
+void ResolveFiveComponentsAllInOtherCase(benchmark::State& state) {
+    benchRoot();
+    for (auto _ : state) {
+        auto path =
+            platform::resolveDevicePath(u"\\flashdisk\\level0\\LEVEL1\\level2\\LEVEL3\\level4");
+        if (!path || !path->exists)
+            state.SkipWithError("not resolved");
+    }
+}
+BENCHMARK(ResolveFiveComponentsAllInOtherCase)->Unit(benchmark::kMicrosecond);
+
+void ResolveFiveComponentsExactCase(benchmark::State& state) {
+    benchRoot();
+    for (auto _ : state) {
+        auto path =
+            platform::resolveDevicePath(u"\\FlashDisk\\Level0\\Level1\\Level2\\Level3\\Level4");
+        if (!path || !path->exists)
+            state.SkipWithError("not resolved");
+    }
+}
+BENCHMARK(ResolveFiveComponentsExactCase)->Unit(benchmark::kMicrosecond);
+
+void TickCount(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(platform::tickCount());
+}
+BENCHMARK(TickCount);
+
+}  // namespace
+
+BENCHMARK_MAIN();

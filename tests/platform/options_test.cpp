@@ -1,0 +1,71 @@
+// The common options: values reach the platform, other arguments pass through in order, and
+// bad values are refused with a message.
+
+#include "platform/options.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/disk_space.h"
+#include "platform/settings.h"
+#include "tests/support/temp_device_root.h"
+
+namespace {
+
+using namespace platform;
+
+bool parse(std::vector<std::string> args, std::vector<std::string>& rest, std::string& error,
+           Options& options) {
+    std::vector<char*> argv{const_cast<char*>("prog")};
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    return options.parse(static_cast<int>(argv.size()), argv.data(), rest, error);
+}
+
+TEST(Options, CommonOptionsApplyAndOthersPassThrough) {
+    test::TempDeviceRoot root;
+    root.makeFolder("other/SD Card");
+    Options options;
+    bool verbose = false;
+    options.addFlag("--verbose", "talk more", [&] { verbose = true; });
+    std::vector<std::string> rest;
+    std::string error;
+    ASSERT_TRUE(parse({"play", "--root", root.host("other"), "--time-scale=20", "--free",
+                       "SD Card=1000", "--clock", "2024-01-01 09:05:07", "--verbose", "book"},
+                      rest, error, options))
+        << error;
+    EXPECT_EQ(rest, (std::vector<std::string>{"play", "book"}));
+    EXPECT_TRUE(verbose);
+    EXPECT_EQ(deviceRoot(), root.host("other"));
+    EXPECT_EQ(sim::timeScale(), 20);
+    EXPECT_EQ(localTime().year, 2024);
+    DiskSpace space;
+    ASSERT_TRUE(diskSpace(u"\\sd card", space));
+    EXPECT_EQ(space.freeToCaller, 1000u);
+    sim::clearFreeSpace();
+    sim::setTimeScale(1);
+}
+
+TEST(Options, BadValuesAreRefused) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--time-scale", "0"},
+        {"--time-scale", "fast"},
+        {"--clock", "2023-02-29 10:00:00"},
+        {"--clock", "yesterday"},
+        {"--free", "SD Card"},
+        {"--free", "=5"},
+        {"--free", "SD=-1"},
+        {"--root"},
+        {"--verbose=1"},
+    };
+    for (const auto& args : cases) {
+        Options options;
+        options.addFlag("--verbose", "talk more", [] {});
+        std::vector<std::string> rest;
+        std::string error;
+        EXPECT_FALSE(parse(args, rest, error, options)) << args[0];
+        EXPECT_FALSE(error.empty()) << args[0];
+    }
+}
+
+}  // namespace
