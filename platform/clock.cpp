@@ -223,6 +223,20 @@ std::chrono::nanoseconds hostDuration(uint32_t ms) {
     return std::chrono::nanoseconds(static_cast<int64_t>(ms * 1e6 / s.scale));
 }
 
+double deviceElapsedMs() {
+    ensureConfigured();
+    ClockState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return elapsedMs(s);
+}
+
+bool manualClock() {
+    ensureConfigured();
+    ClockState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.manual;
+}
+
 SystemTime systemTime() {
     ensureConfigured();
     return fromUnixMs(deviceUtcMs());

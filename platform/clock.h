@@ -22,6 +22,9 @@ PLATFORM_API bool setSystemTime(const SystemTime& time);
 
 // How long the host waits for `ms` of device time (for timed waits built elsewhere).
 PLATFORM_API std::chrono::nanoseconds hostDuration(uint32_t ms);
+// Device milliseconds since the process started: never set, never wraps (event logs, pacing).
+PLATFORM_API double deviceElapsedMs();
+PLATFORM_API bool manualClock();
 
 // File-time stamps: calendar conversions (UTC, no zone applied) and the device's stamp of a
 // host file time, which moves with the device clock.

@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/audio_settings.h"
 #include "platform/clock.h"
 #include "platform/disk_space.h"
 #include "platform/settings.h"
 #include "platform/settings_internal.h"
+#include "platform/transcript.h"
 
 namespace platform {
 
@@ -56,6 +58,24 @@ Options::Options() {
                 return false;
             }
             sim::setFreeSpace(utf8ToUtf16(value.substr(0, equals)), bytes);
+            return true;
+        });
+    add("--audio", "SINK", "null, null:paced, wav:DIR, wav:DIR,instant, real or auto",
+        [](const std::string& value, std::string& error) {
+            if (!sim::setAudioSink(value)) {
+                error = "bad --audio value: " + value;
+                return false;
+            }
+            return true;
+        });
+    add("--audio-in", "FILE", "16-bit mono PCM WAV that wave-in device 0 records from",
+        [](const std::string& value, std::string& error) {
+            sim::setAudioInput(value);  // an unusable file leaves no device, logged once
+            return true;
+        });
+    add("--transcript", "FILE", "write every spoken text and sound cue to FILE",
+        [](const std::string& value, std::string& error) {
+            sim::setTranscriptFile(value);
             return true;
         });
 }

@@ -3,6 +3,7 @@
 
 #include "platform/settings.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -47,6 +48,12 @@ void configureFromEnvironment() {
     if (const char* text = environment("VONDREL_CLOCK"))
         start = internal::parseClockText(text);
     internal::clockConfigure(scale, start);
+    if (const char* sink = environment("VONDREL_AUDIO")) {
+        if (!internal::audioConfigure(sink))
+            std::fprintf(stderr, "bad VONDREL_AUDIO value: %s\n", sink);
+    }
+    if (const char* transcript = environment("VONDREL_TRANSCRIPT"))
+        internal::transcriptConfigure(transcript);
 }
 
 }  // namespace

@@ -11,6 +11,9 @@ namespace platform::internal {
 
 void clockConfigure(double timeScale, const std::optional<SystemTime>& localStart);
 void attributeStoreForget();
+// From VONDREL_AUDIO and VONDREL_TRANSCRIPT; they must not call ensureConfigured().
+bool audioConfigure(const std::string& sink);
+void transcriptConfigure(const std::string& hostPath);
 void registryForget();
 // Parses "YYYY-MM-DD HH:MM:SS" (a valid calendar time) into a SystemTime.
 std::optional<SystemTime> parseClockText(const std::string& text);

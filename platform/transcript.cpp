@@ -1,0 +1,137 @@
+// The transcript writer: escapes fields, builds whole lines and hands each one, under one lock, to
+// the file, stdout and memory. What a line says is the caller's (the speech manager, sound cues).
+
+#include "platform/transcript.h"
+
+#include <VStrings>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+
+#include "platform/settings.h"
+#include "platform/settings_internal.h"
+
+namespace platform {
+namespace {
+
+// A long session must not grow without bound; tests read far fewer lines than this.
+constexpr std::size_t kMemoryLines = 100000;
+
+struct TranscriptState {
+    std::mutex mutex;               // one line at a time, whole, to every destination
+    std::FILE* file = nullptr;      // the --transcript file, kept open in append mode
+    std::string filePath;           // for the one error line a failing file gets
+    bool fileFailed = false;        // a write failed: said once, then the file is left alone
+    bool toStdout = false;          // the terminal front end prints the transcript
+    std::deque<std::string> lines;  // oldest first, for tests
+};
+
+// Never destroyed: threads still speaking while the process exits may write a last line.
+TranscriptState& state() {
+    static TranscriptState* s = new TranscriptState;
+    return *s;
+}
+
+std::string escapeField(const std::u16string& field) {
+    std::string out;
+    for (char c : utf16ToUtf8(field)) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+void writeLine(const std::string& line) {
+    ensureConfigured();  // VONDREL_TRANSCRIPT for programs without options
+    TranscriptState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.file && !s.fileFailed) {
+        if (std::fputs(line.c_str(), s.file) < 0 || std::fputc('\n', s.file) == EOF ||
+            std::fflush(s.file) != 0) {
+            // Speech goes on without its transcript file; say so once.
+            std::fprintf(stderr, "transcript: cannot write %s\n", s.filePath.c_str());
+            s.fileFailed = true;
+        }
+    }
+    if (s.toStdout) {
+        std::fputs(line.c_str(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+    if (s.lines.size() >= kMemoryLines)
+        s.lines.pop_front();
+    s.lines.push_back(line);
+}
+
+}  // namespace
+
+void transcriptSay(int stream, const std::u16string& voice, const std::u16string& text) {
+    writeLine("say\t" + std::to_string(stream) + "\t" + escapeField(voice) + "\t" +
+              escapeField(text));
+}
+
+void transcriptCue(const std::u16string& path, bool async) {
+    writeLine("cue\t" + escapeField(path) + "\t" + (async ? "async" : "sync"));
+}
+
+namespace internal {
+
+void transcriptConfigure(const std::string& hostPath) {
+    TranscriptState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.file)
+        std::fclose(s.file);
+    s.file = nullptr;
+    s.filePath = hostPath;
+    s.fileFailed = false;
+    if (hostPath.empty())
+        return;
+    s.file = std::fopen(hostPath.c_str(), "ae");
+    if (!s.file)
+        std::fprintf(stderr, "transcript: cannot open %s\n", hostPath.c_str());
+}
+
+}  // namespace internal
+
+namespace sim {
+
+void setTranscriptFile(const std::string& hostPath) {
+    ensureConfigured();  // so the environment cannot override this later
+    internal::transcriptConfigure(hostPath);
+}
+
+void setTranscriptToStdout(bool on) {
+    TranscriptState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.toStdout = on;
+}
+
+std::vector<std::string> transcriptLines() {
+    TranscriptState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return std::vector<std::string>(s.lines.begin(), s.lines.end());
+}
+
+void clearTranscript() {
+    TranscriptState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.lines.clear();
+}
+
+}  // namespace sim
+
+}  // namespace platform

@@ -1,0 +1,410 @@
+// The wave-out device: each opened device owns a thread that plays its queue in order on the
+// device clock (or at once for an instant sink), hands the played bytes to the sink and calls
+// back with the header marked done. Reset and close are served by that thread too, so every
+// callback comes from it.
+
+#include "platform/wave_out.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "platform/audio_sink.h"
+#include "platform/device_wait.h"
+
+namespace platform {
+
+struct WaveOutDevice {
+    struct Queued {
+        WaveHeader* header;
+        uint32_t number;  // write count on this device, for the event log
+    };
+
+    std::string name;
+    WaveFormat format;
+    WaveOutCallback callback = nullptr;
+    uintptr_t instance = 0;
+    std::unique_ptr<internal::AudioSink> sink;
+
+    std::mutex mutex;                     // guards everything below
+    std::condition_variable wake;         // work for the device thread
+    std::condition_variable resetServed;  // the device thread finished a reset
+    std::deque<Queued> queue;             // the front one plays once started
+    uint32_t writes = 0;
+    bool paused = false;
+    double pausedAt = 0;
+    bool frontStarted = false;
+    double frontStart = 0;     // device ms when the front buffer began (moved on by pauses)
+    double frontDuration = 0;  // its play time in device ms
+    double cursor = 0;         // where the last scheduled buffer ended: no drift between buffers
+    uint64_t resetsAsked = 0;
+    uint64_t resetsServed = 0;
+    std::size_t lastResetReturned = 0;
+    bool closing = false;
+
+    std::thread thread;  // the device thread; joined by close
+};
+
+namespace {
+
+std::mutex g_devicesMutex;
+std::set<WaveOutDevice*> g_devices;  // open handles; a closed or foreign handle is refused
+
+std::mutex g_codecMutex;
+std::array<uint16_t, 128> g_codec{};  // register values as last written
+
+bool isOpen(WaveOutDevice* device) {
+    std::lock_guard<std::mutex> lock(g_devicesMutex);
+    return g_devices.count(device) != 0;
+}
+
+uint32_t refuse(WaveOutDevice* device, const char* call, uint32_t result) {
+    std::string name = device && isOpen(device) ? device->name : std::string("waveout");
+    internal::logAudioEvent(name + " error " + call + " result=" + std::to_string(result));
+    return result;
+}
+
+bool validFormat(const WaveFormat& f) {
+    bool bits = f.bitsPerSample == 8 || f.bitsPerSample == 16 || f.bitsPerSample == 24 ||
+                f.bitsPerSample == 32;
+    return f.formatTag == kWaveFormatPcm && (f.channels == 1 || f.channels == 2) && bits &&
+           f.samplesPerSecond >= 8000 && f.samplesPerSecond <= 96000 &&
+           f.blockAlign == f.channels * f.bitsPerSample / 8;
+}
+
+void notify(WaveOutDevice& d, uint32_t message, uintptr_t param) {
+    if (d.callback)
+        d.callback(&d, message, d.instance, param, 0);
+}
+
+std::size_t blockAligned(const WaveOutDevice& d, double bytes) {
+    std::size_t whole = bytes <= 0 ? 0 : static_cast<std::size_t>(bytes);
+    return whole - whole % d.format.blockAlign;
+}
+
+// Lock held. How much of the front buffer has been heard by now.
+std::size_t playedBytesOfFront(const WaveOutDevice& d) {
+    if (!d.frontStarted)
+        return 0;
+    if (!d.sink->paced())
+        return d.queue.front().header->length;
+    double now = d.paused ? d.pausedAt : deviceElapsedMs();
+    double fraction = d.frontDuration > 0 ? (now - d.frontStart) / d.frontDuration : 1.0;
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    return std::min<std::size_t>(blockAligned(d, fraction * d.queue.front().header->length),
+                                 d.queue.front().header->length);
+}
+
+// Lock held on entry and exit; released around the callbacks.
+void serveReset(WaveOutDevice& d, std::unique_lock<std::mutex>& lock) {
+    if (!d.queue.empty() && d.frontStarted && !d.sink->writesAhead())
+        d.sink->write(d.queue.front().header->data, playedBytesOfFront(d));  // the point reached
+    std::deque<WaveOutDevice::Queued> returned;
+    returned.swap(d.queue);
+    d.frontStarted = false;
+    d.paused = false;
+    d.cursor = deviceElapsedMs();
+    for (auto& entry : returned)
+        setWaveHeaderFlags(*entry.header, (waveHeaderFlags(*entry.header) & ~kWaveHeaderInQueue) |
+                                              kWaveHeaderDone);
+    d.lastResetReturned = returned.size();
+    lock.unlock();
+    for (auto& entry : returned) {
+        internal::logAudioEvent(d.name + " done buffer=" + std::to_string(entry.number));
+        notify(d, kWaveOutDone, reinterpret_cast<uintptr_t>(entry.header));
+    }
+    lock.lock();
+    d.resetsServed = d.resetsAsked;
+    d.resetServed.notify_all();
+}
+
+void runDevice(WaveOutDevice& d) {
+    notify(d, kWaveOutOpened, 0);
+    std::unique_lock<std::mutex> lock(d.mutex);
+    const bool paced = d.sink->paced();
+    for (;;) {
+        if (d.resetsAsked != d.resetsServed) {
+            serveReset(d, lock);
+            continue;
+        }
+        if (d.closing)
+            break;
+        if (d.queue.empty() || d.paused) {
+            d.wake.wait(lock);
+            continue;
+        }
+        WaveOutDevice::Queued front = d.queue.front();
+        if (!d.frontStarted) {
+            double now = deviceElapsedMs();
+            d.frontStarted = true;
+            d.frontStart = paced ? std::max(d.cursor, now) : now;
+            d.frontDuration = 1000.0 * front.header->length / d.format.averageBytesPerSecond;
+            if (d.sink->writesAhead()) {
+                lock.unlock();
+                d.sink->write(front.header->data, front.header->length);
+                lock.lock();
+                continue;  // a reset or pause may have come meanwhile
+            }
+        }
+        if (paced) {
+            double end = d.frontStart + d.frontDuration;
+            double left = end - deviceElapsedMs();
+            if (left > 0) {
+                uint64_t resets = d.resetsAsked;
+                waitForDevice(d.wake, lock, static_cast<uint32_t>(std::ceil(left)), [&] {
+                    return d.resetsAsked != resets || d.paused || d.closing ||
+                           deviceElapsedMs() >= d.frontStart + d.frontDuration;
+                });
+                continue;
+            }
+            d.cursor = end;
+        }
+        if (!d.sink->writesAhead())
+            d.sink->write(front.header->data, front.header->length);
+        d.queue.pop_front();
+        d.frontStarted = false;
+        setWaveHeaderFlags(*front.header, (waveHeaderFlags(*front.header) & ~kWaveHeaderInQueue) |
+                                              kWaveHeaderDone);
+        lock.unlock();
+        internal::logAudioEvent(d.name + " done buffer=" + std::to_string(front.number));
+        notify(d, kWaveOutDone, reinterpret_cast<uintptr_t>(front.header));
+        lock.lock();
+    }
+    lock.unlock();
+    notify(d, kWaveOutClosed, 0);
+}
+
+bool onDeviceThread(const WaveOutDevice& d) {
+    return std::this_thread::get_id() == d.thread.get_id();
+}
+
+}  // namespace
+
+namespace internal {
+
+uint32_t openWaveOutNamed(WaveOutDevice** device, const WaveFormat* format,
+                          WaveOutCallback callback, uintptr_t instance,
+                          const std::string& deviceName) {
+    if (!device || !format)
+        return refuse(nullptr, "open", kWaveInvalidParameter);
+    *device = nullptr;
+    if (!validFormat(*format))
+        return refuse(nullptr, "open", kWaveBadFormat);
+    int number = nextWaveOutNumber();
+    auto opened = std::make_unique<WaveOutDevice>();
+    opened->name = deviceName.empty() ? "waveout" + std::to_string(number) : deviceName;
+    opened->format = *format;
+    opened->callback = callback;
+    opened->instance = instance;
+    opened->sink = openAudioSink(*format, number, opened->name);
+    opened->cursor = deviceElapsedMs();
+    logAudioEvent(opened->name + " open rate=" + std::to_string(format->samplesPerSecond) +
+                  " bits=" + std::to_string(format->bitsPerSample) +
+                  " channels=" + std::to_string(format->channels));
+    WaveOutDevice* raw = opened.release();
+    {
+        std::lock_guard<std::mutex> lock(g_devicesMutex);
+        g_devices.insert(raw);
+    }
+    *device = raw;  // before the thread: the open callback may already use the handle
+    raw->thread = std::thread([raw] { runDevice(*raw); });
+    return kWaveOk;
+}
+
+}  // namespace internal
+
+uint32_t waveOutDeviceCount() {
+    return 1;
+}
+
+uint32_t openWaveOut(WaveOutHandle* device, uint32_t deviceId, const WaveFormat* format,
+                     WaveOutCallback callback, uintptr_t instance) {
+    if (deviceId != kWaveMapper && deviceId != 0)
+        return refuse(nullptr, "open", kWaveBadDeviceId);
+    return internal::openWaveOutNamed(device, format, callback, instance, "");
+}
+
+uint32_t prepareWaveOutHeader(WaveOutHandle device, WaveHeader* header) {
+    if (!isOpen(device))
+        return refuse(device, "prepare", kWaveInvalidHandle);
+    if (!header)
+        return refuse(device, "prepare", kWaveInvalidParameter);
+    std::lock_guard<std::mutex> lock(device->mutex);
+    setWaveHeaderFlags(*header, waveHeaderFlags(*header) | kWaveHeaderPrepared);
+    return kWaveOk;
+}
+
+uint32_t unprepareWaveOutHeader(WaveOutHandle device, WaveHeader* header) {
+    if (!isOpen(device))
+        return refuse(device, "unprepare", kWaveInvalidHandle);
+    if (!header)
+        return refuse(device, "unprepare", kWaveInvalidParameter);
+    std::lock_guard<std::mutex> lock(device->mutex);
+    if (waveHeaderFlags(*header) & kWaveHeaderInQueue)
+        return refuse(device, "unprepare", kWaveStillPlaying);
+    setWaveHeaderFlags(*header, waveHeaderFlags(*header) & ~kWaveHeaderPrepared);
+    return kWaveOk;
+}
+
+uint32_t writeWaveOut(WaveOutHandle device, WaveHeader* header) {
+    if (!isOpen(device))
+        return refuse(device, "write", kWaveInvalidHandle);
+    if (!header || (!header->data && header->length))
+        return refuse(device, "write", kWaveInvalidParameter);
+    std::lock_guard<std::mutex> lock(device->mutex);
+    if (!(waveHeaderFlags(*header) & kWaveHeaderPrepared))
+        return refuse(device, "write", kWaveUnprepared);
+    if (waveHeaderFlags(*header) & kWaveHeaderInQueue)
+        return refuse(device, "write", kWaveStillPlaying);
+    if (device->closing)
+        return refuse(device, "write", kWaveInvalidHandle);
+    setWaveHeaderFlags(*header, (waveHeaderFlags(*header) & ~kWaveHeaderDone) | kWaveHeaderInQueue);
+    uint32_t number = ++device->writes;
+    device->queue.push_back({header, number});
+    internal::logAudioEvent(device->name + " write buffer=" + std::to_string(number) +
+                            " bytes=" + std::to_string(header->length));
+    device->wake.notify_all();
+    return kWaveOk;
+}
+
+uint32_t pauseWaveOut(WaveOutHandle device) {
+    if (!isOpen(device))
+        return refuse(device, "pause", kWaveInvalidHandle);
+    std::lock_guard<std::mutex> lock(device->mutex);
+    if (!device->paused) {
+        device->paused = true;
+        device->pausedAt = deviceElapsedMs();
+        internal::logAudioEvent(device->name + " pause");
+    }
+    return kWaveOk;
+}
+
+uint32_t restartWaveOut(WaveOutHandle device) {
+    if (!isOpen(device))
+        return refuse(device, "restart", kWaveInvalidHandle);
+    std::lock_guard<std::mutex> lock(device->mutex);
+    if (device->paused) {
+        double stood = deviceElapsedMs() - device->pausedAt;
+        device->frontStart += stood;  // the paused time is not play time
+        device->cursor += stood;
+        device->paused = false;
+        internal::logAudioEvent(device->name + " restart");
+        device->wake.notify_all();
+    }
+    return kWaveOk;
+}
+
+uint32_t resetWaveOut(WaveOutHandle device) {
+    if (!isOpen(device))
+        return refuse(device, "reset", kWaveInvalidHandle);
+    if (onDeviceThread(*device))
+        return refuse(device, "reset", kWaveHandleBusy);
+    std::unique_lock<std::mutex> lock(device->mutex);
+    uint64_t ticket = ++device->resetsAsked;
+    device->wake.notify_all();
+    device->resetServed.wait(lock, [&] { return device->resetsServed >= ticket; });
+    internal::logAudioEvent(device->name +
+                            " reset returned=" + std::to_string(device->lastResetReturned));
+    return kWaveOk;
+}
+
+uint32_t closeWaveOut(WaveOutHandle device) {
+    if (!isOpen(device))
+        return refuse(device, "close", kWaveInvalidHandle);
+    if (onDeviceThread(*device))
+        return refuse(device, "close", kWaveHandleBusy);
+    {
+        std::lock_guard<std::mutex> lock(device->mutex);
+        if (!device->queue.empty())
+            return refuse(device, "close", kWaveStillPlaying);
+        device->closing = true;
+        device->wake.notify_all();
+    }
+    device->thread.join();
+    device->sink->close();
+    {
+        std::lock_guard<std::mutex> lock(g_devicesMutex);
+        g_devices.erase(device);
+    }
+    internal::logAudioEvent(device->name + " close");
+    delete device;
+    return kWaveOk;
+}
+
+uint32_t setWaveOutVolume(WaveOutHandle device, uint32_t volume) {
+    if (!isOpen(device))
+        return refuse(device, "volume", kWaveInvalidHandle);
+    std::lock_guard<std::mutex> lock(device->mutex);
+    device->sink->setVolume(volume);
+    return kWaveOk;
+}
+
+uint32_t waveOutErrorText(uint32_t result, char16_t* text, uint32_t capacity) {
+    if (!text || capacity == 0)
+        return kWaveInvalidParameter;
+    const char16_t* message;
+    switch (result) {
+        case kWaveOk:
+            message = u"The operation completed successfully.";
+            break;
+        case kWaveBadDeviceId:
+            message = u"The device identifier is out of range.";
+            break;
+        case kWaveInvalidHandle:
+            message = u"The device handle is invalid.";
+            break;
+        case kWaveNotSupported:
+            message = u"The function is not supported.";
+            break;
+        case kWaveInvalidParameter:
+            message = u"An invalid parameter was passed.";
+            break;
+        case kWaveHandleBusy:
+            message = u"The handle is being used by another thread.";
+            break;
+        case kWaveBadFormat:
+            message = u"The audio format is not supported.";
+            break;
+        case kWaveStillPlaying:
+            message = u"Buffers are still queued.";
+            break;
+        case kWaveUnprepared:
+            message = u"The header is not prepared.";
+            break;
+        default:
+            return kWaveInvalidParameter;
+    }
+    uint32_t i = 0;
+    for (; message[i] && i + 1 < capacity; ++i)
+        text[i] = message[i];
+    text[i] = 0;
+    return kWaveOk;
+}
+
+uint32_t waveOutMessage(uint32_t deviceId, uint32_t message, uintptr_t param1, uintptr_t param2) {
+    if (message != kCodecRegisterMessage)
+        return kWaveNotSupported;
+    if (param1 >= g_codec.size())
+        return kWaveInvalidParameter;
+    uint16_t value = static_cast<uint16_t>(param2);
+    {
+        std::lock_guard<std::mutex> lock(g_codecMutex);
+        g_codec[param1] = value;
+    }
+    internal::logAudioEvent("codec reg=" + std::to_string(param1) +
+                            " value=" + std::to_string(value));
+    return kWaveOk;
+}
+
+uint16_t codecRegister(uint32_t reg) {
+    std::lock_guard<std::mutex> lock(g_codecMutex);
+    return reg < g_codec.size() ? g_codec[reg] : 0;
+}
+
+}  // namespace platform
