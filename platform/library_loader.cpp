@@ -33,9 +33,11 @@ struct LoaderState {
     std::map<std::u16string, std::unique_ptr<FakeModule>> fakes;  // by folded device path
 };
 
+// Never destroyed: a library's unload code may free other libraries after the static
+// destructors have run at process exit.
 LoaderState& state() {
-    static LoaderState s;
-    return s;
+    static LoaderState* s = new LoaderState;
+    return *s;
 }
 
 std::u16string fakeKey(const std::u16string& devicePath) {

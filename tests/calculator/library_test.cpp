@@ -13,6 +13,11 @@
 #include "Zeffan.h"
 #include "tests/common/ulmet_test_root.h"
 
+// LeakSanitizer's exit scan crashes on the thread-local block of a library that was loaded and
+// unloaded again (libUlmet.so's time text); leaks of the calculator's code are checked by the
+// in-process tests instead.
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() { return "detect_leaks=0"; }
+
 namespace {
 
 std::string readHostFile(const std::string& path) {
@@ -55,8 +60,13 @@ protected:
     }
 
     void TearDown() override {
+        // Unloading the calculator releases the common services it bound.
         if (m_ulmet) dlclose(m_ulmet);
         if (m_library) dlclose(m_library);
+        void* still = dlopen(m_root.host("FlashDisk/Vondrel/libUlmet.so").c_str(),
+                             RTLD_NOW | RTLD_NOLOAD);
+        EXPECT_EQ(nullptr, still) << "libUlmet.so stayed loaded after the calculator left";
+        if (still) dlclose(still);
     }
 
     // Parses and runs one text; the first result, or NAN when it did not parse.
