@@ -31,6 +31,13 @@ void buildCharSets() {
     for (char16_t c = 0x20; c <= 0x7F; ++c) g_mathCharSet += c;
 }
 
+// Every variable and tree handed out before becomes invalid.
+void startCalculation() {
+    rewindPools();
+    clearBackslashCount();
+    forgetFormulas();
+}
+
 void outOfMemory(const char* what) {
     shellAssert(0, __FILE__, __LINE__, "Not enough memory to allocate: '%s'!", what);
 }
@@ -96,6 +103,7 @@ EquationsSet* parseSequence(MathVariablesSet* variables, const char16_t* text,
                 report("Nazwa zmiennej '" + toUtf8(std::u16string(name)) +
                        "' jest dłuższa niż 31 znaków\n");
             variable = variableNamed(variables, name);
+            if (variable) markDefinedByFormula(variable);
         }
         EquationNode* root = nullptr;
         if (statement.nameFrom < 0 || variable)
@@ -116,8 +124,7 @@ extern "C" {
 ZEFFAN_API void zf_initMathOperations(const char16_t* mathOperationsFilePath) {
     try {
         restoreBuiltInOperations();
-        rewindPools();
-        clearBackslashCount();
+        startCalculation();
         buildCharSets();
         readMathOperations(mathOperationsFilePath ? mathOperationsFilePath : u"");
     } catch (const std::bad_alloc&) {
@@ -137,10 +144,7 @@ ZEFFAN_API int zf_isMathVariableChar(char16_t c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-ZEFFAN_API void zf_resetMathStructures() {
-    rewindPools();
-    clearBackslashCount();
-}
+ZEFFAN_API void zf_resetMathStructures() { startCalculation(); }
 
 ZEFFAN_API MathVariablesSet* zf_getNewMathVariablesSet() { return createVariablesSet(); }
 

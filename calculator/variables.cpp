@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "ShellAssert"
 #include "calculator/pools.h"
@@ -13,6 +14,12 @@ namespace zeffan {
 
 namespace {
 constexpr uint32_t kVariablesGrowth = 20;
+std::vector<const MathVariable*> g_formulaVariables;  // defined by an equation; until the reset
+
+bool hasFormula(const MathVariable* variable) {
+    return std::find(g_formulaVariables.begin(), g_formulaVariables.end(), variable) !=
+           g_formulaVariables.end();
+}
 
 bool appendVariable(MathVariablesSet* set, MathVariable* variable) {
     if (set->count == set->capacity) {
@@ -69,13 +76,25 @@ MathVariable* variableNamed(MathVariablesSet* set, std::u16string_view name) {
     return variable;
 }
 
+void markDefinedByFormula(const MathVariable* variable) {
+    if (!hasFormula(variable)) g_formulaVariables.push_back(variable);
+}
+
+void forgetFormulas() { g_formulaVariables.clear(); }
+
 MathVariable* nextUnspecifiedVariable(const MathVariablesSet* set) {
-    MathVariable* best = nullptr;
-    for (uint32_t i = 0; i < set->count; ++i) {
-        MathVariable* variable = set->variables[i];
-        if (!variable->specified && (!best || variable->order > best->order)) best = variable;
+    // A variable that a formula will give a value is asked only when nothing else is missing
+    // (formulas that need each other): an answer would be overwritten once its formula runs.
+    for (bool formulas : {false, true}) {
+        MathVariable* best = nullptr;
+        for (uint32_t i = 0; i < set->count; ++i) {
+            MathVariable* variable = set->variables[i];
+            if (variable->specified || hasFormula(variable) != formulas) continue;
+            if (!best || variable->order > best->order) best = variable;
+        }
+        if (best) return best;
     }
-    return best;
+    return nullptr;
 }
 
 }  // namespace zeffan

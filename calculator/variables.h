@@ -17,6 +17,11 @@ MathVariable* findVariable(const MathVariablesSet* set, std::u16string_view name
 // when the pools or the memory ran out, or the name is empty or longer than 31 characters.
 MathVariable* variableNamed(MathVariablesSet* set, std::u16string_view name);
 
+// Variables that an equation defines; forgotten at the reset, with the pools.
+void markDefinedByFormula(const MathVariable* variable);
+void forgetFormulas();
+
+// The unvalued variable used most often, first of equals; those a formula defines come last.
 MathVariable* nextUnspecifiedVariable(const MathVariablesSet* set);
 
 }  // namespace zeffan
