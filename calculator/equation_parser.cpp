@@ -36,7 +36,7 @@ private:
     enum class Step { NoMatch, Matched, Failed };
 
     // Length of `word` when the text at m_pos starts with it and it does not end inside a word.
-    std::size_t matchAt(const std::u16string& word, bool letterRule = true) const;
+    std::size_t matchAt(std::u16string_view word, bool letterRule = true) const;
     const CommandDefinition* longestMatch(const std::vector<const CommandDefinition*>& list,
                                           int tokenIndex, std::size_t& length) const;
     Step closingToken();
@@ -60,7 +60,7 @@ private:
     int m_pos = 0;
 };
 
-std::size_t EquationParser::matchAt(const std::u16string& word, bool letterRule) const {
+std::size_t EquationParser::matchAt(std::u16string_view word, bool letterRule) const {
     if (word.empty() || m_pos + static_cast<int>(word.size()) - 1 > m_to) return 0;
     if (std::u16string_view(m_text + m_pos, word.size()) != word) return 0;
     const int next = m_pos + static_cast<int>(word.size());
