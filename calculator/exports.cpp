@@ -156,7 +156,7 @@ ZEFFAN_API EquationsSet* zf_parseEquationsSequence(MathVariablesSet* variables,
             writeStarts({}, equationStarts, maxStarts);
             return nullptr;
         }
-        const SplitSequence split = splitSequence(text, from, to);
+        const SplitSequence split = splitSequence(text, from < 0 ? 0 : from, to);
         writeStarts(split, equationStarts, maxStarts);
         if (!variables) return nullptr;
         return parseSequence(variables, text, split);

@@ -1,6 +1,8 @@
 // The operations file: how lines become notations and constants, which lines are refused, and
 // that no file, however wrong, breaks the built-in operations.
 
+#include <filesystem>
+
 #include "calculator/math_operations.h"
 #include "calculator/operations_file.h"
 #include "tests/calculator/calculator_fixture.h"
@@ -129,6 +131,14 @@ TEST_F(OperationsFile, UnusableFilesLeaveTheBuiltIns) {
     EXPECT_NEAR(3, calculate(u"sqn(3,27)").results.at(0), 1e-12);
 
     zf_initMathOperations(nullptr);
+    EXPECT_NEAR(2, calculate(u"sqrt4").results.at(0), 1e-12);
+
+    // Over 4 GiB (a sparse file): refused before a byte is read.
+    const std::string big = "FlashDisk/Vondrel/Languages/Polish/math_operations.vdl";
+    std::filesystem::resize_file(m_root.host(big), (5ull << 30));
+    m_logs.clear();
+    zf_initMathOperations(u"\\FlashDisk\\Vondrel\\Languages\\Polish\\math_operations.vdl");
+    EXPECT_NE(std::string::npos, m_logs.errors().find("Too large file: '")) << m_logs.errors();
     EXPECT_NEAR(2, calculate(u"sqrt4").results.at(0), 1e-12);
 }
 

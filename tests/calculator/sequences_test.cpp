@@ -166,6 +166,12 @@ TEST_F(Sequences, ExhaustedPoolsFailTheCallAndTheResetRecovers) {
     EXPECT_EQ(100u, zeffan::nodePoolCount());
 }
 
+TEST_F(Sequences, DeepNestingIsComputed) {
+    const std::u16string text = std::u16string(4000, u'(') + u"-2" + std::u16string(4000, u')');
+    EXPECT_DOUBLE_EQ(-2, calculate(text).results.at(0));
+    EXPECT_DOUBLE_EQ(2, calculate(std::u16string(2000, u'-') + u"2").results.at(0));
+}
+
 TEST_F(Sequences, RepeatedCalculationsReuseThePools) {
     const std::u16string text = u"a=1; b=a+2; c=b*b; d=sqrt(c)+pow(a,2); d";
     calculate(text);
