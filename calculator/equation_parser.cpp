@@ -5,13 +5,13 @@
 
 #include "calculator/equation_parser.h"
 
-#include <cstdio>
 #include <string_view>
 
 #include "calculator/number_reader.h"
 #include "calculator/pools.h"
 #include "calculator/reporting.h"
 #include "calculator/variables.h"
+#include "VStrings"
 
 namespace zeffan {
 
@@ -359,11 +359,7 @@ std::string describeOperand(const Operand& operand) {
     case OperandKind::Constant: return "{c:" + toUtf8(operand.constant->name) + "}";
     case OperandKind::Variable:
         return (operand.variable->specified ? "{v:" : "{u:") + toUtf8(operand.variable->name) + "}";
-    case OperandKind::Number: {
-        char number[64];
-        std::snprintf(number, sizeof number, "%.1f", operand.value);
-        return number;
-    }
+    case OperandKind::Number: return toUtf8(formatToU16(u"%.1f", operand.value));
     case OperandKind::Prefixed:
     case OperandKind::Infix: return describeTree(operand.node);
     default: return "";

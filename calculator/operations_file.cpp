@@ -5,7 +5,6 @@
 #include "calculator/operations_file.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "calculator/math_operations.h"
 #include "calculator/number_reader.h"
@@ -236,11 +235,9 @@ void OperationsParser::finishValue() {
     if (readNumber(m_value, value, NumberRule::Strict)) {
         MathConstant& constant = constants()[m_constant];
         constant.value = value;
-        if (tracing()) {
-            char number[64];
-            std::snprintf(number, sizeof number, "%f", value);
-            trace("constant:\t" + toUtf8(constant.name) + "=" + number + "\n");
-        }
+        if (tracing())
+            trace("constant:\t" + toUtf8(constant.name) + "=" + toUtf8(formatToU16(u"%f", value)) +
+                  "\n");
     } else {
         lineError("Not corectly specified constant's value: \"" + toUtf8(m_value) + "\"");
         dropNewConstant();

@@ -108,6 +108,10 @@ TEST_F(LoadedLibrary, ReadsTheShippedOperationsFile) {
     EXPECT_NE(std::string::npos, log.find("constant:\tpi=3.141593\n"));
     EXPECT_EQ("", m_root.errorLog());
     EXPECT_DOUBLE_EQ(3, calculate(u"pierw9"));
+    const std::string trace = m_root.reportLog().substr(log.size());
+    EXPECT_EQ("equation: pierw9\nresult: {f:root|{f:sqrt|9.0}}\n1 parsed equations\n"
+              "parsed equation: {f:root|{f:sqrt|9.0}}\n",
+              trace);
 }
 
 TEST_F(LoadedLibrary, ExplainsParseFailuresInPolishAtAnyVerbosity) {

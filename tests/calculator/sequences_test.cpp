@@ -182,6 +182,18 @@ TEST_F(Sequences, RepeatedCalculationsReuseThePools) {
     EXPECT_EQ(variables, zeffan::variablePoolCount());
 }
 
+TEST(CharacterSets, WhatMayBeTyped) {
+    const std::u16string all = zf_getAllMathCharSet();
+    ASSERT_EQ(96u, all.size());
+    EXPECT_EQ(u' ', all.front());
+    EXPECT_EQ(u'\x7F', all.back());
+    EXPECT_EQ(u"0123456789.,-+", std::u16string(zf_getDecimalCountCharSet()));
+    for (char16_t c : std::u16string(u"azAZ"))
+        EXPECT_EQ(1, zf_isMathVariableChar(c));
+    for (char16_t c : std::u16string(u"09_@[`{\u0105"))
+        EXPECT_EQ(0, zf_isMathVariableChar(c));
+}
+
 TEST(NumberReader, ReadsAsTheDeviceDoes) {
     struct Row {
         const char16_t* text;
