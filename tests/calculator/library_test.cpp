@@ -153,4 +153,35 @@ TEST_F(LoadedLibrary, MissingFileKeepsTheBuiltIns) {
     EXPECT_DOUBLE_EQ(1024, calculate(u"pow(2,10)"));
 }
 
+TEST(LibraryWithoutCommonServices, StillCalculatesSilently) {
+    test::UlmetTestRoot root;
+    root.installLibrary(ZEFFAN_LIBRARY, "Zeffan");
+    void* library = dlopen(root.host("FlashDisk/Vondrel/libZeffan.so").c_str(), RTLD_NOW);
+    ASSERT_NE(nullptr, library) << dlerror();
+    auto init = reinterpret_cast<decltype(&zf_initMathOperations)>(
+        dlsym(library, "zf_initMathOperations"));
+    auto newSet = reinterpret_cast<decltype(&zf_getNewMathVariablesSet)>(
+        dlsym(library, "zf_getNewMathVariablesSet"));
+    auto parse = reinterpret_cast<decltype(&zf_parseEquationsSequence)>(
+        dlsym(library, "zf_parseEquationsSequence"));
+    auto execute = reinterpret_cast<decltype(&zf_executeEquationsSet)>(
+        dlsym(library, "zf_executeEquationsSet"));
+    auto freeSet = reinterpret_cast<decltype(&zf_freeEquationsSet)>(
+        dlsym(library, "zf_freeEquationsSet"));
+    auto freeVariables = reinterpret_cast<decltype(&zf_freeMathVariablesSet)>(
+        dlsym(library, "zf_freeMathVariablesSet"));
+    init(kOperationsPath);  // missing file, no error log to say so
+    MathVariablesSet* variables = newSet();
+    EXPECT_EQ(nullptr, parse(variables, u"(1+2", 0, 3, nullptr, 0));
+    EquationsSet* set = parse(variables, u"2+3*4", 0, 4, nullptr, 0);
+    ASSERT_NE(nullptr, set);
+    double result = 0;
+    int count = 0;
+    EXPECT_EQ(1, execute(set, 1, &result, &count));
+    EXPECT_DOUBLE_EQ(14, result);
+    freeSet(set);
+    freeVariables(variables);
+    dlclose(library);
+}
+
 }  // namespace
