@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -66,6 +68,34 @@ TEST(LogThreads, RingAndTimersTakeConcurrentCallers) {
     }
     for (std::thread& thread : threads)
         thread.join();
+}
+
+// Two listings sorted at once by different modes: each keeps its own comparison.
+TEST(LogThreads, TwoThreadsSortingAtOnce) {
+    test::UlmetTestRoot root;
+    for (int i = 0; i < 200; ++i) {
+        // Names ascend as sizes descend, so the two orders are each other's reverse.
+        root.writeFile("FlashDisk/Many/f" + std::to_string(1000 + i), std::string(400 - i, 'x'));
+    }
+    auto listing = [](int mode, std::vector<std::u16string>& names) {
+        const char16_t* all[] = {u"*"};
+        for (int round = 0; round < 5; ++round) {
+            StorageEntries* entries = ul_findEntriesInDirectory(u"\\FlashDisk\\Many", all, 1, 0, mode, 0);
+            names.clear();
+            for (uint32_t i = 0; i < ul_getEntriesCount(entries); ++i)
+                names.push_back(ul_getEntryName(ul_getEntry(entries, i)));
+            ul_freeEntries(entries);
+        }
+    };
+    std::vector<std::u16string> byName, bySize;
+    std::thread first(listing, 1, std::ref(byName));
+    std::thread second(listing, 4, std::ref(bySize));
+    first.join();
+    second.join();
+    ASSERT_EQ(byName.size(), 200u);
+    ASSERT_EQ(bySize.size(), 200u);
+    EXPECT_EQ(byName.front(), u"f1000");
+    EXPECT_TRUE(std::equal(byName.begin(), byName.end(), bySize.rbegin()));
 }
 
 }  // namespace
