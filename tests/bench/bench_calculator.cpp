@@ -1,5 +1,5 @@
 // Times what the user waits for: loading the operations file at start-up, and parsing and
-// running a long line of equations. Run the Release build: build/tests/calculator/bench_calculator.
+// running a long line of equations. Run the Release build: build/tests/bench/bench_calculator.
 
 #include <benchmark/benchmark.h>
 
