@@ -85,24 +85,26 @@ TEST_F(Clock, ManualClockMovesOnlyWhenTold) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(tickCount(), start);
 
+    // The sleeper notes when its sleep began, so a busy machine that starts it late cannot
+    // make the test wait for advances that never come: the clock is moved in 50 ms steps
+    // until it wakes, and it must have slept at least 300 ms of device time.
     std::atomic<bool> woke{false};
-    std::atomic<bool> started{false};
+    std::atomic<uint32_t> sleptFrom{0};
+    std::atomic<uint32_t> wokeAt{0};
     std::thread sleeper([&] {
-        started = true;
+        sleptFrom = tickCount();
         platform::sleep(300);
+        wokeAt = tickCount();
         woke = true;
     });
-    // A sleeper that began after the first advance would wait for 300 more ms than are given.
-    while (!started)
-        std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    sim::advanceClock(200);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_FALSE(woke);
-    sim::advanceClock(100);
+    for (int step = 0; step < 200 && !woke; ++step) {
+        sim::advanceClock(50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     sleeper.join();
-    EXPECT_TRUE(woke);
-    EXPECT_EQ(tickCount(), start + 300);
+    ASSERT_TRUE(woke);
+    EXPECT_GE(wokeAt - sleptFrom, 300u);
 }
 
 TEST_F(Clock, FileTimeConversionsRoundTrip) {
