@@ -9,7 +9,7 @@
 
 DescriptionPool::DescriptionPool() {
     m_blocks[0].reset(new (std::nothrow) char16_t[kBlockCharacters]);
-    if (!SPEECH_CHECK_ALLOCATED(m_blocks[0].get()))
+    if (!SPEECH_CHECK_ALLOCATED(m_blocks[0].get(), "pBlock"))
         m_used = kBlockCharacters;
 }
 
@@ -21,7 +21,7 @@ const char16_t* DescriptionPool::store(const char16_t* text, std::size_t length)
         if (m_current + 1 >= kBlockCount)
             return nullptr;
         std::unique_ptr<char16_t[]> block(new (std::nothrow) char16_t[kBlockCharacters]);
-        if (!SPEECH_CHECK_ALLOCATED(block.get()))
+        if (!SPEECH_CHECK_ALLOCATED(block.get(), "pBlock"))
             return nullptr;
         m_blocks[++m_current] = std::move(block);
         m_used = 0;

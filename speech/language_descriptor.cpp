@@ -119,7 +119,7 @@ int CLanguageDescriptor::addCharDescription(uint32_t code, const char16_t* text,
     DescriptionRow& row = pCharDescriptionsTable[code >> 8];
     if (!row) {
         row.reset(new (std::nothrow) const char16_t* [kRowSize]());
-        if (!SPEECH_CHECK_ALLOCATED(row.get()))
+        if (!SPEECH_CHECK_ALLOCATED(row.get(), "pRow"))
             return 0;
     }
     const char16_t* copy = m_descriptionPool.store(text, length);
@@ -173,7 +173,7 @@ int CLanguageDescriptor::belongToAllPunctuation(char16_t c) const {
 
 bool CLanguageDescriptor::storeValue(int index, const std::u16string& text) {
     Value copy(new (std::nothrow) char16_t[text.size() + 1]);
-    if (!SPEECH_CHECK_ALLOCATED(copy.get()))
+    if (!SPEECH_CHECK_ALLOCATED(copy.get(), "pValue"))
         return false;
     text.copy(copy.get(), text.size());
     copy[text.size()] = 0;

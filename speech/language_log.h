@@ -51,5 +51,6 @@ private:
 
 }  // namespace speech
 
-#define SPEECH_CHECK_ALLOCATED(pointer) \
-    ::speech::checkAllocated((pointer), __FILE__, __LINE__, #pointer)
+// The allocation check at the caller's source line; `name` names what was allocated.
+#define SPEECH_CHECK_ALLOCATED(pointer, name) \
+    ::speech::checkAllocated((pointer), __FILE__, __LINE__, (name))

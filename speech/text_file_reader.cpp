@@ -36,7 +36,7 @@ int CTextFileReader::open() {
 
     const std::size_t slotUnits = std::size_t(m_slotCount) * m_segmentLength;
     m_slots.reset(new (std::nothrow) char16_t[slotUnits]);
-    if (!SPEECH_CHECK_ALLOCATED(m_slots.get()))
+    if (!SPEECH_CHECK_ALLOCATED(m_slots.get(), "pSlots"))
         return 0;
     // The slot table is two small vectors; their allocation failure would throw, like any std::.
     m_slotSegment.assign(m_slotCount, kEmptySlot);
@@ -60,7 +60,7 @@ int CTextFileReader::open() {
     m_length = characters > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(characters);
     if (!m_utf16) {
         m_raw.reset(new (std::nothrow) uint8_t[m_segmentLength]);
-        if (!SPEECH_CHECK_ALLOCATED(m_raw.get()) || !reopenAtStart()) {
+        if (!SPEECH_CHECK_ALLOCATED(m_raw.get(), "pRawBuffer") || !reopenAtStart()) {
             close();
             return 0;
         }
