@@ -1,0 +1,64 @@
+// The 59 exports of the common services that every binder takes, in binding order
+// (ul_error_println is not among them). X(name) is applied to each.
+#pragma once
+
+#define ULMET_BOUND_EXPORTS(X)                                                                     \
+    X(ul_initReporting)                                                                            \
+    X(ul_closeReporting)                                                                           \
+    X(ul_getVerbosityLevel)                                                                        \
+    X(ul_report_printf)                                                                            \
+    X(ul_report_println)                                                                           \
+    X(ul_report_printargs)                                                                         \
+    X(ul_log0_printf)                                                                              \
+    X(ul_log0_println)                                                                             \
+    X(ul_log1_printf)                                                                              \
+    X(ul_log1_println)                                                                             \
+    X(ul_log2_printf)                                                                              \
+    X(ul_log2_println)                                                                             \
+    X(ul_error_printf)                                                                             \
+    X(ul_error_printargs)                                                                          \
+    X(ul_getDescOfCurrentTime)                                                                     \
+    X(ul_reportError)                                                                              \
+    X(ul_assertCondition)                                                                          \
+    X(ul_getAsciiString)                                                                           \
+    X(ul_createTimer)                                                                              \
+    X(ul_deleteTimer)                                                                              \
+    X(ul_startTimer)                                                                               \
+    X(ul_stopTimer)                                                                                \
+    X(ul_resetTimer)                                                                               \
+    X(ul_getTimerValuedw)                                                                          \
+    X(ul_getTimerValuef)                                                                           \
+    X(ul_parseXMLFile)                                                                             \
+    X(ul_XML_getPublicId)                                                                          \
+    X(ul_XML_getSystemId)                                                                          \
+    X(ul_XML_getErrorString)                                                                       \
+    X(ul_XML_getByteIndex)                                                                         \
+    X(ul_XML_getLineNumber)                                                                        \
+    X(ul_XML_getColumnNumber)                                                                      \
+    X(ul_XML_getByteCount)                                                                         \
+    X(ul_createXMLDocumentStack)                                                                   \
+    X(ul_freeXMLDocumentStack)                                                                     \
+    X(ul_pushOntoXMLDocumentStack)                                                                 \
+    X(ul_popOffXMLDocumentStack)                                                                   \
+    X(ul_convertTcsToInt)                                                                          \
+    X(ul_convertTcsToLong)                                                                         \
+    X(ul_convertTcsToDouble)                                                                       \
+    X(ul_resetFileEntries)                                                                         \
+    X(ul_freeFileEntries)                                                                          \
+    X(ul_addFileEntry)                                                                             \
+    X(ul_removeFileEntry)                                                                          \
+    X(ul_findFilesInDirectory)                                                                     \
+    X(ul_findEntriesInDirectory)                                                                   \
+    X(ul_freeEntries)                                                                              \
+    X(ul_getDirEntriesCount)                                                                       \
+    X(ul_getFileEntriesCount)                                                                      \
+    X(ul_getEntriesCount)                                                                          \
+    X(ul_getEntry)                                                                                 \
+    X(ul_getEntryAttributes)                                                                       \
+    X(ul_getEntryCreationTime)                                                                     \
+    X(ul_getEntryLastAccessTime)                                                                   \
+    X(ul_getEntryLastWriteTime)                                                                    \
+    X(ul_getEntrySize)                                                                             \
+    X(ul_getEntryName)                                                                             \
+    X(ul_getDirEntryType)                                                                          \
+    X(ul_existFileInDirectory)
