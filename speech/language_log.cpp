@@ -1,25 +1,18 @@
-// The language data's reporting over the bound common-services calls; formatting happens here so
-// the bound printers only ever get "%s".
+// The language data's reporting over the binder's table; formatting happens here so the bound
+// printers only ever get "%s". Each pointer is read once per call: a release may empty the table.
 
 #include "speech/language_log.h"
 
 #include <cstdarg>
 #include <cstdio>
-#include <mutex>
 
+#include "ShellAssert"
+#include "UlmetBinding.h"
 #include "VStrings"
 
 namespace speech {
 
 namespace {
-
-std::mutex g_callsLock;         // guards g_calls: bound at start, read by loaders
-LanguageLogCalls g_calls;       // what setLanguageLogCalls installed last
-
-LanguageLogCalls currentCalls() {
-    std::lock_guard<std::mutex> lock(g_callsLock);
-    return g_calls;
-}
 
 std::string formatArgs(const char* format, va_list args) {
     char small[512];
@@ -32,46 +25,39 @@ std::string formatArgs(const char* format, va_list args) {
     if (static_cast<std::size_t>(needed) < sizeof small)
         return std::string(small, static_cast<std::size_t>(needed));
     std::string text(static_cast<std::size_t>(needed) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
+    std::vsnprintf(&text[0], text.size(), format, args);
     text.resize(static_cast<std::size_t>(needed));
     return text;
 }
 
 }  // namespace
 
-void setLanguageLogCalls(const LanguageLogCalls* calls) {
-    std::lock_guard<std::mutex> lock(g_callsLock);
-    g_calls = calls ? *calls : LanguageLogCalls{};
-}
-
 void traceLine(const char* format, ...) {
-    const LanguageLogCalls calls = currentCalls();
-    if (!calls.log1Println)
+    const auto println = g_ulmet.ul_log1_println;
+    if (!println)
         return;
     va_list args;
     va_start(args, format);
     const std::string text = formatArgs(format, args);
     va_end(args);
-    calls.log1Println("%s", text.c_str());
+    println("%s", text.c_str());
 }
 
 void reportError(const char* sourceFile, int line, const char* format, ...) {
-    const LanguageLogCalls calls = currentCalls();
-    if (!calls.reportError)
+    const auto report = g_ulmet.ul_reportError;
+    if (!report)
         return;
     va_list args;
     va_start(args, format);
     const std::string text = formatArgs(format, args);
     va_end(args);
-    calls.reportError(nullptr, sourceFile, line, "%s", text.c_str());
+    report(nullptr, sourceFile, line, "%s", text.c_str());
 }
 
 bool checkAllocated(const void* pointer, const char* sourceFile, int line, const char* name) {
     if (pointer)
         return true;
-    const LanguageLogCalls calls = currentCalls();
-    if (calls.assertCondition)
-        calls.assertCondition(0, sourceFile, line, "Not enough memory to allocate: '%s'!", name);
+    shellAssert(0, sourceFile, line, "Not enough memory to allocate: '%s'!", name);
     return false;
 }
 
@@ -80,22 +66,23 @@ std::string logText(const char16_t* text) {
 }
 
 ParseTimer::ParseTimer() {
-    const LanguageLogCalls calls = currentCalls();
-    if (calls.createTimer && calls.startTimer && calls.createTimer(&m_id))
-        calls.startTimer(m_id);
+    const auto create = g_ulmet.ul_createTimer;
+    const auto start = g_ulmet.ul_startTimer;
+    if (create && start && create(&m_id))
+        start(m_id);
     else
         m_id = 0;
 }
 
 ParseTimer::~ParseTimer() {
-    const LanguageLogCalls calls = currentCalls();
-    if (m_id != 0 && calls.deleteTimer)
-        calls.deleteTimer(m_id);
+    const auto remove = g_ulmet.ul_deleteTimer;
+    if (m_id != 0 && remove)
+        remove(m_id);
 }
 
 uint32_t ParseTimer::elapsedMs() const {
-    const LanguageLogCalls calls = currentCalls();
-    return m_id != 0 && calls.getTimerValuedw ? calls.getTimerValuedw(m_id) : 0;
+    const auto read = g_ulmet.ul_getTimerValuedw;
+    return m_id != 0 && read ? read(m_id) : 0;
 }
 
 }  // namespace speech

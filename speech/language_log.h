@@ -1,5 +1,6 @@
 // What the language data reports: trace lines at verbosity 1, error-log entries, the allocation
-// assertion and the parse timer. One seam, so the reader and the descriptor never bind anything.
+// assertion and the parse timer. It goes to the common services through this binary's binder
+// table (UlmetBinding.h); a call that is not bound writes nothing.
 #pragma once
 
 #include <cstdint>
@@ -7,30 +8,14 @@
 
 namespace speech {
 
-// The common-services calls the language data uses, shaped as the library exports them. A null
-// pointer means that call is not bound: it writes nothing (an assertion still returns 0).
-struct LanguageLogCalls {
-    void (*log1Println)(const char* format, ...) = nullptr;
-    void (*reportError)(const char* tag, const char* sourceFile, int line, const char* format,
-                        ...) = nullptr;
-    int (*assertCondition)(int condition, const char* sourceFile, int line, const char* format,
-                           ...) = nullptr;
-    int (*createTimer)(int* id) = nullptr;
-    void (*deleteTimer)(int id) = nullptr;
-    void (*startTimer)(int id) = nullptr;
-    uint32_t (*getTimerValuedw)(int id) = nullptr;
-};
-
-// Installs the calls (copied); null unbinds them all.
-void setLanguageLogCalls(const LanguageLogCalls* calls);
-
 // One report-log line at verbosity 1, formatted here (8-bit text, Windows-1250).
 void traceLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // One error-log entry for the source line.
 void reportError(const char* sourceFile, int line, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
-// The allocation check: a null pointer writes "Not enough memory to allocate: '<name>'!" as a
-// critical entry. Returns whether the pointer is set.
+// The allocation check: a null pointer raises the shell assertion "Not enough memory to
+// allocate: '<name>'!" (a critical entry when bound, the warning sound when not). Returns
+// whether the pointer is set.
 bool checkAllocated(const void* pointer, const char* sourceFile, int line, const char* name);
 
 // Wide text as the logs hold it: Windows-1250, unmappable characters as '?'.
@@ -46,7 +31,7 @@ public:
     uint32_t elapsedMs() const;
 
 private:
-    int m_id = 0;  // 0 when no timer was created
+    int32_t m_id = 0;  // 0 when no timer was created
 };
 
 }  // namespace speech

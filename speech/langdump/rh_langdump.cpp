@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "UlmetBinding.h"
 #include "VStrings"
 #include "platform/options.h"
 #include "speech/language_descriptor.h"
@@ -15,6 +16,9 @@ namespace {
 constexpr const char16_t* kDefaultLanguagesFolder = u"\\FlashDisk\\Vondrel\\Languages";
 constexpr const char16_t* kFilteringFileName = u"character_filtering.vdl";
 constexpr const char16_t* kDictionaryFileName = u"character_dictionary.vdl";
+constexpr const char* kReportLog = "\\FlashDisk\\Vondrel\\Reports.log";
+constexpr const char* kErrorLog = "\\FlashDisk\\Vondrel\\Errors.log";
+constexpr int kTraceVerbosity = 1;
 
 struct Request {
     std::u16string languagesFolder = kDefaultLanguagesFolder;
@@ -99,6 +103,16 @@ int parseArguments(int argc, char** argv, Request& request) {
     return 0;
 }
 
+// The common services from the device root, reporting at verbosity 1 as the speech manager does.
+// Only the reporting and timer calls are needed, so a library lacking other exports still serves.
+void startReporting() {
+    loadCommonLibrary();
+    if (g_ulmet.ul_initReporting)
+        g_ulmet.ul_initReporting(kTraceVerbosity, kReportLog, kErrorLog);
+    else
+        std::fprintf(stderr, "rh-langdump: no common services in the device root; nothing is logged\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,6 +121,7 @@ int main(int argc, char** argv) {
     if (status != 0)
         return status < 0 ? 0 : status;
 
+    startReporting();
     CLanguageDescriptor language(request.lcid);
     if (!request.builtinOnly) {
         language.loadLanguageFiles(request.languagesFolder.c_str(), kFilteringFileName,
@@ -127,5 +142,6 @@ int main(int argc, char** argv) {
                             utf16ToUtf8(description).c_str());
         }
     }
+    releaseCommonLibrary();
     return 0;
 }

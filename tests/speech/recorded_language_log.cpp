@@ -1,11 +1,12 @@
-// Recorders behind the language data's reporting calls; one RecordedLanguageLog at a time.
+// Recorders in the binder's table in place of the common services; one RecordedLanguageLog at a
+// time, and the table it found is put back after it.
 
 #include "tests/speech/recorded_language_log.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "speech/language_log.h"
+#include "UlmetBinding.h"
 
 namespace test {
 
@@ -20,6 +21,7 @@ struct Records {
     uint32_t timerValue = 0;
     int nextTimer = 0;
     int timersLeft = 0;
+    UlmetTable previous{};
 };
 
 Records g_records;  // the one recorder in use; tests run one at a time
@@ -56,16 +58,16 @@ int recordAssertion(int condition, const char* sourceFile, int line, const char*
     return 0;
 }
 
-int createTimer(int* id) {
+int createTimer(int32_t* id) {
     *id = ++g_records.nextTimer;
     ++g_records.timersLeft;
     return 1;
 }
-void deleteTimer(int) {
+void deleteTimer(int32_t) {
     --g_records.timersLeft;
 }
-void startTimer(int) {}
-uint32_t readTimer(int) {
+void startTimer(int32_t) {}
+uint32_t readTimer(int32_t) {
     return g_records.timerValue;
 }
 
@@ -74,19 +76,19 @@ uint32_t readTimer(int) {
 RecordedLanguageLog::RecordedLanguageLog(uint32_t timerValue) {
     g_records = Records{};
     g_records.timerValue = timerValue;
-    speech::LanguageLogCalls calls;
-    calls.log1Println = recordTrace;
-    calls.reportError = recordError;
-    calls.assertCondition = recordAssertion;
-    calls.createTimer = createTimer;
-    calls.deleteTimer = deleteTimer;
-    calls.startTimer = startTimer;
-    calls.getTimerValuedw = readTimer;
-    speech::setLanguageLogCalls(&calls);
+    g_records.previous = g_ulmet;
+    g_ulmet = UlmetTable{};
+    g_ulmet.ul_log1_println = recordTrace;
+    g_ulmet.ul_reportError = recordError;
+    g_ulmet.ul_assertCondition = recordAssertion;
+    g_ulmet.ul_createTimer = createTimer;
+    g_ulmet.ul_deleteTimer = deleteTimer;
+    g_ulmet.ul_startTimer = startTimer;
+    g_ulmet.ul_getTimerValuedw = readTimer;
 }
 
 RecordedLanguageLog::~RecordedLanguageLog() {
-    speech::setLanguageLogCalls(nullptr);
+    g_ulmet = g_records.previous;
 }
 
 const std::vector<std::string>& RecordedLanguageLog::traceLines() const {

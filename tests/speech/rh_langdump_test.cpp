@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "VStrings"
+#include "tests/common/ulmet_test_root.h"
 #include "tests/support/temp_device_root.h"
 
 extern char** environ;
@@ -83,6 +85,18 @@ std::string valueLine(const std::string& text, const std::string& name) {
     return "<missing>";
 }
 
+// A device root holding the image's language folders (and whatever the test adds), so runs
+// never write their logs into the image itself.
+class ImageRoot : public test::UlmetTestRoot {
+public:
+    ImageRoot() {
+        makeFolder("FlashDisk/Vondrel/Languages");
+        std::filesystem::copy(std::string(DEVICE_IMAGE) + "/FlashDisk/Vondrel/Languages",
+                              host("FlashDisk/Vondrel/Languages"),
+                              std::filesystem::copy_options::recursive);
+    }
+};
+
 const char* const kValueNames[] = {"capitalLetterPhrase", "capitalWordPhrase",
                                    "characterCodePhrase", "digitsSet",
                                    "lowercaseSet",        "upperCaseSet",
@@ -120,7 +134,8 @@ TEST(RhLangdump, BuiltInListsHoldTheirCodesAndQuotedRows) {
 }
 
 TEST(RhLangdump, PolishImageGivesPhrasesSetsAndClasses) {
-    const LangdumpRun run = langdump({"--root", DEVICE_IMAGE, "1045", ".,ąĄ5Ż"});
+    ImageRoot root;
+    const LangdumpRun run = langdump({"--root", root.path(), "1045", ".,ąĄ5Ż"});
     ASSERT_EQ(0, run.status);
     const std::vector<std::string> out = lines(run.out);
     ASSERT_EQ(17u, out.size());
@@ -149,9 +164,10 @@ TEST(RhLangdump, PolishImageGivesPhrasesSetsAndClasses) {
 }
 
 TEST(RhLangdump, EnglishImageGivesEnglishPhrases) {
+    ImageRoot root;
     for (const char* lcid : {"1033", "2057"}) {
         SCOPED_TRACE(lcid);
-        const LangdumpRun run = langdump({"--root", DEVICE_IMAGE, lcid, ".–"});
+        const LangdumpRun run = langdump({"--root", root.path(), lcid, ".–"});
         ASSERT_EQ(0, run.status);
         EXPECT_EQ("filtering data for English language:", lines(run.out)[0]);
         EXPECT_EQ("cap", valueLine(run.out, "capitalLetterPhrase"));
@@ -180,6 +196,38 @@ TEST(RhLangdump, MissingFilesAndOtherFoldersStillAnswer) {
     EXPECT_EQ(0, unknown.status);
     EXPECT_EQ("filtering data for  language:", lines(unknown.out)[0]);
     EXPECT_EQ(std::vector<std::string>{"U+0061\t\tlower"}, codeRows(unknown.out));
+}
+
+TEST(RhLangdump, TracesEachParseIntoTheReportLog) {
+    ImageRoot root;
+    root.installLibrary(REAL_ULMET, "Ulmet");
+    ASSERT_EQ(0, langdump({"--root", root.path(), "1045", "."}).status);
+    std::vector<std::string> report = lines(root.reportLog());
+    ASSERT_EQ(16u, report.size());
+    EXPECT_EQ("parsing '\\FlashDisk\\Vondrel\\Languages\\Polish\\character_filtering.vdl'",
+              report[0]);
+    EXPECT_EQ("after parsing filtering file", report[1]);
+    EXPECT_EQ("parsing '\\FlashDisk\\Vondrel\\Languages\\Polish\\character_dictionary.vdl'",
+              report[2]);
+    EXPECT_TRUE(std::regex_match(report[3], std::regex("file size: [1-9][0-9]*")));
+    EXPECT_TRUE(std::regex_match(report[4], std::regex("end of parsing; timer value: [0-9]+")));
+    EXPECT_EQ("filtering data for Polish language:", report[5]);
+    EXPECT_EQ("capitalLetterPhrase: 'du\xBF" "a'", report[6]) << "8-bit log text is Windows-1250";
+    EXPECT_EQ("allPunct: '", report[15].substr(0, 11));
+    EXPECT_FALSE(root.exists("FlashDisk/Vondrel/Errors.log"));
+
+    // Without the files: the parses are still traced, and a missing file is no error.
+    std::filesystem::remove_all(root.host("FlashDisk/Vondrel/Languages"));
+    std::filesystem::remove(root.host("FlashDisk/Vondrel/Reports.log"));
+    ASSERT_EQ(0, langdump({"--root", root.path(), "1033", "."}).status);
+    report = lines(root.reportLog());
+    ASSERT_EQ(13u, report.size());
+    EXPECT_EQ("parsing '\\FlashDisk\\Vondrel\\Languages\\English\\character_filtering.vdl'",
+              report[0]);
+    EXPECT_EQ("parsing '\\FlashDisk\\Vondrel\\Languages\\English\\character_dictionary.vdl'",
+              report[1]);
+    EXPECT_EQ("capitalLetterPhrase: ''", report[3]);
+    EXPECT_FALSE(root.exists("FlashDisk/Vondrel/Errors.log"));
 }
 
 TEST(RhLangdump, BadUsageExitsWithTwo) {
