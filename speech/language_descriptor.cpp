@@ -135,6 +135,18 @@ const char16_t* CLanguageDescriptor::getCharDescription(char16_t code) const {
     return text ? text : u"";
 }
 
+std::vector<char16_t> CLanguageDescriptor::describedCodes() const {
+    std::vector<char16_t> codes;
+    for (std::size_t high = 0; high < kRowSize; ++high) {
+        const DescriptionRow& row = pCharDescriptionsTable[high];
+        for (std::size_t low = 0; row && low < kRowSize; ++low) {
+            if (row[low] && row[low][0] != 0)
+                codes.push_back(static_cast<char16_t>(high << 8 | low));
+        }
+    }
+    return codes;
+}
+
 const char16_t* CLanguageDescriptor::getValue(LanguageValue which) const {
     return (this->*kValueMembers[static_cast<int>(which)]).get();
 }

@@ -49,6 +49,8 @@ public:
     int addCharDescription(uint32_t code, const char16_t* text, std::size_t length);
     // The stored text, or "" when the code has none.
     const char16_t* getCharDescription(char16_t code) const;
+    // Every code that has a description, ascending.
+    std::vector<char16_t> describedCodes() const;
 
     // 1 when the character is in the set (the file's set when it gave one, else the default).
     int isDigit(char16_t c) const;

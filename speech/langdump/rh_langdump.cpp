@@ -135,11 +135,9 @@ int main(int argc, char** argv) {
                     classesOf(language, c).c_str());
     }
     if (request.listAll) {
-        for (uint32_t code = 0; code <= 0xFFFF; ++code) {
-            const char16_t* description = language.getCharDescription(static_cast<char16_t>(code));
-            if (*description)
-                std::printf("%s\t%s\n", codeLabel(static_cast<char16_t>(code)).c_str(),
-                            utf16ToUtf8(description).c_str());
+        for (char16_t code : language.describedCodes()) {
+            std::printf("%s\t%s\n", codeLabel(code).c_str(),
+                        utf16ToUtf8(language.getCharDescription(code)).c_str());
         }
     }
     releaseCommonLibrary();

@@ -10,10 +10,12 @@
 
 namespace {
 
+// Counted through the lookup itself, so the descriptor's own list is checked against it.
 int describedCodes(const CLanguageDescriptor& language) {
     int count = 0;
     for (uint32_t code = 0; code <= 0xFFFF; ++code)
         count += *language.getCharDescription(static_cast<char16_t>(code)) != 0;
+    EXPECT_EQ(static_cast<std::size_t>(count), language.describedCodes().size());
     return count;
 }
 
