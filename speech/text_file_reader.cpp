@@ -14,6 +14,20 @@ namespace {
 constexpr char16_t kByteOrderMark = 0xFEFF;
 constexpr std::size_t kBomBytes = 2;
 
+// Reads up to `size` bytes, however the host splits them; false on a failed read.
+bool readFully(platform::File& file, uint8_t* into, uint32_t size, uint32_t* done) {
+    *done = 0;
+    while (*done < size) {
+        uint32_t got = 0;
+        if (!file.read(into + *done, size - *done, &got))
+            return false;
+        if (got == 0)
+            break;
+        *done += got;
+    }
+    return true;
+}
+
 }  // namespace
 
 CTextFileReader::CTextFileReader(const char16_t* path, uint32_t slotCount, uint32_t segmentLength)
@@ -103,20 +117,6 @@ uint32_t CTextFileReader::readSegment(uint32_t segment, uint32_t slot) {
     m_slotSegment[slot] = count > 0 ? static_cast<int32_t>(segment) : kEmptySlot;
     m_slotCharacters[slot] = count;
     return count;
-}
-
-// Reads up to `size` bytes, however the host splits them; false on a failed read.
-static bool readFully(platform::File& file, uint8_t* into, uint32_t size, uint32_t* done) {
-    *done = 0;
-    while (*done < size) {
-        uint32_t got = 0;
-        if (!file.read(into + *done, size - *done, &got))
-            return false;
-        if (got == 0)
-            break;
-        *done += got;
-    }
-    return true;
 }
 
 uint32_t CTextFileReader::readUnits(uint32_t segment, char16_t* into) {
