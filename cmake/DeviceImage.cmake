@@ -1,5 +1,6 @@
 # Assembles a complete device root in <build>/device: every library the device loads goes to
-# FlashDisk/Vondrel/lib<Name>.so and data/X is staged as FlashDisk/Vondrel/X.
+# FlashDisk/Vondrel/lib<Name>.so and data/X is staged as FlashDisk/Vondrel/X (UTF-8 sources
+# X.utf8 as the device's UTF-16 text X).
 
 set(VONDREL_DEVICE_DIR ${CMAKE_BINARY_DIR}/device)
 set(VONDREL_INSTALL_DIR ${VONDREL_DEVICE_DIR}/FlashDisk/Vondrel)
@@ -34,9 +35,23 @@ function(vondrel_finish_device_image)
       list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_if_different ${data}/${entry} ${VONDREL_INSTALL_DIR}/${dest})
     endif()
   endforeach()
+  # Texts authored as UTF-8 (<name>.utf8) reach the image as the device keeps them: <name> in
+  # UTF-16LE with BOM and CRLF, made by tools/make-device-text; the source copy is dropped.
+  file(GLOB_RECURSE utf8_sources CONFIGURE_DEPENDS RELATIVE ${data} ${data}/*.utf8)
+  foreach(source IN LISTS utf8_sources)
+    string(REGEX REPLACE "\\.utf8$" "" dest ${source})
+    string(REGEX REPLACE "^languages/" "Languages/" dest ${dest})
+    string(REGEX REPLACE "^sounds/" "Sounds/" dest ${dest})
+    list(APPEND commands
+         COMMAND $<TARGET_FILE:make-device-text> ${data}/${source} ${VONDREL_INSTALL_DIR}/${dest}
+         COMMAND ${CMAKE_COMMAND} -E rm -f ${VONDREL_INSTALL_DIR}/${dest}.utf8)
+  endforeach()
   add_custom_target(device-image ALL ${commands}
     COMMENT "Assembling the device image in ${VONDREL_DEVICE_DIR}" VERBATIM)
   if(libs)
     add_dependencies(device-image ${libs})
+  endif()
+  if(utf8_sources)
+    add_dependencies(device-image make-device-text)
   endif()
 endfunction()
