@@ -67,6 +67,27 @@ TEST(RuleTableLint, EverySmallLetterAndTheSpaceHaveAFallback) {
   }
 }
 
+// Rows every Polish table of this format carries, byte for byte.
+TEST(RuleTableLint, HoldsTheKnownRows) {
+  const nvl::RuleTable table = nvl::polishRules();
+  const std::string bytes(reinterpret_cast<const char*>(table.bytes), table.size);
+  const char* const rows[][2] = {
+      {"*b*", "40 9"},   {"*b@", "39 20"},    {"*d@", "39 21"},      {"*g@", "39 22"},
+      {"*z@", "41 28"},  {"*ż@", "41 30"},    {"*rz@", "41 30"},     {"*w*", "16"},
+      {"*w@", "41 27"},  {"@w*", "41 27"},    {"@rz*", "41 30"},     {"*s#", "17"},
+      {"*sz#", "19"},    {"*t#", "40 10"},    {"*c#", "40 13"},      {"*f#", "16"},
+      {"*ąd%", "5 37 39 21"}, {"*ąb%", "5 36 39 20"}, {"*rz*", "19"}, {"*ó*", "7"},
+      {"*ch*", "41 31"}, {"*ci*", "41 25"},   {"*ni*", "38 4"},      {"&a*", "42 1"},
+      {"&i*", "42 4"},   {"&nie*", "42 38 2"}, {"*ię *", "32 3 42 43"}, {"* *", "43"}};
+  for (const auto& row : rows) {
+    std::string rule = "\xFF" + nvl::cp1250(row[0]) + "$";
+    std::istringstream codes(row[1]);
+    for (int code; codes >> code;) rule += static_cast<char>(code);
+    rule += '\xFF';
+    EXPECT_NE(bytes.find(rule), std::string::npos) << row[0];
+  }
+}
+
 TEST(LettersToPhonemes, FailsOnATableGapAndOnOverlongPhrases) {
   const unsigned char small[] = {'*', 'a', '*', '$', 1, 0xFF, '*', ' ', '*', '$', '+', 0xFF};
   const nvl::RuleTable table{small, sizeof small};
