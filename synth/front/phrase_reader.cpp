@@ -1,17 +1,29 @@
 #include "synth/front/phrase_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace nvl {
 
 bool PhraseReader::start(const char16_t* text) {
+  char converted[kTextBuffer];
+  if (!toCodePage1250(text, converted)) {
+    startConverted("");
+    return false;
+  }
+  startConverted(converted);
+  return true;
+}
+
+void PhraseReader::startConverted(const char* text) {
   cursor_ = TextCursor{};
   cursor_.text = text_;
   wordsLength_ = wordsOffset_ = 0;
-  if (!toCodePage1250(text, text_)) return false;
+  std::size_t n = std::min(std::strlen(text), static_cast<std::size_t>(kMaxTextChars));
+  std::memcpy(text_, text, n);
+  text_[n] = 0;
   nameSingleCharacter(text_);
   cursor_.length = static_cast<int>(std::strlen(text_));
-  return true;
 }
 
 bool PhraseReader::next(Phrase* phrase) {

@@ -18,6 +18,8 @@ class PhraseReader {
  public:
   // False when the text has more than kMaxTextChars characters; the reader is then empty.
   bool start(const char16_t* text);
+  // The same over a text already converted (at most kMaxTextChars bytes are taken).
+  void startConverted(const char* text);
   // The next phrase; false when the text has no token left.
   bool next(Phrase* phrase);
   int textLength() const { return cursor_.length; }
