@@ -147,9 +147,6 @@ int renderPhonemes(NvlEngine& engine, const std::uint8_t* ph, int length) {
       joinUnits(engine, current + 2, next, pr.amplitude[values], pr.pitch[values], pr.speed[values]);
     current = next;
   }
-  // A phrase closed by word boundaries ("+ +") ends on a boundary: its last word is handed over
-  // here, or it would never be heard.
-  if (boundary && !engine.stop.load() && !handOver()) return 0;
   waitUntilNothingPending(engine);
   return 1;
 }
