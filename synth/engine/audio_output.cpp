@@ -96,8 +96,9 @@ void AudioOutput::write(const int16_t* samples, int count, const std::atomic<int
 
 void AudioOutput::reset() {
   if (device_) platform::resetWaveOut(device_);
+  // The writer refills each buffer before it queues it again, so its fill is left to it: the
+  // reset may come from another thread while a write is under way.
   pending_ = 0;
-  for (platform::WaveHeader& header : headers_) header.length = 0;
 }
 
 bool AudioOutput::allFree() {
