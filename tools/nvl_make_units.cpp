@@ -131,19 +131,14 @@ void normalise(std::vector<double>& samples, double peak) {
 // resonators, run until it settles, then its last period.
 std::vector<double> voicedPeriod(double f1, double f2, double f3, double level, double noiseShare,
                                  Noise& noise) {
-  Resonator r1(f1, 90), r2(f2, 110), r3(f3, 170);
+  Resonator r1(f1, 70), r2(f2, 90), r3(f3, 150);
   std::vector<double> period(kPeriod);
   const int periods = 12;
-  double previous = 0;
   for (int p = 0; p < periods; ++p) {
     for (int i = 0; i < kPeriod; ++i) {
-      // Rosenberg pulse: opening over 40 % of the period, closing over 16 %, then closed; its
-      // slope (the lips radiate the derivative) drives the resonators.
-      double t = static_cast<double>(i) / kPeriod, g = 0;
-      if (t < 0.4) g = 0.5 * (1 - std::cos(kPi * t / 0.4));
-      else if (t < 0.56) g = std::cos(kPi / 2 * (t - 0.4) / 0.16);
-      double x = g - previous;
-      previous = g;
+      // A short glottal pulse (nearly flat spectrum up to 3 kHz), so the harmonics follow the
+      // formants' envelope and each formant stands out as a peak.
+      double x = i == 0 ? 1.0 : (i == 1 ? 0.5 : 0.0);
       double y = r3.step(r2.step(r1.step(x)));
       if (p == periods - 1) period[i] = y;
     }
