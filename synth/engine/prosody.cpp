@@ -1,7 +1,7 @@
 // Word stress with proclitics and enclitics, and the rise or fall at the end of a phrase.
 #include <cstring>
 #include <string>
-#include <vector>
+#include <algorithm>
 
 #include "synth/engine/engine.h"
 #include "synth/front/polish_text.h"
@@ -65,24 +65,26 @@ void placeStress(NvlEngine& engine, const std::uint8_t* ph, int end, bool stopAt
 }
 
 void applyClitics(NvlEngine& engine, const char* phrase, const std::uint8_t* ph, int length) {
-  std::vector<Span> words, sounds;
-  for (int i = 0; phrase[i];) {
+  // A phrase is under 200 bytes, so it holds at most 100 words; nothing is allocated here.
+  Span words[kMaxPhrase / 2 + 1], sounds[kMaxPhrase / 2 + 1];
+  int wordCount = 0, soundCount = 0;
+  for (int i = 0; phrase[i] && wordCount <= kMaxPhrase / 2;) {
     while (phrase[i] == ' ') ++i;
     int start = i;
     while (phrase[i] && phrase[i] != ' ') ++i;
-    if (i > start) words.push_back({start, i});
+    if (i > start) words[wordCount++] = {start, i};
   }
-  for (int i = 1; i < length;) {
+  for (int i = 1; i < length && soundCount <= kMaxPhrase / 2;) {
     while (i < length && ph[i] > 41) ++i;
     int last = -1;
     while (i < length && ph[i] != kWordMark) {
       if (ph[i] <= 41) last = i;
       ++i;
     }
-    if (last >= 0) sounds.push_back({0, last});
+    if (last >= 0) sounds[soundCount++] = {0, last};
   }
-  const std::size_t count = std::min(words.size(), sounds.size());
-  for (std::size_t w = 0; w < count;) {
+  const int count = std::min(wordCount, soundCount);
+  for (int w = 0; w < count;) {
     const char* word = phrase + words[w].start;
     const int wordLength = words[w].end - words[w].start;
     const bool hasNext = w + 1 < count;

@@ -184,6 +184,27 @@ TEST_F(Nivla, ShutUpFromAnotherThreadEndsALongSpeakQuickly) {
   nvl_.terminate(engine);
 }
 
+TEST_F(Nivla, ShutUpFromTheSpeakCallbackStopsWithoutWaitingForItself) {
+  NvlEngine* engine = initDefault();
+  ASSERT_NE(engine, nullptr);
+  struct Stopper {
+    test::NivlaExports* nvl;
+    NvlEngine* engine;
+    int words = 0, shutUp = -1;
+  } stopper{&nvl_, engine};
+  auto stopAtFirstWord = [](int event, int, void* user) {
+    auto* s = static_cast<Stopper*>(user);
+    if (event == 2 && s->words++ == 0) s->shutUp = s->nvl->shutUp(s->engine);
+    return 1;
+  };
+  EXPECT_EQ(nvl_.speak(engine, u"Ala ma kota, a kot ma Alę.", stopAtFirstWord, &stopper), 1);
+  EXPECT_EQ(stopper.shutUp, 1);
+  EXPECT_EQ(stopper.words, 1);
+  EXPECT_EQ(nvl_.speechInProgress(), 0);
+  EXPECT_EQ(nvl_.speak(engine, u"tak", nullptr, nullptr), 1);
+  nvl_.terminate(engine);
+}
+
 TEST_F(Nivla, TwoEnginesAreIndependent) {
   NvlEngine* first = initDefault();
   NvlEngine* second = initDefault();
