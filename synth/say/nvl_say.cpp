@@ -1,6 +1,7 @@
 // nvl-say [--units DEVPATH] [--speed S --pitch P --volume V] [--events] TEXT: speaks a UTF-8
 // text with the built-in voice through the platform's wave-out (--audio, --root, --time-scale
-// as every program). --events prints each speak callback as "event value".
+// as every program). --events prints each speak callback as "event value". The voice is the
+// device's own \FlashDisk\Vondrel\Nivla.dll, bound by name as the speech manager binds it.
 #include <Nivla.h>
 
 #include <cstdio>
@@ -9,15 +10,11 @@
 
 #include <VStrings>
 
+#include "platform/last_error.h"
 #include "platform/options.h"
+#include "synth/engine/binding.h"
 #include "synth/engine/unit_data.h"
 
-extern "C" {
-NvlEngine* Init(uint32_t window, const char16_t* folder);
-int Terminate(NvlEngine* engine);
-int SetParameter(NvlEngine* engine, int type, void* value);
-int Speak(NvlEngine* engine, const char16_t* text, NvlSpeakCallback callback, void* user);
-}
 
 namespace {
 
@@ -66,8 +63,16 @@ int main(int argc, char** argv) {
     std::printf("usage: nvl-say [options] TEXT\n%s", options.usage().c_str());
     return 0;
   }
+  platform::LibraryHandle library = platform::loadLibrary(u"\\FlashDisk\\Vondrel\\Nivla.dll");
+  nvl::NivlaBinding nvl;
+  const char* missing = "";
+  if (!library || !nvl::bindNivla(library, &nvl, &missing)) {
+    std::fprintf(stderr, "nvl-say: cannot bind \\FlashDisk\\Vondrel\\Nivla.dll (error %u%s%s)\n",
+                 platform::lastError(), library ? ", missing " : "", library ? missing : "");
+    return 1;
+  }
   const std::u16string folder = utf8ToUtf16(units);
-  NvlEngine* engine = Init(0, folder.c_str());
+  NvlEngine* engine = nvl.init(0, folder.c_str());
   if (!engine) {
     nvl::UnitData data;
     std::string file;
@@ -81,11 +86,12 @@ int main(int argc, char** argv) {
   }
   int32_t volume32 = volume;
   int16_t speed16 = static_cast<int16_t>(speed), pitch16 = static_cast<int16_t>(pitch);
-  SetParameter(engine, kNvlVolume, &volume32);
-  SetParameter(engine, kNvlSpeed, &speed16);
-  SetParameter(engine, kNvlPitch, &pitch16);
+  nvl.setParameter(engine, kNvlVolume, &volume32);
+  nvl.setParameter(engine, kNvlSpeed, &speed16);
+  nvl.setParameter(engine, kNvlPitch, &pitch16);
   const std::u16string text = utf8ToUtf16(rest[0]);
-  int spoken = Speak(engine, text.c_str(), events ? printEvent : nullptr, nullptr);
-  Terminate(engine);
+  int spoken = nvl.speak(engine, text.c_str(), events ? printEvent : nullptr, nullptr);
+  nvl.terminate(engine);
+  platform::freeLibrary(library);
   return spoken ? 0 : 1;
 }

@@ -16,12 +16,7 @@
 
 #include "platform/audio_settings.h"
 #include "platform/settings.h"
-
-extern "C" {
-NvlEngine* Init(uint32_t window, const char16_t* folder);
-int Terminate(NvlEngine* engine);
-int Speak(NvlEngine* engine, const char16_t* text, NvlSpeakCallback callback, void* user);
-}
+#include "synth/engine/binding.h"
 
 extern char** environ;
 
@@ -63,10 +58,22 @@ long long bytesWritten() {
   return bytes;
 }
 
+// The device image's libNivla.so, bound by name once for the whole run.
+const nvl::NivlaBinding& voice() {
+  static nvl::NivlaBinding binding;
+  static bool bound = false;
+  if (!bound) {
+    platform::sim::setRoot(NVL_DEVICE_DIR);
+    platform::LibraryHandle library = platform::loadLibrary(u"\\FlashDisk\\Vondrel\\Nivla.dll");
+    bound = library && nvl::bindNivla(library, &binding);
+  }
+  return binding;
+}
+
 NvlEngine* openEngine() {
-  platform::sim::setRoot(NVL_DEVICE_DIR);
+  if (!voice().init) return nullptr;
   platform::sim::setAudioSink("null");
-  return Init(0, u"\\Flashdisk\\TTS-DATA\\NVL\\");
+  return voice().init(0, u"\\Flashdisk\\TTS-DATA\\NVL\\");
 }
 
 void BM_SpeakFiftyThousandCharacters(benchmark::State& state) {
@@ -81,7 +88,7 @@ void BM_SpeakFiftyThousandCharacters(benchmark::State& state) {
     auto start = Clock::now();
     long long bytes = 0;
     for (const std::u16string& text : texts) {
-      Speak(engine, text.c_str(), nullptr, nullptr);
+      voice().speak(engine, text.c_str(), nullptr, nullptr);
       bytes += bytesWritten();
     }
     wallSeconds += std::chrono::duration<double>(Clock::now() - start).count();
@@ -89,7 +96,7 @@ void BM_SpeakFiftyThousandCharacters(benchmark::State& state) {
   }
   state.counters["audio_s"] = audioSeconds / state.iterations();
   state.counters["x_real_time"] = wallSeconds > 0 ? audioSeconds / wallSeconds : 0;
-  Terminate(engine);
+  voice().terminate(engine);
 }
 BENCHMARK(BM_SpeakFiftyThousandCharacters)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -118,13 +125,13 @@ void BM_FirstWordOfALargestRequest(benchmark::State& state) {
   for (auto _ : state) {
     FirstWord first;
     first.start = Clock::now();
-    Speak(engine, request.c_str(), noteFirstWord, &first);
+    voice().speak(engine, request.c_str(), noteFirstWord, &first);
     platform::sim::clearAudioEvents();
     worstMs = std::max(
         worstMs, std::chrono::duration<double, std::milli>(first.first - first.start).count());
   }
   state.counters["first_word_ms_worst"] = worstMs;
-  Terminate(engine);
+  voice().terminate(engine);
 }
 BENCHMARK(BM_FirstWordOfALargestRequest)->Unit(benchmark::kMillisecond);
 

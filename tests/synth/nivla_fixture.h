@@ -11,21 +11,12 @@
 #include "platform/audio_settings.h"
 #include "platform/clock.h"
 #include "platform/library_loader.h"
+#include "synth/engine/binding.h"
 #include "tests/support/temp_device_root.h"
 
 namespace test {
 
-struct NivlaExports {
-  NvlInitFn init = nullptr;
-  NvlSetParameterFn setParameter = nullptr;
-  NvlGetParameterFn getParameter = nullptr;
-  NvlSpeakFn speak = nullptr;
-  NvlTerminateFn terminate = nullptr;
-  NvlShutUpFn shutUp = nullptr;
-  NvlSpeechInProgressFn speechInProgress = nullptr;
-  NvlSetGlobalVolumeFn setGlobalVolume = nullptr;
-  NvlReadCommentFn readComment = nullptr;
-};
+using NivlaExports = nvl::NivlaBinding;
 
 class NivlaRoot : public ::testing::Test {
  protected:
@@ -42,21 +33,8 @@ class NivlaRoot : public ::testing::Test {
     platform::sim::setTimeScale(1);
     library_ = platform::loadLibrary(u"\\FlashDisk\\Vondrel\\Nivla.dll");
     ASSERT_NE(library_, nullptr);
-    const char* names[] = {NVL_EXPORT_NAMES};
-    void* symbols[9] = {};
-    for (int i = 0; i < 9; ++i) {
-      symbols[i] = platform::librarySymbol(library_, names[i]);
-      ASSERT_NE(symbols[i], nullptr) << names[i];
-    }
-    nvl_.init = reinterpret_cast<NvlInitFn>(symbols[0]);
-    nvl_.setParameter = reinterpret_cast<NvlSetParameterFn>(symbols[1]);
-    nvl_.getParameter = reinterpret_cast<NvlGetParameterFn>(symbols[2]);
-    nvl_.speak = reinterpret_cast<NvlSpeakFn>(symbols[3]);
-    nvl_.terminate = reinterpret_cast<NvlTerminateFn>(symbols[4]);
-    nvl_.shutUp = reinterpret_cast<NvlShutUpFn>(symbols[5]);
-    nvl_.speechInProgress = reinterpret_cast<NvlSpeechInProgressFn>(symbols[6]);
-    nvl_.setGlobalVolume = reinterpret_cast<NvlSetGlobalVolumeFn>(symbols[7]);
-    nvl_.readComment = reinterpret_cast<NvlReadCommentFn>(symbols[8]);
+    const char* missing = "";
+    ASSERT_TRUE(nvl::bindNivla(library_, &nvl_, &missing)) << missing;
   }
 
   void TearDown() override {

@@ -164,12 +164,20 @@ TEST(NvlSay, SpeaksAShortTextAsA14kHzWave) {
 }
 
 TEST(NvlSay, ReportsTheUnitFileThatDidNotLoad) {
+  test::TempDeviceRoot empty;
+  SayRun unbound = say({"--root", empty.path(), "tak"});
+  EXPECT_EQ(unbound.status, 1);
+  EXPECT_EQ(unbound.err.rfind("nvl-say: cannot bind \\FlashDisk\\Vondrel\\Nivla.dll (error 126", 0), 0u)
+      << unbound.err;
+
   SayRun missing = say({"--root", NVL_DEVICE_DIR, "--units", "\\FlashDisk\\Nowhere\\", "tak"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "nvl-say: cannot load units from \\FlashDisk\\Nowhere\\: daneshort.bin (code -1)\n");
 
   test::TempDeviceRoot root;
   root.makeFolder("FlashDisk/NVL");
+  root.makeFolder("FlashDisk/Vondrel");
+  fs::copy_file(NIVLA_LIBRARY, root.host("FlashDisk/Vondrel/libNivla.so"));
   for (const char* name : {"daneshort.bin", "adrlong.bin", "dlugvdl.bin", "lenvdl.bin"})
     fs::copy_file(std::string(NVL_DEVICE_DIR) + "/FlashDisk/TTS-DATA/NVL/" + name,
                   root.host(std::string("FlashDisk/NVL/") + name));
