@@ -178,6 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"liczba", "+ l i dż b a + * *"},
         WordCase{"chodźmy", "+ h o ć m y + * *"},
         WordCase{"róbmy", "+ r u p m y + * *"},
+        WordCase{"zmiana", "+ z m j a n a + * *"},
+        WordCase{"brzmi", "+ b ż m i + * *"},
         WordCase{"książka", "+ k ś ą sz k a + * *"},
         WordCase{"chleb dla", "+ h l e b + d l a + * *"},
         WordCase{"chleb i", "+ h l e p + * i + * *"},
