@@ -1,0 +1,1 @@
+// libNivla.so is the engine archive linked whole; its exports are defined in exports.cpp.
