@@ -9,6 +9,7 @@
 
 #include "nscube.h"
 #include "tests/platform/nscube/nscube_fixture.h"
+#include "tests/support/pcm_peak.h"
 
 namespace {
 
@@ -25,16 +26,6 @@ const std::vector<std::pair<std::string, std::string>> kVoices = {
 const std::u16string kPolish = u"Zażółć gęślą jaźń. Dzień dobry, jak się masz?";
 const std::u16string kEnglish = u"Good morning. The quick brown fox jumps over the lazy dog.";
 
-int peak(const std::string& pcm) {
-    int peak = 0;
-    for (std::size_t i = 0; i + 1 < pcm.size(); i += 2) {
-        int16_t s;
-        std::memcpy(&s, pcm.data() + i, 2);
-        peak = std::max(peak, std::abs(static_cast<int>(s)));
-    }
-    return peak;
-}
-
 TEST(EspeakVoices, UnknownEspeakVoiceIsSkipped) {
     EngineFixture engine(kVoices);
     NscServerInfo info;
@@ -50,7 +41,7 @@ TEST(EspeakVoices, PolishTextGivesSpeechWordsAndTheEnd) {
     Heard heard;
     engine.speak(channel, kPolish, heard);
     EXPECT_GT(heard.samples(), 22050u);  // well over a second of speech
-    EXPECT_GT(peak(heard.pcm), 3000);
+    EXPECT_GT(test::pcmPeak(heard.pcm), 3000);
     ASSERT_GE(heard.events.size(), 3u);
     EXPECT_EQ(heard.events.front(), std::make_pair(0, 0));
     EXPECT_EQ(heard.events.back(), std::make_pair(1, static_cast<int>(kPolish.size())));
@@ -73,7 +64,7 @@ TEST(EspeakVoices, SurrogatesAndLoneSurrogatesAreSpoken) {
     text += u" three";
     Heard heard;
     engine.speak(channel, text, heard);
-    EXPECT_GT(peak(heard.pcm), 3000);
+    EXPECT_GT(test::pcmPeak(heard.pcm), 3000);
     EXPECT_EQ(heard.events.back(), std::make_pair(1, static_cast<int>(text.size())));
     std::vector<int> words;
     for (const auto& event : heard.events) {
