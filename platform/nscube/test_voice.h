@@ -5,6 +5,8 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/nscube/synthesis.h"
 
@@ -18,7 +20,8 @@ public:
 private:
     bool wordStartsAt(std::size_t unit) const;
     std::size_t wordLength(std::size_t unit) const;
-    int16_t sampleOf(std::size_t unit, uint32_t index) const;
+    // The samples of one unit: the same for every occurrence of it, so made once.
+    const std::vector<int16_t>& samplesOf(char16_t unit);
 
     const std::u16string m_text;
     const SpeechSettings m_settings;
@@ -28,6 +31,7 @@ private:
     uint32_t m_sample = 0;        // samples of it already delivered
     bool m_wordAnnounced = false; // event 2 of the word starting at m_unit sent
     bool m_done = false;          // event 1 sent
+    std::unordered_map<char16_t, std::vector<int16_t>> m_waveforms;  // by unit
 };
 
 }  // namespace nscube

@@ -41,14 +41,37 @@ NscChannel* channelFor(const char* voice) {
     return std::string(voice) == "Ania" ? ania : testVoice;
 }
 
+// What a caller that only plays the PCM costs: a count of the bytes.
+struct Counted {
+    long long bytes = 0;
+    bool done = false;
+};
+
+int countData(const void*, int32_t bytes, void* user) {
+    static_cast<Counted*>(user)->bytes += bytes;
+    return bytes;
+}
+
+int countEvent(int32_t event, const NscEvent*, void* user) {
+    if (event == 1)
+        static_cast<Counted*>(user)->done = true;
+    return 0;
+}
+
 void speakThroughEngine(benchmark::State& state, const char* voice, std::size_t units) {
     std::u16string text = polishText(units);
     NscChannel* channel = channelFor(voice);
+    std::vector<char> buffer(10000);
     double audioSeconds = 0;
     for (auto _ : state) {
-        test::Heard heard;
-        engine().speak(channel, text, heard);
-        audioSeconds += heard.samples() / 22050.0;
+        Counted counted;
+        nscExitChannel(channel);
+        nscAddTextW(channel, text.c_str(), nullptr);
+        NscExecRecord record{countData, countEvent, 160, 1, 10000, buffer.data(), &counted};
+        nscStartChannel(channel, &record);
+        while (!counted.done)
+            nscGetandProcess(engine().dispatcher(), 10);
+        audioSeconds += counted.bytes / 44100.0;
     }
     state.counters["x_realtime"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate);
 }
