@@ -118,7 +118,12 @@ NSC_API int32_t nscSetVoicesPaths(NscServerContext* context, const char* voicesF
         return NSC_E_HANDLE;
     if (!voicesFolder)
         return NSC_E_INVALID_VALUE;
-    return guarded([&] { return live->loadVoices(voicesFolder); });
+    return guarded([&] {
+        std::vector<std::string> folders{voicesFolder};
+        if (extraFolder && *extraFolder)
+            folders.push_back(extraFolder);
+        return live->loadVoices(folders);
+    });
 }
 
 NSC_API int32_t nscGetServerInfo(NscServerContext* context, NscServerInfo* info) {

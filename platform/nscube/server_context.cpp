@@ -40,55 +40,65 @@ std::vector<std::string> voiceFileNames(const std::string& hostFolder) {
     return names;
 }
 
+// The voices of one folder's files, in byte order of their names; espeak voices are checked later.
+void readVoiceFiles(const std::string& folder, std::vector<nscube::VoiceEntry>& loaded) {
+    auto host = platform::resolveDevicePath(cp1250ToUtf16(folder));
+    if (!host || !host->isFolder)
+        return;
+    for (const std::string& name : voiceFileNames(host->host)) {
+        std::ifstream file(host->host + "/" + name, std::ios::binary);
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        nscube::VoiceEntry voice;
+        std::string error;
+        if (!file || !nscube::parseVoiceFile(bytes.str(), voice, error)) {
+            diagnose("voice file " + name + " skipped: " + (error.empty() ? "unreadable" : error));
+            continue;
+        }
+        voice.fileName = name;
+        loaded.push_back(voice);
+    }
+}
+
+// Drops the espeak voices that cannot speak: all of them without the library or espeak-ng's
+// data (one diagnostic), else those espeak-ng has no voice for (one each, naming the file).
+void keepSpeakableEspeakVoices(std::vector<nscube::VoiceEntry>& loaded) {
+    std::vector<std::string> names;
+    for (const nscube::VoiceEntry& voice : loaded) {
+        if (voice.engine == nscube::Engine::Espeak)
+            names.push_back(voice.engineVoice);
+    }
+    if (names.empty())
+        return;
+    std::string why;
+    std::vector<bool> known;
+    if (nscube::EspeakEngine::instance().available(why))
+        known = nscube::EspeakEngine::instance().knownVoices(names);
+    else
+        diagnose("espeak voices skipped: " + why);
+    std::vector<nscube::VoiceEntry> kept;
+    std::size_t next = 0;
+    for (nscube::VoiceEntry& voice : loaded) {
+        if (voice.engine == nscube::Engine::Espeak) {
+            bool speakable = !known.empty() && known[next++];
+            if (!known.empty() && !speakable)
+                diagnose("voice file " + voice.fileName + " skipped: espeak-ng has no voice '" +
+                         voice.engineVoice + "'");
+            if (!speakable)
+                continue;
+        }
+        kept.push_back(std::move(voice));
+    }
+    loaded = std::move(kept);
+}
+
 }  // namespace
 
-int32_t NscServerContext::loadVoices(const std::string& folder) {
+int32_t NscServerContext::loadVoices(const std::vector<std::string>& folders) {
     std::vector<nscube::VoiceEntry> loaded;
-    auto host = platform::resolveDevicePath(cp1250ToUtf16(folder));
-    if (host && host->isFolder) {
-        std::vector<std::string> espeakNames;
-        std::vector<std::string> espeakFiles;
-        for (const std::string& name : voiceFileNames(host->host)) {
-            std::ifstream file(host->host + "/" + name, std::ios::binary);
-            std::stringstream bytes;
-            bytes << file.rdbuf();
-            nscube::VoiceEntry voice;
-            std::string error;
-            if (!file || !nscube::parseVoiceFile(bytes.str(), voice, error)) {
-                diagnose("voice file " + name + " skipped: " + (error.empty() ? "unreadable" : error));
-                continue;
-            }
-            if (voice.engine == nscube::Engine::Espeak) {
-                espeakNames.push_back(voice.engineVoice);
-                espeakFiles.push_back(name);
-            }
-            loaded.push_back(voice);
-        }
-        if (!espeakNames.empty()) {
-            std::string why;
-            std::vector<bool> known;
-            if (nscube::EspeakEngine::instance().available(why))
-                known = nscube::EspeakEngine::instance().knownVoices(espeakNames);
-            else
-                diagnose("espeak voices skipped: " + why);
-            std::vector<nscube::VoiceEntry> kept;
-            std::size_t k = 0;
-            for (nscube::VoiceEntry& voice : loaded) {
-                if (voice.engine == nscube::Engine::Espeak) {
-                    std::size_t index = k++;
-                    if (known.empty())
-                        continue;
-                    if (!known[index]) {
-                        diagnose("voice file " + espeakFiles[index] + " skipped: espeak-ng has no voice '" +
-                                 espeakNames[index] + "'");
-                        continue;
-                    }
-                }
-                kept.push_back(std::move(voice));
-            }
-            loaded = std::move(kept);
-        }
-    }
+    for (const std::string& folder : folders)
+        readVoiceFiles(folder, loaded);
+    keepSpeakableEspeakVoices(loaded);
     std::lock_guard<std::mutex> lock(mutex);
     voiceList = std::move(loaded);
     return voiceList.empty() ? NSC_W_NO_VOICE : NSC_OK;

@@ -21,8 +21,9 @@ struct NscVoiceSearch {
 };
 
 struct NscServerContext {
-    // Replaces the voices with those of the folder's *.voice files (8-bit device path).
-    int32_t loadVoices(const std::string& folder);
+    // Replaces the voices with those of the folders' *.voice files (8-bit device paths), the
+    // folders in order. Warning 1 when none was found.
+    int32_t loadVoices(const std::vector<std::string>& folders);
     std::vector<nscube::VoiceEntry> voices();
     // The entries for a ','-separated list of names; false when one is unknown.
     bool findVoices(const std::string& names, std::vector<nscube::VoiceEntry>& found);

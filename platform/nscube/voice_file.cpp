@@ -55,6 +55,10 @@ bool parseVoiceFile(const std::string& input, VoiceEntry& voice, std::string& er
         error = "not valid UTF-8";
         return false;
     }
+    if (bytes.find('\0') != std::string::npos) {  // it would cut a name short in the record
+        error = "a NUL byte";
+        return false;
+    }
     std::map<std::string, std::string> values;
     std::size_t start = 0;
     int lineNumber = 0;

@@ -16,6 +16,7 @@ struct VoiceEntry {
     VoiceInfo info{};
     Engine engine = Engine::Test;
     std::string engineVoice;  // espeak-ng's voice name
+    std::string fileName;     // for diagnostics
 };
 
 // False with the reason when the file cannot give a voice.

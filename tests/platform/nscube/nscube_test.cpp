@@ -38,6 +38,7 @@ TEST(VoiceFile, RefusesWhatCannotGiveAVoice) {
         {"number too big", "name=A\nlcid=1045\ngender=99999999999\nengine=test\n",
          "bad number for gender: '99999999999'"},
         {"invalid UTF-8", "name=A\xC3\x28\nlcid=1045\nengine=test\n", "not valid UTF-8"},
+        {"NUL byte", std::string("name=") + '\0' + "A\nlcid=1045\nengine=test\n", "a NUL byte"},
         {"line without '='", "name=A\nlcid 1045\nengine=test\n", "line 2 has no '='"},
     };
     for (const VoiceFileCase& c : cases) {
@@ -107,6 +108,15 @@ TEST(VoicesFolder, LoadsGoodFilesInByteOrderAndSkipsTheRest) {
     NscVoiceSearch* search = nullptr;
     EXPECT_EQ(nscFindFirstVoice(engine.context(), nullptr, 1031, 0, 0, &voice, &search), NSC_W_NO_VOICE);
     EXPECT_EQ(search, nullptr);
+}
+
+TEST(VoicesFolder, ASecondFolderAddsItsVoicesAfterTheFirst) {
+    EngineFixture engine({{"z.voice", voiceFile("z", "test")}});
+    engine.root().writeFile("FlashDisk/More/a.voice", voiceFile("a", "test"));
+    EXPECT_EQ(nscSetVoicesPaths(engine.context(), test::kVoicesFolder, "\\FlashDisk\\More"), 0);
+    EXPECT_EQ(searchAll(engine.context()), (std::vector<std::string>{"z", "a"}));
+    EXPECT_EQ(nscSetVoicesPaths(engine.context(), test::kVoicesFolder, ""), 0);  // ignored
+    EXPECT_EQ(searchAll(engine.context()), (std::vector<std::string>{"z"}));
 }
 
 TEST(VoicesFolder, MissingOrEmptyIsAWarningWithNoVoices) {
