@@ -1,5 +1,6 @@
-// A shellAssert for tests: records every call, so a test can check that a failure was reported
-// once, from which source and with which message. Link recording_shell_assert to use it.
+// The binder's shellAssert bound to a recorder for tests: every false assertion is kept, so a
+// test can check that a failure was reported once, from which source and with which message.
+// Link recording_shell_assert to use it.
 #pragma once
 
 #include <string>

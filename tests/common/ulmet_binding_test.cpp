@@ -102,7 +102,7 @@ protected:
 };
 
 TEST_F(RealLibrary, BindsEveryExport) {
-    EXPECT_EQ(m_bound, ULMET_COMPLETE);
+    EXPECT_EQ(m_bound, 1);
 }
 
 TEST_F(RealLibrary, EachLevelWritesWhatItAllows) {

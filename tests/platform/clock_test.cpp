@@ -86,10 +86,15 @@ TEST_F(Clock, ManualClockMovesOnlyWhenTold) {
     EXPECT_EQ(tickCount(), start);
 
     std::atomic<bool> woke{false};
+    std::atomic<bool> started{false};
     std::thread sleeper([&] {
+        started = true;
         platform::sleep(300);
         woke = true;
     });
+    // A sleeper that began after the first advance would wait for 300 more ms than are given.
+    while (!started)
+        std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     sim::advanceClock(200);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));

@@ -1,0 +1,286 @@
+// The XML front end: what the handlers see (through the ulmet-xml tool, as a person would look
+// at a book), failures and their log entries, limits, the echo, and the element stack.
+
+#include "Ulmet.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <VStrings>
+
+#include "tests/common/ulmet_test_root.h"
+
+namespace {
+
+using test::kErrorLog;
+using test::kReportLog;
+using test::kStamp;
+
+// ---- The tool: one line per handler call.
+
+class XmlTool : public ::testing::Test {
+protected:
+    // Writes the bytes to a file and returns the tool's output lines.
+    std::vector<std::string> run(const std::string& bytes) {
+        const std::string file = m_root.host("doc.xml");
+        std::ofstream(file, std::ios::binary) << bytes;
+        std::vector<std::string> lines;
+        FILE* pipe = ::popen((std::string(ULMET_XML_TOOL) + " '" + file + "'").c_str(), "r");
+        if (!pipe)
+            return lines;
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, pipe)) {
+            std::string line = buffer;
+            if (!line.empty() && line.back() == '\n')
+                line.pop_back();
+            lines.push_back(line);
+        }
+        ::pclose(pipe);
+        return lines;
+    }
+    static bool has(const std::vector<std::string>& lines, const std::string& line) {
+        for (const std::string& l : lines) {
+            if (l == line)
+                return true;
+        }
+        return false;
+    }
+    test::TempDeviceRoot m_root;
+};
+
+TEST_F(XmlTool, NamespacesAttributesWhitespaceAndInstructions) {
+    const auto lines = run(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<smil xmlns=\"http://www.w3.org/2001/SMIL20/\" xmlns:p=\"urn:p\" xml:lang=\"pl\">\n"
+        "  <?stage cue=\"1\"?>\n"
+        "  <p:seq id=\"s1\" p:dur=\"5s\">\n"
+        "    <par id=\"a\">Zażółć</par>\n"
+        "  </p:seq>\n"
+        "</smil>\n");
+    const std::string smil = "{http://www.w3.org/2001/SMIL20/}";
+    EXPECT_EQ(lines.front(), "startDocument");
+    EXPECT_TRUE(has(lines, "startElement " + smil + " smil (smil)"));
+    EXPECT_TRUE(has(lines, "  attribute {http://www.w3.org/XML/1998/namespace} lang (xml:lang) = \"pl\""));
+    EXPECT_TRUE(has(lines, "processingInstruction stage \"cue=\"1\"\""));
+    EXPECT_TRUE(has(lines, "startElement {urn:p} seq (p:seq)"));
+    EXPECT_TRUE(has(lines, "  attribute " + smil + " id (id) = \"s1\""));  // the default namespace
+    EXPECT_TRUE(has(lines, "  attribute {urn:p} dur (p:dur) = \"5s\""));
+    EXPECT_TRUE(has(lines, "characters \"Zażółć\""));
+    EXPECT_TRUE(has(lines, "endElement {urn:p} seq (p:seq)"));
+    EXPECT_TRUE(has(lines, "ignorableWhitespace \"\\n\""));
+    for (const std::string& line : lines)
+        EXPECT_NE(line.rfind("characters \" ", 0), 0u) << "whitespace as characters: " << line;
+    EXPECT_EQ(lines[lines.size() - 2], "endDocument");
+    EXPECT_EQ(lines.back(), "result 1");
+}
+
+TEST_F(XmlTool, SingleByteEncodings) {
+    const std::string polish = "characters \"ĄąĆćĘęŁłŃńÓóŚśŹźŻż\"";
+    const std::string cp1250 =
+        "\xA5\xB9\xC6\xE6\xCA\xEA\xA3\xB3\xD1\xF1\xD3\xF3\x8C\x9C\x8F\x9F\xAF\xBF";
+    for (const char* name : {"windows-1250", "WINDOWS-1250"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(has(run(std::string("<?xml version=\"1.0\" encoding=\"") + name + "\"?><t>" +
+                            cp1250 + "</t>"),
+                        polish));
+    }
+    EXPECT_TRUE(has(run("<?xml version=\"1.0\" encoding=\"windows-1250\"?><t>\x8A\x80</t>"),
+                    "characters \"Š€\""));
+    for (const char* name : {"iso-8859-2", "ISO_8859-2", "latin2"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(has(run(std::string("<?xml version=\"1.0\" encoding=\"") + name + "\"?><t>" +
+                            "\xA1\xB1\xC6\xE6\xCA\xEA\xA3\xB3\xD1\xF1\xD3\xF3\xA6\xB6\xAC\xBC\xAF\xBF"
+                            "</t>"),
+                        polish));
+    }
+    // Any other unknown encoding is read byte for byte as Latin-1, even a multi-byte one.
+    const auto garbled = run("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><t>\x82\xA0</t>");
+    EXPECT_TRUE(has(garbled, "characters \"\xC2\x82\xC2\xA0\""));
+    EXPECT_EQ(garbled.back(), "result 1");
+}
+
+TEST_F(XmlTool, ExternalDoctypeEntitiesAreSkippedNotFetched) {
+    const auto lines = run(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><h1>Caf&eacute;&nbsp;x</h1></body>"
+        "</html>\n");
+    EXPECT_TRUE(has(lines, "skippedEntity eacute"));
+    EXPECT_TRUE(has(lines, "skippedEntity nbsp"));
+    EXPECT_EQ(lines.back(), "result 1");
+}
+
+// ---- Direct calls with recording handlers.
+
+std::vector<std::string> g_trace;  // the handler calls of the running parse
+void* g_context = nullptr;
+
+void recordStartDocument() { g_trace.push_back("startDocument"); }
+void recordEndDocument() { g_trace.push_back("endDocument"); }
+void recordStartElement(const char16_t*, const char16_t* localName, const char16_t*,
+                        const XMLAttributes* attributes) {
+    g_trace.push_back("start " + utf16ToUtf8(localName) + " " + std::to_string(attributes->count));
+}
+void recordEndElement(const char16_t*, const char16_t* localName, const char16_t*) {
+    g_trace.push_back("end " + utf16ToUtf8(localName));
+}
+void recordCharacters(const char16_t* chars, int start, int length) {
+    g_trace.push_back("text " + utf16ToUtf8(std::u16string(chars + start, length)));
+}
+void recordError() {
+    g_trace.push_back("error " + std::to_string(ul_XML_getLineNumber(g_context)) + " " +
+                      utf16ToUtf8(ul_XML_getErrorString(g_context)));
+}
+
+class XmlParse : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ul_initReporting(0, kReportLog, kErrorLog);
+        g_trace.clear();
+        g_context = nullptr;
+    }
+    void TearDown() override { ul_initReporting(0, nullptr, nullptr); }
+
+    int parse(const std::u16string& path, const char16_t* echo = nullptr) {
+        return ul_parseXMLFile(path.c_str(), 1, 0, echo, 0, 0, 1, 1, &g_context,
+                               recordStartDocument, recordEndDocument, recordStartElement,
+                               recordEndElement, nullptr, recordCharacters, nullptr, nullptr,
+                               recordError);
+    }
+    int parseBytes(const std::string& bytes, const char16_t* echo = nullptr) {
+        m_root.writeFile("FlashDisk/doc.xml", bytes);
+        return parse(u"\\FlashDisk\\doc.xml", echo);
+    }
+
+    test::UlmetTestRoot m_root;
+};
+
+TEST_F(XmlParse, MalformedDocumentsReportErrorThenEndDocument) {
+    struct Case {
+        const char* document;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"<a>\n<b>\n</a>\n", "error 3 mismatched tag"},
+        {"<a>&nbsp;</a>", "error 1 undefined entity"},
+        {"<a><q:b/></a>", "error 1 unbound prefix"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        g_trace.clear();
+        m_root.writeFile("FlashDisk/Vondrel/Errors.log", "");
+        EXPECT_EQ(parseBytes(c.document), 0);
+        ASSERT_GE(g_trace.size(), 3u);
+        EXPECT_EQ(g_trace[g_trace.size() - 2], c.error);
+        EXPECT_EQ(g_trace.back(), "endDocument");
+        const std::string text = c.error.substr(c.error.find(' ', 6) + 1);
+        const std::string line = c.error.substr(6, c.error.find(' ', 6) - 6);
+        EXPECT_EQ(m_root.errorLog().rfind(std::string(kStamp) + " - XML parse error at line " +
+                                              line + ": " + text + "\nSource file: \"",
+                                          0),
+                  0u)
+            << m_root.errorLog();
+    }
+}
+
+TEST_F(XmlParse, MissingOrUnnamedSourceCallsNoHandler) {
+    EXPECT_EQ(parse(u"\\FlashDisk\\gone.xml"), 0);
+    EXPECT_TRUE(g_trace.empty());
+    EXPECT_NE(m_root.errorLog().find(
+                  " - Critical Error: XML parse error: Can not open source file "
+                  "'\\FlashDisk\\gone.xml'\nSource file: \""),
+              std::string::npos);
+    EXPECT_EQ(parse(u""), 0);
+    EXPECT_TRUE(g_trace.empty());
+    EXPECT_NE(m_root.errorLog().find("Critical Error: XML parse error: Not specified source file"),
+              std::string::npos);
+    EXPECT_EQ(m_root.warningCues(), 2);
+}
+
+TEST_F(XmlParse, ThirtyAttributesAtMost) {
+    std::string element = "<e";
+    for (int i = 0; i < 31; ++i)
+        element += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    EXPECT_EQ(parseBytes(element + "/>"), 1);
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"startDocument", "start e 30", "end e",
+                                                 "endDocument"}));
+}
+
+TEST_F(XmlParse, FileOfExactlyOnePieceParses) {
+    std::string document = "<a>";
+    document += std::string(1024 - 7, 'x') + "</a>";
+    ASSERT_EQ(document.size(), 1024u);
+    EXPECT_EQ(parseBytes(document), 1);
+    EXPECT_EQ(g_trace.back(), "endDocument");
+    EXPECT_EQ(g_trace[g_trace.size() - 2], "end a");
+}
+
+TEST_F(XmlParse, EchoFileAndItsFailure) {
+    EXPECT_EQ(parseBytes("<a>hi</a>", u"\\FlashDisk\\echo.txt"), 1);
+    const std::u16string echo = utf16leToUtf16(m_root.readFile("FlashDisk/echo.txt"));
+    ASSERT_FALSE(echo.empty());
+    EXPECT_EQ(echo[0], u'\xFEFF');
+    EXPECT_NE(echo.find(u"Start tag a: <a>"), std::u16string::npos) << utf16ToUtf8(echo);
+    EXPECT_NE(echo.find(u"Text: \"hi\""), std::u16string::npos);
+
+    g_trace.clear();
+    EXPECT_EQ(parseBytes("<a>hi</a>", u"\\FlashDisk\\Missing\\echo.txt"), 1);
+    EXPECT_EQ(g_trace.size(), 5u);  // the parse went on without its echo
+    EXPECT_NE(m_root.errorLog().find("XML parse warning: Can not open output file "
+                                     "'\\FlashDisk\\Missing\\echo.txt'"),
+              std::string::npos);
+}
+
+// ---- The element stack.
+
+TEST(XmlStack, PushPopAndCopies) {
+    XMLDocumentStack* stack = ul_createXMLDocumentStack();
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(stack->top, nullptr);
+    EXPECT_EQ(stack->reserved, 0);
+    EXPECT_EQ(stack->count, 1);
+
+    std::u16string uri = u"urn:x", local = u"id", qname = u"x:id", value = u"v1";
+    char16_t* uris[] = {&uri[0]};
+    char16_t* locals[] = {&local[0]};
+    char16_t* qnames[] = {&qname[0]};
+    char16_t* values[] = {&value[0]};
+    const XMLAttributes attributes{1, uris, locals, qnames, values};
+    EXPECT_EQ(ul_pushOntoXMLDocumentStack(stack, 7, u"par", u"s:par", &attributes), 2);
+    uri = u"gone!", value = u"gone";  // the caller's texts change after the parse
+    EXPECT_EQ(ul_pushOntoXMLDocumentStack(stack, 8, u"text", u"text", nullptr), 3);
+
+    XMLDocumentStackItem* below = stack->top->next;
+    ASSERT_NE(below, nullptr);
+    EXPECT_EQ(below->value, 7);
+    EXPECT_EQ(utf16ToUtf8(below->qualifiedName), "s:par");
+    ASSERT_EQ(below->attrCount, 1);
+    EXPECT_EQ(utf16ToUtf8(below->attrNamespaceURIs[0]), "urn:x");
+    EXPECT_EQ(utf16ToUtf8(below->attrValues[0]), "v1");
+    EXPECT_EQ(stack->top->attrCount, 0);
+    EXPECT_EQ(stack->top->attrValues, nullptr);
+
+    EXPECT_EQ(ul_popOffXMLDocumentStack(stack), 2);
+    EXPECT_EQ(ul_popOffXMLDocumentStack(stack), 1);
+    EXPECT_EQ(ul_popOffXMLDocumentStack(stack), 1);  // empty: unchanged
+    ul_freeXMLDocumentStack(stack);
+}
+
+TEST(XmlStack, FreedSafelyAfterTheCallerReusedItsCounters) {
+    XMLDocumentStack* stack = ul_createXMLDocumentStack();
+    ul_pushOntoXMLDocumentStack(stack, 1, u"a", u"a", nullptr);
+    ul_pushOntoXMLDocumentStack(stack, 2, u"b", u"b", nullptr);
+    stack->count = 0;  // the book's handlers keep depths here
+    stack->reserved = 99;
+    ul_popOffXMLDocumentStack(stack);
+    EXPECT_NE(stack->top, nullptr);
+    ul_freeXMLDocumentStack(stack);  // every item freed: AddressSanitizer checks
+    ul_freeXMLDocumentStack(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// The XML front end on any bytes as a book file: never a crash, never a leak; the handlers read
+// every text they are given and keep an element stack the way the book's handlers do.
+
+#include <cstdint>
+#include <cstdlib>
+#include <stdlib.h>
+#include <fstream>
+#include <string>
+
+#include "Ulmet.h"
+#include "platform/settings.h"
+
+namespace {
+
+XMLDocumentStack* g_stack = nullptr;
+std::size_t g_units = 0;  // read from every text, so a bad pointer is caught
+
+void touch(const char16_t* text) {
+    for (; text && *text; ++text)
+        ++g_units;
+}
+
+void onStart(const char16_t* nsURI, const char16_t* localName, const char16_t* qName,
+             const XMLAttributes* attributes) {
+    touch(nsURI);
+    touch(localName);
+    touch(qName);
+    for (int i = 0; i < attributes->count; ++i) {
+        touch(attributes->namespaceURIs[i]);
+        touch(attributes->localNames[i]);
+        touch(attributes->qualifiedNames[i]);
+        touch(attributes->values[i]);
+    }
+    ul_pushOntoXMLDocumentStack(g_stack, 0, localName, qName, attributes);
+}
+
+void onEnd(const char16_t* nsURI, const char16_t* localName, const char16_t* qName) {
+    touch(nsURI);
+    touch(localName);
+    touch(qName);
+    ul_popOffXMLDocumentStack(g_stack);
+}
+
+void onText(const char16_t* chars, int start, int length) {
+    for (int i = start; i < start + length; ++i)
+        g_units += chars[i] != 0;
+}
+
+void onInstruction(const char16_t* target, const char16_t* data) {
+    touch(target);
+    touch(data);
+}
+
+void onSkipped(const char16_t* name) {
+    touch(name);
+}
+
+std::string& documentPath() {
+    static std::string path = [] {
+        char folder[] = "/tmp/fuzz-xml-XXXXXX";
+        if (!::mkdtemp(folder))
+            std::abort();
+        platform::sim::setRoot(folder);
+        return std::string(folder) + "/doc.xml";
+    }();
+    return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    {
+        std::ofstream out(documentPath(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    g_stack = ul_createXMLDocumentStack();
+    ul_parseXMLFile(u"\\doc.xml", 1, 0, nullptr, 0, 0, 1, 1, nullptr, nullptr, nullptr, onStart,
+                    onEnd, onText, onText, onInstruction, onSkipped, nullptr);
+    ul_freeXMLDocumentStack(g_stack);
+    return 0;
+}
