@@ -28,6 +28,7 @@ std::string libraryPath() {
 EspeakEngine::~EspeakEngine() {
     std::lock_guard<std::mutex> lock(m_mutex);
     unload();
+    m_closed = true;  // a text still speaking at exit finds no engine rather than a stale one
 }
 
 EspeakEngine& EspeakEngine::instance() {
@@ -38,7 +39,7 @@ EspeakEngine& EspeakEngine::instance() {
 bool EspeakEngine::load() {
     if (m_library)
         return true;
-    if (m_failed)
+    if (m_failed || m_closed)
         return false;
     std::string path = libraryPath();
     void* library = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

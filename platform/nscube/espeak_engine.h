@@ -36,6 +36,7 @@ private:
     int32_t (*m_speak)(const char*, const char*, const NseSettings*, NseSink, void*) = nullptr;
     bool m_fresh = false;  // loaded and not used since
     bool m_failed = false; // the first load failed: never tried again
+    bool m_closed = false; // the process is ending: no more loads
     std::string m_failure;
 };
 

@@ -237,6 +237,8 @@ int CAudioWinManager::finish_audio() {
         platform::resetWaveOut(m_device);
         clearAll();
         result = closeDevice();
+        if (result != 0)
+            return result;  // its thread may still call back: the events stay
     }
     for (AudioBuffer& buffer : m_buffers)
         buffer.event.reset();
