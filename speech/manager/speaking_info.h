@@ -1,0 +1,49 @@
+// One queued request of a speech stream: at most 179 characters of text, the channel that
+// speaks it and the caller's handler. The flags are read by the processing thread and the
+// engine's callbacks while the caller's thread stops, so they are atomic.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+class CSpeechChannel;
+
+// A caller's function, called with (1, 0, user) once the text it came with has been spoken.
+using SpeakHandler = int (*)(int event, int value, void* user);
+
+struct SpeakingInfo {
+    static constexpr int kMaxText = 179;
+    static constexpr uint16_t kKeepSetting = 255;  // volume, speed, pitch: the channel's own
+
+    std::atomic<int32_t> bCanSpeaking{0};  // queued and not yet spoken, dropped or done
+    CSpeechChannel* pSpeechChannel = nullptr;
+    std::atomic<int32_t> bStoppingTheProcessing{0};  // set by stop on the request being spoken
+    int32_t callCount = 0;        // engine data blocks so far (the channel's words)
+    int32_t totalDataSize = 0;    // engine bytes so far
+    char16_t text[kMaxText + 1] = {};
+    int32_t textLength = 0;
+    SpeakHandler handler = nullptr;
+    void* user = nullptr;
+    uint16_t volume = 100;
+    uint16_t speed = 0;
+    uint16_t pitch = 0;
+    SpeakingInfo* next = nullptr;
+
+    // Fills a fresh request for the channel (empty text).
+    void fill(CSpeechChannel* channel, SpeakHandler speakHandler, void* userData) {
+        bCanSpeaking.store(1);
+        pSpeechChannel = channel;
+        bStoppingTheProcessing.store(0);
+        callCount = 0;
+        totalDataSize = 0;
+        text[0] = 0;
+        textLength = 0;
+        handler = speakHandler;
+        user = userData;
+        volume = speed = pitch = kKeepSetting;
+        next = nullptr;
+    }
+    bool maySpeak() const {
+        return bCanSpeaking.load() != 0 && bStoppingTheProcessing.load() == 0;
+    }
+};
