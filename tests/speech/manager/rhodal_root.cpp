@@ -5,6 +5,7 @@
 
 #include "UlmetBinding.h"
 #include "platform/audio_settings.h"
+#include "platform/clock.h"
 
 namespace test {
 
@@ -29,6 +30,7 @@ void RhodalRoot::SetUp() {
     fs::copy(std::string(DEVICE_IMAGE) + "/FlashDisk/Vondrel/Languages",
              m_root.host("FlashDisk/Vondrel/Languages"), fs::copy_options::recursive);
     platform::sim::setAudioSink("null");
+    platform::sim::setManualClock(false);  // speech waits on device time
 }
 
 void RhodalRoot::TearDown() {
