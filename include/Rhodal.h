@@ -52,6 +52,96 @@ RHODAL_API const char* rh_getVoiceISOCode(int index);
 RHODAL_API const char* rh_getVoiceQuality(int index);
 RHODAL_API const char* rh_getVoiceLanguageName(int index);
 
+// ---- Streams. A handle stays valid until rh_destroySpeechStream; after rh_release its stream is
+// gone and every call on it returns its failure value (0, -1 for rh_getVoiceNum, null), until
+// rh_destroySpeechStream frees the handle itself.
+typedef struct SpeechStreamInfo SpeechStreamInfo;
+
+// Called with (1, 0, user) once the text it came with has been spoken: on the stream's own
+// thread, except for a text of blanks only, whose handler runs at once on the caller's thread.
+typedef int (*SpeakHandler)(int event, int value, void* user);
+
+enum SpeechParamType { kSpeechVolume = 1, kSpeechSpeed = 2, kSpeechPitch = 3 };
+enum FilteringLevel { kFilterNone = 0, kFilterSome = 1, kFilterMost = 2, kFilterAll = 3 };
+
+RHODAL_API SpeechStreamInfo* rh_createSpeechStream(int voiceIndex);
+// The first voice of that name, voice 0 when none has it; null for a null or empty name.
+RHODAL_API SpeechStreamInfo* rh_createSpeechStreamForVoiceName(const char* voiceName);
+RHODAL_API int rh_destroySpeechStream(SpeechStreamInfo* stream);
+RHODAL_API int rh_reinitializeAudioOutput(SpeechStreamInfo* stream);
+// The codec attenuation every audio output sends before each buffer; returns 1.
+RHODAL_API int rh_setGlobalVolume(int volume);
+
+// Volume is a 32-bit value 0..100; speed and pitch are 16-bit values 0..100 (50 normal).
+RHODAL_API int rh_getParameter(SpeechStreamInfo* stream, int type, void* value);
+RHODAL_API int rh_setParameter(SpeechStreamInfo* stream, int type, const void* value);
+RHODAL_API int rh_getExtraParameter(SpeechStreamInfo* stream, int code, int* value);
+RHODAL_API int rh_setExtraParameter(SpeechStreamInfo* stream, int code, int value);
+
+// Stops what the stream says, then speaks the text (a null or empty text only stops: 1).
+RHODAL_API int rh_stopAndSpeak(SpeechStreamInfo* stream, const char16_t* text);
+RHODAL_API int rh_speak(SpeechStreamInfo* stream, const char16_t* text);
+RHODAL_API int rh_speakWithHandler(SpeechStreamInfo* stream, const char16_t* text,
+                                   SpeakHandler handler, void* user);
+// The character's description; an uppercase letter with announceCapitals set gets the language's
+// capital-letter phrase first.
+RHODAL_API int rh_speakChar(SpeechStreamInfo* stream, char16_t c, unsigned char announceCapitals);
+// Positions first..last of the text (last is kept inside the text); the handler goes with the
+// last piece.
+RHODAL_API int rh_speakSubTextWithFiltering(SpeechStreamInfo* stream, const char16_t* text,
+                                            int first, int last, int level,
+                                            unsigned char announceCapitals, SpeakHandler handler,
+                                            void* user);
+RHODAL_API int rh_speakTextWithFiltering(SpeechStreamInfo* stream, const char16_t* text, int level,
+                                         unsigned char announceCapitals, SpeakHandler handler,
+                                         void* user);
+RHODAL_API int rh_isSpeaking(SpeechStreamInfo* stream);
+RHODAL_API int rh_isProcessing(SpeechStreamInfo* stream);
+// Nonzero when stopped (also on the built-in voice, which has no audio output).
+RHODAL_API int rh_stop(SpeechStreamInfo* stream);
+RHODAL_API int rh_getVoiceNum(SpeechStreamInfo* stream);
+RHODAL_API int rh_setVoice(SpeechStreamInfo* stream, int voiceIndex);
+RHODAL_API int rh_setVoiceByName(SpeechStreamInfo* stream, const char* voiceName);
+RHODAL_API int rh_changeOnNextAvailableVoice(SpeechStreamInfo* stream);
+// Speaks line n (counted by LF from 0) of a message text: what follows the line's TAB, without
+// its LF. 0 when the text is shorter than 2 characters or line n has no TAB.
+RHODAL_API int przeczytaj_komentarz(SpeechStreamInfo* stream, const char16_t* text,
+                                    unsigned short n);
+
+// ---- Languages
+// The languages folder, "\" and the language name of the stream's voice; no "\" at the end.
+RHODAL_API const char16_t* rh_getLanguageDirectoryPath(SpeechStreamInfo* stream);
+RHODAL_API void* rh_getLanguageDescriptor(SpeechStreamInfo* stream);
+RHODAL_API int rh_getLangCodeOfDescriptor(void* descriptor);
+RHODAL_API const char16_t* rh_getCharDescription(void* descriptor, char16_t c);
+RHODAL_API int rh_isDigit(void* descriptor, char16_t c);
+RHODAL_API int rh_isLowercase(void* descriptor, char16_t c);
+RHODAL_API int rh_isUppercase(void* descriptor, char16_t c);
+RHODAL_API int rh_isLetter(void* descriptor, char16_t c);
+RHODAL_API int rh_belongToIntonationPunctuation(void* descriptor, char16_t c);
+RHODAL_API int rh_belongToSomePunctuation(void* descriptor, char16_t c);
+RHODAL_API int rh_belongToMostPunctuation(void* descriptor, char16_t c);
+RHODAL_API int rh_belongToAllPunctuation(void* descriptor, char16_t c);
+
+// The 53 names in the shell's binding order.
+#define RHODAL_EXPORT_NAMES                                                                        \
+    "set_g_hNivlaInstance", "rh_initialize", "rh_release", "rh_createSpeechStream",                \
+        "rh_createSpeechStreamForVoiceName", "rh_destroySpeechStream",                             \
+        "rh_reinitializeAudioOutput", "rh_getVoicesCount", "rh_getVoiceGender",                    \
+        "rh_getVoiceLanguage", "rh_getVoiceInitialSampleFreq", "rh_getVoiceInitialCoding",         \
+        "rh_getVoiceOutputSampleFreq", "rh_getVoiceOutputCoding", "rh_getVoiceSpeakerName",        \
+        "rh_getVoiceDisplayName", "rh_getVoiceName", "rh_getVoiceISOCode", "rh_getVoiceQuality",   \
+        "rh_getVoiceLanguageName", "rh_getVoiceCodePage", "rh_getParameter", "rh_setParameter",    \
+        "rh_getExtraParameter", "rh_setExtraParameter", "rh_stopAndSpeak", "rh_speak",             \
+        "rh_speakWithHandler", "rh_speakChar", "rh_speakSubTextWithFiltering",                     \
+        "rh_speakTextWithFiltering", "rh_isSpeaking", "rh_isProcessing", "rh_stop",                \
+        "rh_getVoiceNum", "rh_setVoice", "rh_setVoiceByName", "rh_changeOnNextAvailableVoice",     \
+        "przeczytaj_komentarz", "rh_getLanguageDirectoryPath", "rh_getLanguageDescriptor",         \
+        "rh_getLangCodeOfDescriptor", "rh_getCharDescription", "rh_isDigit", "rh_isLowercase",     \
+        "rh_isUppercase", "rh_isLetter", "rh_belongToIntonationPunctuation",                       \
+        "rh_belongToSomePunctuation", "rh_belongToMostPunctuation", "rh_belongToAllPunctuation",   \
+        "rh_setGlobalVolume", "nvl_GlobalVolume"
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

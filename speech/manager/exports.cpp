@@ -5,12 +5,20 @@
 #include "UlmetBinding.h"
 #include "speech/language_descriptor.h"
 #include "speech/manager/library_entry.h"
-#include "speech/manager/rhodal.h"
+#include "speech/manager/manager_instance.h"
 #include "speech/manager/synthesiser.h"
 
 namespace {
 
 CRhodal g_rhodal;  // built when the library is loaded; its destructor releases
+
+}  // namespace
+
+CRhodal& speech::manager() {
+    return g_rhodal;
+}
+
+namespace {
 
 std::u16string textOf(const char16_t* text) {
     return text ? std::u16string(text) : std::u16string();
@@ -70,6 +78,7 @@ RHODAL_API int rh_initialize(const char16_t* nvlFolder, const char16_t* voicesFo
 RHODAL_API int rh_release(void) {
     if (!speech::commonServicesBound())
         return 0;
+    speech::forgetStreamHandles();
     const int result = g_rhodal.release();
     if (!result)
         logManagerFailure("release");

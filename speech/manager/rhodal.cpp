@@ -8,6 +8,7 @@
 #include "speech/language_descriptor.h"
 #include "speech/language_log.h"
 #include "speech/manager/builtin_voice.h"
+#include "speech/manager/speech_stream.h"
 #include "speech/manager/synthesiser.h"
 
 namespace {
@@ -34,6 +35,8 @@ void traceVoice(int index, const VoiceInfo& v) {
 }
 
 }  // namespace
+
+CRhodal::CRhodal() = default;
 
 CRhodal::~CRhodal() {
     release();
@@ -184,8 +187,36 @@ bool CRhodal::createDescriptors() {
     return true;
 }
 
+CSpeechStream* CRhodal::createSpeechStream(int deviceNumber) {
+    if (!m_initialized)
+        return nullptr;
+    for (int slot = 0; slot < kMaxStreams; ++slot) {
+        if (m_streams[slot])
+            continue;
+        m_streams[slot].reset(new (std::nothrow) CSpeechStream(this, deviceNumber, slot));
+        if (m_streams[slot] && !m_streams[slot]->initialize())
+            m_streams[slot].reset();
+        return m_streams[slot].get();
+    }
+    return nullptr;
+}
+
+int CRhodal::destroySpeechStream(CSpeechStream* stream) {
+    if (!stream) {
+        RH_STORE(m_status, -10, "CRhodal::destroySpeechStream(", "(pSpeechStream == NULL)");
+        return 0;
+    }
+    m_status.clear();
+    for (auto& slot : m_streams)
+        if (slot.get() == stream)
+            slot.reset();
+    return m_status.isError() ? 0 : 1;
+}
+
 int CRhodal::release() {
     m_status.clear();
+    for (auto& stream : m_streams)
+        stream.reset();
     for (auto& descriptor : m_paLanguageDescriptor)
         descriptor.reset();
     m_voiceCount = 0;

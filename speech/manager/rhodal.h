@@ -11,10 +11,12 @@
 #include "speech/manager/speech_status.h"
 
 class CLanguageDescriptor;
+class CSpeechStream;
 
 class CRhodal {
 public:
     static constexpr int kMaxLanguageDescriptors = 5;
+    static constexpr int kMaxStreams = 5;
 
     // The texts rh_initialize keeps for the streams and the descriptors.
     struct Folders {
@@ -24,7 +26,7 @@ public:
         std::u16string dictionaryFile;
     };
 
-    CRhodal() = default;
+    CRhodal();
     virtual ~CRhodal();
     CRhodal(const CRhodal&) = delete;
     CRhodal& operator=(const CRhodal&) = delete;
@@ -37,6 +39,11 @@ public:
 
     void setFolders(Folders folders) { m_folders = std::move(folders); }
     const Folders& folders() const { return m_folders; }
+
+    // A new initialised stream in the lowest free slot, or null.
+    CSpeechStream* createSpeechStream(int deviceNumber);
+    // 1 unless the status word holds an error afterwards; 0 for null.
+    int destroySpeechStream(CSpeechStream* stream);
 
     int32_t voiceCount() const { return m_voiceCount; }
     // Null outside 0 .. count - 1.
@@ -66,6 +73,7 @@ private:
     int32_t m_voiceCount = 0;
     std::unique_ptr<VoiceInfo[]> m_paFoundVoiceData;
     std::unique_ptr<CLanguageDescriptor> m_paLanguageDescriptor[kMaxLanguageDescriptors];
+    std::unique_ptr<CSpeechStream> m_streams[kMaxStreams];
     bool m_initialized = false;
     Folders m_folders;
     int m_searches = 0;

@@ -1,0 +1,528 @@
+#include "speech/manager/speech_stream.h"
+
+#include <VStrings>
+#include <cstring>
+#include <new>
+
+#include "UlmetBinding.h"
+#include "platform/clock.h"
+#include "platform/transcript.h"
+#include "speech/language_descriptor.h"
+#include "speech/language_log.h"
+#include "speech/manager/builtin_voice.h"
+#include "speech/manager/nsc_channel.h"
+#include "speech/manager/nvl_channel.h"
+#include "speech/manager/rhodal.h"
+#include "speech/manager/synthesiser.h"
+
+namespace {
+
+constexpr uint32_t kThreadDeadlineMs = 300;
+
+bool isBlank(char16_t c) {
+    return c == u'\t' || c == u'\n' || c == u'\r' || c == u' ';
+}
+
+bool isDigitChar(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+void traceLevel2(const char* format, int value) {
+    if (const auto print = g_ulmet.ul_log2_println)
+        print(format, value);
+}
+
+}  // namespace
+
+CSpeechStream::CSpeechStream(CRhodal* manager, int deviceNumber, int streamNumber)
+    : m_manager(manager), m_deviceNumber(deviceNumber), m_streamNumber(streamNumber) {
+    m_sentinel.bCanSpeaking.store(0);
+}
+
+CSpeechStream::~CSpeechStream() {
+    release();
+}
+
+speech::SpeechStatus& CSpeechStream::status() {
+    return m_manager->status();
+}
+
+NscServerContext* CSpeechStream::serverContext() {
+    return m_manager->serverContext();
+}
+
+std::u16string CSpeechStream::builtinDataFolder() {
+    return m_manager->folders().builtinData;
+}
+
+int CSpeechStream::initialize() {
+    if (m_bInitialized)
+        return 1;
+    release();
+    if (RH_STORE(status(), nscCreateDispatcher(&m_dispatcher), "CSpeechStream::initialize",
+                 "nscCreateDispatcher") < 0)
+        return 0;
+    m_bInitialized = true;
+    return 1;
+}
+
+int CSpeechStream::release() {
+    std::lock_guard<std::recursive_mutex> calls(m_callMutex);
+    status().clear();
+    if (m_bInitialized)
+        stop();
+    terminateProcessingThread();
+    freeRequests();
+    if (m_pAudioManager) {
+        m_pAudioManager->finishAudio();
+        m_pAudioManager.reset();
+    }
+    m_audioConfigured = false;
+    m_audioPlaying.store(0);
+    m_current = nullptr;
+    m_voiceIndex.store(-1);
+    for (auto& channel : m_channels)
+        if (channel)
+            destroySpeechChannel(channel.get());
+    if (m_dispatcher) {
+        RH_STORE(status(), nscDeleteDispatcher(m_dispatcher), "CSpeechStream::release",
+                 "nscDeleteDispatcher");
+        m_dispatcher = nullptr;
+    }
+    m_bInitialized = false;
+    return status().isError() ? 0 : 1;
+}
+
+void CSpeechStream::freeRequests() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SpeakingInfo* request = m_sentinel.next;
+    if (m_head != &m_sentinel) {
+        // The head was taken off the queue; what follows it is still linked from it.
+        request = m_head->next;
+        delete m_head;
+    }
+    while (request) {
+        SpeakingInfo* next = request->next;
+        delete request;
+        request = next;
+    }
+    m_sentinel.next = nullptr;
+    m_head = m_tail = &m_sentinel;
+    m_pSpeakingInfo.store(nullptr);
+    m_inChannel.store(nullptr);
+    m_processing.store(0);
+    while (m_freeHead) {
+        SpeakingInfo* next = m_freeHead->next;
+        delete m_freeHead;
+        m_freeHead = next;
+    }
+}
+
+void CSpeechStream::terminateProcessingThread() {
+    if (!m_worker)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_quit = true;
+    }
+    m_wake.notify_all();
+    if (!m_worker->stop(kThreadDeadlineMs)) {
+        speech::reportError("Rhodal", __LINE__, "Cannot terminate CSpeechStream's thread");
+    } else {
+        traceLevel2("thread olredy stoped; dwExitCode: %d", 0);
+    }
+    traceLevel2("final dwExitCode of thread: %d", 0);
+    m_worker.reset();  // joins
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_quit = false;
+}
+
+// ---- Channels
+
+CSpeechChannel* CSpeechStream::createSpeechChannel(const char* voiceName) {
+    static const char kMethod[] = "CSpeechStream::createSpeechChannel";
+    if (!m_bInitialized) {
+        RH_STORE(status(), -4, kMethod, "!m_bInitialized");
+        return nullptr;
+    }
+    if (!voiceName || !*voiceName) {
+        RH_STORE(status(), -10, kMethod, "(szVoiceName == NULL)");
+        return nullptr;
+    }
+    status().clear();
+    int slot = 0;
+    while (slot < kMaxChannels && m_channels[slot])
+        ++slot;
+    if (slot == kMaxChannels) {
+        RH_STORE(status(), -18, kMethod, "(nChannelIndex == MAX_COUNT_OF_SPEECH_CHANNELS)");
+        return nullptr;
+    }
+    std::unique_ptr<CSpeechChannel> channel;
+    if (speech::synthesiserBound() && std::strcmp(voiceName, speech::kBuiltinVoiceName) == 0) {
+        speech::traceLine("utworzenie kanalu NVL");
+        channel.reset(new (std::nothrow) CNvlChannel(this));
+    } else {
+        speech::traceLine("tworzenie kanalu dla glosu %s", voiceName);
+        channel.reset(new (std::nothrow) CNscChannel(this));
+    }
+    if (channel && !channel->initialize(voiceName)) {
+        channel->release();
+        channel.reset();
+    }
+    if (!channel) {
+        RH_STORE(status(), -3, kMethod, "(pSpeechChannel == NULL)");
+        return nullptr;
+    }
+    channel->setLanguageDescriptor(m_manager->descriptorFor(channel->getLanguage()));
+    if (channel->needsAudioManager() && !prepareAudio(channel.get(), kMethod)) {
+        channel->release();
+        return nullptr;
+    }
+    m_channels[slot] = std::move(channel);
+    return m_channels[slot].get();
+}
+
+int CSpeechStream::prepareAudio(CSpeechChannel* channel, const char* method) {
+    if (!m_pAudioManager) {
+        m_pAudioManager.reset(new (std::nothrow) CAudioWinManager());
+        if (!m_pAudioManager) {
+            RH_STORE(status(), -19, method, "(m_pAudioManager == NULL)");
+            return 0;
+        }
+        if (!m_pAudioManager->initAudio(m_deviceNumber, nullptr)) {
+            m_pAudioManager.reset();
+            RH_STORE(status(), -19, method, "!initAudio");
+            return 0;
+        }
+    }
+    if (m_audioConfigured)
+        return 1;
+    if (channel->getOutputCoding() != 1) {
+        RH_STORE(status(), -20, method, "(pSpeechChannel->getOutputCoding() != WAVE_FORMAT_PCM)");
+        return 0;
+    }
+    if (!m_pAudioManager->configAudio(1, channel->getOutputSampleFreq(), 0)) {
+        RH_STORE(status(), -21, method, "!configAudio");
+        return 0;
+    }
+    m_audioConfigured = true;
+    return 1;
+}
+
+int CSpeechStream::reinitializeAudioManager() {
+    static const char kMethod[] = "CSpeechStream::reinitializeAudioManager";
+    std::lock_guard<std::recursive_mutex> calls(m_callMutex);
+    if (!m_bInitialized) {
+        RH_STORE(status(), -4, kMethod, "!m_bInitialized");
+        return 0;
+    }
+    if (!m_current) {
+        RH_STORE(status(), -10, kMethod, "(pSpeechChannel == NULL)");
+        return 0;
+    }
+    stop();
+    // The thread must not be feeding the output while it is replaced.
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_left.wait(lock, [&] { return m_pSpeakingInfo.load() == nullptr || m_quit; });
+    }
+    if (m_pAudioManager) {
+        m_pAudioManager->finishAudio();
+        m_pAudioManager.reset();
+    }
+    m_audioConfigured = false;
+    if (!m_current->needsAudioManager())
+        return 1;
+    return prepareAudio(m_current, kMethod);
+}
+
+int CSpeechStream::destroySpeechChannel(CSpeechChannel* channel) {
+    static const char kMethod[] = "CSpeechStream::destroySpeechChannel";
+    if (!channel) {
+        RH_STORE(status(), -10, kMethod, "(pSpeechChannel == NULL)");
+        return 0;
+    }
+    status().clear();
+    // No request may reach the channel once it is gone: drop its queued ones, stop the one being
+    // spoken and wait until the thread has left it.
+    SpeakingInfo* spoken = dropRequests(channel);
+    if (spoken) {
+        stopSpeaking(spoken, false);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_left.wait(lock, [&] { return m_inChannel.load() != spoken; });
+    }
+    for (auto& slot : m_channels) {
+        if (slot.get() == channel) {
+            slot->release();
+            slot.reset();
+        }
+    }
+    if (m_current == channel)
+        m_current = nullptr;
+    return status().isError() ? 0 : 1;
+}
+
+int CSpeechStream::setVoice(int32_t index) {
+    std::lock_guard<std::recursive_mutex> calls(m_callMutex);
+    const VoiceInfo* voice = m_manager->voice(index);
+    if (!voice)
+        return 0;
+    if (m_current)
+        destroySpeechChannel(m_current);
+    m_voiceIndex.store(index);
+    m_current = createSpeechChannel(voice->cVoiceName);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_voiceName = cp1250ToUtf16(voice->cVoiceName);
+    return m_current ? 1 : 0;
+}
+
+// ---- Queue
+
+SpeakingInfo* CSpeechStream::takeFreeRequest() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    SpeakingInfo* request = m_freeHead;
+    if (request)
+        m_freeHead = request->next;
+    return request;
+}
+
+int CSpeechStream::queueText(CSpeechChannel* channel, const char16_t* text, SpeakHandler handler,
+                             void* user) {
+    static const char kMethod[] = "CSpeechStream::speak";
+    if (!m_bInitialized) {
+        RH_STORE(status(), -4, kMethod, "!m_bInitialized");
+        return 0;
+    }
+    if (!channel) {
+        RH_STORE(status(), -10, kMethod, "(pSpeechChannel == NULL)");
+        return 0;
+    }
+    if (!text) {
+        RH_STORE(status(), -10, kMethod, "(tcsSpeakingText == NULL)");
+        return 0;
+    }
+    status().clear();
+    while (*text && isBlank(*text))
+        ++text;
+    if (!*text) {
+        if (!handler)
+            return 1;
+        return handler(1, 0, user) ? 1 : 0;
+    }
+    bool added = false;
+    while (*text) {
+        SpeakingInfo* request = takeFreeRequest();
+        if (!request)
+            request = new (std::nothrow) SpeakingInfo();
+        if (!request) {
+            RH_STORE(status(), -1, kMethod, "(pSpeakingInfo == NULL)");
+            if (added)
+                wakeThread();
+            return 0;
+        }
+        request->fill(channel, handler, user);
+        int length = 0;
+        while (*text && length < SpeakingInfo::kMaxText) {
+            if (text[0] == u'@' && isDigitChar(text[1])) {
+                // A mark: not spoken; it and the blanks around it become one space.
+                while (length > 0 && request->text[length - 1] <= u' ')
+                    --length;
+                ++text;
+                while (isDigitChar(*text))
+                    ++text;
+                while (*text && *text <= u' ')
+                    ++text;
+                request->text[length++] = u' ';
+                continue;
+            }
+            request->text[length++] = *text++;
+        }
+        request->text[length] = 0;
+        request->textLength = length;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (length > 0) {
+            m_tail->next = request;
+            m_tail = request;
+            added = true;
+        } else {
+            request->next = m_freeHead;
+            m_freeHead = request;
+        }
+    }
+    if (!added) {
+        RH_STORE(status(), -10, kMethod, "(!bAddedAnySpeakingInfo)");
+        return 0;
+    }
+    return wakeThread() ? 1 : 0;
+}
+
+bool CSpeechStream::wakeThread() {
+    if (!m_worker) {
+        m_worker.reset(new (std::nothrow) platform::Worker("CSpeechStream"));
+        if (!m_worker || !m_worker->post([this] { processingLoop(); })) {
+            m_worker.reset();
+            RH_STORE(status(), -13, "CSpeechStream::speak", "(m_hProcessingThread == NULL)");
+            return false;
+        }
+    }
+    m_wake.notify_one();
+    return true;
+}
+
+void CSpeechStream::processingLoop() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [&] { return m_quit || m_head->next != nullptr; });
+        if (m_quit)
+            return;
+        m_audioPlaying.store(0);
+        while (m_head->next && !m_quit) {
+            // Move on, returning what was passed to the free list (never the sentinel).
+            do {
+                SpeakingInfo* old = m_head;
+                m_head = m_head->next;
+                if (old != &m_sentinel) {
+                    old->next = m_freeHead;
+                    m_freeHead = old;
+                }
+            } while (m_head->bCanSpeaking.load() == 0 && m_head->next);
+            SpeakingInfo* request = m_head;
+            if (request->bCanSpeaking.load() == 0)
+                break;
+            m_pSpeakingInfo.store(request);
+            m_inChannel.store(request);
+            m_processing.store(1);
+            const std::u16string voice = m_voiceName;
+            lock.unlock();
+            if (!m_audioPlaying.load() && m_pAudioManager)
+                m_pAudioManager->resetAudio();
+            platform::transcriptSay(m_streamNumber, voice, std::u16string(request->text));
+            request->pSpeechChannel->startAndProcess(request);
+            request->bCanSpeaking.store(0);
+            lock.lock();
+            m_inChannel.store(nullptr);
+            m_left.notify_all();
+        }
+        m_processing.store(0);
+        lock.unlock();
+        if (m_audioPlaying.load() && m_pAudioManager) {
+            m_pAudioManager->drainAudio();
+            m_audioPlaying.store(0);
+        }
+        lock.lock();
+        m_pSpeakingInfo.store(nullptr);
+        m_left.notify_all();
+    }
+}
+
+SpeakingInfo* CSpeechStream::dropRequests(CSpeechChannel* channel) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (SpeakingInfo* r = m_head->next; r; r = r->next)
+        if (!channel || r->pSpeechChannel == channel)
+            r->bCanSpeaking.store(0);
+    SpeakingInfo* spoken = m_inChannel.load();
+    if (spoken && (!channel || spoken->pSpeechChannel == channel)) {
+        spoken->bStoppingTheProcessing.store(1);
+        return spoken;
+    }
+    return nullptr;
+}
+
+int CSpeechStream::stopSpeaking(SpeakingInfo* spoken, bool log) {
+    spoken->pSpeechChannel->stopProcessing();
+    // The built-in voice has no audio output: nothing more to stop.
+    if (m_pAudioManager && spoken->pSpeechChannel->needsAudioManager() &&
+        !m_pAudioManager->stopAudio(1)) {
+        if (log)
+            RH_STORE(status(), -19, "CSpeechStream::stop", "!stopAudio");
+        return 0;
+    }
+    return 1;
+}
+
+// ---- Callers' operations
+
+int CSpeechStream::stop() {
+    std::lock_guard<std::recursive_mutex> calls(m_callMutex);
+    if (!m_bInitialized) {
+        RH_STORE(status(), -4, "CSpeechStream::stop", "!m_bInitialized");
+        return 0;
+    }
+    status().clear();
+    if (SpeakingInfo* spoken = dropRequests(nullptr))
+        stopSpeaking(spoken, true);
+    return status().isError() ? 0 : 1;
+}
+
+int CSpeechStream::speak(const char16_t* text, SpeakHandler handler, void* user) {
+    std::lock_guard<std::recursive_mutex> calls(m_callMutex);
+    return queueText(m_current, text, handler, user);
+}
+
+int CSpeechStream::stopAndSpeak(const char16_t* text) {
+    std::lock_guard<std::recursive_mutex> calls(m_callMutex);
+    stop();
+    if (!text || !*text)
+        return 1;
+    return queueText(m_current, text, nullptr, nullptr);
+}
+
+int CSpeechStream::pause() {
+    static const char kMethod[] = "CSpeechStream::pause";
+    std::lock_guard<std::recursive_mutex> calls(m_callMutex);
+    if (!m_bInitialized) {
+        RH_STORE(status(), -4, kMethod, "!m_bInitialized");
+        return 0;
+    }
+    SpeakingInfo* spoken = m_pSpeakingInfo.load();
+    if (!spoken) {
+        RH_STORE(status(), 9, kMethod, "(m_pSpeakingInfo == NULL)");
+        return 0;
+    }
+    status().clear();
+    if (spoken->pSpeechChannel->pauseProcessing() && m_pAudioManager &&
+        spoken->pSpeechChannel->needsAudioManager() && !m_pAudioManager->stopAudio(0))
+        RH_STORE(status(), -19, kMethod, "!stopAudio");
+    return status().isError() ? 0 : 1;
+}
+
+int CSpeechStream::resume() {
+    static const char kMethod[] = "CSpeechStream::resume";
+    std::lock_guard<std::recursive_mutex> calls(m_callMutex);
+    if (!m_bInitialized) {
+        RH_STORE(status(), -4, kMethod, "!m_bInitialized");
+        return 0;
+    }
+    SpeakingInfo* spoken = m_pSpeakingInfo.load();
+    if (!spoken) {
+        RH_STORE(status(), 9, kMethod, "(m_pSpeakingInfo == NULL)");
+        return 0;
+    }
+    status().clear();
+    return spoken->pSpeechChannel->resumeProcessing();
+}
+
+int CSpeechStream::speakChar(char16_t c, bool announceCapitals) {
+    std::lock_guard<std::recursive_mutex> calls(m_callMutex);
+    CLanguageDescriptor* language = m_current ? m_current->languageDescriptor() : nullptr;
+    if (!language)
+        return 0;
+    m_textBuffer.clear();
+    if (language->isUppercase(c) && announceCapitals) {
+        const char16_t* phrase = language->effectiveValue(LanguageValue::CapitalLetterPhrase);
+        if (phrase && *phrase)
+            m_textBuffer.append(phrase).push_back(u' ');
+    }
+    const char16_t* description = language->getCharDescription(c);
+    if (description && *description) {
+        m_textBuffer += description;
+    } else if (language->isDigit(c) || language->isLetter(c)) {
+        m_textBuffer.push_back(c);
+    } else {
+        const char16_t* phrase = language->effectiveValue(LanguageValue::CharacterCodePhrase);
+        if (phrase && *phrase)
+            m_textBuffer.append(phrase).push_back(u' ');
+        m_textBuffer += utf8ToUtf16(std::to_string(static_cast<unsigned>(c)));
+    }
+    return queueText(m_current, m_textBuffer.c_str(), nullptr, nullptr);
+}

@@ -1,0 +1,113 @@
+// CSpeechStream: one independent speech output. Texts are cut into requests of at most 179
+// characters and queued; the stream's processing thread (a platform worker, started by the first
+// text) speaks them one after another through the stream's current channel. One mutex guards the
+// queue, the free list and the request being spoken; a condition variable wakes the thread. The
+// callers' entry points (speak, stop, voice changes) are serialised per stream, so the shell's
+// thread and the book thread may both speak on one stream.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/worker.h"
+#include "speech/audio/audio_win_manager.h"
+#include "speech/manager/channel_owner.h"
+#include "speech/manager/speech_channel.h"
+
+class CRhodal;
+
+class CSpeechStream : public ChannelOwner {
+public:
+    static constexpr int kMaxChannels = 5;
+    static constexpr int kMaxPiece = SpeakingInfo::kMaxText;  // characters of a filtered piece
+
+    CSpeechStream(CRhodal* manager, int deviceNumber, int streamNumber);
+    virtual ~CSpeechStream();
+    CSpeechStream(const CSpeechStream&) = delete;
+    CSpeechStream& operator=(const CSpeechStream&) = delete;
+
+    int initialize();
+    int release();
+
+    // The stream's current voice (what the exported handle speaks with).
+    int setVoice(int32_t index);  // 0 when the index is outside the list or no channel opens
+    int32_t voiceIndex() const { return m_voiceIndex.load(); }
+    CSpeechChannel* currentChannel() const { return m_current; }  // caller's thread only
+
+    int speak(const char16_t* text, SpeakHandler handler, void* user);
+    int stopAndSpeak(const char16_t* text);
+    int speakChar(char16_t c, bool announceCapitals);
+    int speakSubTextWithFiltering(const char16_t* text, int first, int last, int level,
+                                  bool announceCapitals, SpeakHandler handler, void* user);
+    int stop();
+    int pause();
+    int resume();
+    int isSpeaking() const { return m_pSpeakingInfo.load() != nullptr; }
+    int isProcessing() const { return m_processing.load(); }
+    int reinitializeAudioManager();
+
+    // Parameter access to the current channel, serialised with voice changes; 0 without one.
+    template <typename Fn>
+    int withChannel(Fn fn) {
+        std::lock_guard<std::recursive_mutex> calls(m_callMutex);
+        return m_current ? fn(*m_current) : 0;
+    }
+
+    // ChannelOwner
+    speech::SpeechStatus& status() override;
+    NscServerContext* serverContext() override;
+    NscDispatcher* dispatcher() override { return m_dispatcher; }
+    CAudioManager* audioManager() override { return m_pAudioManager.get(); }
+    std::atomic<int>& audioPlaying() override { return m_audioPlaying; }
+    void* engineBuffer() override { return m_engineBuffer; }
+    std::u16string builtinDataFolder() override;
+    SpeakingInfo* currentRequest() override { return m_pSpeakingInfo.load(); }
+
+private:
+    CSpeechChannel* createSpeechChannel(const char* voiceName);
+    int destroySpeechChannel(CSpeechChannel* channel);
+    int prepareAudio(CSpeechChannel* channel, const char* method);
+    int queueText(CSpeechChannel* channel, const char16_t* text, SpeakHandler handler, void* user);
+    SpeakingInfo* takeFreeRequest();
+    bool wakeThread();
+    void processingLoop();
+    void terminateProcessingThread();
+    void freeRequests();
+    // Marks every queued request (of one channel, or all) as dropped, and stops the one being
+    // spoken when it matches; returns what was being spoken.
+    SpeakingInfo* dropRequests(CSpeechChannel* channel);
+    int stopSpeaking(SpeakingInfo* spoken, bool log);
+
+    CRhodal* const m_manager;
+    const int m_deviceNumber;
+    const int m_streamNumber;  // the transcript's stream
+    std::unique_ptr<CAudioWinManager> m_pAudioManager;
+    bool m_audioConfigured = false;
+    std::atomic<int> m_audioPlaying{0};
+    NscDispatcher* m_dispatcher = nullptr;
+    std::unique_ptr<CSpeechChannel> m_channels[kMaxChannels];
+    CSpeechChannel* m_current = nullptr;
+    std::atomic<int32_t> m_voiceIndex{-1};
+    std::u16string m_voiceName;  // the transcript's voice, with m_mutex
+
+    std::recursive_mutex m_callMutex;  // one caller at a time: speak, stop, voice changes
+    std::mutex m_mutex;                // queue, free list, request being spoken, quit flag
+    std::condition_variable m_wake;    // new text or quit; waited on by the thread
+    std::condition_variable m_left;    // the thread left a request
+    std::unique_ptr<platform::Worker> m_worker;
+    bool m_quit = false;
+    SpeakingInfo m_sentinel;
+    SpeakingInfo* m_head = &m_sentinel;
+    SpeakingInfo* m_tail = &m_sentinel;
+    std::atomic<SpeakingInfo*> m_pSpeakingInfo{nullptr};
+    std::atomic<SpeakingInfo*> m_inChannel{nullptr};  // the request inside startAndProcess
+    std::atomic<int> m_processing{0};
+    SpeakingInfo* m_freeHead = nullptr;
+    std::u16string m_textBuffer;  // speakChar and filtered pieces; with m_callMutex
+    char m_engineBuffer[kEngineBufferBytes] = {};
+    bool m_bInitialized = false;
+};
