@@ -137,8 +137,9 @@ private:
                                                                 : LanguageValue::CapitalLetterPhrase);
         std::u16string lead;
         if (phrase && *phrase)
-            lead = u" " + std::u16string(phrase);
-        lead += u' ';
+            lead = (m_afterBlank ? u"" : u" ") + std::u16string(phrase);
+        if (!m_afterBlank || !lead.empty())
+            lead += u' ';
         // What does not fit an empty piece is split: the run goes on in the next piece.
         const int available = room() - static_cast<int>(lead.size()) - 2;
         int take = end - i;

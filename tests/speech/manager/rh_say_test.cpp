@@ -1,0 +1,146 @@
+// rh-say run as the user runs it over a device root with the deterministic test voice: what
+// reaches the voice (the transcript), how much audio it made, and the result.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/wav_file.h"
+#include "tests/speech/manager/rhodal_root.h"
+
+namespace test {
+namespace {
+
+struct SayRun {
+    std::string out;
+    std::vector<std::string> says;  // the transcript's say lines, text field only
+    std::string voice;              // of the first say line
+    std::size_t samples = 0;        // over every captured WAV
+    uint32_t rate = 0;
+};
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class RhSay : public RhodalRoot {
+protected:
+    void SetUp() override {
+        RhodalRoot::SetUp();
+        writeVoice("Tia.voice", testVoiceFile("Tia", 1045, "Polish"));
+    }
+    SayRun say(const std::string& arguments) {
+        const std::string capture = m_root.host("capture" + std::to_string(++m_runs));
+        std::filesystem::create_directories(capture);
+        const std::string transcript = capture + "/transcript.txt";
+        const std::string command = std::string("LSAN_OPTIONS=suppressions=") + ESPEAK_LEAKS +
+                                    " ASAN_OPTIONS=fast_unwind_on_malloc=0 " + RH_SAY + " --root " +
+                                    m_root.path() + " --audio wav:" + capture +
+                                    ",instant --transcript " + transcript + " " + arguments +
+                                    " 2>/dev/null";
+        SayRun run;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[512];
+            while (std::fgets(buffer, sizeof buffer, pipe))
+                run.out += buffer;
+            EXPECT_EQ(pclose(pipe), 0) << arguments;
+        }
+        std::istringstream lines(readAll(transcript));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("say\t", 0) != 0)
+                continue;
+            const std::size_t voiceAt = line.find('\t', 4) + 1;
+            const std::size_t textAt = line.find('\t', voiceAt) + 1;
+            if (run.voice.empty())
+                run.voice = line.substr(voiceAt, textAt - voiceAt - 1);
+            run.says.push_back(line.substr(textAt));
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(capture)) {
+            if (entry.path().extension() != ".wav")
+                continue;
+            platform::WavContents wav;
+            if (platform::parseWav(readAll(entry.path()), wav)) {
+                run.samples += wav.dataBytes / 2;
+                run.rate = wav.format.samplesPerSecond;
+            }
+        }
+        return run;
+    }
+    int m_runs = 0;
+};
+
+TEST_F(RhSay, TextsAreCutIntoRequests) {
+    SayRun mark = say("--voice-name Tia '@12 Ala'");
+    EXPECT_EQ(mark.out, "result 1\n");
+    EXPECT_EQ(mark.says, std::vector<std::string>{" Ala"});
+    EXPECT_EQ(mark.samples, 1764u);
+    EXPECT_EQ(mark.rate, 22050u);
+    EXPECT_EQ(mark.voice, "Tia");
+
+    SayRun letters = say("--voice-name Tia " + std::string(400, 'a'));
+    ASSERT_EQ(letters.says.size(), 3u);
+    EXPECT_EQ(letters.says[0].size(), 179u);
+    EXPECT_EQ(letters.says[1].size(), 179u);
+    EXPECT_EQ(letters.says[2].size(), 42u);
+    EXPECT_EQ(letters.samples, 176400u);
+}
+
+TEST_F(RhSay, FilteringSpellsPunctuationAndCapitals) {
+    const struct {
+        const char* arguments;
+        std::vector<std::string> says;
+    } table[] = {
+        {"--level 0 'Tak, nie.'", {"Tak,", "nie."}},
+        {"--level 3 'Tak, nie.'", {"Tak przecinek,", "nie kropka."}},
+        {"--level 7 'Tak, nie.'", {"Tak,", "nie."}},
+        {"--level 0 --caps 'ONZ ma'", {"wielkie litery ONZ ma"}},
+        {"--level 0 --caps 'to ONZ'", {"to wielkie litery ONZ"}},
+        {"--caps --char Ć", {"duża Cie"}},
+    };
+    for (const auto& row : table) {
+        const SayRun run = say(std::string("--voice-name Tia ") + row.arguments);
+        EXPECT_EQ(run.says, row.says) << row.arguments;
+        EXPECT_EQ(run.out, "result 1\n") << row.arguments;
+    }
+    EXPECT_EQ(say("--voice-name Tia --level 3 'Tak, nie.'").samples, 11025u);
+}
+
+TEST_F(RhSay, MessageLinesAreBoundToTheirLine) {
+    m_root.writeFile("messages.txt", "1\tPierwsza\n2 bez tabulatora\n7\tDzie\xC5\x84 dobry\r\n4\tCztery");
+    const struct {
+        int line;
+        std::vector<std::string> says;
+        const char* result;
+    } table[] = {
+        {2, {"Dzie\xC5\x84 dobry\\r"}, "result 1\n"},
+        {1, {}, "result 0\n"},
+        {3, {"Cztery"}, "result 1\n"},
+        {4, {}, "result 0\n"},
+    };
+    for (const auto& row : table) {
+        const SayRun run = say("--voice-name Tia --message " + m_root.host("messages.txt") +
+                               " --line " + std::to_string(row.line));
+        EXPECT_EQ(run.says, row.says) << row.line;
+        EXPECT_EQ(run.out, row.result) << row.line;
+    }
+}
+
+TEST_F(RhSay, TheBuiltInVoiceSpeaksAt14000Hz) {
+    const SayRun run = say("--voice 0 'Dzień dobry'");
+    EXPECT_EQ(run.voice, "NVL");
+    EXPECT_EQ(run.says, std::vector<std::string>{"Dzień dobry"});
+    EXPECT_EQ(run.rate, 14000u);
+    EXPECT_GT(run.samples, 7000u);
+    EXPECT_EQ(run.out, "result 1\n");
+}
+
+}  // namespace
+}  // namespace test
