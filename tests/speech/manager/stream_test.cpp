@@ -1,0 +1,270 @@
+// Speech streams driven through the exports from several threads, as the shell and the book
+// thread drive them: stops from another thread, voice changes under load, destroying and
+// releasing speaking streams, and the transcript's order.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio_settings.h"
+#include "platform/clock.h"
+#include "platform/transcript.h"
+#include "tests/speech/manager/rhodal_root.h"
+
+namespace test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long msSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// Handler calls per request number.
+struct Handled {
+    std::mutex mutex;
+    std::map<intptr_t, int> calls;
+};
+Handled g_handled;
+
+int countHandler(int event, int value, void* user) {
+    std::lock_guard<std::mutex> lock(g_handled.mutex);
+    ++g_handled.calls[reinterpret_cast<intptr_t>(user)];
+    return 1;
+}
+
+class SpeechStreamTest : public RhodalRoot {
+protected:
+    void SetUp() override {
+        RhodalRoot::SetUp();
+        writeVoice("Tia.voice", testVoiceFile("Tia", 1045, "Polish"));
+        writeVoice("Tom.voice", testVoiceFile("Tom", 2057, "English"));
+        platform::sim::setAudioSink("null:paced");
+        platform::sim::clearTranscript();
+        platform::sim::clearAudioEvents();
+        {
+            std::lock_guard<std::mutex> lock(g_handled.mutex);
+            g_handled.calls.clear();
+        }
+        loadLibraries();
+        ASSERT_EQ(RH(set_g_hNivlaInstance)(m_nivla), 1);
+        ASSERT_EQ(initialize(), 1);
+        ASSERT_EQ(RH(rh_getVoicesCount)(), 3);  // NVL, Tia, Tom
+    }
+    void TearDown() override {
+        platform::sim::setAudioSink("null");
+        RhodalRoot::TearDown();
+    }
+    // Waits (device time) until the stream speaks; false after two seconds.
+    bool waitSpeaking(SpeechStreamInfo* stream) {
+        for (int i = 0; i < 200 && !RH(rh_isSpeaking)(stream); ++i)
+            platform::sleep(10);
+        return RH(rh_isSpeaking)(stream) != 0;
+    }
+    bool quietWithin(SpeechStreamInfo* stream, int ms) {
+        const auto start = Clock::now();
+        while (RH(rh_isSpeaking)(stream) && msSince(start) < ms)
+            platform::sleep(1);
+        return !RH(rh_isSpeaking)(stream);
+    }
+    std::vector<std::string> sayTexts() {
+        std::vector<std::string> texts;
+        for (const std::string& line : platform::sim::transcriptLines())
+            if (line.rfind("say\t", 0) == 0)
+                texts.push_back(line.substr(line.find('\t', line.find('\t', 4) + 1) + 1));
+        return texts;
+    }
+    int handlerCalls() {
+        std::lock_guard<std::mutex> lock(g_handled.mutex);
+        int total = 0;
+        for (const auto& entry : g_handled.calls)
+            total += entry.second;
+        return total;
+    }
+};
+
+TEST_F(SpeechStreamTest, StopFromAnotherThreadDuringTheBuiltInVoice) {
+    SpeechStreamInfo* stream = RH(rh_createSpeechStream)(0);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(RH(rh_speakWithHandler)(stream, u"Dzień dobry, to jest dość długi tekst do przerwania.",
+                                      &countHandler, reinterpret_cast<void*>(1)), 1);
+    ASSERT_EQ(RH(rh_speakWithHandler)(stream, u"Ten tekst nie zostanie powiedziany.", &countHandler,
+                                      reinterpret_cast<void*>(2)), 1);
+    ASSERT_TRUE(waitSpeaking(stream));
+    platform::sleep(100);
+    int stopped = 0;
+    std::thread stopper([&] { stopped = RH(rh_stop)(stream); });
+    stopper.join();
+    EXPECT_EQ(stopped, 1);
+    EXPECT_TRUE(quietWithin(stream, 100));
+    EXPECT_EQ(handlerCalls(), 0);
+    EXPECT_EQ(sayTexts().size(), 1u);
+    EXPECT_EQ(m_root.errorLog(), "");
+    EXPECT_EQ(RH(rh_destroySpeechStream)(stream), 1);
+}
+
+TEST_F(SpeechStreamTest, StopFromAnotherThreadCutsTheOutsideVoicesAudio) {
+    SpeechStreamInfo* stream = RH(rh_createSpeechStream)(1);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(RH(rh_speakWithHandler)(stream, std::u16string(150, u'a').c_str(), &countHandler,
+                                      reinterpret_cast<void*>(1)), 1);
+    ASSERT_EQ(RH(rh_speakWithHandler)(stream, u"dalej", &countHandler, reinterpret_cast<void*>(2)), 1);
+    ASSERT_TRUE(waitSpeaking(stream));
+    platform::sleep(100);
+    std::thread stopper([&] { EXPECT_EQ(RH(rh_stop)(stream), 1); });
+    stopper.join();
+    EXPECT_TRUE(quietWithin(stream, 100));
+    EXPECT_EQ(handlerCalls(), 0);
+    EXPECT_EQ(sayTexts().size(), 1u);
+    bool reset = false;
+    for (const std::string& event : platform::sim::audioEvents())
+        reset = reset || event.find(" reset ") != std::string::npos;
+    EXPECT_TRUE(reset);
+    EXPECT_EQ(RH(rh_destroySpeechStream)(stream), 1);
+}
+
+TEST_F(SpeechStreamTest, VoiceChangesUnderLoadReachNoDestroyedChannel) {
+    platform::sim::setAudioSink("null");
+    SpeechStreamInfo* stream = RH(rh_createSpeechStream)(1);
+    ASSERT_NE(stream, nullptr);
+    std::atomic<bool> done{false};
+    std::thread speaker([&] {
+        intptr_t n = 0;
+        while (!done)
+            RH(rh_speakWithHandler)(stream, u"krótki tekst", &countHandler, reinterpret_cast<void*>(++n));
+    });
+    std::thread stopper([&] {
+        while (!done) {
+            RH(rh_stop)(stream);
+            platform::sleep(3);
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        if (i % 2)
+            EXPECT_EQ(RH(rh_setVoice)(stream, i % 3), 1);
+        else
+            EXPECT_EQ(RH(rh_changeOnNextAvailableVoice)(stream), 1);
+    }
+    done = true;
+    speaker.join();
+    stopper.join();
+    std::lock_guard<std::mutex> lock(g_handled.mutex);
+    for (const auto& entry : g_handled.calls)
+        EXPECT_EQ(entry.second, 1) << "request " << entry.first;
+    EXPECT_EQ(RH(rh_destroySpeechStream)(stream), 1);
+}
+
+TEST_F(SpeechStreamTest, DestroyAndReleaseEndSpeakingStreamsQuickly) {
+    SpeechStreamInfo* first = RH(rh_createSpeechStream)(1);
+    ASSERT_NE(first, nullptr);
+    RH(rh_speak)(first, std::u16string(170, u'a').c_str());
+    ASSERT_TRUE(waitSpeaking(first));
+    auto start = Clock::now();
+    EXPECT_EQ(RH(rh_destroySpeechStream)(first), 1);
+    EXPECT_LT(msSince(start), 400);
+
+    SpeechStreamInfo* streams[3] = {RH(rh_createSpeechStream)(0), RH(rh_createSpeechStream)(1),
+                                    RH(rh_createSpeechStream)(2)};
+    for (SpeechStreamInfo* stream : streams) {
+        ASSERT_NE(stream, nullptr);
+        RH(rh_speak)(stream, u"Dzień dobry, to jest tekst mówiony przez trzy strumienie naraz.");
+    }
+    for (SpeechStreamInfo* stream : streams)
+        ASSERT_TRUE(waitSpeaking(stream));
+    start = Clock::now();
+    EXPECT_EQ(RH(rh_release)(), 1);
+    EXPECT_LT(msSince(start), 1000);
+    for (SpeechStreamInfo* stream : streams) {
+        EXPECT_EQ(RH(rh_speak)(stream, u"po"), 0);
+        EXPECT_EQ(RH(rh_isSpeaking)(stream), 0);
+        EXPECT_EQ(RH(rh_getVoiceNum)(stream), -1);
+        EXPECT_EQ(RH(rh_getLanguageDescriptor)(stream), nullptr);
+        EXPECT_EQ(RH(rh_destroySpeechStream)(stream), 1);
+    }
+    EXPECT_EQ(RH(rh_stop)(nullptr), 0);
+    EXPECT_EQ(RH(rh_getVoiceNum)(nullptr), -1);
+}
+
+TEST_F(SpeechStreamTest, TranscriptKeepsQueueOrderUnderRandomStops) {
+    platform::sim::setAudioSink("null");
+    SpeechStreamInfo* stream = RH(rh_createSpeechStream)(1);
+    ASSERT_NE(stream, nullptr);
+    std::atomic<bool> done{false};
+    std::thread stopper([&] {
+        std::mt19937 random(7);
+        while (!done) {
+            platform::sleep(random() % 5);
+            RH(rh_stop)(stream);
+        }
+    });
+    for (int i = 0; i < 1000; ++i) {
+        const std::string number = std::to_string(i);
+        const std::u16string text = u"t " + std::u16string(number.begin(), number.end());
+        ASSERT_EQ(RH(rh_speak)(stream, text.c_str()), 1);
+    }
+    done = true;
+    stopper.join();
+    platform::sleep(50);
+    while (RH(rh_isSpeaking)(stream))
+        platform::sleep(10);
+    int previous = -1;
+    const std::vector<std::string> texts = sayTexts();
+    EXPECT_FALSE(texts.empty());
+    for (const std::string& text : texts) {
+        const int number = std::stoi(text.substr(text.find(' ') + 1));
+        EXPECT_GT(number, previous);
+        previous = number;
+    }
+    EXPECT_EQ(RH(rh_destroySpeechStream)(stream), 1);
+}
+
+TEST_F(SpeechStreamTest, BlankTextsAndBadArguments) {
+    SpeechStreamInfo* stream = RH(rh_createSpeechStream)(1);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(RH(rh_speakWithHandler)(stream, u" \t\r\n", &countHandler, reinterpret_cast<void*>(9)), 1);
+    EXPECT_EQ(handlerCalls(), 1);  // at once, on this thread
+    EXPECT_EQ(RH(rh_stopAndSpeak)(stream, u""), 1);
+    EXPECT_EQ(RH(rh_speakTextWithFiltering)(stream, u"", 0, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(RH(rh_speakSubTextWithFiltering)(stream, u"abc", 5, 9, 0, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(RH(rh_speakSubTextWithFiltering)(stream, u"abc", 1, 900, 0, 0, nullptr, nullptr), 1);
+    EXPECT_EQ(RH(rh_speakChar)(stream, u'\0', 0), 1);
+    EXPECT_EQ(RH(rh_speak)(stream, nullptr), 0);
+    EXPECT_EQ(RH(przeczytaj_komentarz)(stream, u"x", 0), 0);
+    EXPECT_EQ(RH(przeczytaj_komentarz)(stream, u"1\t", 0), 1);
+    EXPECT_EQ(RH(rh_setVoice)(stream, 3), 0);
+    EXPECT_EQ(RH(rh_setVoiceByName)(stream, ""), 0);
+    EXPECT_EQ(RH(rh_createSpeechStreamForVoiceName)(""), nullptr);
+    EXPECT_EQ(RH(rh_createSpeechStream)(-1), nullptr);
+    // Parameters on the 0..100 scale, through the channel's -10..10.
+    for (const auto& row : {std::pair<int16_t, int16_t>{100, 100}, {0, 0}, {52, 50}, {7, 5}}) {
+        int16_t in = row.first, out = -1;
+        ASSERT_EQ(RH(rh_setParameter)(stream, 2, &in), 1);
+        ASSERT_EQ(RH(rh_getParameter)(stream, 2, &out), 1);
+        EXPECT_EQ(out, row.second) << row.first;
+    }
+    uint32_t volume = 250;
+    int32_t read = -1;
+    ASSERT_EQ(RH(rh_setParameter)(stream, 1, &volume), 1);
+    ASSERT_EQ(RH(rh_getParameter)(stream, 1, &read), 1);
+    EXPECT_EQ(read, 100);
+    EXPECT_EQ(RH(rh_changeOnNextAvailableVoice)(stream), 1);
+    EXPECT_EQ(RH(rh_changeOnNextAvailableVoice)(stream), 1);
+    EXPECT_EQ(RH(rh_getVoiceNum)(stream), 0);  // wrapped
+    const std::u16string path = RH(rh_getLanguageDirectoryPath)(stream);
+    EXPECT_EQ(path, u"\\FlashDisk\\Vondrel\\Languages\\Polish");
+    void* descriptor = RH(rh_getLanguageDescriptor)(stream);
+    EXPECT_EQ(RH(rh_getLangCodeOfDescriptor)(descriptor), 1045);
+    EXPECT_EQ(RH(rh_isUppercase)(descriptor, u'Ć'), 1);
+    EXPECT_EQ(RH(rh_isDigit)(nullptr, u'1'), 0);
+    EXPECT_EQ(RH(rh_destroySpeechStream)(stream), 1);
+}
+
+}  // namespace
+}  // namespace test
