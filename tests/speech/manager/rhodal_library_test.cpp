@@ -26,6 +26,14 @@ protected:
     }
 };
 
+TEST_F(RhodalLibrary, EveryExportBindsByNameInTheShellsOrder) {
+    loadLibraries();
+    const char* names[] = {RHODAL_EXPORT_NAMES};
+    ASSERT_EQ(sizeof names / sizeof names[0], 53u);
+    for (const char* name : names)
+        EXPECT_NE(platform::librarySymbol(m_rhodal, name), nullptr) << name;
+}
+
 TEST_F(RhodalLibrary, BuiltInVoiceComesFirstWithEveryField) {
     writeTwoTestVoices();
     loadLibraries();
