@@ -125,6 +125,8 @@ int CNscChannel::startAndProcess(SpeakingInfo* request) {
             const int32_t pumped = nscGetandProcess(m_owner->dispatcher(), kPumpTimeoutMs);
             if (pumped == NSC_W_TIMEOUT || pumped == NSC_W_PAUSED)
                 status().set(pumped);
+            if (pumped == NSC_W_PAUSED)
+                platform::sleep(kPumpTimeoutMs);  // a paused channel has nothing to pump
             else
                 ok = NSC_CALL(pumped, kMethod, "nscGetandProcess");
         }

@@ -19,6 +19,8 @@
 #include "speech/audio/audio_win_manager.h"
 #include "speech/manager/nsc_channel.h"
 #include "speech/manager/nvl_channel.h"
+#include "speech/manager/rhodal.h"
+#include "speech/manager/speech_stream.h"
 #include "speech/manager/synthesiser.h"
 #include "tests/speech/manager/rhodal_root.h"
 
@@ -278,6 +280,26 @@ TEST_F(ChannelTest, NvlChannelWithoutUnitFilesFailsToInitialise) {
     EXPECT_EQ(channel.initialize("NVL"), 0);
     EXPECT_EQ(owner.status().get(), -7);
     EXPECT_NE(m_root.errorLog().find("[CNvlChannel::initialize] Init; error: -7"), std::string::npos);
+}
+
+// A stream of the manager itself on the test voice: pausing with nothing spoken is the exit
+// warning; a paused stream stays usable.
+TEST_F(ChannelTest, StreamPauseWithNothingSpokenWarns) {
+    CRhodal rhodal;
+    rhodal.setFolders({kNvlFolder, kLanguagesFolder, u"character_filtering.vdl",
+                       u"character_dictionary.vdl"});
+    ASSERT_EQ(rhodal.initialize(kVoicesFolder), 1);
+    CSpeechStream* stream = rhodal.createSpeechStream(0);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(stream->setVoice(0), 1);  // Tia: no synthesiser is bound here
+    EXPECT_EQ(stream->pause(), 0);
+    EXPECT_EQ(rhodal.status().get(), 9);
+    EXPECT_EQ(stream->resume(), 0);
+    EXPECT_EQ(rhodal.status().get(), 9);
+    ASSERT_EQ(stream->speak(u"ala", nullptr, nullptr), 1);
+    while (stream->isSpeaking() || stream->isProcessing())
+        platform::sleep(5);
+    EXPECT_EQ(rhodal.destroySpeechStream(stream), 1);
 }
 
 }  // namespace
