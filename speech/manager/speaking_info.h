@@ -18,7 +18,7 @@ struct SpeakingInfo {
     std::atomic<int32_t> bCanSpeaking{0};  // queued and not yet spoken, dropped or done
     CSpeechChannel* pSpeechChannel = nullptr;
     std::atomic<int32_t> bStoppingTheProcessing{0};  // set by stop on the request being spoken
-    int32_t callCount = 0;        // engine data blocks so far (the channel's words)
+    std::atomic<int32_t> callCount{0};  // engine data blocks so far, read by observers
     int32_t totalDataSize = 0;    // engine bytes so far
     char16_t text[kMaxText + 1] = {};
     int32_t textLength = 0;
@@ -34,7 +34,7 @@ struct SpeakingInfo {
         bCanSpeaking.store(1);
         pSpeechChannel = channel;
         bStoppingTheProcessing.store(0);
-        callCount = 0;
+        callCount.store(0);
         totalDataSize = 0;
         text[0] = 0;
         textLength = 0;
