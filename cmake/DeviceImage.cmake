@@ -5,10 +5,19 @@
 set(VONDREL_DEVICE_DIR ${CMAKE_BINARY_DIR}/device)
 set(VONDREL_INSTALL_DIR ${VONDREL_DEVICE_DIR}/FlashDisk/Vondrel)
 set_property(GLOBAL PROPERTY VONDREL_DEVICE_LIBRARIES "")
+set_property(GLOBAL PROPERTY VONDREL_DEVICE_FILES "")
 
 # Registers a shared library as part of the device image.
 function(vondrel_device_library target)
   set_property(GLOBAL APPEND PROPERTY VONDREL_DEVICE_LIBRARIES ${target})
+endfunction()
+
+# Copies files into a device folder outside the install folder, e.g. "FlashDisk/TTS-DATA/x".
+function(vondrel_device_files folder)
+  foreach(file IN LISTS ARGN)
+    get_filename_component(absolute ${file} ABSOLUTE)
+    set_property(GLOBAL APPEND PROPERTY VONDREL_DEVICE_FILES "${folder}|${absolute}")
+  endforeach()
 endfunction()
 
 # Called once at the end of the top-level list, after every library has registered.
@@ -18,6 +27,14 @@ function(vondrel_finish_device_image)
   foreach(lib IN LISTS libs)
     list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_if_different
          $<TARGET_FILE:${lib}> ${VONDREL_INSTALL_DIR}/)
+  endforeach()
+  get_property(files GLOBAL PROPERTY VONDREL_DEVICE_FILES)
+  foreach(entry IN LISTS files)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 folder)
+    list(GET parts 1 file)
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E make_directory ${VONDREL_DEVICE_DIR}/${folder}
+         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${VONDREL_DEVICE_DIR}/${folder}/)
   endforeach()
   # data/languages and data/sounds keep the device's capitalised folder names.
   set(data ${PROJECT_SOURCE_DIR}/data)

@@ -1,0 +1,412 @@
+// The wave-out audio output. The processing thread fills and writes buffers and waits for
+// them with the lock released; stop_audio comes from another thread and works through the stop
+// flag first, so a waiting play returns at once. The device thread only calls the done handler
+// and sets a buffer's event.
+
+#include "speech/audio/audio_win_manager.h"
+
+#include <VStrings>
+#include <algorithm>
+#include <cstring>
+
+#include "platform/clock.h"
+#include "speech/audio/audio_errors.h"
+#include "speech/audio/global_volume.h"
+
+namespace {
+
+constexpr uint32_t kDoneMessage = 957;
+constexpr uint32_t kPollMs = 10;
+constexpr uint32_t kStopSettleMs = 100;
+
+std::string deviceErrorText(uint32_t result) {
+    char16_t text[256];
+    if (platform::waveOutErrorText(result, text, 256) != platform::kWaveOk)
+        return "error getting error text";
+    return utf16ToCp1250(text);
+}
+
+}  // namespace
+
+CAudioWinManager::CAudioWinManager() {
+    for (AudioBuffer& buffer : m_buffers) {
+        buffer.owner = this;
+        buffer.data.reset(new char[kBufferBytes]());
+    }
+}
+
+CAudioWinManager::~CAudioWinManager() {
+    finish_audio();
+}
+
+// ---- Public operations: 1 on success
+
+int CAudioWinManager::initAudio(int deviceNumber, AudioDoneHandler handler) {
+    if (init_audio(deviceNumber, handler) != 0)
+        return 0;
+    m_bInitialized = 1;
+    return 1;
+}
+
+int CAudioWinManager::configAudio(int channels, int sampleRate, int bitsPerSample) {
+    return config_audio(channels, sampleRate, bitsPerSample) == 0 ? 1 : 0;
+}
+
+int CAudioWinManager::playAudio(const void* bytes, int32_t byteCount, uintptr_t userValue) {
+    if (byteCount < 0 || (!bytes && byteCount > 0))
+        return 0;
+    SampleBlock block{static_cast<uint32_t>(byteCount), static_cast<const char*>(bytes), userValue};
+    return play_audio(block) == 0 ? 1 : 0;
+}
+
+int CAudioWinManager::stopAudio(int immediately) {
+    return stop_audio(immediately) == 0 ? 1 : 0;
+}
+
+int CAudioWinManager::drainAudio() {
+    return drain_audio() == 0 ? 1 : 0;
+}
+
+int CAudioWinManager::resetAudio() {
+    return reset_audio() == 0 ? 1 : 0;
+}
+
+int CAudioWinManager::finishAudio() {
+    return finish_audio() == 0 ? 1 : 0;
+}
+
+int CAudioWinManager::deviceBits(int bitsPerSample) {
+    int bits = bitsPerSample / 8 * 8;
+    if (bits < 8)
+        return 16;
+    return std::min(bits, 32);
+}
+
+// ---- Device operations: 0 or -1
+
+int CAudioWinManager::init_audio(int deviceNumber, AudioDoneHandler handler) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_deviceOpen)
+        closeDevice();
+    for (AudioBuffer& buffer : m_buffers) {
+        buffer.prepared = false;
+        if (!buffer.event)
+            buffer.event = std::make_unique<platform::Event>(platform::Event::Reset::Auto);
+        buffer.event->reset();
+        std::memset(buffer.data.get(), 0, kBufferBytes);
+        buffer.header = platform::WaveHeader{};
+        buffer.pending = false;
+        buffer.filled = 0;
+    }
+    m_current = 0;
+    m_carryBytes = 0;
+    m_deviceNumber = deviceNumber;
+    m_doneHandler = handler;
+    return 0;
+}
+
+int CAudioWinManager::config_audio(int channels, int sampleRate, int bitsPerSample) {
+    if (!m_bInitialized) {
+        speech::reportAudioError(__LINE__, "configAudio", "called before initAudio");
+        return -1;
+    }
+    const int bits = deviceBits(bitsPerSample);
+    bool open;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        open = m_deviceOpen;
+    }
+    if (open && drain_audio() != 0)
+        return -1;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_deviceOpen) {
+        if (closeDevice() != 0)
+            return -1;
+        for (AudioBuffer& buffer : m_buffers)
+            buffer.event->reset();
+        clearAll();
+    }
+    if (openDevice(channels, sampleRate, bits) != 0)
+        return -1;
+    m_sampleRate = sampleRate;
+    m_bytesPerSample = bits / 8;
+    m_blockAlign = static_cast<uint32_t>(std::max(1, channels * bits / 8));
+    m_stop = false;
+    return 0;
+}
+
+int CAudioWinManager::play_audio(const SampleBlock& block) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_deviceOpen) {
+        speech::reportAudioError(__LINE__, "playAudio", "the device is not open");
+        return -1;
+    }
+    if (setPaused(false) != 0)
+        return -1;
+    m_stop = false;
+    if (block.byteCount == 0)
+        return 0;
+    bool failed = false;
+    char carried[sizeof m_carry];
+    const std::size_t carriedBytes = m_carryBytes;
+    std::memcpy(carried, m_carry, carriedBytes);
+    m_carryBytes = 0;
+    if (!feed(lock, carried, carriedBytes, failed) || !feed(lock, block.data, block.byteCount, failed))
+        return failed ? -1 : 0;  // stopped while waiting: the rest is not wanted
+    // Whole frames go out now; a partial one waits for the next block.
+    AudioBuffer& buffer = m_buffers[m_current];
+    const uint32_t partial = buffer.filled % m_blockAlign;
+    buffer.filled -= partial;
+    std::memcpy(m_carry, buffer.data.get() + buffer.filled, partial);
+    m_carryBytes = partial;
+    if (buffer.filled > 0) {
+        buffer.userValue = block.userValue;
+        if (writeBuffer(buffer) != 0)
+            failed = true;
+        advance();
+    }
+    return failed ? -1 : 0;
+}
+
+int CAudioWinManager::stop_audio(int immediately) {
+    m_stop = true;  // before the lock: a play waiting for a buffer gives up at once
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_deviceOpen)
+        return 0;
+    if (!immediately)
+        return setPaused(true);
+    uint32_t result = platform::pauseWaveOut(m_device);
+    if (result != platform::kWaveOk)
+        report(__LINE__, "stopAudio (pause)", result);
+    platform::sleep(kStopSettleMs);
+    result = platform::resetWaveOut(m_device);
+    if (result != platform::kWaveOk)
+        report(__LINE__, "stopAudio (reset)", result);
+    m_paused = false;
+    for (AudioBuffer& buffer : m_buffers)
+        buffer.event->reset();
+    clearAll();
+    return result == platform::kWaveOk ? 0 : -1;
+}
+
+int CAudioWinManager::drain_audio() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_deviceOpen) {
+        speech::reportAudioError(__LINE__, "drainAudio", "the device is not open");
+        return -1;
+    }
+    bool failed = setPaused(false) != 0;
+    m_carryBytes = 0;  // half a frame cannot be played
+    AudioBuffer& current = m_buffers[m_current];
+    if (current.filled > 0) {
+        if (writeBuffer(current) != 0)
+            failed = true;
+        advance();
+    }
+    lock.unlock();
+    for (AudioBuffer& buffer : m_buffers) {
+        if (waitBuffer(buffer) != 0)
+            failed = true;
+    }
+    lock.lock();
+    m_buffers[m_current].filled = 0;
+    return failed ? -1 : 0;
+}
+
+int CAudioWinManager::reset_audio() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_deviceOpen) {
+        m_stop = false;
+        return 0;
+    }
+    for (AudioBuffer& buffer : m_buffers) {
+        if (!buffer.event)
+            buffer.event = std::make_unique<platform::Event>(platform::Event::Reset::Auto);
+        buffer.event->reset();
+    }
+    int result = clearAll();
+    m_stop = false;
+    return result;
+}
+
+int CAudioWinManager::finish_audio() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    int result = 0;
+    if (m_deviceOpen) {
+        // Anything still queued comes back first: a device is never left playing freed memory.
+        platform::resetWaveOut(m_device);
+        clearAll();
+        result = closeDevice();
+        if (result != 0)
+            return result;  // its thread may still call back: the events stay
+    }
+    for (AudioBuffer& buffer : m_buffers)
+        buffer.event.reset();
+    m_bInitialized = 0;
+    return result;
+}
+
+// ---- Helpers
+
+void CAudioWinManager::report(int line, const char* operation, uint32_t result) {
+    speech::reportAudioError(line, operation, deviceErrorText(result).c_str());
+}
+
+int CAudioWinManager::openDevice(int channels, int sampleRate, int bits) {
+    platform::WaveFormat format = platform::WaveFormat::pcm(
+        static_cast<uint32_t>(std::max(sampleRate, 0)), static_cast<uint16_t>(std::max(channels, 0)),
+        static_cast<uint16_t>(bits));
+    uint32_t deviceId = m_deviceNumber == 0 ? platform::kWaveMapper
+                                            : static_cast<uint32_t>(m_deviceNumber - 1);
+    uint32_t result = platform::openWaveOut(&m_device, deviceId, &format, &CAudioWinManager::onWaveOut,
+                                            reinterpret_cast<uintptr_t>(this));
+    if (result != platform::kWaveOk) {
+        m_device = nullptr;
+        report(__LINE__, "configAudio (open)", result);
+        return -1;
+    }
+    m_deviceOpen = true;
+    return 0;
+}
+
+int CAudioWinManager::closeDevice() {
+    uint32_t result = platform::closeWaveOut(m_device);
+    if (result != platform::kWaveOk) {
+        report(__LINE__, "finishAudio (close)", result);
+        return -1;
+    }
+    m_device = nullptr;
+    m_deviceOpen = false;
+    m_paused = false;
+    for (AudioBuffer& buffer : m_buffers)
+        buffer.prepared = false;  // headers belong to the closed device
+    return 0;
+}
+
+int CAudioWinManager::writeBuffer(AudioBuffer& buffer) {
+    if (m_stop)
+        return 0;
+    if (buffer.prepared) {
+        uint32_t result = platform::unprepareWaveOutHeader(m_device, &buffer.header);
+        if (result != platform::kWaveOk) {
+            report(__LINE__, "playAudio (unprepare)", result);
+            return -1;
+        }
+        buffer.prepared = false;
+    }
+    buffer.header = platform::WaveHeader{};
+    buffer.header.data = buffer.data.get();
+    buffer.header.length = buffer.filled;
+    buffer.header.user = reinterpret_cast<uintptr_t>(&buffer);
+    uint32_t result = platform::prepareWaveOutHeader(m_device, &buffer.header);
+    if (result != platform::kWaveOk) {
+        report(__LINE__, "playAudio (prepare)", result);
+        return -1;
+    }
+    buffer.prepared = true;
+    const auto volume = static_cast<uint16_t>(static_cast<int16_t>(speech::globalVolume()));
+    platform::waveOutMessage(0, platform::kCodecRegisterMessage, 4, volume);
+    result = platform::writeWaveOut(m_device, &buffer.header);
+    if (result != platform::kWaveOk) {
+        report(__LINE__, "playAudio (write)", result);
+        return -1;
+    }
+    buffer.pending = true;
+    if (m_stop) {  // stopped meanwhile: take it back
+        platform::resetWaveOut(m_device);
+        buffer.pending = false;
+        buffer.filled = 0;
+    }
+    return 0;
+}
+
+int CAudioWinManager::waitBuffer(AudioBuffer& buffer) {
+    if (!buffer.pending)
+        return 0;
+    while (!m_stop && buffer.event && buffer.event->wait(kPollMs) != platform::kWaitObject0) {
+    }
+    buffer.pending = false;
+    return 0;
+}
+
+int CAudioWinManager::clearBuffer(AudioBuffer& buffer) {
+    if (buffer.prepared) {
+        uint32_t result = platform::unprepareWaveOutHeader(m_device, &buffer.header);
+        if (result != platform::kWaveOk) {
+            report(__LINE__, "resetAudio (unprepare)", result);
+            return -1;
+        }
+        buffer.prepared = false;
+    }
+    std::memset(buffer.data.get(), 0, buffer.header.length);
+    buffer.header = platform::WaveHeader{};
+    buffer.pending = false;
+    buffer.filled = 0;
+    return 0;
+}
+
+int CAudioWinManager::clearAll() {
+    int result = 0;
+    for (AudioBuffer& buffer : m_buffers) {
+        if (clearBuffer(buffer) != 0)
+            result = -1;
+    }
+    m_current = 0;
+    m_carryBytes = 0;
+    return result;
+}
+
+int CAudioWinManager::setPaused(bool paused) {
+    if (paused == m_paused || !m_deviceOpen)
+        return 0;
+    uint32_t result = paused ? platform::pauseWaveOut(m_device) : platform::restartWaveOut(m_device);
+    if (result != platform::kWaveOk) {
+        report(__LINE__, paused ? "stopAudio (pause)" : "playAudio (restart)", result);
+        return -1;
+    }
+    m_paused = paused;
+    return 0;
+}
+
+void CAudioWinManager::advance() {
+    m_current = (m_current + 1) % kBufferCount;
+    m_buffers[m_current].filled = 0;
+}
+
+bool CAudioWinManager::feed(std::unique_lock<std::mutex>& lock, const char* bytes, std::size_t count,
+                            bool& failed) {
+    while (count > 0) {
+        AudioBuffer& buffer = m_buffers[m_current];
+        if (buffer.filled == 0 && buffer.pending) {
+            lock.unlock();
+            waitBuffer(buffer);
+            lock.lock();
+            if (m_stop)
+                return false;
+        }
+        std::size_t take = std::min<std::size_t>(count, kBufferBytes - buffer.filled);
+        std::memcpy(buffer.data.get() + buffer.filled, bytes, take);
+        buffer.filled += static_cast<uint32_t>(take);
+        bytes += take;
+        count -= take;
+        if (buffer.filled == kBufferBytes) {  // full: out it goes, the block goes on in the next
+            if (writeBuffer(buffer) != 0)
+                failed = true;
+            advance();
+        }
+    }
+    return true;
+}
+
+void CAudioWinManager::onWaveOut(platform::WaveOutHandle, uint32_t message, uintptr_t instance,
+                                 uintptr_t param1, uintptr_t) {
+    if (message != platform::kWaveOutDone)
+        return;
+    auto* self = reinterpret_cast<CAudioWinManager*>(instance);
+    auto* header = reinterpret_cast<platform::WaveHeader*>(param1);
+    auto* buffer = reinterpret_cast<AudioBuffer*>(header->user);
+    AudioDoneHandler handler = self->m_doneHandler;
+    if (handler && buffer->userValue != 0 && !self->m_stop)
+        handler(buffer->userValue, kDoneMessage, self);
+    buffer->event->set();
+}
