@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <VStrings>
@@ -81,24 +82,33 @@ const std::u16string* defaultNamespace(const ParseContext& context) {
 // takes the default namespace unless it holds a ':'.
 void resolveName(const ParseContext& context, const char16_t* expatName, bool cutQName,
                  ResolvedName& out) {
-    const std::u16string name = expatName;
+    // Views into Expat's text; the parts are assigned into buffers kept from element to element.
+    const std::u16string_view name = expatName;
     const std::size_t first = name.find(kNameSeparator);
-    if (first == std::u16string::npos) {
-        out.localName = name;
-        out.qualifiedName = name;
+    if (first == std::u16string_view::npos) {
+        out.localName.assign(name.data(), name.size());
+        out.qualifiedName.assign(name.data(), name.size());
         const std::u16string* defaultURI =
-            name.find(u':') == std::u16string::npos ? defaultNamespace(context) : nullptr;
-        out.nsURI = defaultURI ? *defaultURI : std::u16string();
+            name.find(u':') == std::u16string_view::npos ? defaultNamespace(context) : nullptr;
+        if (defaultURI)
+            out.nsURI = *defaultURI;
+        else
+            out.nsURI.clear();
     } else {
         const std::size_t second = name.find(kNameSeparator, first + 1);
-        out.nsURI.assign(name, 0, first);
-        out.localName.assign(name, first + 1,
-                             second == std::u16string::npos ? std::u16string::npos
-                                                            : second - first - 1);
-        if (second == std::u16string::npos)
-            out.qualifiedName = out.localName;
-        else
-            out.qualifiedName = name.substr(second + 1) + u":" + out.localName;
+        const std::u16string_view local =
+            name.substr(first + 1, second == std::u16string_view::npos ? std::u16string_view::npos
+                                                                       : second - first - 1);
+        out.nsURI.assign(name.data(), first);
+        out.localName.assign(local.data(), local.size());
+        if (second == std::u16string_view::npos) {
+            out.qualifiedName.assign(local.data(), local.size());
+        } else {
+            const std::u16string_view prefix = name.substr(second + 1);
+            out.qualifiedName.assign(prefix.data(), prefix.size());
+            out.qualifiedName += u':';
+            out.qualifiedName.append(local.data(), local.size());
+        }
         cutQName = true;  // a resolved qName is always held to 80
     }
     if (cutQName && out.qualifiedName.size() > kMaxQualifiedName)

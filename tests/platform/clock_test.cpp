@@ -100,6 +100,13 @@ TEST_F(Clock, ManualClockMovesOnlyWhenTold) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_FALSE(woke);
     sim::advanceClock(100);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!woke && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!woke) {
+        ADD_FAILURE() << "the sleeper missed the advance";
+        sim::advanceClock(1000);  // release it rather than hang
+    }
     sleeper.join();
     EXPECT_TRUE(woke);
     EXPECT_EQ(tickCount(), start + 300);
