@@ -99,8 +99,7 @@ ULMET_API int ul_pushOntoXMLDocumentStack(XMLDocumentStack* stack, int value,
     }
     item->next = stack->top;
     stack->top = item;
-    stack->reserved = 0;
-    return ++stack->count;
+    return ++stack->count;  // `reserved` is the caller's from creation on: never touched here
 }
 
 // Emptiness is `top` alone: handlers reuse `count` and `reserved` as their own counters.
