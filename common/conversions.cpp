@@ -32,13 +32,16 @@ bool isSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// The text as 8-bit bytes in `buffer`; false when it does not fit (terminator included).
+// The text as 8-bit bytes in `buffer`; false when they do not fit (terminator included). A
+// surrogate pair is one character and so one byte.
 template <std::size_t N>
 bool toBytes(const char16_t* text, char (&buffer)[N]) {
     const std::size_t length = lengthTcs(text);
-    if (length + 1 > N)
-        return false;
+    if (length + 1 > 2 * N)
+        return false;  // far too long whatever it holds
     const std::string bytes = utf16ToCp1250(std::u16string(text, length));
+    if (bytes.size() + 1 > N)
+        return false;
     std::memcpy(buffer, bytes.c_str(), bytes.size() + 1);
     return true;
 }
