@@ -89,9 +89,21 @@ void appendNewlineRule(std::string& text, const char* format) {
         text += '\n';
 }
 
+namespace {
+thread_local bool t_writingLog = false;  // this thread holds a log's lock
+}  // namespace
+
+bool writingLog() {
+    return t_writingLog;
+}
+
 void writeLog(Log log, const std::string& bytes) {
     LogFile& file = logFile(log);
     std::lock_guard<std::mutex> lock(file.mutex);
+    struct Writing {
+        Writing() { t_writingLog = true; }
+        ~Writing() { t_writingLog = false; }
+    } writing;
     if (file.path.empty())
         return;
     platform::File out = platform::File::open(file.path.c_str(), platform::Access::Write,
