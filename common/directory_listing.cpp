@@ -42,19 +42,8 @@ void search(const char16_t* folder, const char16_t* pattern, Found found) {
     }
 }
 
-const char16_t* extensionOf(const char16_t* name) {
-    const char16_t* dot = findLastTcsChar(name, u'.');
-    return dot ? dot : u"";
-}
-
-bool lessByName(const StorageEntry* a, const StorageEntry* b) {
-    return compareNoCase(a->name, b->name) < 0;
-}
-
-bool lessByExtension(const StorageEntry* a, const StorageEntry* b) {
-    // Names without an extension ("" sorts first) come first.
-    const int byExtension = compareNoCase(extensionOf(a->name), extensionOf(b->name));
-    return byExtension != 0 ? byExtension < 0 : lessByName(a, b);
+const char16_t* entryName(const StorageEntry* entry) {
+    return entry->name;
 }
 
 bool lessByWriteTime(const StorageEntry* a, const StorageEntry* b) {
@@ -71,8 +60,8 @@ bool lessBySize(const StorageEntry* a, const StorageEntry* b) {
 
 void sortFiles(StorageEntry** files, std::size_t count, int mode) {
     switch (mode) {
-    case 1: threeWaySort(files, count, lessByName); break;
-    case 2: threeWaySort(files, count, lessByExtension); break;
+    case 1: sortByName(files, count, false, entryName); break;
+    case 2: sortByName(files, count, true, entryName); break;
     case 3: threeWaySort(files, count, lessByWriteTime); break;
     case 4: threeWaySort(files, count, lessBySize); break;
     default: break;  // unknown modes keep the search order
@@ -160,9 +149,8 @@ ULMET_API int ul_findFilesInDirectory(FileEntries* list, const char16_t* folder,
     }
     if (list) {
         if (sort) {
-            ulmet::threeWaySort(found.names, found.count, [](const char16_t* a, const char16_t* b) {
-                return compareNoCase(a, b) < 0;
-            });
+            ulmet::sortByName(found.names, found.count, false,
+                              [](const char16_t* name) { return name; });
         }
         *list = found;
     }
@@ -213,7 +201,7 @@ ULMET_API StorageEntries* ul_findEntriesInDirectory(const char16_t* folder,
         return nullptr;
     }
     if (sortMode != 0) {
-        ulmet::threeWaySort(entries->dirEntries, entries->dirCount, ulmet::lessByName);
+        ulmet::sortByName(entries->dirEntries, entries->dirCount, false, ulmet::entryName);
         ulmet::sortFiles(entries->fileEntries, entries->fileCount, sortMode);
         if (descending)
             std::reverse(entries->fileEntries, entries->fileEntries + entries->fileCount);
