@@ -170,7 +170,8 @@ double readDouble(const char* text) {
         std::from_chars(text, end, value, std::chars_format::general);
     if (read.ec == std::errc::result_out_of_range) {
         // Beyond a double: what the C library gives, infinity or 0 for a large negative exponent.
-        const char* exponent = std::find_if(text, read.ptr, [](char c) { return c == 'e' || c == 'E'; });
+        const char* exponent =
+            std::find_if(text, read.ptr, [](char c) { return c == 'e' || c == 'E'; });
         value = exponent != read.ptr && exponent[1] == '-' ? 0.0 : HUGE_VAL;
     } else if (read.ec != std::errc()) {
         value = 0;

@@ -60,11 +60,20 @@ bool lessBySize(const StorageEntry* a, const StorageEntry* b) {
 
 void sortFiles(StorageEntry** files, std::size_t count, int mode) {
     switch (mode) {
-    case 1: sortByName(files, count, false, entryName); break;
-    case 2: sortByName(files, count, true, entryName); break;
-    case 3: threeWaySort(files, count, lessByWriteTime); break;
-    case 4: threeWaySort(files, count, lessBySize); break;
-    default: break;  // unknown modes keep the search order
+        case 1:
+            sortByName(files, count, false, entryName);
+            break;
+        case 2:
+            sortByName(files, count, true, entryName);
+            break;
+        case 3:
+            threeWaySort(files, count, lessByWriteTime);
+            break;
+        case 4:
+            threeWaySort(files, count, lessBySize);
+            break;
+        default:
+            break;  // unknown modes keep the search order
     }
 }
 
@@ -119,29 +128,34 @@ ULMET_API int ul_findFilesInDirectory(FileEntries* list, const char16_t* folder,
     FileEntries found{nullptr, 0, 0};
     bool any = false;
     bool failed = false;
-    for (uint32_t p = 0; p < patternCount && !failed && !(any && !list); ++p) {
-        if (!patterns[p] || !*patterns[p])
-            continue;
-        ulmet::search(folder, patterns[p], [&](const platform::FindData& entry) {
-            if (archiveOnly && !(entry.attributes & platform::kAttributeArchive))
+    try {
+        for (uint32_t p = 0; p < patternCount && !failed && !(any && !list); ++p) {
+            if (!patterns[p] || !*patterns[p])
+                continue;
+            ulmet::search(folder, patterns[p], [&](const platform::FindData& entry) {
+                if (archiveOnly && !(entry.attributes & platform::kAttributeArchive))
+                    return true;
+                any = true;
+                if (!list)
+                    return false;  // one match answers the question
+                char16_t* copy = ulmet::copyName(entry.name.c_str());
+                if (!copy) {
+                    ulmet::reportOutOfMemory(__FILE_NAME__, __LINE__, "ptcsEntryName");
+                    failed = true;
+                    return false;
+                }
+                if (!ulmet::appendName(found, copy)) {
+                    delete[] copy;
+                    ulmet::reportOutOfMemory(__FILE_NAME__, __LINE__, "pptcsNewEntries");
+                    failed = true;
+                    return false;
+                }
                 return true;
-            any = true;
-            if (!list)
-                return false;  // one match answers the question
-            char16_t* copy = ulmet::copyName(entry.name.c_str());
-            if (!copy) {
-                ulmet::reportOutOfMemory(__FILE_NAME__, __LINE__, "ptcsEntryName");
-                failed = true;
-                return false;
-            }
-            if (!ulmet::appendName(found, copy)) {
-                delete[] copy;
-                ulmet::reportOutOfMemory(__FILE_NAME__, __LINE__, "pptcsNewEntries");
-                failed = true;
-                return false;
-            }
-            return true;
-        });
+            });
+        }
+    } catch (const std::bad_alloc&) {
+        ulmet::reportOutOfMemory(__FILE_NAME__, __LINE__, "pptcsFileEntries");
+        failed = true;
     }
     if (failed) {
         ul_freeFileEntries(&found);
@@ -170,30 +184,34 @@ ULMET_API StorageEntries* ul_findEntriesInDirectory(const char16_t* folder,
         return nullptr;
     }
     const char* failedName = nullptr;
-    for (uint32_t p = 0; p < patternCount && !failedName; ++p) {
-        if (!patterns[p] || !*patterns[p])
-            continue;
-        ulmet::search(folder, patterns[p], [&](const platform::FindData& found) {
-            if (found.attributes & excludeAttributes)
+    try {
+        for (uint32_t p = 0; p < patternCount && !failedName; ++p) {
+            if (!patterns[p] || !*patterns[p])
+                continue;
+            ulmet::search(folder, patterns[p], [&](const platform::FindData& found) {
+                if (found.attributes & excludeAttributes)
+                    return true;
+                StorageEntry* entry = ulmet::newEntry(found);
+                if (!entry) {
+                    failedName = "pNewDirEntry";
+                    return false;
+                }
+                const bool appended =
+                    (found.attributes & platform::kAttributeFolder)
+                        ? ulmet::appendEntry(entries->dirEntries, entries->dirCapacity,
+                                             entries->dirCount, entry)
+                        : ulmet::appendEntry(entries->fileEntries, entries->fileCapacity,
+                                             entries->fileCount, entry);
+                if (!appended) {
+                    delete entry;
+                    failedName = "ppNewEntries";
+                    return false;
+                }
                 return true;
-            StorageEntry* entry = ulmet::newEntry(found);
-            if (!entry) {
-                failedName = "pNewDirEntry";
-                return false;
-            }
-            const bool appended =
-                (found.attributes & platform::kAttributeFolder)
-                    ? ulmet::appendEntry(entries->dirEntries, entries->dirCapacity,
-                                         entries->dirCount, entry)
-                    : ulmet::appendEntry(entries->fileEntries, entries->fileCapacity,
-                                         entries->fileCount, entry);
-            if (!appended) {
-                delete entry;
-                failedName = "ppNewEntries";
-                return false;
-            }
-            return true;
-        });
+            });
+        }
+    } catch (const std::bad_alloc&) {
+        failedName = "ppNewEntries";
     }
     if (failedName) {
         ul_freeEntries(entries);
@@ -269,24 +287,32 @@ ULMET_API const char16_t* ul_getEntryName(const StorageEntry* entry) {
 ULMET_API int ul_getDirEntryType(const char16_t* path) {
     if (!path || !*path)
         return 0;
-    std::u16string copy = path;
-    if (copy.size() > 1 && copy.back() == u'\\')
-        copy.pop_back();
-    platform::FileSearch search;
-    platform::FindData entry;
-    if (!search.start(copy.c_str(), entry))
-        return 0;
-    return (entry.attributes & platform::kAttributeFolder) ? 2 : 1;
+    try {
+        std::u16string copy = path;
+        if (copy.size() > 1 && copy.back() == u'\\')
+            copy.pop_back();
+        platform::FileSearch search;
+        platform::FindData entry;
+        if (!search.start(copy.c_str(), entry))
+            return 0;
+        return (entry.attributes & platform::kAttributeFolder) ? 2 : 1;
+    } catch (const std::bad_alloc&) {
+        return 0;  // nothing could be looked at
+    }
 }
 
 ULMET_API int ul_existFileInDirectory(const char16_t* folder, const char16_t* name) {
     if (!folder || !name || !*name)
         return 0;
     bool found = false;
-    ulmet::search(folder, name, [&](const platform::FindData&) {
-        found = true;
-        return false;
-    });
+    try {
+        ulmet::search(folder, name, [&](const platform::FindData&) {
+            found = true;
+            return false;
+        });
+    } catch (const std::bad_alloc&) {
+        return 0;  // nothing could be looked at
+    }
     return found ? 1 : 0;
 }
 

@@ -71,8 +71,7 @@ ULMET_API XMLDocumentStack* ul_createXMLDocumentStack(void) {
 }
 
 ULMET_API int ul_pushOntoXMLDocumentStack(XMLDocumentStack* stack, int value,
-                                          const char16_t* localName,
-                                          const char16_t* qualifiedName,
+                                          const char16_t* localName, const char16_t* qualifiedName,
                                           const XMLAttributes* attributes) {
     if (!stack)
         return 0;
@@ -93,9 +92,9 @@ ULMET_API int ul_pushOntoXMLDocumentStack(XMLDocumentStack* stack, int value,
         item->attrQNames = ulmet::copyArrayOrExit(attributes->qualifiedNames, count,
                                                   "pNewStackItem->pptcsAttrQNames",
                                                   "pNewStackItem->pptcsAttrQNames[i]", __LINE__);
-        item->attrValues = ulmet::copyArrayOrExit(attributes->values, count,
-                                                  "pNewStackItem->pptcsAttrValues",
-                                                  "pNewStackItem->pptcsAttrValues[i]", __LINE__);
+        item->attrValues =
+            ulmet::copyArrayOrExit(attributes->values, count, "pNewStackItem->pptcsAttrValues",
+                                   "pNewStackItem->pptcsAttrValues[i]", __LINE__);
     }
     item->next = stack->top;
     stack->top = item;

@@ -65,7 +65,9 @@ test::TempDeviceRoot& listingRoot() {
         auto made = std::make_unique<test::TempDeviceRoot>();
         for (int i = 0; i < 10000; ++i) {
             const std::string name = "track" + std::to_string((i * 7919) % 10007) +
-                                     (i % 3 ? ".mp3" : i % 2 ? ".txt" : "");
+                                     (i % 3   ? ".mp3"
+                                      : i % 2 ? ".txt"
+                                              : "");
             made->writeFile("FlashDisk/Distinct/" + name, std::string(i % 997, 'x'));
             made->writeFile("FlashDisk/Equal/" + name, "same");
         }
@@ -121,10 +123,11 @@ test::TempDeviceRoot& bookRoot() {
         for (int s = 0; s < kSmilFiles; ++s) {
             std::snprintf(line, sizeof line,
                           "<h1 class=\"title\" id=\"h%04d\"><a href=\"s%04d.smil#t1\">"
-                          "Rozdzia\xB3 %d&nbsp;</a></h1>\n", s, s, s);
+                          "Rozdzia\xB3 %d&nbsp;</a></h1>\n",
+                          s, s, s);
             ncc << line;
-            std::ofstream smil(made->host("FlashDisk/Book/s" + std::to_string(1000 + s).substr(1) +
-                                          ".smil"));
+            std::ofstream smil(
+                made->host("FlashDisk/Book/s" + std::to_string(1000 + s).substr(1) + ".smil"));
             smil << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<smil><head>"
                     "<meta name=\"dc:format\" content=\"Daisy 2.02\"/></head>\n"
                     "<body><seq dur=\"1234.5s\">\n";
@@ -157,8 +160,8 @@ void BM_ParseDaisyBook(benchmark::State& state) {
             const std::u16string path = u"\\FlashDisk\\Book\\s" +
                                         utf8ToUtf16(std::to_string(1000 + s).substr(1)) + u".smil";
             parsed += ul_parseXMLFile(path.c_str(), 1, 0, nullptr, 0, 0, 1, 1, nullptr, nullptr,
-                                      nullptr, countElement, nullptr, countText, countText,
-                                      nullptr, nullptr, nullptr);
+                                      nullptr, countElement, nullptr, countText, countText, nullptr,
+                                      nullptr, nullptr);
         }
         if (parsed != kSmilFiles + 1)
             state.SkipWithError("a book file did not parse");
@@ -176,14 +179,16 @@ void BM_ParseDaisyBookRawExpat(benchmark::State& state) {
     test::TempDeviceRoot& root = bookRoot();
     std::vector<std::string> files = {root.host("FlashDisk/Book/ncc.html")};
     for (int s = 0; s < kSmilFiles; ++s)
-        files.push_back(root.host("FlashDisk/Book/s" + std::to_string(1000 + s).substr(1) + ".smil"));
+        files.push_back(
+            root.host("FlashDisk/Book/s" + std::to_string(1000 + s).substr(1) + ".smil"));
     std::size_t bytes = 0;
     for (auto _ : state) {
         g_elements = 0;
         bytes = 0;
         for (const std::string& file : files) {
             std::ifstream in(file, std::ios::binary);
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
             bytes += text.size();
             XML_Parser parser = XML_ParserCreateNS(nullptr, u'|');
             XML_SetElementHandler(parser, countRawElement, nullptr);

@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
                               "ul_error_println"};
     take<Printer>(library, "ul_report_println")("before reporting starts");
     take<decltype(&ul_initReporting)>(library, "ul_initReporting")(
-        std::atoi(argv[2]), "\\FlashDisk\\Vondrel\\Reports.log", "\\FlashDisk\\Vondrel\\Errors.log");
+        std::atoi(argv[2]), "\\FlashDisk\\Vondrel\\Reports.log",
+        "\\FlashDisk\\Vondrel\\Errors.log");
     for (const char* name : printers)
         take<Printer>(library, name)("%s|", name);  // println adds "\n", printf does not
     take<decltype(&ul_assertCondition)>(library, "ul_assertCondition")(
