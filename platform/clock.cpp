@@ -337,6 +337,10 @@ void setManualClock(bool manual) {
         if (s.manual == manual)
             return;
         rebase(s);
+        // Whole milliseconds from here on: a sleeper's end (now + ms) must equal the sum of the
+        // advances exactly, which fractional doubles would miss by a rounding step.
+        if (manual)
+            s.elapsedAtBase = std::floor(s.elapsedAtBase);
         s.manual = manual;
     }
     s.advanced.notify_all();
