@@ -1,0 +1,14 @@
+// Hooks between the board, the key source and the serial module. Internal to libplatform.
+#pragma once
+
+namespace platform::internal {
+
+// Applies every key-script step that is due on the device clock. Called by the board before
+// it answers, never with the board's lock held.
+void keySourcePoll();
+// Ends the process as the board's power latch does: logs, transcript and captures are flushed.
+[[noreturn]] void powerLatchOff();
+// Fixes the headers of the WAV captures still open (audio_sink.cpp).
+void finishAudioCaptures();
+
+}  // namespace platform::internal

@@ -1,0 +1,229 @@
+// The key source's timeline: steps due on the device clock are applied to the board when the
+// board is next asked; the terminal reader appends steps as lines arrive.
+
+#include "platform/key_source.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "platform/board.h"
+#include "platform/board_internal.h"
+#include "platform/clock.h"
+#include "platform/key_script.h"
+
+namespace platform {
+namespace {
+
+using internal::KeyStep;
+
+struct KeySource {
+    std::mutex mutex;
+    std::vector<KeyStep> steps;  // by time
+    std::size_t next = 0;
+    bool started = false;
+    double start = 0;  // device ms of the timeline's zero
+    uint8_t dots = 0;
+    uint16_t extras = 0;
+};
+
+KeySource& source() {
+    static KeySource* s = new KeySource;  // the terminal reader may outlive static destruction
+    return *s;
+}
+
+// Caller holds the mutex.
+double timelineNow(KeySource& s) {
+    double now = deviceElapsedMs();
+    if (!s.started) {
+        s.started = true;
+        s.start = now;
+    }
+    return now - s.start;
+}
+
+void apply(KeySource& s, const KeyStep& step) {
+    switch (step.kind) {
+        case KeyStep::Kind::Down:
+            s.dots |= step.dots;
+            s.extras |= step.extras;
+            break;
+        case KeyStep::Kind::Up:
+            s.dots &= static_cast<uint8_t>(~step.dots);
+            s.extras &= static_cast<uint16_t>(~step.extras);
+            break;
+        case KeyStep::Kind::UpAll:
+            s.dots = 0;
+            s.extras = 0;
+            break;
+        case KeyStep::Kind::Board:
+            step.board();
+            return;
+    }
+    sim::setKeysDown(s.dots, s.extras);
+}
+
+void append(KeySource& s, std::vector<KeyStep>& steps) {
+    for (KeyStep& step : steps) {
+        if (step.at < 0) {
+            apply(s, step);
+            continue;
+        }
+        auto at = std::upper_bound(s.steps.begin() + static_cast<std::ptrdiff_t>(s.next),
+                                   s.steps.end(), step.at,
+                                   [](double t, const KeyStep& other) { return t < other.at; });
+        s.steps.insert(at, std::move(step));
+    }
+}
+
+// Reads typed lines from a descriptor until its end; stops with the process.
+class TerminalReader {
+public:
+    explicit TerminalReader(int fd) : m_fd(fd), m_thread([this] { run(); }) {}
+    ~TerminalReader() {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    void run() {
+        internal::KeyScriptParser parser(true);
+        std::string pending;
+        int lineNumber = 0;
+        char buffer[256];
+        while (!m_stop) {
+            pollfd p{m_fd, POLLIN, 0};
+            int ready = ::poll(&p, 1, 50);
+            if (ready <= 0)
+                continue;
+            ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                got = 0;
+            pending.append(buffer, static_cast<std::size_t>(got));
+            std::size_t end;
+            while ((end = pending.find('\n')) != std::string::npos || (got == 0 && !pending.empty())) {
+                std::string line = pending.substr(0, end);
+                pending.erase(0, end == std::string::npos ? pending.size() : end + 1);
+                ++lineNumber;
+                KeySource& s = source();
+                std::lock_guard<std::mutex> lock(s.mutex);
+                parser.catchUp(s.started ? deviceElapsedMs() - s.start : 0);
+                std::vector<KeyStep> steps;
+                std::string reason;
+                if (!parser.parseLine(line, steps, reason))
+                    std::fprintf(stderr, "keys:%d: %s\n", lineNumber, reason.c_str());
+                else
+                    append(s, steps);
+            }
+            if (got == 0)
+                return;  // end of input: the typed steps still play out
+        }
+    }
+
+    int m_fd;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+std::unique_ptr<TerminalReader>& terminal() {
+    static std::unique_ptr<TerminalReader> reader;
+    return reader;
+}
+
+bool downNow(KeySource& s) {
+    return s.dots || s.extras;
+}
+
+}  // namespace
+
+bool waitForKeyDown(uint32_t ms) {
+    const double deadline = deviceElapsedMs() + ms;
+    for (;;) {
+        internal::keySourcePoll();
+        KeySource& s = source();
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            if (downNow(s))
+                return true;
+        }
+        double left = deadline - deviceElapsedMs();
+        if (left <= 0)
+            return false;
+        sleep(static_cast<uint32_t>(std::min(left, 5.0)) + 1);
+    }
+}
+
+namespace internal {
+
+void keySourcePoll() {
+    KeySource& s = source();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.steps.size() == s.next && s.started)
+        return;
+    double now = timelineNow(s);
+    while (s.next < s.steps.size() && s.steps[s.next].at <= now)
+        apply(s, s.steps[s.next++]);
+}
+
+}  // namespace internal
+
+namespace sim {
+
+bool setKeyScript(const std::string& text, std::string& error) {
+    internal::KeyScriptParser parser(false);
+    std::vector<KeyStep> steps;
+    std::istringstream in(text);
+    int lineNumber = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNumber;
+        std::string reason;
+        if (!parser.parseLine(line, steps, reason)) {
+            error = "keys:" + std::to_string(lineNumber) + ": " + reason;
+            return false;
+        }
+    }
+    clearKeyScript();
+    KeySource& s = source();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    append(s, steps);
+    return true;
+}
+
+bool setKeyScriptFile(const std::string& hostPath, std::string& error) {
+    if (hostPath == "-") {
+        clearKeyScript();
+        terminal() = std::make_unique<TerminalReader>(0);
+        return true;
+    }
+    std::ifstream in(hostPath, std::ios::binary);
+    if (!in) {
+        error = "keys: cannot read " + hostPath;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return setKeyScript(text.str(), error);
+}
+
+void clearKeyScript() {
+    terminal().reset();
+    KeySource& s = source();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.steps.clear();
+    s.next = 0;
+    s.started = false;
+    s.dots = 0;
+    s.extras = 0;
+    setKeysDown(0, 0);
+}
+
+}  // namespace sim
+
+}  // namespace platform
