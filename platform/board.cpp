@@ -90,8 +90,8 @@ BoardState& state() {
 }
 
 // Board entry: due key-script steps first, then the lock.
-std::unique_lock<std::mutex> enter() {
-    internal::keySourcePoll();
+std::unique_lock<std::mutex> enter(bool sampling = false) {
+    internal::keySourcePoll(sampling);
     return std::unique_lock<std::mutex>(g_mutex);
 }
 
@@ -190,6 +190,7 @@ uint32_t moduleType() {
 }
 
 bool gpioOpen() {
+    internal::keyReaderPresent();
     auto lock = enter();
     state();
     return true;
@@ -224,12 +225,12 @@ void gpioSet(int pin, bool high) {
 }
 
 bool gpioGet(int pin) {
-    auto lock = enter();
+    auto lock = enter(true);
     return inputLevel(state(), pin, false);
 }
 
 bool gpioGetConnector(int connectorPin) {
-    auto lock = enter();
+    auto lock = enter(true);
     return inputLevel(state(), connectorPin, true);
 }
 
@@ -307,7 +308,7 @@ std::unique_ptr<MemoryWindow> MemoryWindow::map(uint32_t physical, uint32_t byte
 }
 
 uint32_t MemoryWindow::read32(uint32_t offset) const {
-    auto lock = enter();
+    auto lock = enter(m_physical == kGpioRegisterWindow && offset == kGpioLevelRegister);
     BoardState& s = state();
     if (offset % 4 || offset + 4 > m_bytes)
         return 0;

@@ -4,8 +4,10 @@
 namespace platform::internal {
 
 // Applies every key-script step that is due on the device clock. Called by the board before
-// it answers, never with the board's lock held.
-void keySourcePoll();
+// it answers, never with the board's lock held; `sampling` when the caller reads key inputs.
+void keySourcePoll(bool sampling = false);
+// A program opened the keyboard's pins: from now on it is taken to read keys.
+void keyReaderPresent();
 // Ends the process as the board's power latch does: logs, transcript and captures are flushed.
 [[noreturn]] void powerLatchOff();
 // Fixes the headers of the WAV captures still open (audio_sink.cpp).

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
@@ -32,7 +33,31 @@ struct KeySource {
     double start = 0;  // device ms of the timeline's zero
     uint8_t dots = 0;
     uint16_t extras = 0;
+    // Whether the reader saw the keys as they are now: a key step waits for it (see mustWait).
+    double lastKeyStep = 0;       // timeline ms of the last key step applied
+    double seenFrom = -1;         // device ms of the first sample of the present keys
+    double seenTo = -1;           // and of the latest
+    double lastSample = -1e18;    // device ms of the reader's latest sample
+    std::chrono::steady_clock::time_point lastSampleHost{};
 };
+
+// A reader that has sampled the keys lately is taken to be reading them still.
+constexpr double kActiveDeviceMs = 2000;
+constexpr auto kActiveHost = std::chrono::milliseconds(250);
+// How long the reader must have seen a key state before the next key step may change it:
+// enough for the debounce and for getc_audio's polls, never more than the script's own time.
+constexpr double kSeenMs = 50;
+
+// A key step that is due waits while an active reader has not yet seen the present keys for
+// long enough: a host that stalls the reader (a loaded machine, a high time scale) then
+// delays the script instead of losing or merging chords.
+bool mustWait(const KeySource& s, const KeyStep& step, double deviceNow) {
+    bool active = deviceNow - s.lastSample <= kActiveDeviceMs ||
+                  std::chrono::steady_clock::now() - s.lastSampleHost <= kActiveHost;
+    double needed = std::min(kSeenMs, step.at - s.lastKeyStep);
+    double observed = s.seenFrom < 0 ? -1 : s.seenTo - s.seenFrom;
+    return active && needed > 0 && observed < needed;
+}
 
 KeySource& source() {
     static KeySource* s = new KeySource;  // the terminal reader may outlive static destruction
@@ -162,14 +187,38 @@ bool waitForKeyDown(uint32_t ms) {
 
 namespace internal {
 
-void keySourcePoll() {
+void keySourcePoll(bool sampling) {
     KeySource& s = source();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.steps.size() == s.next && s.started)
-        return;
     double now = timelineNow(s);
-    while (s.next < s.steps.size() && s.steps[s.next].at <= now)
-        apply(s, s.steps[s.next++]);
+    const double deviceNow = s.start + now;
+    while (s.next < s.steps.size() && s.steps[s.next].at <= now) {
+        const KeyStep& step = s.steps[s.next];
+        if (step.kind != KeyStep::Kind::Board) {
+            if (mustWait(s, step, deviceNow)) {
+                s.start = deviceNow - step.at;  // the rest of the script moves with it
+                break;
+            }
+            s.lastKeyStep = step.at;
+            s.seenFrom = -1;
+        }
+        apply(s, step);
+        ++s.next;
+    }
+    if (sampling) {
+        if (s.seenFrom < 0)
+            s.seenFrom = deviceNow;
+        s.seenTo = deviceNow;
+        s.lastSample = deviceNow;
+        s.lastSampleHost = std::chrono::steady_clock::now();
+    }
+}
+
+void keyReaderPresent() {
+    KeySource& s = source();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.lastSample = deviceElapsedMs();
+    s.lastSampleHost = std::chrono::steady_clock::now();
 }
 
 }  // namespace internal
@@ -221,6 +270,8 @@ void clearKeyScript() {
     s.started = false;
     s.dots = 0;
     s.extras = 0;
+    s.lastKeyStep = 0;
+    s.seenFrom = s.seenTo = -1;
     setKeysDown(0, 0);
 }
 
