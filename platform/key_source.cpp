@@ -44,9 +44,12 @@ struct KeySource {
 // A reader that has sampled the keys lately is taken to be reading them still.
 constexpr double kActiveDeviceMs = 2000;
 constexpr auto kActiveHost = std::chrono::milliseconds(250);
-// How long the reader must have seen a key state before the next key step may change it:
-// enough for the debounce and for getc_audio's polls, never more than the script's own time.
+// How long the reader must have seen a key state, without a gap, before the next key step may
+// change it: enough for the debounce and for getc_audio's polls, never more than the script's
+// own time.
 constexpr double kSeenMs = 50;
+// Samples further apart than this do not count as one continuous look.
+constexpr double kSampleGapMs = 20;
 
 // A key step that is due waits while an active reader has not yet seen the present keys for
 // long enough: a host that stalls the reader (a loaded machine, a high time scale) then
@@ -206,7 +209,8 @@ void keySourcePoll(bool sampling) {
         ++s.next;
     }
     if (sampling) {
-        if (s.seenFrom < 0)
+        // A gap in the sampling (a stalled reader) starts the observation over.
+        if (s.seenFrom < 0 || deviceNow - s.seenTo > kSampleGapMs)
             s.seenFrom = deviceNow;
         s.seenTo = deviceNow;
         s.lastSample = deviceNow;
