@@ -19,7 +19,9 @@ struct KeyStep {
 
 class KeyScriptParser {
 public:
-    explicit KeyScriptParser(bool terminal) : m_terminal(terminal) {}
+    // Typed keys start a gap after the timeline, so a reader that starts late still sees them
+    // go down rather than finding them held already.
+    explicit KeyScriptParser(bool terminal) : m_terminal(terminal), m_cursor(terminal ? 60 : 0) {}
 
     // Appends the line's steps; false with the reason for a bad line (nothing appended).
     bool parseLine(const std::string& line, std::vector<KeyStep>& steps, std::string& reason);
@@ -31,7 +33,7 @@ public:
 private:
     bool m_terminal;
     bool m_started = false;
-    double m_cursor = 0;
+    double m_cursor;
 };
 
 }  // namespace platform::internal

@@ -35,7 +35,8 @@ struct KeySource {
     uint16_t extras = 0;
     // Whether the reader saw the keys as they are now: a key step waits for it (see mustWait).
     double lastKeyStep = 0;       // timeline ms of the last key step applied
-    double seenFrom = -1;         // device ms of the first sample of the present keys
+    double seenFirst = -1;        // device ms of the first sample of the present keys
+    double seenFrom = -1;         // of the first since the last gap in the sampling
     double seenTo = -1;           // and of the latest
     double lastSample = -1e18;    // device ms of the reader's latest sample
     std::chrono::steady_clock::time_point lastSampleHost{};
@@ -50,16 +51,25 @@ constexpr auto kActiveHost = std::chrono::milliseconds(250);
 constexpr double kSeenMs = 50;
 // Samples further apart than this do not count as one continuous look.
 constexpr double kSampleGapMs = 20;
+// How much of a scripted hold a late reader may miss.
+constexpr double kHoldSlackMs = 5;
 
 // A key step that is due waits while an active reader has not yet seen the present keys for
 // long enough: a host that stalls the reader (a loaded machine, a high time scale) then
 // delays the script instead of losing or merging chords.
+// Letting keys up also waits until the reader has seen them held about as long as the script
+// holds them, so a press time is never cut short by a reader that came late.
 bool mustWait(const KeySource& s, const KeyStep& step, double deviceNow) {
     bool active = deviceNow - s.lastSample <= kActiveDeviceMs ||
                   std::chrono::steady_clock::now() - s.lastSampleHost <= kActiveHost;
-    double needed = std::min(kSeenMs, step.at - s.lastKeyStep);
-    double observed = s.seenFrom < 0 ? -1 : s.seenTo - s.seenFrom;
-    return active && needed > 0 && observed < needed;
+    if (!active)
+        return false;
+    const double scripted = step.at - s.lastKeyStep;
+    double needed = std::min(kSeenMs, scripted);
+    if (needed > 0 && (s.seenFrom < 0 || s.seenTo - s.seenFrom < needed))
+        return true;
+    bool release = step.kind == KeyStep::Kind::Up || step.kind == KeyStep::Kind::UpAll;
+    return release && (s.seenFirst < 0 || s.seenTo - s.seenFirst < scripted - kHoldSlackMs);
 }
 
 KeySource& source() {
@@ -203,7 +213,7 @@ void keySourcePoll(bool sampling) {
                 break;
             }
             s.lastKeyStep = step.at;
-            s.seenFrom = -1;
+            s.seenFirst = s.seenFrom = -1;
         }
         apply(s, step);
         ++s.next;
@@ -212,6 +222,8 @@ void keySourcePoll(bool sampling) {
         // A gap in the sampling (a stalled reader) starts the observation over.
         if (s.seenFrom < 0 || deviceNow - s.seenTo > kSampleGapMs)
             s.seenFrom = deviceNow;
+        if (s.seenFirst < 0)
+            s.seenFirst = deviceNow;
         s.seenTo = deviceNow;
         s.lastSample = deviceNow;
         s.lastSampleHost = std::chrono::steady_clock::now();
@@ -275,7 +287,7 @@ void clearKeyScript() {
     s.dots = 0;
     s.extras = 0;
     s.lastKeyStep = 0;
-    s.seenFrom = s.seenTo = -1;
+    s.seenFirst = s.seenFrom = s.seenTo = -1;
     setKeysDown(0, 0);
 }
 

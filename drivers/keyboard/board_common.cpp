@@ -48,6 +48,13 @@ const uint8_t kModelPxa[26] = {0x04, 0x0C, 0x84, 0xD7, 0x20, 0xB5, 0x18, 0x06, 0
                                0x2D, 0x00, 0x10, 0x17, 0x3C, 0x49, 0x06, 0x0D, 0x15,
                                0x2F, 0x03, 0x05, 0x08, 0x1B, 0x04, 0x1F, 0x00};
 
+void noSensor(int* first, int* second, int* third) {
+    for (int* out : {first, second, third}) {
+        if (out)
+            *out = 0;
+    }
+}
+
 void readSensor(const ColourPins& pins, bool colour, int gateMs, int* first, int* second,
                 int* third) {
     platform::gpioSet(pins.gate, false);

@@ -28,5 +28,7 @@ struct ColourPins {
 // Reads the sensor's three 12-bit values: colour (with the range line) or light.
 void readSensor(const ColourPins& pins, bool colour, int gateMs, int* first, int* second,
                 int* third);
+// Without the GPIO access the readings are 0.
+void noSensor(int* first, int* second, int* third);
 
 }  // namespace gorsen

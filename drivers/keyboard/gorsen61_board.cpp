@@ -279,9 +279,13 @@ void BLUETOOTH_COMMAND_BACK() {
 void RGB_get(int gate_ms, int* first, int* second, int* third) {
     if (g_open)
         readSensor(kColour, true, gate_ms, first, second, third);
+    else
+        noSensor(first, second, third);
 }
 
 void Light_get(int gate_ms, int* first, int* second, int* third) {
     if (g_open)
         readSensor(kColour, false, gate_ms, first, second, third);
+    else
+        noSensor(first, second, third);
 }

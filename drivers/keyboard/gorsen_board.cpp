@@ -327,9 +327,13 @@ void BLUETOOTH_COMMAND_BACK() {
 void RGB_get(int gate_ms, int* first, int* second, int* third) {
     if (g_open && g_pins)
         readSensor(g_pins->colour, true, gate_ms, first, second, third);
+    else
+        noSensor(first, second, third);
 }
 
 void Light_get(int gate_ms, int* first, int* second, int* third) {
     if (g_open && g_pins)
         readSensor(g_pins->colour, false, gate_ms, first, second, third);
+    else
+        noSensor(first, second, third);
 }

@@ -87,11 +87,13 @@ TEST_F(KeySource, ClockChipsTickAcrossTheYear) {
 }
 
 TEST_F(KeySource, WaitForKeyDownWakesOnTheNextKey) {
+    sim::setTimeScale(1);
     std::string error;
     ASSERT_TRUE(sim::setKeyScript("wait 200\ndown power", error));
     double start = deviceElapsedMs();
     EXPECT_TRUE(waitForKeyDown(2000));
-    EXPECT_NEAR(deviceElapsedMs() - start, 200, 60);
+    EXPECT_GE(deviceElapsedMs() - start, 199);
+    EXPECT_LT(deviceElapsedMs() - start, 400);
     sim::clearKeyScript();
     start = deviceElapsedMs();
     EXPECT_FALSE(waitForKeyDown(300));
