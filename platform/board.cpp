@@ -412,10 +412,26 @@ void setRtc(int year, int month, int day, int hour, int minute, int second, int 
 }
 
 void setKeysDown(uint8_t dots, uint16_t extras) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    BoardState& s = state();
-    s.dots = dots;
-    s.extras = extras & 0xF000;
+    std::string held;
+    for (int dot = 0; dot < 8; ++dot) {
+        if (dots & (1u << dot))
+            held += static_cast<char>('1' + dot);
+    }
+    static const struct {
+        uint16_t bit;
+        const char* name;
+    } kExtras[] = {{0x1000, "next"}, {0x8000, "pause"}, {0x4000, "prev"}, {0x2000, "power"}};
+    for (const auto& extra : kExtras) {
+        if (extras & extra.bit)
+            held += (held.empty() ? "" : " ") + std::string(extra.name);
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        BoardState& s = state();
+        s.dots = dots;
+        s.extras = extras & 0xF000;
+    }
+    logLine("keys " + (held.empty() ? std::string("up") : held));
 }
 
 }  // namespace sim

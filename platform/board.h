@@ -92,7 +92,8 @@ PLATFORM_API uint8_t chipRegister(uint8_t address, uint8_t reg);
 PLATFORM_API void setRtc(int year, int month, int day, int hour, int minute, int second,
                          int weekday);
 
-// The keys held now: dots as bit (dot - 1), extras as 0x1000, 0x2000, 0x4000, 0x8000.
+// The keys held now: dots as bit (dot - 1), extras as 0x1000, 0x2000, 0x4000, 0x8000. Logged
+// as "keys 12 next" or "keys up".
 PLATFORM_API void setKeysDown(uint8_t dots, uint16_t extras);
 }  // namespace sim
 

@@ -126,6 +126,17 @@ TEST_F(Keyboard, PressTimeIsMillisecondsAndStatusIsImmediate) {
     }
 }
 
+// A table that cannot be read changes nothing.
+TEST_F(Keyboard, MissingTableKeepsTheTable) {
+    void* lib = open("Gorsen61");
+    auto init = symbol<decltype(&Init_klaw)>(lib, "Init_klaw");
+    init(u"\\FlashDisk\\Nowhere\\");
+    init(nullptr);
+    std::string error;
+    ASSERT_TRUE(platform::sim::setKeyScript("down 1", error));
+    EXPECT_EQ(symbol<decltype(&status_klaw)>(lib, "status_klaw")(), 0x61);
+}
+
 // A wait that runs out returns 0: the caller's limit counts 2 ms cycles.
 TEST_F(Keyboard, NothingPressedTimesOut) {
     void* lib = open("Gorsen");
