@@ -61,6 +61,11 @@ std::string BluetoothModule::line(const std::string& text) {
     return {};
 }
 
+std::string BluetoothModule::powerChanged(bool on) {
+    m_pending.clear();
+    return on ? kBanner : "";
+}
+
 std::vector<std::string> BluetoothModule::settings() const {
     std::vector<std::string> out;
     for (const auto& entry : m_settings)

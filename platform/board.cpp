@@ -177,9 +177,20 @@ void sensorEdge(BoardState& s, int pin, bool high) {
     }
 }
 
-void drive(BoardState& s, int pin, bool high) {
+bool supplyOn(const BoardState& s) {
+    for (int pin : s.wiring->bluetoothSupply) {
+        if (!outputLevel(s, pin))
+            return false;
+    }
+    return true;
+}
+
+// Drives an output; true when that switched the Bluetooth supply.
+bool drive(BoardState& s, int pin, bool high) {
+    bool before = supplyOn(s);
     s.levels[pin] = high;
     sensorEdge(s, pin, high);
+    return supplyOn(s) != before;
 }
 
 }  // namespace
@@ -198,30 +209,37 @@ bool gpioOpen() {
 
 void gpioClose() {}
 
-void gpioConfigure(int pin, bool output, bool high) {
+namespace {
+
+// Sets an output, then tells the Bluetooth module or ends the process, outside the lock.
+void setOutput(int pin, bool high, const char* how) {
+    bool supplyChanged, latch;
     {
         auto lock = enter();
         BoardState& s = state();
-        if (output)
-            drive(s, pin, high);
-        logLine("gpio " + std::to_string(pin) + (output ? " out " : " in ") +
-                (high ? "high" : "low"));
-        if (!(output && high && pin == s.wiring->powerLatch))
-            return;
+        supplyChanged = drive(s, pin, high);
+        logLine("gpio " + std::to_string(pin) + how + (high ? "high" : "low"));
+        latch = high && pin == s.wiring->powerLatch;
     }
-    internal::powerLatchOff();
+    if (supplyChanged)
+        internal::bluetoothSupplyChanged(bluetoothSupplyOn());
+    if (latch)
+        internal::powerLatchOff();
+}
+
+}  // namespace
+
+void gpioConfigure(int pin, bool output, bool high) {
+    if (output) {
+        setOutput(pin, high, " out ");
+        return;
+    }
+    auto lock = enter();
+    logLine("gpio " + std::to_string(pin) + " in " + (high ? "high" : "low"));
 }
 
 void gpioSet(int pin, bool high) {
-    {
-        auto lock = enter();
-        BoardState& s = state();
-        drive(s, pin, high);
-        logLine("gpio " + std::to_string(pin) + (high ? " high" : " low"));
-        if (!(high && pin == s.wiring->powerLatch))
-            return;
-    }
-    internal::powerLatchOff();
+    setOutput(pin, high, " ");
 }
 
 bool gpioGet(int pin) {
@@ -236,12 +254,7 @@ bool gpioGetConnector(int connectorPin) {
 
 bool bluetoothSupplyOn() {
     auto lock = enter();
-    BoardState& s = state();
-    for (int pin : s.wiring->bluetoothSupply) {
-        if (!outputLevel(s, pin))
-            return false;
-    }
-    return true;
+    return supplyOn(state());
 }
 
 // ---- I2C

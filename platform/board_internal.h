@@ -10,6 +10,9 @@ void keySourcePoll(bool sampling = false);
 void keyReaderPresent();
 // Ends the process as the board's power latch does: logs, transcript and captures are flushed.
 [[noreturn]] void powerLatchOff();
+// The Bluetooth module's supply went on or off (serial_port.cpp): a module coming up sends its
+// banner to an open port.
+void bluetoothSupplyChanged(bool on);
 // Fixes the headers of the WAV captures still open (audio_sink.cpp).
 void finishAudioCaptures();
 

@@ -16,6 +16,7 @@
 
 #include "platform/bluetooth_module.h"
 #include "platform/board.h"
+#include "platform/board_internal.h"
 #include "platform/clock.h"
 #include "platform/device_wait.h"
 #include "platform/last_error.h"
@@ -231,6 +232,20 @@ bool SerialPort::write(const void* data, uint32_t size, uint32_t* done) {
         *done = size;
     return true;
 }
+
+namespace internal {
+
+void bluetoothSupplyChanged(bool on) {
+    SerialState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    std::string said = s.module.powerChanged(on);
+    if (!s.open || s.link || said.empty())
+        return;  // a closed port hears nothing
+    s.input.insert(s.input.end(), said.begin(), said.end());
+    s.arrived.notify_all();
+}
+
+}  // namespace internal
 
 namespace sim {
 

@@ -108,6 +108,10 @@ TEST_F(RadioLink, UnpoweredOrShortReplyFailsTheScript) {
     EXPECT_EQ(a2dp(), 0);
     EXPECT_EQ(sent(), (Lines{"SET RESET\\n"}));
     symbol<decltype(&BLUETOOTH_POWER_ON)>(board, "BLUETOOTH_POWER_ON")();
+    char banner[64];
+    int got = receive(banner, sizeof banner);
+    EXPECT_EQ(std::string(banner, static_cast<std::size_t>(got > 0 ? got : 0)), "WT32i READY\r\n")
+        << "a module coming up says so";
     platform::sim::clearSerialLog();
     platform::sim::shortenNextResetReply();
     EXPECT_EQ(a2dp(), 0) << "a reply shorter than twelve bytes";
