@@ -30,7 +30,7 @@ ToolRun runTool(const std::string& tool, const std::vector<std::string>& args,
 std::vector<std::string> lines(const std::string& text);
 
 // braille_table.vdl of the tests: a=1, b=12, c=14, d=145, f=124, j=245, '#'=3456, '$'=46,
-// blank=36, and the malformed records whose chords must stay empty or unchanged.
+// blank=36, 'Z'=48, and the malformed records whose chords must stay empty or unchanged.
 extern const char kChordTable[];
 extern const std::size_t kChordTableSize;
 // Installs the library files and the table under a device root.
