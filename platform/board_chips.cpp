@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/calendar.h"
 #include "platform/clock.h"
 
 namespace platform::internal {
@@ -13,34 +14,6 @@ namespace {
 
 int fromBcd(uint8_t value) { return (value >> 4) * 10 + (value & 0x0F); }
 uint8_t toBcd(int value) { return static_cast<uint8_t>(((value / 10) << 4) | (value % 10)); }
-
-// Days since 1970-01-01 of a civil date (proleptic Gregorian).
-long long daysFromCivil(long long y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long long>(doe) - 719468;
-}
-
-void civilFromDays(long long z, int& y, int& m, int& d) {
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
-
-int daysInMonth(int year, int month) {
-    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
-}
 
 }  // namespace
 
@@ -81,7 +54,8 @@ void RtcChip::takeRegisters() {
 
 void RtcChip::putRegisters() {
     long long days = m_seconds / 86400, rest = m_seconds % 86400;
-    int year, month, day;
+    int64_t year;
+    unsigned month, day;
     civilFromDays(days + daysFromCivil(2000, 1, 1), year, month, day);
     uint8_t* r = m_regs + m_base;
     r[0] = static_cast<uint8_t>((r[0] & 0x80) | toBcd(static_cast<int>(rest % 60)));
@@ -93,9 +67,9 @@ void RtcChip::putRegisters() {
         r[3] = static_cast<uint8_t>((r[3] & 0xF8) | weekday);
         m_days = days;
     }
-    r[4] = toBcd(day);
-    r[5] = toBcd(month);
-    r[6] = toBcd(year % 100);
+    r[4] = toBcd(static_cast<int>(day));
+    r[5] = toBcd(static_cast<int>(month));
+    r[6] = toBcd(static_cast<int>(year % 100));
 }
 
 uint8_t RtcChip::read(uint8_t reg) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/board.h"
+#include "platform/calendar.h"
 
 namespace platform::internal {
 namespace {
@@ -172,7 +173,7 @@ bool parseBoardLine(const std::vector<std::string>& w, std::function<void()>& ac
         std::string text = w.size() == 4 ? w[1] + " " + w[2] + " " + w[3] : "";
         if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d %d%c", &y, &mo, &d, &h, &mi, &s, &wd,
                         &tail) != 7 ||
-            y < 2000 || y > 2099 || mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 ||
+            y < 2000 || y > 2099 || mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo) || h < 0 || h > 23 ||
             mi < 0 || mi > 59 || s < 0 || s > 59 || wd < 1 || wd > 7) {
             reason = "rtc needs YYYY-MM-DD HH:MM:SS W";
             return false;

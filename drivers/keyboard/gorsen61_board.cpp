@@ -54,13 +54,31 @@ int readAudioKeys() {
     return 0;
 }
 
+// The bus's address and register are set, then the byte moves: the shell's power monitor and
+// main thread both read the clock and the gauge, so each access holds the bus lock, lest one
+// thread's read go to the chip the other just addressed.
+class BusAccess {
+public:
+    BusAccess() : m_locked(g_bus && platform::i2cLock(5000)) {}
+    ~BusAccess() {
+        if (m_locked)
+            platform::i2cUnlock();
+    }
+    explicit operator bool() const { return m_locked; }
+
+private:
+    bool m_locked;
+};
+
 bool readRegister(uint8_t address, uint8_t reg, uint8_t& value) {
-    return g_bus && g_bus->setParameter("SlaveAddr", address) &&
+    BusAccess access;
+    return access && g_bus->setParameter("SlaveAddr", address) &&
            g_bus->setParameter("RegisterAddr", reg) && g_bus->readByte(value);
 }
 
 bool writeRegister(uint8_t address, uint8_t reg, uint8_t value) {
-    return g_bus && g_bus->setParameter("SlaveAddr", address) &&
+    BusAccess access;
+    return access && g_bus->setParameter("SlaveAddr", address) &&
            g_bus->setParameter("RegisterAddr", reg) && g_bus->writeByte(value);
 }
 
