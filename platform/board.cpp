@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cinttypes>
+#include <condition_variable>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include "platform/board_internal.h"
 #include "platform/board_wiring.h"
 #include "platform/clock.h"
+#include "platform/device_wait.h"
 #include "platform/line_log.h"
 #include "platform/settings.h"
 
@@ -297,15 +299,27 @@ bool I2cBus::writeByte(uint8_t value) {
 }
 
 namespace {
-std::timed_mutex g_busLock;
-}
+// A flag under a mutex rather than a timed mutex: waits count device time, and every tool
+// that checks threads sees the lock.
+std::mutex g_busMutex;
+std::condition_variable g_busFree;
+bool g_busHeld = false;  // guarded by g_busMutex
+}  // namespace
 
 bool i2cLock(uint32_t ms) {
-    return g_busLock.try_lock_for(hostDuration(ms));
+    std::unique_lock<std::mutex> lock(g_busMutex);
+    if (!waitForDevice(g_busFree, lock, ms, [] { return !g_busHeld; }))
+        return false;
+    g_busHeld = true;
+    return true;
 }
 
 void i2cUnlock() {
-    g_busLock.unlock();
+    {
+        std::lock_guard<std::mutex> lock(g_busMutex);
+        g_busHeld = false;
+    }
+    g_busFree.notify_one();
 }
 
 // ---- Memory windows

@@ -48,8 +48,32 @@ TEST(KeyboardThreads, PollThreadAndMainThreadTogether) {
     poll.join();
     EXPECT_EQ(codes, (std::vector<int>{0x61, 0x62, 0x63, 0x61, 0x62}));
     EXPECT_GT(seenHeld, 0);
-    EXPECT_NEAR(pressTime(), 60, 40);
+    EXPECT_GE(pressTime(), 50) << "the last chord's 60 ms";
+    EXPECT_LT(pressTime(), 400) << "a stalled reader may see it longer, never much";
     platform::sim::setTimeScale(1);
+}
+
+// The power monitor reads the gauge while the main thread reads the clock: each access gets
+// its own chip's register, never the other thread's.
+TEST(KeyboardThreads, GaugeAndClockFromTwoThreads) {
+    platform::sim::setModuleType("za61");
+    std::string error;
+    ASSERT_TRUE(platform::sim::setKeyScript(
+        "i2c 0x34 12 0xD4\ni2c 0x34 13 0x80\nrtc 2026-05-06 07:08:00 3", error));
+    void* library = openLibrary("Gorsen61");
+    symbol<decltype(&Open_GPIO)>(library, "Open_GPIO")();
+    auto battery = symbol<decltype(&battery_get)>(library, "battery_get");
+    auto clock = symbol<decltype(&RTC_odczyt)>(library, "RTC_odczyt");
+    int badBattery = 0, badClock = 0;
+    std::thread monitor([&] {
+        for (int i = 0; i < 300; ++i)
+            badBattery += battery(1) != 8296;
+    });
+    for (int i = 0; i < 300; ++i)
+        badClock += clock(6) != 5;
+    monitor.join();
+    EXPECT_EQ(badBattery, 0);
+    EXPECT_EQ(badClock, 0);
 }
 
 }  // namespace

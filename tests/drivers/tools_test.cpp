@@ -257,6 +257,20 @@ TEST_F(Tools, BluetoothCommandBackPulse) {
     }
 }
 
+TEST_F(Tools, SerialLogFile) {
+    ToolRun r = run("boardcall", {"--library", "Halvic", "--serial-log", root.host("serial.log"),
+                                  "--time-scale", "50", "WT32i_create_comm_connection",
+                                  "WT32i_A2DP_HID_SET", "WT32i_send_data_RAW:\\x00\\\\"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Lines log = lines(root.readFile("serial.log"));
+    ASSERT_EQ(log.size(), 19u) << root.readFile("serial.log");
+    EXPECT_EQ(log[0], "> SET RESET\\n");
+    EXPECT_EQ(log[1], "< SET RESET\\r\\nWT32i READY\\r\\n");
+    EXPECT_EQ(log[16], "> RESET\\n");
+    EXPECT_EQ(log[17], "< RESET\\r\\nWT32i READY\\r\\n");
+    EXPECT_EQ(log[18], "> \\x00\\\\");
+}
+
 TEST_F(Tools, KeyreaderShowsTheChordTable) {
     // dot 1 'a'; dot 3 lost behind a '#'; dot 5 the later record; dot 6 after the NUL.
     ToolRun r = run("keyreader", {"--library", "Gorsen61", "--count", "4"},
