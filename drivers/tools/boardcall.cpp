@@ -2,6 +2,7 @@
 // prints "NAME = VALUE" per call ("-" for none, three numbers for the sensor, 0xHH for i2c).
 // CALL is export[:arg,...], sleep:MS or i2c:ADDR,REG (the simulated chip's register).
 
+#include <VStrings>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -19,8 +20,8 @@ namespace {
 
 const char kUsage[] =
     "usage: boardcall --library L [--library L2] [common options] CALL...\n"
-    "CALL is EXPORT[:ARG,...] (numbers; text for WT32i_send_data/_RAW and Init_klaw, with\n"
-    "\\n \\r \\\\ \\xHH), sleep:MS or i2c:ADDR,REG. Gorsen runs on a type 17 board unless\n"
+    "CALL is EXPORT[:ARG,...] (numbers; text for WT32i_send_data/_RAW with \\n \\r \\\\ \\xHH;\n"
+    "a device folder for Init_klaw), sleep:MS or i2c:ADDR,REG. Gorsen runs on a type 17 board unless\n"
     "--module-type says otherwise.\n";
 
 enum class Kind { Void, Int, Sensor, Text, Raw, Wide, Receive };
@@ -120,7 +121,7 @@ bool prepare(const std::string& text, const std::vector<platform::LibraryHandle>
     }
     Kind kind = call.signature->kind;
     if (kind == Kind::Text || kind == Kind::Raw || kind == Kind::Wide) {
-        call.text = unescape(args);
+        call.text = kind == Kind::Wide ? args : unescape(args);  // a device path keeps its '\'
         return true;
     }
     if (!parseNumbers(args, call.numbers) ||
@@ -174,7 +175,7 @@ std::string run(const Call& call) {
             return std::to_string(reinterpret_cast<int (*)(const void*, int)>(call.function)(
                 call.text.data(), static_cast<int>(call.text.size())));
         case Kind::Wide: {
-            std::u16string folder(call.text.begin(), call.text.end());
+            std::u16string folder = utf8ToUtf16(call.text);
             reinterpret_cast<void (*)(const char16_t*)>(call.function)(folder.c_str());
             return "-";
         }
