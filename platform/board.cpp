@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cinttypes>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstdio>
 #include <map>
@@ -53,7 +54,7 @@ std::mutex g_mutex;  // guards g_state; the I2C bus lock is the callers' own, on
 BoardState* g_state = nullptr;
 
 internal::LineLog& boardLogLines() {
-    static internal::LineLog* log = new internal::LineLog("board log");
+    static internal::LineLog* log = internal::LineLog::fromEnvironment("board log", "VONDREL_BOARD_LOG");
     return *log;
 }
 
@@ -85,8 +86,15 @@ void freshBoard(BoardState& s, uint32_t type) {
 // The state, created on first use; the caller holds g_mutex.
 BoardState& state() {
     if (!g_state) {
+        uint32_t type = kModuleZa61;
+        if (const char* name = std::getenv("VONDREL_MODULE_TYPE")) {
+            if (auto parsed = internal::moduleTypeByName(name))
+                type = *parsed;
+            else
+                std::fprintf(stderr, "bad VONDREL_MODULE_TYPE value: %s\n", name);
+        }
         g_state = new BoardState;
-        freshBoard(*g_state, kModuleZa61);
+        freshBoard(*g_state, type);
     }
     return *g_state;
 }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -175,6 +176,18 @@ std::unique_ptr<TerminalReader>& terminal() {
     return reader;
 }
 
+std::atomic<bool> g_scriptGiven{false};  // by an option or a test: the environment's script stays out
+
+// VONDREL_KEYS for programs without options, at the first use of the board.
+void loadEnvironmentScript() {
+    const char* path = std::getenv("VONDREL_KEYS");
+    if (!path || !*path || g_scriptGiven)
+        return;
+    std::string error;
+    if (!sim::setKeyScriptFile(path, error))
+        std::fprintf(stderr, "VONDREL_KEYS: %s\n", error.c_str());
+}
+
 bool downNow(KeySource& s) {
     return s.dots || s.extras;
 }
@@ -201,6 +214,8 @@ bool waitForKeyDown(uint32_t ms) {
 namespace internal {
 
 void keySourcePoll(bool sampling) {
+    static std::once_flag fromEnvironment;
+    std::call_once(fromEnvironment, loadEnvironmentScript);
     KeySource& s = source();
     std::lock_guard<std::mutex> lock(s.mutex);
     double now = timelineNow(s);
@@ -242,6 +257,7 @@ void keyReaderPresent() {
 namespace sim {
 
 bool setKeyScript(const std::string& text, std::string& error) {
+    g_scriptGiven = true;
     internal::KeyScriptParser parser(false);
     std::vector<KeyStep> steps;
     std::istringstream in(text);
@@ -262,6 +278,7 @@ bool setKeyScript(const std::string& text, std::string& error) {
 }
 
 bool setKeyScriptFile(const std::string& hostPath, std::string& error) {
+    g_scriptGiven = true;
     if (hostPath == "-") {
         clearKeyScript();
         terminal() = std::make_unique<TerminalReader>(0);

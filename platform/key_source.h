@@ -11,7 +11,8 @@
 //   light A B C; pin N high|low; i2c ADDR absent|present; i2c ADDR REG VALUE;
 //   rtc YYYY-MM-DD HH:MM:SS W
 // Board lines before the first wait or key line apply at once; the timeline itself starts at
-// the program's first use of the board.
+// the program's first use of the board. A program without options takes VONDREL_KEYS (and the
+// board VONDREL_MODULE_TYPE, VONDREL_BOARD_LOG, VONDREL_SERIAL_LOG).
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "platform/line_log.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/clock.h"
 
@@ -14,6 +15,14 @@ constexpr std::size_t kMemoryLines = 100000;
 LineLog::~LineLog() {
     if (m_file)
         std::fclose(m_file);
+}
+
+LineLog* LineLog::fromEnvironment(const char* name, const char* variable) {
+    LineLog* log = new LineLog(name);  // never destroyed: threads may log while the process ends
+    const char* path = std::getenv(variable);
+    if (path && *path)
+        log->setFile(path);
+    return log;
 }
 
 void LineLog::setFile(const std::string& hostPath) {

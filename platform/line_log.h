@@ -14,6 +14,8 @@ namespace platform::internal {
 class LineLog {
 public:
     explicit LineLog(const char* name) : m_name(name) {}
+    // A log that lives for the whole process, with the file an environment variable names.
+    static LineLog* fromEnvironment(const char* name, const char* variable);
     ~LineLog();
     LineLog(const LineLog&) = delete;
     LineLog& operator=(const LineLog&) = delete;

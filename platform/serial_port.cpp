@@ -60,7 +60,8 @@ SerialState& state() {
 }
 
 internal::LineLog& serialLogLines() {
-    static internal::LineLog* log = new internal::LineLog("serial log");
+    static internal::LineLog* log =
+        internal::LineLog::fromEnvironment("serial log", "VONDREL_SERIAL_LOG");
     return *log;
 }
 

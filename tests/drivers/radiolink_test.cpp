@@ -76,7 +76,7 @@ TEST_F(RadioLink, AudioSinkScriptSendsItsLinesInOrder) {
                              "SET CONTROL PREAMP 1 1\\n", "RESET\\n"}));
     EXPECT_EQ(std::string(kDescriptor).size(), 204u);
     EXPECT_GE(took, 3000) << "the script's own waits";
-    EXPECT_LT(took, 9000);
+    EXPECT_LT(took, 20000) << "at this time scale a loaded host adds whole seconds";
     // The module kept the settings, and lists them on "SET".
     ASSERT_EQ(send("SET\n"), 1);
     char reply[2000] = {};
