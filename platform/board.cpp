@@ -262,6 +262,13 @@ bool gpioGetConnector(int connectorPin) {
     return inputLevel(state(), connectorPin, true);
 }
 
+void gpioGetMany(const GpioInput* inputs, int count, bool* levels) {
+    auto lock = enter(true);
+    const BoardState& s = state();
+    for (int i = 0; i < count; ++i)
+        levels[i] = inputLevel(s, inputs[i].pin, inputs[i].connector);
+}
+
 bool bluetoothSupplyOn() {
     auto lock = enter();
     return supplyOn(state());

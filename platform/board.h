@@ -26,6 +26,12 @@ PLATFORM_API void gpioSet(int pin, bool high);  // the power latch driven high e
 PLATFORM_API bool gpioGet(int pin);             // an unconnected pin reads low
 // Type 2 reads some key inputs by the module's connector-pin number.
 PLATFORM_API bool gpioGetConnector(int connectorPin);
+// Reads several inputs at one instant (a keyboard sample): levels[i] for pins[i].
+struct GpioInput {
+    int pin;
+    bool connector;
+};
+PLATFORM_API void gpioGetMany(const GpioInput* inputs, int count, bool* levels);
 
 // ---- I2C: one byte at a time at the parameters set ("BitRateHz", "SlaveAddr", "RegisterAddr").
 // An absent chip fails every access.

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kDotPins[8] = {54, 52, 50, 66, 70, 80, 56, 64};
 constexpr int kExtraPins[3] = {97, 101, 103};  // 0x1000, 0x8000, 0x4000, low when pressed
-constexpr uint16_t kExtraBits[3] = {0x1000, 0x8000, 0x4000};
 constexpr int kPowerKeyPin = 63;               // 0x2000, high when pressed
 constexpr int kPowerLatch = 55, kAudioSupply = 28, kSenseA = 58, kSenseB = 32;
 constexpr ColourPins kColour{75, 79, 71, 67};
@@ -27,21 +26,19 @@ std::atomic<bool> g_open{false};
 std::unique_ptr<platform::I2cBus> g_bus;  // set by Open_GPIO before any other thread reads
 std::atomic<int> g_clockAddress{0};       // found by RTC_odczyt; 0 none yet
 
+// The twelve key inputs in one read: dots 1-8, the three low-active extras, the power key.
+constexpr platform::GpioInput kKeyInputs[12] = {
+    {kDotPins[0], false}, {kDotPins[1], false}, {kDotPins[2], false}, {kDotPins[3], false},
+    {kDotPins[4], false}, {kDotPins[5], false}, {kDotPins[6], false}, {kDotPins[7], false},
+    {kExtraPins[0], false}, {kExtraPins[1], false}, {kExtraPins[2], false},
+    {kPowerKeyPin, false}};
+
 KeySample readKeys() {
-    KeySample s;
     if (!g_open)
-        return s;
-    for (int dot = 0; dot < 8; ++dot) {
-        if (!platform::gpioGet(kDotPins[dot]))
-            s.chord |= kDotBits[dot];
-    }
-    for (int i = 0; i < 3; ++i) {
-        if (!platform::gpioGet(kExtraPins[i]))
-            s.extras |= kExtraBits[i];
-    }
-    if (platform::gpioGet(kPowerKeyPin))
-        s.extras |= 0x2000;
-    return s;
+        return KeySample{};
+    bool levels[12];
+    platform::gpioGetMany(kKeyInputs, 12, levels);
+    return sampleFromLevels(levels);
 }
 
 int readAudioKeys() {

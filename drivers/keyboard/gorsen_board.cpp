@@ -54,7 +54,6 @@ const PxaPins kPins[] = {
       {75, false}, {74, false}, {76, false}, {73, false}},
      {48, 51, 50}, {14, kNone}, 19, 11, {82, 47, 125, 107, 16}, 20, {53, 52, 81, 17}},
 };
-constexpr uint16_t kExtraBits[3] = {0x1000, 0x8000, 0x4000};
 
 // Set once by Open_GPIO, before the shell starts its other threads.
 const PxaPins* g_pins = nullptr;
@@ -68,24 +67,21 @@ void setPin(int pin, bool high) {
 }
 
 KeySample readKeys() {
-    KeySample s;
     if (!g_open || !g_pins)
-        return s;
-    for (int dot = 0; dot < 8; ++dot) {
-        const DotPin& d = g_pins->dots[dot];
-        bool level = d.connector ? platform::gpioGetConnector(d.pin) : platform::gpioGet(d.pin);
-        if (!level)
-            s.chord |= kDotBits[dot];
-    }
-    for (int i = 0; i < 3; ++i) {
-        if (!platform::gpioGet(g_pins->extras[i]))
-            s.extras |= kExtraBits[i];
-    }
-    for (int pin : g_pins->powerKeys) {
-        if (pin != kNone && platform::gpioGet(pin))
-            s.extras |= 0x2000;
-    }
-    return s;
+        return KeySample{};
+    // Dots 1-8, the three low-active extras, the power key and its second input (or the first
+    // again where there is none).
+    platform::GpioInput inputs[13];
+    for (int dot = 0; dot < 8; ++dot)
+        inputs[dot] = {g_pins->dots[dot].pin, g_pins->dots[dot].connector};
+    for (int i = 0; i < 3; ++i)
+        inputs[8 + i] = {g_pins->extras[i], false};
+    inputs[11] = {g_pins->powerKeys[0], false};
+    inputs[12] = {g_pins->powerKeys[1] != kNone ? g_pins->powerKeys[1] : g_pins->powerKeys[0], false};
+    bool levels[13];
+    platform::gpioGetMany(inputs, 13, levels);
+    levels[11] = levels[11] || levels[12];
+    return sampleFromLevels(levels);
 }
 
 int readAudioKeys() {

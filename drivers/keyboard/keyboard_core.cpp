@@ -77,6 +77,22 @@ uint8_t oneHandMapping(uint8_t chord, int mode, bool secondHalf) {
 
 }  // namespace
 
+KeySample sampleFromLevels(const bool levels[12]) {
+    static const uint16_t kExtraBits[3] = {0x1000, 0x8000, 0x4000};
+    KeySample s;
+    for (int dot = 0; dot < 8; ++dot) {
+        if (!levels[dot])
+            s.chord |= kDotBits[dot];
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (!levels[8 + i])
+            s.extras |= kExtraBits[i];
+    }
+    if (levels[11])
+        s.extras |= 0x2000;
+    return s;
+}
+
 int readChord(const KeyboardFamily& family, int limit, int mode) {
     uint8_t all = 0;       // A
     uint16_t extras = 0;   // E

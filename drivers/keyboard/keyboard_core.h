@@ -23,6 +23,10 @@ struct KeySample {
     bool operator!=(const KeySample& o) const { return !(*this == o); }
 };
 
+// A sample from the levels of the twelve key inputs in the order dots 1-8, the extras 0x1000,
+// 0x8000, 0x4000 (low when pressed) and the power key 0x2000 (high when pressed).
+KeySample sampleFromLevels(const bool levels[12]);
+
 struct KeyboardFamily {
     KeySample (*readKeys)();     // both 0 while the GPIO access is not open
     int (*readAudioKeys)();      // the first low-active extra key down: 1, 2, 3; 0 none
