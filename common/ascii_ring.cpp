@@ -18,9 +18,9 @@ namespace {
 constexpr int kRingSize = 10;
 
 struct AsciiRing {
-    std::mutex mutex;                            // one ring step at a time
-    std::unique_ptr<char[]> slots[kRingSize];    // the latest results
-    int position = 0;                            // the slot the next call takes
+    std::mutex mutex;                          // one ring step at a time
+    std::unique_ptr<char[]> slots[kRingSize];  // the latest results
+    int position = 0;                          // the slot the next call takes
 };
 
 // From load to unload (freeAsciiRing): the unload hook runs after the static destructors.

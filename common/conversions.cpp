@@ -32,13 +32,16 @@ bool isSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// The text as 8-bit bytes in `buffer`; false when it does not fit (terminator included).
+// The text as 8-bit bytes in `buffer`; false when they do not fit (terminator included). A
+// surrogate pair is one character and so one byte.
 template <std::size_t N>
 bool toBytes(const char16_t* text, char (&buffer)[N]) {
     const std::size_t length = lengthTcs(text);
-    if (length + 1 > N)
-        return false;
+    if (length + 1 > 2 * N)
+        return false;  // far too long whatever it holds
     const std::string bytes = utf16ToCp1250(std::u16string(text, length));
+    if (bytes.size() + 1 > N)
+        return false;
     std::memcpy(buffer, bytes.c_str(), bytes.size() + 1);
     return true;
 }
@@ -167,7 +170,8 @@ double readDouble(const char* text) {
         std::from_chars(text, end, value, std::chars_format::general);
     if (read.ec == std::errc::result_out_of_range) {
         // Beyond a double: what the C library gives, infinity or 0 for a large negative exponent.
-        const char* exponent = std::find_if(text, read.ptr, [](char c) { return c == 'e' || c == 'E'; });
+        const char* exponent =
+            std::find_if(text, read.ptr, [](char c) { return c == 'e' || c == 'E'; });
         value = exponent != read.ptr && exponent[1] == '-' ? 0.0 : HUGE_VAL;
     } else if (read.ec != std::errc()) {
         value = 0;

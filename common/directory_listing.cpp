@@ -42,19 +42,8 @@ void search(const char16_t* folder, const char16_t* pattern, Found found) {
     }
 }
 
-const char16_t* extensionOf(const char16_t* name) {
-    const char16_t* dot = findLastTcsChar(name, u'.');
-    return dot ? dot : u"";
-}
-
-bool lessByName(const StorageEntry* a, const StorageEntry* b) {
-    return compareNoCase(a->name, b->name) < 0;
-}
-
-bool lessByExtension(const StorageEntry* a, const StorageEntry* b) {
-    // Names without an extension ("" sorts first) come first.
-    const int byExtension = compareNoCase(extensionOf(a->name), extensionOf(b->name));
-    return byExtension != 0 ? byExtension < 0 : lessByName(a, b);
+const char16_t* entryName(const StorageEntry* entry) {
+    return entry->name;
 }
 
 bool lessByWriteTime(const StorageEntry* a, const StorageEntry* b) {
@@ -71,11 +60,20 @@ bool lessBySize(const StorageEntry* a, const StorageEntry* b) {
 
 void sortFiles(StorageEntry** files, std::size_t count, int mode) {
     switch (mode) {
-    case 1: threeWaySort(files, count, lessByName); break;
-    case 2: threeWaySort(files, count, lessByExtension); break;
-    case 3: threeWaySort(files, count, lessByWriteTime); break;
-    case 4: threeWaySort(files, count, lessBySize); break;
-    default: break;  // unknown modes keep the search order
+        case 1:
+            sortByName(files, count, false, entryName);
+            break;
+        case 2:
+            sortByName(files, count, true, entryName);
+            break;
+        case 3:
+            threeWaySort(files, count, lessByWriteTime);
+            break;
+        case 4:
+            threeWaySort(files, count, lessBySize);
+            break;
+        default:
+            break;  // unknown modes keep the search order
     }
 }
 
@@ -130,29 +128,34 @@ ULMET_API int ul_findFilesInDirectory(FileEntries* list, const char16_t* folder,
     FileEntries found{nullptr, 0, 0};
     bool any = false;
     bool failed = false;
-    for (uint32_t p = 0; p < patternCount && !failed && !(any && !list); ++p) {
-        if (!patterns[p] || !*patterns[p])
-            continue;
-        ulmet::search(folder, patterns[p], [&](const platform::FindData& entry) {
-            if (archiveOnly && !(entry.attributes & platform::kAttributeArchive))
+    try {
+        for (uint32_t p = 0; p < patternCount && !failed && !(any && !list); ++p) {
+            if (!patterns[p] || !*patterns[p])
+                continue;
+            ulmet::search(folder, patterns[p], [&](const platform::FindData& entry) {
+                if (archiveOnly && !(entry.attributes & platform::kAttributeArchive))
+                    return true;
+                any = true;
+                if (!list)
+                    return false;  // one match answers the question
+                char16_t* copy = ulmet::copyName(entry.name.c_str());
+                if (!copy) {
+                    ulmet::reportOutOfMemory(__FILE_NAME__, __LINE__, "ptcsEntryName");
+                    failed = true;
+                    return false;
+                }
+                if (!ulmet::appendName(found, copy)) {
+                    delete[] copy;
+                    ulmet::reportOutOfMemory(__FILE_NAME__, __LINE__, "pptcsNewEntries");
+                    failed = true;
+                    return false;
+                }
                 return true;
-            any = true;
-            if (!list)
-                return false;  // one match answers the question
-            char16_t* copy = ulmet::copyName(entry.name.c_str());
-            if (!copy) {
-                ulmet::reportOutOfMemory(__FILE_NAME__, __LINE__, "ptcsEntryName");
-                failed = true;
-                return false;
-            }
-            if (!ulmet::appendName(found, copy)) {
-                delete[] copy;
-                ulmet::reportOutOfMemory(__FILE_NAME__, __LINE__, "pptcsNewEntries");
-                failed = true;
-                return false;
-            }
-            return true;
-        });
+            });
+        }
+    } catch (const std::bad_alloc&) {
+        ulmet::reportOutOfMemory(__FILE_NAME__, __LINE__, "pptcsFileEntries");
+        failed = true;
     }
     if (failed) {
         ul_freeFileEntries(&found);
@@ -160,9 +163,8 @@ ULMET_API int ul_findFilesInDirectory(FileEntries* list, const char16_t* folder,
     }
     if (list) {
         if (sort) {
-            ulmet::threeWaySort(found.names, found.count, [](const char16_t* a, const char16_t* b) {
-                return compareNoCase(a, b) < 0;
-            });
+            ulmet::sortByName(found.names, found.count, false,
+                              [](const char16_t* name) { return name; });
         }
         *list = found;
     }
@@ -182,30 +184,34 @@ ULMET_API StorageEntries* ul_findEntriesInDirectory(const char16_t* folder,
         return nullptr;
     }
     const char* failedName = nullptr;
-    for (uint32_t p = 0; p < patternCount && !failedName; ++p) {
-        if (!patterns[p] || !*patterns[p])
-            continue;
-        ulmet::search(folder, patterns[p], [&](const platform::FindData& found) {
-            if (found.attributes & excludeAttributes)
+    try {
+        for (uint32_t p = 0; p < patternCount && !failedName; ++p) {
+            if (!patterns[p] || !*patterns[p])
+                continue;
+            ulmet::search(folder, patterns[p], [&](const platform::FindData& found) {
+                if (found.attributes & excludeAttributes)
+                    return true;
+                StorageEntry* entry = ulmet::newEntry(found);
+                if (!entry) {
+                    failedName = "pNewDirEntry";
+                    return false;
+                }
+                const bool appended =
+                    (found.attributes & platform::kAttributeFolder)
+                        ? ulmet::appendEntry(entries->dirEntries, entries->dirCapacity,
+                                             entries->dirCount, entry)
+                        : ulmet::appendEntry(entries->fileEntries, entries->fileCapacity,
+                                             entries->fileCount, entry);
+                if (!appended) {
+                    delete entry;
+                    failedName = "ppNewEntries";
+                    return false;
+                }
                 return true;
-            StorageEntry* entry = ulmet::newEntry(found);
-            if (!entry) {
-                failedName = "pNewDirEntry";
-                return false;
-            }
-            const bool appended =
-                (found.attributes & platform::kAttributeFolder)
-                    ? ulmet::appendEntry(entries->dirEntries, entries->dirCapacity,
-                                         entries->dirCount, entry)
-                    : ulmet::appendEntry(entries->fileEntries, entries->fileCapacity,
-                                         entries->fileCount, entry);
-            if (!appended) {
-                delete entry;
-                failedName = "ppNewEntries";
-                return false;
-            }
-            return true;
-        });
+            });
+        }
+    } catch (const std::bad_alloc&) {
+        failedName = "ppNewEntries";
     }
     if (failedName) {
         ul_freeEntries(entries);
@@ -213,7 +219,7 @@ ULMET_API StorageEntries* ul_findEntriesInDirectory(const char16_t* folder,
         return nullptr;
     }
     if (sortMode != 0) {
-        ulmet::threeWaySort(entries->dirEntries, entries->dirCount, ulmet::lessByName);
+        ulmet::sortByName(entries->dirEntries, entries->dirCount, false, ulmet::entryName);
         ulmet::sortFiles(entries->fileEntries, entries->fileCount, sortMode);
         if (descending)
             std::reverse(entries->fileEntries, entries->fileEntries + entries->fileCount);
@@ -281,24 +287,32 @@ ULMET_API const char16_t* ul_getEntryName(const StorageEntry* entry) {
 ULMET_API int ul_getDirEntryType(const char16_t* path) {
     if (!path || !*path)
         return 0;
-    std::u16string copy = path;
-    if (copy.size() > 1 && copy.back() == u'\\')
-        copy.pop_back();
-    platform::FileSearch search;
-    platform::FindData entry;
-    if (!search.start(copy.c_str(), entry))
-        return 0;
-    return (entry.attributes & platform::kAttributeFolder) ? 2 : 1;
+    try {
+        std::u16string copy = path;
+        if (copy.size() > 1 && copy.back() == u'\\')
+            copy.pop_back();
+        platform::FileSearch search;
+        platform::FindData entry;
+        if (!search.start(copy.c_str(), entry))
+            return 0;
+        return (entry.attributes & platform::kAttributeFolder) ? 2 : 1;
+    } catch (const std::bad_alloc&) {
+        return 0;  // nothing could be looked at
+    }
 }
 
 ULMET_API int ul_existFileInDirectory(const char16_t* folder, const char16_t* name) {
     if (!folder || !name || !*name)
         return 0;
     bool found = false;
-    ulmet::search(folder, name, [&](const platform::FindData&) {
-        found = true;
-        return false;
-    });
+    try {
+        ulmet::search(folder, name, [&](const platform::FindData&) {
+            found = true;
+            return false;
+        });
+    } catch (const std::bad_alloc&) {
+        return 0;  // nothing could be looked at
+    }
     return found ? 1 : 0;
 }
 

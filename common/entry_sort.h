@@ -3,7 +3,13 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
+
+#include <VStrings>
 
 namespace ulmet {
 
@@ -54,6 +60,52 @@ void threeWaySort(T* items, std::size_t count, const Less& less) {
     for (std::size_t i = 1; i < count; ++i) {
         for (std::size_t j = i; j > 0 && less(items[j], items[j - 1]); --j)
             std::swap(items[j], items[j - 1]);
+    }
+}
+
+// Sorts by name without regard to case (by extension first when asked; names without one come
+// first). Each name is folded once, not at every comparison; without memory for the folded
+// copies it sorts by folding as it compares.
+template <typename T, typename NameOf>
+void sortByName(T* items, std::size_t count, bool byExtension, const NameOf& nameOf) {
+    struct Key {
+        std::u16string folded;
+        std::u16string_view extension;  // from the last '.', into `folded`; empty when none
+        T item;
+    };
+    auto extensionOf = [](std::u16string_view name) {
+        const std::size_t dot = name.rfind(u'.');
+        return dot == std::u16string_view::npos ? std::u16string_view() : name.substr(dot);
+    };
+    try {
+        std::vector<Key> keys(count);
+        std::vector<Key*> order(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            keys[i].folded = foldCase(std::u16string(nameOf(items[i])));
+            keys[i].extension = extensionOf(keys[i].folded);
+            keys[i].item = items[i];
+            order[i] = &keys[i];
+        }
+        threeWaySort(order.data(), count, [byExtension](const Key* a, const Key* b) {
+            if (byExtension && a->extension != b->extension)
+                return a->extension < b->extension;
+            return a->folded < b->folded;
+        });
+        for (std::size_t i = 0; i < count; ++i)
+            items[i] = order[i]->item;
+    } catch (const std::bad_alloc&) {
+        auto extensionText = [](const char16_t* name) {
+            const char16_t* dot = findLastTcsChar(name, u'.');
+            return dot ? dot : u"";
+        };
+        threeWaySort(items, count, [&](const T& a, const T& b) {
+            if (byExtension) {
+                const int byExt = compareNoCase(extensionText(nameOf(a)), extensionText(nameOf(b)));
+                if (byExt != 0)
+                    return byExt < 0;
+            }
+            return compareNoCase(nameOf(a), nameOf(b)) < 0;
+        });
     }
 }
 

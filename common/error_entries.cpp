@@ -2,6 +2,7 @@
 // and the critical entry of ul_assertCondition with its warning sound.
 
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include <VStrings>
@@ -24,6 +25,25 @@ std::string lastErrorSuffix(uint32_t code) {
     return ": " + utf16ToCp1250(text) + " (" + std::to_string(code) + ")";
 }
 
+// One ul_reportError entry: stamp, tag, message (or the text and the last error's), source line.
+std::string errorEntry(uint32_t code, const char* tag, const char* source, int line,
+                       const char* format, va_list args) {
+    std::string entry = ul_getDescOfCurrentTime();
+    entry += tag ? " - [" + std::string(tag) + "] " : std::string(" - ");
+    if (format && format[0] == ':') {
+        if (format[1] == '\0') {
+            const char* text = va_arg(args, const char*);
+            entry += text ? text : "(null)";
+        } else {
+            entry += format + 1;
+        }
+        entry += lastErrorSuffix(code);
+    } else {
+        entry += formatText(format, args);
+    }
+    return entry + sourceLine(source, line);
+}
+
 }  // namespace
 
 std::string sourceLine(const char* source, int line) {
@@ -32,8 +52,8 @@ std::string sourceLine(const char* source, int line) {
 }
 
 void writeCriticalEntry(const std::string& message, const char* source, int line) {
-    writeLog(Log::Error, std::string(ul_getDescOfCurrentTime()) + " - Critical Error: " +
-                             message + sourceLine(source, line));
+    writeLog(Log::Error, std::string(ul_getDescOfCurrentTime()) + " - Critical Error: " + message +
+                             sourceLine(source, line));
 }
 
 void reportOutOfMemory(const char* source, int line, const char* name) {
@@ -48,24 +68,15 @@ ULMET_API void ul_reportError(const char* tag, const char* source, int line, con
                               ...) {
     // Read before anything here can replace it (the log's own open).
     const uint32_t code = platform::lastError();
-    std::string entry = ul_getDescOfCurrentTime();
-    entry += tag ? " - [" + std::string(tag) + "] " : std::string(" - ");
     va_list args;
     va_start(args, format);
-    if (format && format[0] == ':') {
-        if (format[1] == '\0') {
-            const char* text = va_arg(args, const char*);
-            entry += text ? text : "(null)";
-        } else {
-            entry += format + 1;
-        }
-        entry += ulmet::lastErrorSuffix(code);
-    } else {
-        entry += ulmet::formatText(format, args);
+    try {
+        ulmet::writeLog(ulmet::Log::Error,
+                        ulmet::errorEntry(code, tag, source, line, format, args));
+    } catch (const std::bad_alloc&) {
+        // No memory for the entry: it is lost, the caller goes on.
     }
     va_end(args);
-    entry += ulmet::sourceLine(source, line);
-    ulmet::writeLog(ulmet::Log::Error, entry);
 }
 
 ULMET_API int ul_assertCondition(int condition, const char* source, int line, const char* format,
@@ -74,9 +85,13 @@ ULMET_API int ul_assertCondition(int condition, const char* source, int line, co
         return condition;
     va_list args;
     va_start(args, format);
-    const std::string message = ulmet::formatText(format, args);
+    try {
+        const std::string message = ulmet::formatText(format, args);
+        ulmet::writeCriticalEntry(message, source, line);
+    } catch (const std::bad_alloc&) {
+        // The entry is lost; the warning is still heard.
+    }
     va_end(args);
-    ulmet::writeCriticalEntry(message, source, line);
     // Synchronous: the user hears the warning before the caller's failure path goes on.
     platform::playSound(ulmet::kWarningSound, platform::kSoundFileName);
     return 0;

@@ -11,7 +11,9 @@ namespace {
 // operator new's failure handler: one critical entry, then the failure itself. Returning would
 // make operator new try again for ever; the nothrow forms turn the throw into a null result.
 void allocationFailureHandler() {
-    ulmet::writeCriticalEntry("Allocation failed; coalescing heap!", __FILE_NAME__, __LINE__);
+    // Not from inside a log write: that thread holds the log's lock.
+    if (!ulmet::writingLog())
+        ulmet::writeCriticalEntry("Allocation failed; coalescing heap!", __FILE_NAME__, __LINE__);
     throw std::bad_alloc();
 }
 

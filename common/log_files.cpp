@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include <VStrings>
@@ -16,8 +17,8 @@ namespace {
 
 // One log: its device path (empty: off), guarded with each write by the same mutex.
 struct LogFile {
-    std::mutex mutex;       // one entry at a time, and the path with it
-    std::u16string path;    // set by ul_initReporting from any thread
+    std::mutex mutex;     // one entry at a time, and the path with it
+    std::u16string path;  // set by ul_initReporting from any thread
 };
 
 struct Logs {
@@ -39,9 +40,15 @@ LogFile& logFile(Log log) {
 }
 
 void setPath(LogFile& file, const char* path) {
-    std::u16string wide = path ? cp1250ToUtf16(path) : std::u16string();
+    std::u16string wide;
+    try {
+        if (path)
+            wide = cp1250ToUtf16(path);
+    } catch (const std::bad_alloc&) {
+        wide.clear();  // no memory for the path: that log stays off
+    }
     std::lock_guard<std::mutex> lock(file.mutex);
-    file.path = std::move(wide);
+    file.path.swap(wide);
 }
 
 bool levelAllows(int needed) {
@@ -52,10 +59,14 @@ bool levelAllows(int needed) {
 void printTo(Log log, const char* format, va_list args, bool newline) {
     if (!format)
         return;
-    std::string text = formatText(format, args);
-    if (newline)
-        appendNewlineRule(text, format);
-    writeLog(log, text);
+    try {
+        std::string text = formatText(format, args);
+        if (newline)
+            appendNewlineRule(text, format);
+        writeLog(log, text);
+    } catch (const std::bad_alloc&) {
+        // Logging is best effort; no exception leaves the library.
+    }
 }
 
 }  // namespace
@@ -89,18 +100,34 @@ void appendNewlineRule(std::string& text, const char* format) {
         text += '\n';
 }
 
+namespace {
+thread_local bool t_writingLog = false;  // this thread holds a log's lock
+}  // namespace
+
+bool writingLog() {
+    return t_writingLog;
+}
+
 void writeLog(Log log, const std::string& bytes) {
     LogFile& file = logFile(log);
     std::lock_guard<std::mutex> lock(file.mutex);
+    struct Writing {
+        Writing() { t_writingLog = true; }
+        ~Writing() { t_writingLog = false; }
+    } writing;
     if (file.path.empty())
         return;
-    platform::File out = platform::File::open(file.path.c_str(), platform::Access::Write,
-                                              platform::Disposition::OpenAlways);
-    if (!out.isOpen())
-        return;  // a log that cannot be opened is skipped silently
-    uint32_t done = 0;
-    if (out.seek(0, platform::SeekFrom::End))
-        out.write(bytes.data(), static_cast<uint32_t>(bytes.size()), &done);
+    try {
+        platform::File out = platform::File::open(file.path.c_str(), platform::Access::Write,
+                                                  platform::Disposition::OpenAlways);
+        if (!out.isOpen())
+            return;  // a log that cannot be opened is skipped silently
+        uint32_t done = 0;
+        if (out.seek(0, platform::SeekFrom::End))
+            out.write(bytes.data(), static_cast<uint32_t>(bytes.size()), &done);
+    } catch (const std::bad_alloc&) {
+        // No memory to open the log: this entry is lost, the caller goes on.
+    }
 }
 
 }  // namespace ulmet
@@ -141,14 +168,14 @@ ULMET_API void ul_error_printargs(const char* format, va_list args) {
 }  // extern "C"
 
 // The variadic printers: the log, the level they need (-1: always) and the newline rule.
-#define ULMET_PRINTER(name, log, level, newline)                                                   \
-    extern "C" ULMET_API void name(const char* format, ...) {                                      \
-        if (level >= 0 && !ulmet::levelAllows(level))                                              \
-            return;                                                                                \
-        va_list args;                                                                              \
-        va_start(args, format);                                                                    \
-        ulmet::printTo(log, format, args, newline);                                                \
-        va_end(args);                                                                              \
+#define ULMET_PRINTER(name, log, level, newline)              \
+    extern "C" ULMET_API void name(const char* format, ...) { \
+        if (level >= 0 && !ulmet::levelAllows(level))         \
+            return;                                           \
+        va_list args;                                         \
+        va_start(args, format);                               \
+        ulmet::printTo(log, format, args, newline);           \
+        va_end(args);                                         \
     }
 
 ULMET_PRINTER(ul_report_printf, Log::Report, -1, false)

@@ -21,9 +21,9 @@ struct TimerItem {
 };
 
 struct Timers {
-    std::mutex mutex;               // every list operation
-    std::vector<TimerItem> items;   // creation order; lookups take the first match
-    int32_t lastId = 0;             // never reset, not even by ul_initReporting
+    std::mutex mutex;              // every list operation
+    std::vector<TimerItem> items;  // creation order; lookups take the first match
+    int32_t lastId = 0;            // never reset, not even by ul_initReporting
 };
 
 // From load to unload (freeTimers): the unload hook runs after the static destructors.

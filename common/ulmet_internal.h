@@ -14,6 +14,8 @@ std::string formatText(const char* format, va_list args);
 
 // Appends the bytes to the log (opened and closed again); nothing when the log is off.
 void writeLog(Log log, const std::string& bytes);
+// True while this thread is inside writeLog: an allocation failing there must not log again.
+bool writingLog();
 // The println rule: "\n" unless the format already ends with one.
 void appendNewlineRule(std::string& text, const char* format);
 

@@ -71,8 +71,7 @@ ULMET_API XMLDocumentStack* ul_createXMLDocumentStack(void) {
 }
 
 ULMET_API int ul_pushOntoXMLDocumentStack(XMLDocumentStack* stack, int value,
-                                          const char16_t* localName,
-                                          const char16_t* qualifiedName,
+                                          const char16_t* localName, const char16_t* qualifiedName,
                                           const XMLAttributes* attributes) {
     if (!stack)
         return 0;
@@ -93,14 +92,13 @@ ULMET_API int ul_pushOntoXMLDocumentStack(XMLDocumentStack* stack, int value,
         item->attrQNames = ulmet::copyArrayOrExit(attributes->qualifiedNames, count,
                                                   "pNewStackItem->pptcsAttrQNames",
                                                   "pNewStackItem->pptcsAttrQNames[i]", __LINE__);
-        item->attrValues = ulmet::copyArrayOrExit(attributes->values, count,
-                                                  "pNewStackItem->pptcsAttrValues",
-                                                  "pNewStackItem->pptcsAttrValues[i]", __LINE__);
+        item->attrValues =
+            ulmet::copyArrayOrExit(attributes->values, count, "pNewStackItem->pptcsAttrValues",
+                                   "pNewStackItem->pptcsAttrValues[i]", __LINE__);
     }
     item->next = stack->top;
     stack->top = item;
-    stack->reserved = 0;
-    return ++stack->count;
+    return ++stack->count;  // `reserved` is the caller's from creation on: never touched here
 }
 
 // Emptiness is `top` alone: handlers reuse `count` and `reserved` as their own counters.

@@ -18,8 +18,8 @@ std::u16string orNull(const char16_t* text) {
 }  // namespace
 
 bool XmlEcho::open(const char16_t* path) {
-    m_file = platform::File::open(path, platform::Access::Write,
-                                  platform::Disposition::CreateAlways);
+    m_file =
+        platform::File::open(path, platform::Access::Write, platform::Disposition::CreateAlways);
     if (!m_file.isOpen())
         return false;
     m_line = u"\xFEFF";
@@ -127,8 +127,8 @@ void XmlEcho::skippedEntity(const char16_t* name, bool parameter) {
     flush();
 }
 
-void XmlEcho::startDoctype(const char16_t* name, const char16_t* systemId,
-                           const char16_t* publicId, bool hasInternalSubset) {
+void XmlEcho::startDoctype(const char16_t* name, const char16_t* systemId, const char16_t* publicId,
+                           bool hasInternalSubset) {
     if (!m_file.isOpen())
         return;
     m_line = u"start doctype: " + orNull(name) + u"; system: '" + orNull(systemId) +

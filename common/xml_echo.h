@@ -18,8 +18,7 @@ public:
     void namespaceStart(const char16_t* prefix, const char16_t* uri);
     void namespaceEnd(const char16_t* prefix);
     // `attributes` is Expat's name/value list, ending with null.
-    void startTag(XML_Parser parser, int depth, const char16_t* name,
-                  const char16_t** attributes);
+    void startTag(XML_Parser parser, int depth, const char16_t* name, const char16_t** attributes);
     void endTag(XML_Parser parser, int depth, const char16_t* name);
     void text(int depth, const char16_t* chars, int length);
     void processingInstruction(XML_Parser parser, const char16_t* target, const char16_t* data);
@@ -35,7 +34,7 @@ private:
     void flush();
 
     platform::File m_file;
-    int m_event = 0;     // tags, text pieces and instructions so far
+    int m_event = 0;  // tags, text pieces and instructions so far
     std::u16string m_line;
 };
 

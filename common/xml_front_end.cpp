@@ -6,7 +6,9 @@
 #include <expat.h>
 
 #include <cstring>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <VStrings>
@@ -69,6 +71,17 @@ ParseContext& contextOf(void* userData) {
     return *static_cast<ParseContext*>(userData);
 }
 
+// Runs one callback's work; out of memory stops the parse (it then fails like a malformed
+// file) instead of throwing through Expat's C frames.
+template <typename Work>
+void guarded(void* userData, Work work) {
+    try {
+        work(contextOf(userData));
+    } catch (const std::bad_alloc&) {
+        XML_StopParser(contextOf(userData).parser, XML_FALSE);
+    }
+}
+
 const std::u16string* defaultNamespace(const ParseContext& context) {
     for (auto binding = context.bindings.rbegin(); binding != context.bindings.rend(); ++binding) {
         if (binding->first.empty())
@@ -81,24 +94,33 @@ const std::u16string* defaultNamespace(const ParseContext& context) {
 // takes the default namespace unless it holds a ':'.
 void resolveName(const ParseContext& context, const char16_t* expatName, bool cutQName,
                  ResolvedName& out) {
-    const std::u16string name = expatName;
+    // Views into Expat's text; the parts are assigned into buffers kept from element to element.
+    const std::u16string_view name = expatName;
     const std::size_t first = name.find(kNameSeparator);
-    if (first == std::u16string::npos) {
-        out.localName = name;
-        out.qualifiedName = name;
+    if (first == std::u16string_view::npos) {
+        out.localName.assign(name.data(), name.size());
+        out.qualifiedName.assign(name.data(), name.size());
         const std::u16string* defaultURI =
-            name.find(u':') == std::u16string::npos ? defaultNamespace(context) : nullptr;
-        out.nsURI = defaultURI ? *defaultURI : std::u16string();
+            name.find(u':') == std::u16string_view::npos ? defaultNamespace(context) : nullptr;
+        if (defaultURI)
+            out.nsURI = *defaultURI;
+        else
+            out.nsURI.clear();
     } else {
         const std::size_t second = name.find(kNameSeparator, first + 1);
-        out.nsURI.assign(name, 0, first);
-        out.localName.assign(name, first + 1,
-                             second == std::u16string::npos ? std::u16string::npos
-                                                            : second - first - 1);
-        if (second == std::u16string::npos)
-            out.qualifiedName = out.localName;
-        else
-            out.qualifiedName = name.substr(second + 1) + u":" + out.localName;
+        const std::u16string_view local =
+            name.substr(first + 1, second == std::u16string_view::npos ? std::u16string_view::npos
+                                                                       : second - first - 1);
+        out.nsURI.assign(name.data(), first);
+        out.localName.assign(local.data(), local.size());
+        if (second == std::u16string_view::npos) {
+            out.qualifiedName.assign(local.data(), local.size());
+        } else {
+            const std::u16string_view prefix = name.substr(second + 1);
+            out.qualifiedName.assign(prefix.data(), prefix.size());
+            out.qualifiedName += u':';
+            out.qualifiedName.append(local.data(), local.size());
+        }
         cutQName = true;  // a resolved qName is always held to 80
     }
     if (cutQName && out.qualifiedName.size() > kMaxQualifiedName)
@@ -110,105 +132,113 @@ char16_t* text(std::u16string& s) {
 }
 
 void XMLCALL onStartNamespace(void* userData, const XML_Char* prefix, const XML_Char* uri) {
-    ParseContext& context = contextOf(userData);
-    context.bindings.emplace_back(prefix ? wide(prefix) : u"", uri ? wide(uri) : u"");
-    context.echo.namespaceStart(prefix ? wide(prefix) : nullptr, uri ? wide(uri) : nullptr);
+    guarded(userData, [&](ParseContext& context) {
+        context.bindings.emplace_back(prefix ? wide(prefix) : u"", uri ? wide(uri) : u"");
+        context.echo.namespaceStart(prefix ? wide(prefix) : nullptr, uri ? wide(uri) : nullptr);
+    });
 }
 
 void XMLCALL onEndNamespace(void* userData, const XML_Char* prefix) {
-    ParseContext& context = contextOf(userData);
-    const std::u16string key = prefix ? wide(prefix) : u"";
-    for (auto binding = context.bindings.rbegin(); binding != context.bindings.rend(); ++binding) {
-        if (binding->first == key) {
-            context.bindings.erase(std::next(binding).base());
-            break;
+    guarded(userData, [&](ParseContext& context) {
+        const std::u16string key = prefix ? wide(prefix) : u"";
+        for (auto binding = context.bindings.rbegin(); binding != context.bindings.rend();
+             ++binding) {
+            if (binding->first == key) {
+                context.bindings.erase(std::next(binding).base());
+                break;
+            }
         }
-    }
-    context.echo.namespaceEnd(prefix ? wide(prefix) : nullptr);
+        context.echo.namespaceEnd(prefix ? wide(prefix) : nullptr);
+    });
 }
 
 void XMLCALL onStartElement(void* userData, const XML_Char* name, const XML_Char** atts) {
-    ParseContext& context = contextOf(userData);
-    context.echo.startTag(context.parser, context.depth, wide(name),
-                          reinterpret_cast<const char16_t**>(atts));
-    if (context.startElement) {
-        resolveName(context, wide(name), false, context.element);
-        int count = 0;
-        for (; atts[2 * count] && count < kMaxAttributes; ++count) {
-            ResolvedName& resolved = context.attributeNames[count];
-            resolveName(context, wide(atts[2 * count]), true, resolved);
-            context.attributeURIs[count] = text(resolved.nsURI);
-            context.attributeLocals[count] = text(resolved.localName);
-            context.attributeQNames[count] = text(resolved.qualifiedName);
-            // Expat's own buffer: valid until the handler returns, as the caller expects.
-            context.attributeValues[count] = const_cast<char16_t*>(wide(atts[2 * count + 1]));
+    guarded(userData, [&](ParseContext& context) {
+        context.echo.startTag(context.parser, context.depth, wide(name),
+                              reinterpret_cast<const char16_t**>(atts));
+        if (context.startElement) {
+            resolveName(context, wide(name), false, context.element);
+            int count = 0;
+            for (; atts[2 * count] && count < kMaxAttributes; ++count) {
+                ResolvedName& resolved = context.attributeNames[count];
+                resolveName(context, wide(atts[2 * count]), true, resolved);
+                context.attributeURIs[count] = text(resolved.nsURI);
+                context.attributeLocals[count] = text(resolved.localName);
+                context.attributeQNames[count] = text(resolved.qualifiedName);
+                // Expat's own buffer: valid until the handler returns, as the caller expects.
+                context.attributeValues[count] = const_cast<char16_t*>(wide(atts[2 * count + 1]));
+            }
+            context.attributes =
+                XMLAttributes{count, context.attributeURIs, context.attributeLocals,
+                              context.attributeQNames, context.attributeValues};
+            context.startElement(context.element.nsURI.c_str(), context.element.localName.c_str(),
+                                 context.element.qualifiedName.c_str(), &context.attributes);
         }
-        context.attributes = XMLAttributes{count, context.attributeURIs, context.attributeLocals,
-                                           context.attributeQNames, context.attributeValues};
-        context.startElement(context.element.nsURI.c_str(), context.element.localName.c_str(),
-                             context.element.qualifiedName.c_str(), &context.attributes);
-    }
-    ++context.depth;
+        ++context.depth;
+    });
 }
 
 void XMLCALL onEndElement(void* userData, const XML_Char* name) {
-    ParseContext& context = contextOf(userData);
-    --context.depth;
-    context.echo.endTag(context.parser, context.depth, wide(name));
-    if (context.endElement) {
-        resolveName(context, wide(name), false, context.element);
-        context.endElement(context.element.nsURI.c_str(), context.element.localName.c_str(),
-                           context.element.qualifiedName.c_str());
-    }
+    guarded(userData, [&](ParseContext& context) {
+        --context.depth;
+        context.echo.endTag(context.parser, context.depth, wide(name));
+        if (context.endElement) {
+            resolveName(context, wide(name), false, context.element);
+            context.endElement(context.element.nsURI.c_str(), context.element.localName.c_str(),
+                               context.element.qualifiedName.c_str());
+        }
+    });
 }
 
 void XMLCALL onCharacters(void* userData, const XML_Char* chars, int length) {
-    ParseContext& context = contextOf(userData);
-    if (length <= 0)
-        return;
-    const char16_t* piece = wide(chars);
-    context.echo.text(context.depth, piece, length);
-    bool blank = true;
-    for (int i = 0; i < length && blank; ++i)
-        blank = piece[i] <= 0x20;
-    // A piece goes to its own handler or nowhere, never to the other one.
-    XMLCharactersHandler handler = blank ? context.ignorableWhitespace : context.characters;
-    if (handler)
-        handler(piece, 0, length);
+    guarded(userData, [&](ParseContext& context) {
+        if (length <= 0)
+            return;
+        const char16_t* piece = wide(chars);
+        context.echo.text(context.depth, piece, length);
+        bool blank = true;
+        for (int i = 0; i < length && blank; ++i)
+            blank = piece[i] <= 0x20;
+        // A piece goes to its own handler or nowhere, never to the other one.
+        XMLCharactersHandler handler = blank ? context.ignorableWhitespace : context.characters;
+        if (handler)
+            handler(piece, 0, length);
+    });
 }
 
-void XMLCALL onProcessingInstruction(void* userData, const XML_Char* target,
-                                     const XML_Char* data) {
-    ParseContext& context = contextOf(userData);
-    const char16_t* targetText = target ? wide(target) : u"";
-    const char16_t* dataText = data ? wide(data) : u"";
-    context.echo.processingInstruction(context.parser, targetText, dataText);
-    if (context.processingInstruction)
-        context.processingInstruction(targetText, dataText);
+void XMLCALL onProcessingInstruction(void* userData, const XML_Char* target, const XML_Char* data) {
+    guarded(userData, [&](ParseContext& context) {
+        const char16_t* targetText = target ? wide(target) : u"";
+        const char16_t* dataText = data ? wide(data) : u"";
+        context.echo.processingInstruction(context.parser, targetText, dataText);
+        if (context.processingInstruction)
+            context.processingInstruction(targetText, dataText);
+    });
 }
 
 void XMLCALL onSkippedEntity(void* userData, const XML_Char* name, int isParameterEntity) {
-    ParseContext& context = contextOf(userData);
-    context.echo.skippedEntity(wide(name), isParameterEntity != 0);
-    if (!context.skippedEntity)
-        return;
-    std::u16string entity = isParameterEntity ? u"%" : u"";
-    entity += wide(name);
-    if (entity.size() > kMaxSkippedEntity)
-        entity.resize(kMaxSkippedEntity);
-    context.skippedEntity(entity.c_str());
+    guarded(userData, [&](ParseContext& context) {
+        context.echo.skippedEntity(wide(name), isParameterEntity != 0);
+        if (!context.skippedEntity)
+            return;
+        std::u16string entity = isParameterEntity ? u"%" : u"";
+        entity += wide(name);
+        if (entity.size() > kMaxSkippedEntity)
+            entity.resize(kMaxSkippedEntity);
+        context.skippedEntity(entity.c_str());
+    });
 }
 
 void XMLCALL onStartDoctype(void* userData, const XML_Char* name, const XML_Char* systemId,
                             const XML_Char* publicId, int hasInternalSubset) {
-    contextOf(userData).echo.startDoctype(name ? wide(name) : nullptr,
-                                          systemId ? wide(systemId) : nullptr,
-                                          publicId ? wide(publicId) : nullptr,
-                                          hasInternalSubset != 0);
+    guarded(userData, [&](ParseContext& context) {
+        context.echo.startDoctype(name ? wide(name) : nullptr, systemId ? wide(systemId) : nullptr,
+                                  publicId ? wide(publicId) : nullptr, hasInternalSubset != 0);
+    });
 }
 
 void XMLCALL onEndDoctype(void* userData) {
-    contextOf(userData).echo.endDoctype();
+    guarded(userData, [](ParseContext& context) { context.echo.endDoctype(); });
 }
 
 // Encodings Expat lacks are read as single bytes: Windows-1250 and ISO-8859-2 by their tables,
@@ -242,6 +272,14 @@ void registerHandlers(ParseContext& context) {
     XML_SetDoctypeDeclHandler(parser, onStartDoctype, onEndDoctype);
 }
 
+bool openEcho(XmlEcho& echo, const char16_t* path) {
+    try {
+        return echo.open(path);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 // Feeds the file in 1024-byte pieces; a shorter read is the last. False at the first failure.
 bool parsePieces(ParseContext& context, platform::File& source) {
     for (;;) {
@@ -270,18 +308,18 @@ ULMET_API int ul_parseXMLFile(const char16_t* sourcePath, int, int, const char16
                               int, int, int, void** contextOut,
                               XMLStartDocumentHandler startDocument,
                               XMLEndDocumentHandler endDocument,
-                              XMLStartElementHandler startElement,
-                              XMLEndElementHandler endElement,
+                              XMLStartElementHandler startElement, XMLEndElementHandler endElement,
                               XMLCharactersHandler ignorableWhitespace,
                               XMLCharactersHandler characters,
                               XMLProcessingInstructionHandler processingInstruction,
                               XMLSkippedEntityHandler skippedEntity, XMLErrorHandler error) {
     if (!sourcePath || !*sourcePath) {
-        ul_assertCondition(0, __FILE_NAME__, __LINE__, "XML parse error: Not specified source file");
+        ul_assertCondition(0, __FILE_NAME__, __LINE__,
+                           "XML parse error: Not specified source file");
         return 0;
     }
-    platform::File source =
-        platform::File::open(sourcePath, platform::Access::Read, platform::Disposition::OpenExisting);
+    platform::File source = platform::File::open(sourcePath, platform::Access::Read,
+                                                 platform::Disposition::OpenExisting);
     if (!source.isOpen()) {
         ul_assertCondition(0, __FILE_NAME__, __LINE__,
                            "XML parse error: Can not open source file '%s'",
@@ -295,7 +333,13 @@ ULMET_API int ul_parseXMLFile(const char16_t* sourcePath, int, int, const char16
         ul_assertCondition(0, __FILE_NAME__, __LINE__, "Couldn't allocate memory for XML parser");
         return 0;
     }
-    context.bindings.emplace_back(u"xml", ulmet::kXmlNamespace);
+    try {
+        context.bindings.emplace_back(u"xml", ulmet::kXmlNamespace);
+    } catch (const std::bad_alloc&) {
+        XML_ParserFree(context.parser);
+        ul_assertCondition(0, __FILE_NAME__, __LINE__, "Couldn't allocate memory for XML parser");
+        return 0;
+    }
     context.startDocument = startDocument;
     context.endDocument = endDocument;
     context.startElement = startElement;
@@ -308,7 +352,7 @@ ULMET_API int ul_parseXMLFile(const char16_t* sourcePath, int, int, const char16
     ulmet::registerHandlers(context);
     if (contextOut)
         *contextOut = &context;
-    if (echoPath && *echoPath && !context.echo.open(echoPath)) {
+    if (echoPath && *echoPath && !ulmet::openEcho(context.echo, echoPath)) {
         ul_assertCondition(0, __FILE_NAME__, __LINE__,
                            "XML parse warning: Can not open output file '%s'",
                            utf16ToCp1250(echoPath).c_str());
@@ -344,7 +388,11 @@ ULMET_API const char16_t* ul_XML_getErrorString(void* context) {
         return nullptr;
     ParseContext& parse = *static_cast<ParseContext*>(context);
     const XML_LChar* message = XML_ErrorString(XML_GetErrorCode(parse.parser));
-    parse.errorText = utf8ToUtf16(message ? message : "");
+    try {
+        parse.errorText = utf8ToUtf16(message ? message : "");
+    } catch (const std::bad_alloc&) {
+        parse.errorText.clear();
+    }
     return parse.errorText.c_str();
 }
 

@@ -21,13 +21,13 @@ struct FileEntries {
 
 // One listed folder or file: a copy of the platform's find data.
 struct StorageEntry {
-    uint32_t attributes;          // 0x10 folder, 0x20 archive, 0x01 read-only, 0x02 hidden
+    uint32_t attributes;  // 0x10 folder, 0x20 archive, 0x01 read-only, 0x02 hidden
     platform::FileTime creationTime;
     platform::FileTime lastAccessTime;
     platform::FileTime lastWriteTime;
     uint32_t sizeHigh;
     uint32_t sizeLow;
-    uint32_t objectId;            // always 0 here
+    uint32_t objectId;  // always 0 here
     char16_t name[260];
 };
 
@@ -148,7 +148,7 @@ ULMET_API float ul_getTimerValuef(int32_t id);
 // ---- folder + "\" (not doubled) + pattern, with the device's wildcards.
 
 ULMET_API FileEntries* ul_resetFileEntries(FileEntries* list);  // zeroes, frees nothing
-ULMET_API void ul_freeFileEntries(FileEntries* list);          // frees the names and the array
+ULMET_API void ul_freeFileEntries(FileEntries* list);           // frees the names and the array
 // The stored copy, or the stored name equal to it ignoring case; null for a null list, a null or
 // empty name or no memory.
 ULMET_API char16_t* ul_addFileEntry(FileEntries* list, const char16_t* name);
@@ -191,8 +191,7 @@ ULMET_API int ul_parseXMLFile(const char16_t* sourcePath, int option2, int optio
                               const char16_t* echoPath, int option5, int option6, int option7,
                               int option8, void** context, XMLStartDocumentHandler startDocument,
                               XMLEndDocumentHandler endDocument,
-                              XMLStartElementHandler startElement,
-                              XMLEndElementHandler endElement,
+                              XMLStartElementHandler startElement, XMLEndElementHandler endElement,
                               XMLCharactersHandler ignorableWhitespace,
                               XMLCharactersHandler characters,
                               XMLProcessingInstructionHandler processingInstruction,
@@ -210,8 +209,7 @@ ULMET_API int32_t ul_XML_getByteCount(void* context);
 ULMET_API XMLDocumentStack* ul_createXMLDocumentStack(void);
 ULMET_API void ul_freeXMLDocumentStack(XMLDocumentStack* stack);
 ULMET_API int ul_pushOntoXMLDocumentStack(XMLDocumentStack* stack, int value,
-                                          const char16_t* localName,
-                                          const char16_t* qualifiedName,
+                                          const char16_t* localName, const char16_t* qualifiedName,
                                           const XMLAttributes* attributes);
 ULMET_API int ul_popOffXMLDocumentStack(XMLDocumentStack* stack);
 

@@ -1,6 +1,7 @@
 // The binder of the common services: loads \FlashDisk\Vondrel\Ulmet.dll and takes its 59 exports
 // by name into this binary's own table. A static library: the shell and each client library
-// link it and so keep a table of their own; nothing of it is exported.
+// link it (CMake target `ulmet_binding`) and so keep a table of their own; nothing of it is
+// exported. Call as g_ulmet.ul_log1_printf(...) once loadCommonLibrary() returned 1.
 #pragma once
 
 #include "Ulmet.h"

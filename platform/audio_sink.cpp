@@ -2,6 +2,7 @@
 // host's real output through libout123.
 
 #include "platform/audio_sink.h"
+#include "platform/board_internal.h"
 
 #include <fmt123.h>
 #include <out123.h>
@@ -227,14 +228,23 @@ private:
 };
 
 OpenCaptures::~OpenCaptures() {
+    internal::finishAudioCaptures();
+}
+
+}  // namespace
+
+void internal::finishAudioCaptures() {
+    OpenCaptures& captures = openCaptures();
     std::set<WavCaptureSink*> left;
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        left.swap(sinks);
+        std::lock_guard<std::mutex> lock(captures.mutex);
+        left.swap(captures.sinks);
     }
     for (WavCaptureSink* sink : left)
         sink->finish();
 }
+
+namespace {
 
 // The codec's headphone attenuation (register 4): bits 13-8 left, 5-0 right, 1.5 dB a step,
 // bit 15 mute; as a linear gain.

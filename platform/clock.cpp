@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/calendar.h"
 #include "platform/last_error.h"
 #include "platform/settings.h"
 #include "platform/settings_internal.h"
@@ -57,38 +58,14 @@ int64_t hostUtcMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian).
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-void civilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y = static_cast<int64_t>(yoe) + era * 400 + (m <= 2);
-}
-
-bool isLeap(int y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
+using internal::civilFromDays;
+using internal::daysFromCivil;
 
 bool validCalendar(const SystemTime& t) {
-    static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (t.year < 1601 || t.year > 30827 || t.month < 1 || t.month > 12 || t.day < 1)
         return false;
-    int days = kDays[t.month - 1] + (t.month == 2 && isLeap(t.year) ? 1 : 0);
-    return t.day <= days && t.hour < 24 && t.minute < 60 && t.second < 60 && t.milliseconds < 1000;
+    return t.day <= internal::daysInMonth(t.year, t.month) && t.hour < 24 && t.minute < 60 &&
+           t.second < 60 && t.milliseconds < 1000;
 }
 
 int64_t unixMsOf(const SystemTime& t) {
@@ -337,6 +314,10 @@ void setManualClock(bool manual) {
         if (s.manual == manual)
             return;
         rebase(s);
+        // Whole milliseconds from here on: a sleeper's end (now + ms) must equal the sum of the
+        // advances exactly, which fractional doubles would miss by a rounding step.
+        if (manual)
+            s.elapsedAtBase = std::floor(s.elapsedAtBase);
         s.manual = manual;
     }
     s.advanced.notify_all();

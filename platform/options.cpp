@@ -7,13 +7,22 @@
 #include <cstdlib>
 
 #include "platform/audio_settings.h"
+#include "platform/board.h"
 #include "platform/clock.h"
 #include "platform/disk_space.h"
+#include "platform/key_source.h"
 #include "platform/settings.h"
+#include "platform/serial_port.h"
 #include "platform/settings_internal.h"
 #include "platform/transcript.h"
 
 namespace platform {
+namespace {
+std::string& pendingKeyScript() {
+    static std::string path;
+    return path;
+}
+}  // namespace
 
 Options::Options() {
     add("--root", "DIR", "folder that stands for the device's file system (default ./device)",
@@ -71,6 +80,37 @@ Options::Options() {
     add("--audio-in", "FILE", "16-bit mono PCM WAV that wave-in device 0 records from",
         [](const std::string& value, std::string& error) {
             sim::setAudioInput(value);  // an unusable file leaves no device, logged once
+            return true;
+        });
+    add("--module-type", "za61|2|8|9|17", "the processor module the board carries (default za61)",
+        [](const std::string& value, std::string& error) {
+            if (!sim::setModuleType(value)) {
+                error = "--module-type needs za61, 2, 8, 9 or 17, not '" + value + "'";
+                return false;
+            }
+            return true;
+        });
+    add("--keys", "FILE|-", "key script driving the keyboard, or - for the terminal",
+        [](const std::string& value, std::string& error) {
+            pendingKeyScript() = value;  // loaded once the board is set up (parse's end)
+            return true;
+        });
+    add("--board-log", "FILE", "write board outputs, I2C and window writes to FILE",
+        [](const std::string& value, std::string& error) {
+            sim::setBoardLogFile(value);
+            return true;
+        });
+    add("--serial", "sim|pty", "COM1: to the simulated Bluetooth module or a pseudo-terminal",
+        [](const std::string& value, std::string& error) {
+            if (!sim::setSerialBackend(value)) {
+                error = "--serial needs sim or pty, not '" + value + "'";
+                return false;
+            }
+            return true;
+        });
+    add("--serial-log", "FILE", "write the bytes sent and received on COM1: to FILE",
+        [](const std::string& value, std::string& error) {
+            sim::setSerialLogFile(value);
             return true;
         });
     add("--transcript", "FILE", "write every spoken text and sound cue to FILE",
@@ -133,7 +173,9 @@ bool Options::parse(int argc, char** argv, std::vector<std::string>& rest, std::
         if (!option->handler(value, error))
             return false;
     }
-    return true;
+    std::string keys;
+    keys.swap(pendingKeyScript());
+    return keys.empty() || sim::setKeyScriptFile(keys, error);
 }
 
 std::string Options::usage() const {

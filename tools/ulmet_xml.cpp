@@ -51,10 +51,10 @@ void onStartElement(const char16_t* nsURI, const char16_t* localName, const char
     std::printf("startElement {%s} %s (%s)\n", utf8(nsURI).c_str(), utf8(localName).c_str(),
                 utf8(qName).c_str());
     for (int i = 0; attributes && i < attributes->count; ++i) {
-        std::printf("  attribute {%s} %s (%s) = \"%s\"\n", utf8(attributes->namespaceURIs[i]).c_str(),
-                    utf8(attributes->localNames[i]).c_str(),
-                    utf8(attributes->qualifiedNames[i]).c_str(),
-                    visible(utf8(attributes->values[i])).c_str());
+        std::printf(
+            "  attribute {%s} %s (%s) = \"%s\"\n", utf8(attributes->namespaceURIs[i]).c_str(),
+            utf8(attributes->localNames[i]).c_str(), utf8(attributes->qualifiedNames[i]).c_str(),
+            visible(utf8(attributes->values[i])).c_str());
     }
 }
 
@@ -100,10 +100,10 @@ int main(int argc, char** argv) {
     }
     platform::sim::setRoot(file.parent_path().string());
     const std::u16string devicePath = u"\\" + utf8ToUtf16(file.filename().string());
-    const int result = ul_parseXMLFile(
-        devicePath.c_str(), 1, 0, nullptr, 0, 0, 1, 1, &g_context, onStartDocument, onEndDocument,
-        onStartElement, onEndElement, onWhitespace, onCharacters, onProcessingInstruction,
-        onSkippedEntity, onError);
+    const int result =
+        ul_parseXMLFile(devicePath.c_str(), 1, 0, nullptr, 0, 0, 1, 1, &g_context, onStartDocument,
+                        onEndDocument, onStartElement, onEndElement, onWhitespace, onCharacters,
+                        onProcessingInstruction, onSkippedEntity, onError);
     std::printf("result %d\n", result);
     return result ? 0 : 1;
 }

@@ -17,9 +17,9 @@ int loadCommonLibrary() {
         return 0;
     bool complete = true;
     // Every export is looked up, even after a miss, so the table holds all that were found.
-#define ULMET_BIND_SLOT(name)                                                                      \
-    g_ulmet.name = reinterpret_cast<decltype(&::name)>(                                          \
-        platform::librarySymbol(g_ulmet.module, #name));                                          \
+#define ULMET_BIND_SLOT(name)                                                                \
+    g_ulmet.name =                                                                           \
+        reinterpret_cast<decltype(&::name)>(platform::librarySymbol(g_ulmet.module, #name)); \
     complete = complete && g_ulmet.name != nullptr;
     ULMET_BOUND_EXPORTS(ULMET_BIND_SLOT)
 #undef ULMET_BIND_SLOT

@@ -3,7 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include <expat.h>
+
+#include <iterator>
+#include <vector>
 
 #include <cstdio>
 #include <fstream>
@@ -62,7 +65,9 @@ test::TempDeviceRoot& listingRoot() {
         auto made = std::make_unique<test::TempDeviceRoot>();
         for (int i = 0; i < 10000; ++i) {
             const std::string name = "track" + std::to_string((i * 7919) % 10007) +
-                                     (i % 3 ? ".mp3" : i % 2 ? ".txt" : "");
+                                     (i % 3   ? ".mp3"
+                                      : i % 2 ? ".txt"
+                                              : "");
             made->writeFile("FlashDisk/Distinct/" + name, std::string(i % 997, 'x'));
             made->writeFile("FlashDisk/Equal/" + name, "same");
         }
@@ -118,21 +123,22 @@ test::TempDeviceRoot& bookRoot() {
         for (int s = 0; s < kSmilFiles; ++s) {
             std::snprintf(line, sizeof line,
                           "<h1 class=\"title\" id=\"h%04d\"><a href=\"s%04d.smil#t1\">"
-                          "Rozdzia\xB3 %d&nbsp;</a></h1>\n", s, s, s);
+                          "Rozdzia\xB3 %d&nbsp;</a></h1>\n",
+                          s, s, s);
             ncc << line;
-            std::ofstream smil(made->host("FlashDisk/Book/s" + std::to_string(1000 + s).substr(1) +
-                                          ".smil"));
+            std::ofstream smil(
+                made->host("FlashDisk/Book/s" + std::to_string(1000 + s).substr(1) + ".smil"));
             smil << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<smil><head>"
                     "<meta name=\"dc:format\" content=\"Daisy 2.02\"/></head>\n"
                     "<body><seq dur=\"1234.5s\">\n";
             for (int p = 0; p < kParsPerSmil; ++p) {
                 const int id = s * kParsPerSmil + p;
                 std::snprintf(line, sizeof line,
-                              "<par endsync=\"last\" id=\"par_%06d\">\n"
-                              "  <text src=\"chapter%03d.html#id_%06d\" id=\"text_%06d\"/>\n"
-                              "  <audio src=\"track%03d.mp3\" clip-begin=\"npt=%d.000s\" "
+                              "<par id=\"par_%06d\">\n"
+                              "<text src=\"chapter%03d.html#id_%06d\"/>\n"
+                              "<audio src=\"track%03d.mp3\" clip-begin=\"npt=%d.000s\" "
                               "clip-end=\"npt=%d.500s\" id=\"audio_%06d\"/>\n</par>\n",
-                              id, s, id, id, s, p, p, id);
+                              id, s, id, s, p, p, id);
                 smil << line;
             }
             smil << "</seq></body></smil>\n";
@@ -143,15 +149,8 @@ test::TempDeviceRoot& bookRoot() {
     return *root;
 }
 
-long peakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 void BM_ParseDaisyBook(benchmark::State& state) {
     bookRoot();
-    const long before = peakKilobytes();
     for (auto _ : state) {
         g_elements = 0;
         int parsed = ul_parseXMLFile(u"\\FlashDisk\\Book\\ncc.html", 1, 0, nullptr, 0, 0, 1, 1,
@@ -161,16 +160,45 @@ void BM_ParseDaisyBook(benchmark::State& state) {
             const std::u16string path = u"\\FlashDisk\\Book\\s" +
                                         utf8ToUtf16(std::to_string(1000 + s).substr(1)) + u".smil";
             parsed += ul_parseXMLFile(path.c_str(), 1, 0, nullptr, 0, 0, 1, 1, nullptr, nullptr,
-                                      nullptr, countElement, nullptr, countText, countText,
-                                      nullptr, nullptr, nullptr);
+                                      nullptr, countElement, nullptr, countText, countText, nullptr,
+                                      nullptr, nullptr);
         }
         if (parsed != kSmilFiles + 1)
             state.SkipWithError("a book file did not parse");
     }
     state.counters["elements"] = static_cast<double>(g_elements);
-    state.counters["peak_growth_kB"] = static_cast<double>(peakKilobytes() - before);
 }
 BENCHMARK(BM_ParseDaisyBook)->Unit(benchmark::kMillisecond);
+
+// The same files through wide Expat alone (whole-file reads, one counting handler): the floor.
+void XMLCALL countRawElement(void*, const XML_Char*, const XML_Char**) {
+    ++g_elements;
+}
+
+void BM_ParseDaisyBookRawExpat(benchmark::State& state) {
+    test::TempDeviceRoot& root = bookRoot();
+    std::vector<std::string> files = {root.host("FlashDisk/Book/ncc.html")};
+    for (int s = 0; s < kSmilFiles; ++s)
+        files.push_back(
+            root.host("FlashDisk/Book/s" + std::to_string(1000 + s).substr(1) + ".smil"));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        g_elements = 0;
+        bytes = 0;
+        for (const std::string& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+            bytes += text.size();
+            XML_Parser parser = XML_ParserCreateNS(nullptr, u'|');
+            XML_SetElementHandler(parser, countRawElement, nullptr);
+            XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1);
+            XML_ParserFree(parser);
+        }
+    }
+    state.counters["book_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_ParseDaisyBookRawExpat)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

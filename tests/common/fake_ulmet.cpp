@@ -14,15 +14,15 @@ namespace {
 std::string g_lastAssertion;  // "<condition>|<source>|<line>|<message>"
 }  // namespace
 
-FAKE_EXPORT int ul_assertCondition(int condition, const char* source, int line,
-                                   const char* format, ...) {
+FAKE_EXPORT int ul_assertCondition(int condition, const char* source, int line, const char* format,
+                                   ...) {
     char message[512];
     va_list args;
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    g_lastAssertion = std::to_string(condition) + "|" + source + "|" + std::to_string(line) +
-                      "|" + message;
+    g_lastAssertion =
+        std::to_string(condition) + "|" + source + "|" + std::to_string(line) + "|" + message;
     return 7;  // not the condition: shows that the caller got this function's result
 }
 
@@ -36,5 +36,6 @@ FAKE_EXPORT const char* fake_lastAssertion() {
 #ifdef FAKE_LACKS_LAST
 #define ul_existFileInDirectory fake_unusedExistFileInDirectory
 #endif
-#define FAKE_FUNCTION(name) FAKE_EXPORT void name() {}
+#define FAKE_FUNCTION(name) \
+    FAKE_EXPORT void name() {}
 ULMET_BOUND_EXPORTS(FAKE_FUNCTION)

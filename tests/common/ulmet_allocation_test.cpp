@@ -13,8 +13,8 @@
 
 namespace {
 
-const std::string kEntryStart =
-    std::string(test::kStamp) + " - Critical Error: Allocation failed; coalescing heap!\n"
+const std::string kEntryStart = std::string(test::kStamp) +
+                                " - Critical Error: Allocation failed; coalescing heap!\n"
                                 "Source file: \"";
 
 class AllocationFailure : public ::testing::Test {

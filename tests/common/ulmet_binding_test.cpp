@@ -74,8 +74,8 @@ TEST_F(Binding, BoundShellAssertForwardsTheFormattedMessage) {
     m_root.installLibrary(FAKE_ULMET, "Ulmet");
     ASSERT_EQ(loadCommonLibrary(), 1);
     using LastAssertion = const char* (*)();
-    auto lastAssertion =
-        reinterpret_cast<LastAssertion>(platform::librarySymbol(g_ulmet.module, "fake_lastAssertion"));
+    auto lastAssertion = reinterpret_cast<LastAssertion>(
+        platform::librarySymbol(g_ulmet.module, "fake_lastAssertion"));
     ASSERT_NE(lastAssertion, nullptr);
 
     EXPECT_EQ(shellAssert(3, "s.c", 9, "x '%s'", "y"), 3);  // true: not forwarded

@@ -46,6 +46,7 @@ const std::vector<IntegerCase>& integerCases() {
         {padded(49, u"42", u' '), 1, 1, 42},
         {padded(50, u"42", u'0'), 1, 0, kUntouched},
         {padded(50, u"42", u'0'), 0, 0, kUntouched},
+        {padded(48, u"42", u'0') + u"😀", 0, 1, 42},  // 50 units, 49 characters
         {u"2147483647", 1, 1, 2147483647},
         {u"-2147483648", 1, 1, std::numeric_limits<int32_t>::min()},
         {u"2147483648", 1, 0, kUntouched},

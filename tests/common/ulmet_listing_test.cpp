@@ -59,8 +59,8 @@ protected:
     std::vector<std::string> list(int mode, int descending, uint32_t exclude = 0,
                                   std::u16string folder = u"\\FlashDisk\\Books") {
         const char16_t* all[] = {u"*"};
-        StorageEntries* entries = ul_findEntriesInDirectory(folder.c_str(), all, 1, exclude,
-                                                            mode, descending);
+        StorageEntries* entries =
+            ul_findEntriesInDirectory(folder.c_str(), all, 1, exclude, mode, descending);
         EXPECT_NE(entries, nullptr);
         std::vector<std::string> names = namesOf(entries);
         ul_freeEntries(entries);
@@ -100,8 +100,7 @@ TEST_F(Listing, FoldersFirstByNameThenFilesByMode) {
 
 TEST_F(Listing, AccessorsAndEntryIndexes) {
     const char16_t* all[] = {u"*"};
-    StorageEntries* entries =
-        ul_findEntriesInDirectory(u"\\flashdisk\\BOOKS\\", all, 1, 0, 1, 0);
+    StorageEntries* entries = ul_findEntriesInDirectory(u"\\flashdisk\\BOOKS\\", all, 1, 0, 1, 0);
     ASSERT_NE(entries, nullptr);
     EXPECT_EQ(ul_getDirEntriesCount(entries), 3u);
     EXPECT_EQ(ul_getFileEntriesCount(entries), 5u);
@@ -137,8 +136,8 @@ TEST_F(Listing, ExtensionModeOfTheFourFileCase) {
 }
 
 TEST_F(Listing, SizeModeSortsPast4GiBAndGivesTheLowWord) {
-    for (const auto& big : {std::make_pair("huge.bin", (5ull << 30)),
-                            std::make_pair("big.bin", (4ull << 30) - 1)}) {
+    for (const auto& big :
+         {std::make_pair("huge.bin", (5ull << 30)), std::make_pair("big.bin", (4ull << 30) - 1)}) {
         m_root.writeFile(std::string("FlashDisk/Big/") + big.first, "");
         ASSERT_EQ(::truncate(m_root.host(std::string("FlashDisk/Big/") + big.first).c_str(),
                              static_cast<off_t>(big.second)),
@@ -153,9 +152,10 @@ TEST_F(Listing, SizeModeSortsPast4GiBAndGivesTheLowWord) {
 }
 
 TEST_F(Listing, ExcludedAttributesAndBadArguments) {
-    ASSERT_TRUE(platform::setFileAttributes(u"\\FlashDisk\\Books\\c.txt", platform::kAttributeHidden |
-                                                                            platform::kAttributeArchive));
-    ASSERT_TRUE(platform::setFileAttributes(u"\\FlashDisk\\Books\\mid", platform::kAttributeHidden));
+    ASSERT_TRUE(platform::setFileAttributes(
+        u"\\FlashDisk\\Books\\c.txt", platform::kAttributeHidden | platform::kAttributeArchive));
+    ASSERT_TRUE(
+        platform::setFileAttributes(u"\\FlashDisk\\Books\\mid", platform::kAttributeHidden));
     EXPECT_EQ(list(1, 0, platform::kAttributeHidden),
               (Names{"Alpha", "zeta", "a.mp3", "b.MP3", "D.bmk", "README"}));
     EXPECT_EQ(list(1, 0, platform::kAttributeFolder),

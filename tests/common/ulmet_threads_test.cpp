@@ -80,7 +80,8 @@ TEST(LogThreads, TwoThreadsSortingAtOnce) {
     auto listing = [](int mode, std::vector<std::u16string>& names) {
         const char16_t* all[] = {u"*"};
         for (int round = 0; round < 5; ++round) {
-            StorageEntries* entries = ul_findEntriesInDirectory(u"\\FlashDisk\\Many", all, 1, 0, mode, 0);
+            StorageEntries* entries =
+                ul_findEntriesInDirectory(u"\\FlashDisk\\Many", all, 1, 0, mode, 0);
             names.clear();
             for (uint32_t i = 0; i < ul_getEntriesCount(entries); ++i)
                 names.push_back(ul_getEntryName(ul_getEntry(entries, i)));

@@ -53,18 +53,19 @@ protected:
 };
 
 TEST_F(XmlTool, NamespacesAttributesWhitespaceAndInstructions) {
-    const auto lines = run(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<smil xmlns=\"http://www.w3.org/2001/SMIL20/\" xmlns:p=\"urn:p\" xml:lang=\"pl\">\n"
-        "  <?stage cue=\"1\"?>\n"
-        "  <p:seq id=\"s1\" p:dur=\"5s\">\n"
-        "    <par id=\"a\">Zażółć</par>\n"
-        "  </p:seq>\n"
-        "</smil>\n");
+    const auto lines =
+        run("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<smil xmlns=\"http://www.w3.org/2001/SMIL20/\" xmlns:p=\"urn:p\" xml:lang=\"pl\">\n"
+            "  <?stage cue=\"1\"?>\n"
+            "  <p:seq id=\"s1\" p:dur=\"5s\">\n"
+            "    <par id=\"a\">Zażółć</par>\n"
+            "  </p:seq>\n"
+            "</smil>\n");
     const std::string smil = "{http://www.w3.org/2001/SMIL20/}";
     EXPECT_EQ(lines.front(), "startDocument");
     EXPECT_TRUE(has(lines, "startElement " + smil + " smil (smil)"));
-    EXPECT_TRUE(has(lines, "  attribute {http://www.w3.org/XML/1998/namespace} lang (xml:lang) = \"pl\""));
+    EXPECT_TRUE(
+        has(lines, "  attribute {http://www.w3.org/XML/1998/namespace} lang (xml:lang) = \"pl\""));
     EXPECT_TRUE(has(lines, "processingInstruction stage \"cue=\"1\"\""));
     EXPECT_TRUE(has(lines, "startElement {urn:p} seq (p:seq)"));
     EXPECT_TRUE(has(lines, "  attribute " + smil + " id (id) = \"s1\""));  // the default namespace
@@ -92,10 +93,11 @@ TEST_F(XmlTool, SingleByteEncodings) {
                     "characters \"Š€\""));
     for (const char* name : {"iso-8859-2", "ISO_8859-2", "latin2"}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(has(run(std::string("<?xml version=\"1.0\" encoding=\"") + name + "\"?><t>" +
-                            "\xA1\xB1\xC6\xE6\xCA\xEA\xA3\xB3\xD1\xF1\xD3\xF3\xA6\xB6\xAC\xBC\xAF\xBF"
-                            "</t>"),
-                        polish));
+        EXPECT_TRUE(
+            has(run(std::string("<?xml version=\"1.0\" encoding=\"") + name + "\"?><t>" +
+                    "\xA1\xB1\xC6\xE6\xCA\xEA\xA3\xB3\xD1\xF1\xD3\xF3\xA6\xB6\xAC\xBC\xAF\xBF"
+                    "</t>"),
+                polish));
     }
     // Any other unknown encoding is read byte for byte as Latin-1, even a multi-byte one.
     const auto garbled = run("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><t>\x82\xA0</t>");
@@ -104,12 +106,12 @@ TEST_F(XmlTool, SingleByteEncodings) {
 }
 
 TEST_F(XmlTool, ExternalDoctypeEntitiesAreSkippedNotFetched) {
-    const auto lines = run(
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
-        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
-        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><h1>Caf&eacute;&nbsp;x</h1></body>"
-        "</html>\n");
+    const auto lines =
+        run("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+            "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+            "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
+            "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><h1>Caf&eacute;&nbsp;x</h1></body>"
+            "</html>\n");
     EXPECT_TRUE(has(lines, "skippedEntity eacute"));
     EXPECT_TRUE(has(lines, "skippedEntity nbsp"));
     EXPECT_EQ(lines.back(), "result 1");
@@ -120,8 +122,12 @@ TEST_F(XmlTool, ExternalDoctypeEntitiesAreSkippedNotFetched) {
 std::vector<std::string> g_trace;  // the handler calls of the running parse
 void* g_context = nullptr;
 
-void recordStartDocument() { g_trace.push_back("startDocument"); }
-void recordEndDocument() { g_trace.push_back("endDocument"); }
+void recordStartDocument() {
+    g_trace.push_back("startDocument");
+}
+void recordEndDocument() {
+    g_trace.push_back("endDocument");
+}
 void recordStartElement(const char16_t*, const char16_t* localName, const char16_t*,
                         const XMLAttributes* attributes) {
     g_trace.push_back("start " + utf16ToUtf8(localName) + " " + std::to_string(attributes->count));
@@ -191,9 +197,8 @@ TEST_F(XmlParse, MalformedDocumentsReportErrorThenEndDocument) {
 TEST_F(XmlParse, MissingOrUnnamedSourceCallsNoHandler) {
     EXPECT_EQ(parse(u"\\FlashDisk\\gone.xml"), 0);
     EXPECT_TRUE(g_trace.empty());
-    EXPECT_NE(m_root.errorLog().find(
-                  " - Critical Error: XML parse error: Can not open source file "
-                  "'\\FlashDisk\\gone.xml'\nSource file: \""),
+    EXPECT_NE(m_root.errorLog().find(" - Critical Error: XML parse error: Can not open source file "
+                                     "'\\FlashDisk\\gone.xml'\nSource file: \""),
               std::string::npos);
     EXPECT_EQ(parse(u""), 0);
     EXPECT_TRUE(g_trace.empty());
@@ -207,8 +212,8 @@ TEST_F(XmlParse, ThirtyAttributesAtMost) {
     for (int i = 0; i < 31; ++i)
         element += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
     EXPECT_EQ(parseBytes(element + "/>"), 1);
-    EXPECT_EQ(g_trace, (std::vector<std::string>{"startDocument", "start e 30", "end e",
-                                                 "endDocument"}));
+    EXPECT_EQ(g_trace,
+              (std::vector<std::string>{"startDocument", "start e 30", "end e", "endDocument"}));
 }
 
 TEST_F(XmlParse, FileOfExactlyOnePieceParses) {

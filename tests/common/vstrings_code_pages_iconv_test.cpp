@@ -20,9 +20,9 @@ bool iconvUnit(const char* codePage, unsigned char byte, char16_t& unit) {
     char* inPointer = in;
     char* outPointer = reinterpret_cast<char*>(out);
     std::size_t inLeft = 1, outLeft = sizeof out;
-    const bool converted =
-        iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1) &&
-        outLeft == 2;
+    const bool converted = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) !=
+                               static_cast<std::size_t>(-1) &&
+                           outLeft == 2;
     iconv_close(converter);
     unit = static_cast<char16_t>(out[0] | (out[1] << 8));
     return converted;

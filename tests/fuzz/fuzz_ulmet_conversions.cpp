@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     text.resize(std::char_traits<char16_t>::length(text.c_str()));
 
     const bool plainBlanks = text.end() == std::find_if(text.begin(), text.end(), [](char16_t c) {
-        return c < u' ' && !(c >= u'\t' && c <= u'\r');
-    });
+                                 return c < u' ' && !(c >= u'\t' && c <= u'\r');
+                             });
     int32_t strictInt = 0, lenientInt = 0;
     if (ul_convertTcsToInt(text.c_str(), &strictInt, 1)) {
         if (!ul_convertTcsToInt(text.c_str(), &lenientInt, 0) ||

@@ -1,0 +1,237 @@
+// The chord reader. Its accumulators are per call; only the press time and the digit mode are
+// kept between calls, atomically, since the shell reads keys from two threads.
+
+#include <atomic>
+#include <cmath>
+
+#include "drivers/keyboard/keyboard_core.h"
+#include "platform/clock.h"
+#include "platform/sound_cue.h"
+
+namespace gorsen {
+namespace {
+
+constexpr uint32_t kCyclePauseMs = 2;     // between the two samples of a release/press cycle
+constexpr int kSecondHalfLimit = 1000;    // cycles the second half of a cell may wait
+constexpr uint32_t kLongHoldMs = 400;     // a hold longer than this is "long" (200 polls of 2 ms)
+
+std::atomic<int> g_pressTime{0};
+std::atomic<bool> g_digitMode{false};
+
+bool twoHand(uint8_t chord) {
+    return (chord & kLeftHand) && (chord & kRightHand);
+}
+
+KeySample sampleTwice(const KeyboardFamily& family, bool& stable) {
+    KeySample first = family.readKeys();
+    platform::sleep(kCyclePauseMs);
+    KeySample second = family.readKeys();
+    stable = first == second;
+    return KeySample{static_cast<uint8_t>(first.chord | second.chord),
+                     static_cast<uint16_t>(first.extras | second.extras)};
+}
+
+// Paces the hold polls to a fixed period on the device clock, so counts are durations.
+class Pacer {
+public:
+    explicit Pacer(uint32_t periodMs) : m_period(periodMs), m_next(platform::deviceElapsedMs()) {}
+    void wait() {
+        m_next += m_period;
+        double left = m_next - platform::deviceElapsedMs();
+        if (left > 0)
+            platform::sleep(static_cast<uint32_t>(std::ceil(left)));
+    }
+
+private:
+    uint32_t m_period;
+    double m_next;
+};
+
+// Moves dots 1, 2, 3, 7 to 4, 5, 6, 8 (or back).
+uint8_t leftToRight(uint8_t chord) {
+    return static_cast<uint8_t>(((chord & kDot1) ? kDot4 : 0) | ((chord & kDot2) ? kDot5 : 0) |
+                                ((chord & kDot3) ? kDot6 : 0) | ((chord & kDot7) ? kDot8 : 0));
+}
+uint8_t rightToLeft(uint8_t chord) {
+    return static_cast<uint8_t>(((chord & kDot4) ? kDot1 : 0) | ((chord & kDot5) ? kDot2 : 0) |
+                                ((chord & kDot6) ? kDot3 : 0) | ((chord & kDot8) ? kDot7 : 0));
+}
+
+uint8_t oneHandMapping(uint8_t chord, int mode, bool secondHalf) {
+    if (mode == 1) {
+        if (chord & (kDot4 | kDot5 | kDot6))
+            return 0;
+        if (secondHalf)
+            return chord == kDot8 ? 0 : leftToRight(chord);
+        return chord;
+    }
+    if (mode == 2) {
+        if (chord & (kDot1 | kDot2 | kDot3))
+            return 0;
+        if (!secondHalf)
+            return chord == kDot8 ? chord : rightToLeft(chord);
+        return chord == kDot7 ? 0 : chord;
+    }
+    return chord;
+}
+
+}  // namespace
+
+KeySample sampleFromLevels(const bool levels[12]) {
+    static const uint16_t kExtraBits[3] = {0x1000, 0x8000, 0x4000};
+    KeySample s;
+    for (int dot = 0; dot < 8; ++dot) {
+        if (!levels[dot])
+            s.chord |= kDotBits[dot];
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (!levels[8 + i])
+            s.extras |= kExtraBits[i];
+    }
+    if (levels[11])
+        s.extras |= 0x2000;
+    return s;
+}
+
+int readChord(const KeyboardFamily& family, int limit, int mode) {
+    uint8_t all = 0;       // A
+    uint16_t extras = 0;   // E
+    uint16_t modifier = 0; // M
+    bool secondHalf = false, modifierPending = false;
+    for (;;) {
+        const int cycles = secondHalf ? kSecondHalfLimit : limit;
+        // Release: everything up first.
+        KeySample s = family.readKeys();
+        bool stable = true;
+        int count = 0;
+        for (; s.held() && count < cycles; ++count)
+            s = sampleTwice(family, stable);
+        if (s.held())
+            return 0;
+        // Press: a chord stable over two samples.
+        s = family.readKeys();
+        for (count = 0; !s.held() && count < cycles; ++count) {
+            s = sampleTwice(family, stable);
+            if (!stable)
+                s = KeySample{};
+        }
+        if (!s.held())
+            return 0;
+        // Hold: everything pressed until all keys are up.
+        uint8_t chord = s.chord;
+        uint16_t chordExtras = s.extras;
+        int polls = 0;
+        Pacer pacer(family.holdPollMs);
+        while (s.held()) {
+            s = family.readKeys();
+            chord |= s.chord;
+            chordExtras |= s.extras;
+            ++polls;
+            pacer.wait();
+        }
+        const uint32_t heldMs = static_cast<uint32_t>(polls) * family.holdPollMs;
+        g_pressTime = static_cast<int>(heldMs);
+        extras |= chordExtras;
+        if (!twoHand(chord) && !chordExtras)
+            chord = oneHandMapping(chord, mode, secondHalf);
+        if (family.modifierChord) {
+            if (chord == (kDot7 | kDot8) && heldMs > kLongHoldMs && mode != 0) {
+                platform::playSound(u"\\Flashdisk\\Vondrel\\Sounds\\pyk.wav",
+                                    platform::kSoundFileName);
+                modifierPending = true;
+                continue;
+            }
+            if (modifierPending) {
+                if (chord & (kDot1 | kDot4)) modifier |= 0x1000;
+                if (chord & (kDot2 | kDot5)) modifier |= 0x8000;
+                if (chord & (kDot3 | kDot6)) modifier |= 0x4000;
+                modifierPending = false;
+                continue;
+            }
+        }
+        all |= chord;
+        if (mode == 0 || extras || secondHalf || twoHand(all))
+            break;
+        if (all == kDot7 || all == kDot8) {
+            if (!family.longLoneDot || heldMs <= kLongHoldMs)
+                break;
+            secondHalf = true;
+            if (mode == 2)
+                all = kDot7;
+            continue;
+        }
+        secondHalf = true;
+    }
+    return static_cast<int16_t>(chordTable()[all] | extras | modifier);
+}
+
+int pressTime() {
+    return g_pressTime;
+}
+
+int keyStatus(const KeyboardFamily& family) {
+    KeySample s = family.readKeys();
+    if (!s.held())
+        return 0;
+    return static_cast<int16_t>(chordTable()[s.chord] | s.extras);
+}
+
+int capitalise(int code) {
+    if (code >= 'a' && code <= 'z')
+        return code - 'a' + 'A';
+    static const struct {
+        int small, capital;
+    } kPairs[] = {{0xE0, 0xC0},   {0xE2, 0xC2},   {0xE4, 0xC4},   {0xE8, 0xC8},   {0xE9, 0xC9},
+                  {0xEB, 0xCB},   {0xEC, 0xCC},   {0xEF, 0xCF},   {0xF2, 0xD2},   {0xF3, 0xD3},
+                  {0xF6, 0xD6},   {0xF9, 0xD9},   {0xFC, 0xDC},   {0x105, 0x104}, {0x107, 0x106},
+                  {0x119, 0x118}, {0x142, 0x141}, {0x144, 0x143}, {0x15B, 0x15A}, {0x17A, 0x179},
+                  {0x17C, 0x17B}};
+    for (const auto& pair : kPairs) {
+        if (pair.small == code)
+            return pair.capital;
+    }
+    return code;
+}
+
+int readBraille(const KeyboardFamily& family, int limit, int mode) {
+    int c = readChord(family, limit, mode);
+    if (g_digitMode) {
+        if (c >= 'a' && c <= 'i')
+            c = c - 'a' + '1';
+        else if (c == 'j')
+            c = '0';
+        if (c < '0' || c > '9')
+            g_digitMode = false;
+    }
+    if (c == '$')
+        c = capitalise(readChord(family, limit, mode));
+    if (c == '#') {
+        g_digitMode = true;
+        return 0;
+    }
+    return c;
+}
+
+int readAudioKey(const KeyboardFamily& family, unsigned polls) {
+    static const int kCodes[4] = {0, 0x1000, 0x4000, 0x8000};
+    constexpr uint32_t kPollMs = 10;
+    int previous = family.readAudioKeys();
+    int key = 0;
+    for (unsigned i = 0; i < polls && !key; ++i) {
+        platform::sleep(kPollMs);
+        int now = family.readAudioKeys();
+        if (now && now == previous)
+            key = now;
+        previous = now;
+    }
+    if (!key)
+        return 0;
+    unsigned upInARow = 0;
+    for (unsigned i = 0; i < polls && upInARow < 5; ++i) {
+        platform::sleep(kPollMs);
+        upInARow = family.readAudioKeys() ? 0 : upInARow + 1;
+    }
+    return upInARow >= 5 ? kCodes[key] : 0;
+}
+
+}  // namespace gorsen

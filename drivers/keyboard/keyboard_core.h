@@ -1,0 +1,55 @@
+// The keyboard core shared by Gorsen61 and Gorsen: the chord table, the chord reader with its
+// one-hand modes, the Braille prefixes of getb, and the audio-key reader. Each library supplies
+// its KeyboardFamily: how it samples the keys and where it differs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace gorsen {
+
+// The dot bits of a ChordMask.
+constexpr uint8_t kDot1 = 0x04, kDot2 = 0x02, kDot3 = 0x01, kDot4 = 0x08;
+constexpr uint8_t kDot5 = 0x40, kDot6 = 0x20, kDot7 = 0x80, kDot8 = 0x10;
+constexpr uint8_t kDotBits[8] = {kDot1, kDot2, kDot3, kDot4, kDot5, kDot6, kDot7, kDot8};
+constexpr uint8_t kLeftHand = kDot1 | kDot2 | kDot3 | kDot7;
+constexpr uint8_t kRightHand = kDot4 | kDot5 | kDot6 | kDot8;
+
+struct KeySample {
+    uint8_t chord = 0;    // ChordMask
+    uint16_t extras = 0;  // 0x1000, 0x8000, 0x4000 (low-active keys) and 0x2000
+    bool held() const { return chord || extras; }
+    bool operator==(const KeySample& o) const { return chord == o.chord && extras == o.extras; }
+    bool operator!=(const KeySample& o) const { return !(*this == o); }
+};
+
+// A sample from the levels of the twelve key inputs in the order dots 1-8, the extras 0x1000,
+// 0x8000, 0x4000 (low when pressed) and the power key 0x2000 (high when pressed).
+KeySample sampleFromLevels(const bool levels[12]);
+
+struct KeyboardFamily {
+    KeySample (*readKeys)();     // both 0 while the GPIO access is not open
+    int (*readAudioKeys)();      // the first low-active extra key down: 1, 2, 3; 0 none
+    uint32_t holdPollMs;         // the hold poll's period; the press time counts in it
+    bool modifierChord;          // dots 7+8 held long arm a modifier (with a cue)
+    bool longLoneDot;            // a lone 7 or 8 held long starts a second half
+};
+
+// Defined once in each library.
+const KeyboardFamily& keyboardFamily();
+
+// Parses braille_table.vdl bytes into the table; only the entries named are overwritten.
+void parseChordTable(const std::string& bytes, int16_t table[256]);
+
+int16_t* chordTable();  // the library's 256 entries
+void loadChordTable(const char16_t* folder);
+int readChord(const KeyboardFamily& family, int limit, int mode);
+int readBraille(const KeyboardFamily& family, int limit, int mode);
+int pressTime();
+int keyStatus(const KeyboardFamily& family);
+int readAudioKey(const KeyboardFamily& family, unsigned polls);
+
+// The capital of a code, with the Polish and Western letters of the device's codes.
+int capitalise(int code);
+
+}  // namespace gorsen

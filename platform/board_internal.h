@@ -1,0 +1,19 @@
+// Hooks between the board, the key source and the serial module. Internal to libplatform.
+#pragma once
+
+namespace platform::internal {
+
+// Applies every key-script step that is due on the device clock. Called by the board before
+// it answers, never with the board's lock held; `sampling` when the caller reads key inputs.
+void keySourcePoll(bool sampling = false);
+// A program opened the keyboard's pins: from now on it is taken to read keys.
+void keyReaderPresent();
+// Ends the process as the board's power latch does: logs, transcript and captures are flushed.
+[[noreturn]] void powerLatchOff();
+// The Bluetooth module's supply went on or off (serial_port.cpp): a module coming up sends its
+// banner to an open port.
+void bluetoothSupplyChanged(bool on);
+// Fixes the headers of the WAV captures still open (audio_sink.cpp).
+void finishAudioCaptures();
+
+}  // namespace platform::internal

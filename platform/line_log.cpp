@@ -1,0 +1,69 @@
+// Line logs: memory plus an optional flushed file.
+
+#include "platform/line_log.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/clock.h"
+
+namespace platform::internal {
+namespace {
+constexpr std::size_t kMemoryLines = 100000;
+}
+
+LineLog::~LineLog() {
+    if (m_file)
+        std::fclose(m_file);
+}
+
+LineLog* LineLog::fromEnvironment(const char* name, const char* variable) {
+    LineLog* log = new LineLog(name);  // never destroyed: threads may log while the process ends
+    const char* path = std::getenv(variable);
+    if (path && *path)
+        log->setFile(path);
+    return log;
+}
+
+void LineLog::setFile(const std::string& hostPath) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_file)
+        std::fclose(m_file);
+    m_file = nullptr;
+    m_failed = false;
+    if (hostPath.empty())
+        return;
+    m_file = std::fopen(hostPath.c_str(), "w");
+    if (!m_file)
+        std::fprintf(stderr, "%s: cannot write %s\n", m_name, hostPath.c_str());
+}
+
+void LineLog::add(const std::string& line) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_file && !m_failed) {
+        if (std::fputs(line.c_str(), m_file) < 0 || std::fputc('\n', m_file) == EOF ||
+            std::fflush(m_file) != 0) {
+            std::fprintf(stderr, "%s: write failed\n", m_name);
+            m_failed = true;
+        }
+    }
+    if (m_lines.size() >= kMemoryLines)
+        m_lines.pop_front();
+    m_lines.push_back(line);
+}
+
+std::vector<std::string> LineLog::lines() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return {m_lines.begin(), m_lines.end()};
+}
+
+void LineLog::clear() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_lines.clear();
+}
+
+std::string deviceMsStamp() {
+    return std::to_string(static_cast<long long>(std::floor(deviceElapsedMs())));
+}
+
+}  // namespace platform::internal

@@ -1,0 +1,70 @@
+// Every key input of every module type's wiring, pressed through the key source, comes out as
+// its own bit in the library that serves that module. A table with one code per single dot
+// shows which dot the library saw.
+
+#include <gtest/gtest.h>
+
+#include <Gorsen>
+
+#include "platform/board.h"
+#include "platform/key_source.h"
+#include "tests/drivers/driver_fixture.h"
+#include "tests/support/temp_device_root.h"
+
+namespace {
+
+using namespace drivertest;
+
+struct Board {
+    const char* library;
+    const char* moduleType;
+};
+
+class Pins : public ::testing::TestWithParam<Board> {};
+
+TEST_P(Pins, EveryKeyGivesItsBit) {
+    test::TempDeviceRoot root;
+    root.writeFile("FlashDisk/Vondrel/Pins/braille_table.vdl",
+                   "#01011\n#01022\n#01033\n#01044\n#01055\n#01066\n#01077\n#01088\n");
+    const Board& b = GetParam();
+    platform::sim::setModuleType(b.moduleType);
+    void* library = openLibrary(b.library);
+    symbol<decltype(&Close_GPIO)>(library, "Close_GPIO")();
+    symbol<decltype(&Open_GPIO)>(library, "Open_GPIO")();
+    symbol<decltype(&Init_klaw)>(library, "Init_klaw")(u"\\FlashDisk\\Vondrel\\Pins\\");
+    auto status = symbol<decltype(&status_klaw)>(library, "status_klaw");
+    const struct {
+        const char* keys;
+        int code;
+    } kKeys[] = {{"1", 0x101},       {"2", 0x102},        {"3", 0x103},       {"4", 0x104},
+                 {"5", 0x105},       {"6", 0x106},        {"7", 0x107},       {"8", 0x108},
+                 {"next", 0x1000},   {"pause", 0x8000},   {"prev", 0x4000},   {"power", 0x2000}};
+    for (const auto& key : kKeys) {
+        std::string error;
+        ASSERT_TRUE(platform::sim::setKeyScript(std::string("down ") + key.keys, error)) << error;
+        EXPECT_EQ(status() & 0xFFFF, key.code) << b.library << " type " << b.moduleType << " key "
+                                               << key.keys;
+    }
+    platform::sim::clearKeyScript();
+    EXPECT_EQ(status(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ModuleTypes, Pins,
+    ::testing::Values(Board{"Gorsen61", "za61"}, Board{"Gorsen", "2"}, Board{"Gorsen", "8"},
+                      Board{"Gorsen", "9"}, Board{"Gorsen", "17"}),
+    [](const ::testing::TestParamInfo<Board>& info) {
+        return std::string(info.param.library) + "_" + info.param.moduleType;
+    });
+
+// Type 9 has a second power-key input; either one is the key.
+TEST(PinsType9, SecondPowerInput) {
+    platform::sim::setModuleType("9");
+    void* library = openLibrary("Gorsen");
+    symbol<decltype(&Close_GPIO)>(library, "Close_GPIO")();
+    symbol<decltype(&Open_GPIO)>(library, "Open_GPIO")();
+    platform::sim::setInputPin(31, true);
+    EXPECT_EQ(symbol<decltype(&status_klaw)>(library, "status_klaw")() & 0xFFFF, 0x2000);
+}
+
+}  // namespace

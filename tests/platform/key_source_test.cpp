@@ -1,0 +1,103 @@
+// The key source and the board state it drives: script errors stop everything, board lines
+// apply at once or on time, the clock chips tick with the device clock, and a waiting caller
+// wakes on the next key.
+
+#include <gtest/gtest.h>
+
+#include "platform/board.h"
+#include "platform/clock.h"
+#include "platform/key_source.h"
+
+namespace {
+
+using namespace platform;
+
+class KeySource : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sim::setModuleType("za61");
+        sim::setTimeScale(10);
+    }
+    void TearDown() override {
+        sim::clearKeyScript();
+        sim::setTimeScale(1);
+    }
+    static uint16_t gaugeWord(uint8_t reg) {
+        return static_cast<uint16_t>(sim::chipRegister(0x34, reg) << 8 | sim::chipRegister(0x34, reg + 1));
+    }
+};
+
+TEST_F(KeySource, BadLinesAreReportedAndNothingRuns) {
+    const struct {
+        const char* script;
+        const char* error;
+    } kCases[] = {
+        {"battery mv 1000\npress 0", "keys:2: dot 0 outside 1-8"},
+        {"battery mv 1000\nwait x", "keys:2: bad time 'x'"},
+        {"battery mv 1000\ndown", "keys:2: no keys"},
+        {"battery mv 1000\npress 1 for", "keys:2: press needs KEYS [for MS]"},
+        {"battery mv 1000\ni2c 0x134 absent", "keys:2: bad byte '0x134'"},
+        {"battery mv 1000\nrtc 2026-13-01 00:00:00 1", "keys:2: rtc needs YYYY-MM-DD HH:MM:SS W"},
+        {"battery mv 1000\ncolour 1 2", "keys:2: bad colour line"},
+        {"battery mv 1000\nup next sideways", "keys:2: unknown word 'sideways'"},
+    };
+    uint16_t before = gaugeWord(12);
+    for (const auto& c : kCases) {
+        std::string error;
+        EXPECT_FALSE(sim::setKeyScript(c.script, error)) << c.script;
+        EXPECT_EQ(error, c.error);
+    }
+    EXPECT_EQ(gaugeWord(12), before) << "the good first line did not run either";
+}
+
+TEST_F(KeySource, BoardLinesApplyAtOnceThenOnTime) {
+    std::string error;
+    ASSERT_TRUE(sim::setKeyScript("# the battery\nbattery mv 8296\ncharger on\naccessory 1\n"
+                                  "wait 300\nbattery mv 3390\ncharger off\n",
+                                  error))
+        << error;
+    EXPECT_EQ(gaugeWord(12), 0xD480);
+    EXPECT_EQ(static_cast<int16_t>(gaugeWord(14)), 6398) << "+500 mA";
+    platform::sleep(400);
+    EXPECT_LE((gaugeWord(12) >> 5) * 488 / 100, 3390) << "never read above the threshold";
+    EXPECT_GT((gaugeWord(12) >> 5) * 488 / 100, 3380);
+    EXPECT_EQ(static_cast<int16_t>(gaugeWord(14)) * 1563 / 20000, -150);
+}
+
+TEST_F(KeySource, ClockChipsTickAcrossTheYear) {
+    std::string error;
+    ASSERT_TRUE(sim::setKeyScript("rtc 2026-12-31 23:59:58 4", error)) << error;
+    EXPECT_EQ(sim::chipRegister(0x6F, 0) & 0x7F, 0x58);
+    EXPECT_TRUE(sim::chipRegister(0x6F, 0) & 0x80) << "running";
+    platform::sleep(2600);
+    for (const auto& [chip, base] : {std::pair<uint8_t, int>{0x6F, 0}, {0x68, 1}}) {
+        auto reg = [&](int i) { return sim::chipRegister(chip, static_cast<uint8_t>(base + i)); };
+        EXPECT_LE(reg(0) & 0x7F, 0x02) << "a second or two into the new year";
+        EXPECT_EQ(reg(1), 0x00);
+        EXPECT_EQ(reg(2), 0x00);
+        EXPECT_EQ(reg(3) & 7, 5) << "weekday counts on";
+        EXPECT_EQ(reg(4), 0x01);
+        EXPECT_EQ(reg(5), 0x01);
+        EXPECT_EQ(reg(6), 0x27);
+    }
+    // Stopped (start bit clear), the ZA61 clock stands still.
+    sim::setChipRegister(0x6F, 0, 0x10);
+    platform::sleep(1500);
+    EXPECT_EQ(sim::chipRegister(0x6F, 0), 0x10);
+}
+
+TEST_F(KeySource, WaitForKeyDownWakesOnTheNextKey) {
+    sim::setTimeScale(1);
+    std::string error;
+    ASSERT_TRUE(sim::setKeyScript("wait 200\ndown power", error));
+    double start = deviceElapsedMs();
+    EXPECT_TRUE(waitForKeyDown(2000));
+    EXPECT_GE(deviceElapsedMs() - start, 199);
+    EXPECT_LT(deviceElapsedMs() - start, 400);
+    sim::clearKeyScript();
+    start = deviceElapsedMs();
+    EXPECT_FALSE(waitForKeyDown(300));
+    EXPECT_GE(deviceElapsedMs() - start, 299);
+}
+
+}  // namespace
