@@ -1,0 +1,196 @@
+// Timings of the speech manager (Release flavour): rh_initialize with the image's voices, the
+// delay from rh_stopAndSpeak to the first buffer the wave-out device gets (espeak-ng's Polish
+// voice and the built-in voice), filtering 2,000 characters on the caller's thread, allocations
+// while speaking, and the CPU three idle streams take.
+
+#include <Rhodal.h>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "UlmetBinding.h"
+#include "platform/audio_settings.h"
+#include "platform/clock.h"
+#include "platform/library_loader.h"
+#include "platform/settings.h"
+
+namespace {
+
+std::atomic<long long> g_allocations{0};
+
+platform::LibraryHandle g_rhodal = nullptr;
+template <typename Fn>
+Fn rh(const char* name) {
+    return reinterpret_cast<Fn>(platform::librarySymbol(g_rhodal, name));
+}
+#define RH(name) rh<decltype(&::name)>(#name)
+
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Device milliseconds of the first "write" event logged after `since`, or -1.
+double firstWriteAfter(double since) {
+    for (const std::string& line : platform::sim::audioEvents()) {
+        const double at = std::atof(line.c_str());
+        if (at >= since && line.find(" write") != std::string::npos)
+            return at;
+    }
+    return -1;
+}
+
+void firstBufferDelay(int voice, const char* name) {
+    SpeechStreamInfo* stream = RH(rh_createSpeechStream)(voice);
+    if (!stream) {
+        std::printf("%s: no stream\n", name);
+        return;
+    }
+    std::vector<double> delays;
+    for (int i = 0; i < 20; ++i) {
+        platform::sim::clearAudioEvents();
+        const double start = platform::deviceElapsedMs();
+        RH(rh_stopAndSpeak)(stream, u"Dzień dobry, oto wiadomość.");
+        double first = -1;
+        for (int wait = 0; wait < 2000 && first < 0; ++wait) {
+            platform::sleep(1);
+            first = firstWriteAfter(start);
+        }
+        if (first >= 0)
+            delays.push_back(first - start);
+        RH(rh_stop)(stream);
+        while (RH(rh_isSpeaking)(stream))
+            platform::sleep(1);
+    }
+    if (!delays.empty())
+        std::printf("first buffer after rh_stopAndSpeak, %s: median %.1f ms of %zu\n", name,
+                    median(delays), delays.size());
+    RH(rh_destroySpeechStream)(stream);
+}
+
+void allocationsWhileSpeaking() {
+    SpeechStreamInfo* stream = RH(rh_createSpeechStream)(3);  // the test voice
+    for (int i = 0; i < 100; ++i)
+        RH(rh_speak)(stream, u"rozgrzewka");
+    while (RH(rh_isSpeaking)(stream) || RH(rh_isProcessing)(stream))
+        platform::sleep(1);
+    const long long before = g_allocations.load();
+    for (int i = 0; i < 10000; ++i) {
+        RH(rh_speak)(stream, u"tekst");
+        if (i % 50 == 49)
+            while (RH(rh_isSpeaking)(stream))
+                platform::sleep(1);
+    }
+    while (RH(rh_isSpeaking)(stream))
+        platform::sleep(1);
+    std::printf("allocations for 10,000 requests after 100 warm-up ones: %lld\n",
+                g_allocations.load() - before);
+    RH(rh_destroySpeechStream)(stream);
+}
+
+void idleStreams() {
+    SpeechStreamInfo* streams[3];
+    for (auto& stream : streams) {
+        stream = RH(rh_createSpeechStream)(3);
+        RH(rh_speak)(stream, u"start");
+    }
+    platform::sleep(500);
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    platform::sleep(5000);
+    getrusage(RUSAGE_SELF, &after);
+    const double cpu = (after.ru_utime.tv_sec - before.ru_utime.tv_sec) * 1000.0 +
+                       (after.ru_utime.tv_usec - before.ru_utime.tv_usec) / 1000.0 +
+                       (after.ru_stime.tv_sec - before.ru_stime.tv_sec) * 1000.0 +
+                       (after.ru_stime.tv_usec - before.ru_stime.tv_usec) / 1000.0;
+    std::printf("three idle streams: %.2f ms CPU in 5 s\n", cpu);
+    for (auto* stream : streams)
+        RH(rh_destroySpeechStream)(stream);
+}
+
+void BM_FilterTwoThousandCharacters(benchmark::State& state) {
+    SpeechStreamInfo* stream = RH(rh_createSpeechStream)(3);
+    std::u16string text;
+    while (text.size() < 2000)
+        text += u"Zażółć gęślą jaźń, ONZ i NATO (raz, dwa: trzy) – „cytat”! ";
+    text.resize(2000);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            RH(rh_speakTextWithFiltering)(stream, text.c_str(), 3, 1, nullptr, nullptr));
+        state.PauseTiming();
+        RH(rh_stop)(stream);
+        state.ResumeTiming();
+    }
+    RH(rh_destroySpeechStream)(stream);
+}
+BENCHMARK(BM_FilterTwoThousandCharacters)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+int main(int argc, char** argv) {
+    // A root of the image with the test voice beside the image's voices.
+    const std::string root = std::filesystem::temp_directory_path() / "bench_speech_root";
+    std::filesystem::remove_all(root);
+    std::filesystem::copy(DEVICE_IMAGE, root, std::filesystem::copy_options::recursive);
+    FILE* voice = std::fopen((root + "/FlashDisk/TTS-DATA/Acapela_voices/Zz.voice").c_str(), "w");
+    std::fputs("name=Zz\nlcid=1045\nlanguage=Polish\nengine=test\n", voice);
+    std::fclose(voice);
+    platform::sim::setRoot(root);
+    platform::sim::setAudioSink("null:paced");
+    if (!loadCommonLibrary())
+        return 1;
+    g_ulmet.ul_initReporting(0, "\\FlashDisk\\Vondrel\\Reports.log", "\\FlashDisk\\Vondrel\\Errors.log");
+    platform::LibraryHandle nivla = platform::loadLibrary(u"\\Flashdisk\\Vondrel\\Nivla.dll");
+    g_rhodal = platform::loadLibrary(u"\\FlashDisk\\Vondrel\\Rhodal.dll");
+    if (!nivla || !g_rhodal)
+        return 1;
+    RH(set_g_hNivlaInstance)(nivla);
+    auto init = [] {
+        return RH(rh_initialize)(u"\\Flashdisk\\TTS-DATA\\NVL\\", u"\\FlashDisk\\TTS-DATA\\Acapela_voices",
+                                 u"\\FlashDisk\\Vondrel\\Languages", u"character_filtering.vdl",
+                                 u"character_dictionary.vdl");
+    };
+    std::vector<double> times;
+    for (int i = 0; i < 20; ++i) {
+        RH(rh_release)();
+        const auto start = Clock::now();
+        init();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::printf("rh_initialize (NVL, Ania, Will, Zz; Polish and English files): median %.2f ms\n",
+                median(times));
+    // Voices: 0 NVL, 1 Ania (espeak-ng), 2 Will, 3 Zz (test voice).
+    firstBufferDelay(1, "Ania (espeak-ng)");
+    firstBufferDelay(0, "NVL");
+    platform::sim::setAudioSink("null");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    allocationsWhileSpeaking();
+    idleStreams();
+    RH(rh_release)();
+    return 0;
+}
