@@ -392,11 +392,12 @@ void CSpeechStream::processingLoop() {
             m_pSpeakingInfo.store(request);
             m_inChannel.store(request);
             m_processing.store(1);
-            const std::u16string voice = m_voiceName;
+            m_sayVoice.assign(m_voiceName);
             lock.unlock();
             if (!m_audioPlaying.load() && m_pAudioManager)
                 m_pAudioManager->resetAudio();
-            platform::transcriptSay(m_streamNumber, voice, std::u16string(request->text));
+            m_sayText.assign(request->text, static_cast<std::size_t>(request->textLength));
+            platform::transcriptSay(m_streamNumber, m_sayVoice, m_sayText);
             request->pSpeechChannel->startAndProcess(request);
             request->bCanSpeaking.store(0);
             lock.lock();

@@ -93,6 +93,8 @@ private:
     CSpeechChannel* m_current = nullptr;
     std::atomic<int32_t> m_voiceIndex{-1};
     std::u16string m_voiceName;  // the transcript's voice, with m_mutex
+    std::u16string m_sayVoice;   // the thread's copies for the transcript: reused, so speaking
+    std::u16string m_sayText;    // allocates nothing of its own
 
     std::recursive_mutex m_callMutex;  // one caller at a time: speak, stop, voice changes
     std::mutex m_mutex;                // queue, free list, request being spoken, quit flag

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <random>
@@ -22,6 +23,15 @@ namespace test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+std::size_t threadCount() {
+    std::size_t count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)task;
+        ++count;
+    }
+    return count;
+}
 
 long long msSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
@@ -170,6 +180,7 @@ TEST_F(SpeechStreamTest, DestroyAndReleaseEndSpeakingStreamsQuickly) {
     EXPECT_EQ(RH(rh_destroySpeechStream)(first), 1);
     EXPECT_LT(msSince(start), 400);
 
+    const std::size_t threadsBefore = threadCount();
     SpeechStreamInfo* streams[3] = {RH(rh_createSpeechStream)(0), RH(rh_createSpeechStream)(1),
                                     RH(rh_createSpeechStream)(2)};
     for (SpeechStreamInfo* stream : streams) {
@@ -181,6 +192,7 @@ TEST_F(SpeechStreamTest, DestroyAndReleaseEndSpeakingStreamsQuickly) {
     start = Clock::now();
     EXPECT_EQ(RH(rh_release)(), 1);
     EXPECT_LT(msSince(start), 1000);
+    EXPECT_EQ(threadCount(), threadsBefore);  // no processing or device thread is left
     for (SpeechStreamInfo* stream : streams) {
         EXPECT_EQ(RH(rh_speak)(stream, u"po"), 0);
         EXPECT_EQ(RH(rh_isSpeaking)(stream), 0);
