@@ -37,9 +37,10 @@ void RhodalRoot::TearDown() {
     if (m_rhodal) {
         RH(rh_release)();
         RH(set_g_hNivlaInstance)(nullptr);
-        platform::freeLibrary(m_rhodal);
+        if (!m_keepLoaded)
+            platform::freeLibrary(m_rhodal);
     }
-    if (m_nivla)
+    if (m_nivla && !m_keepLoaded)
         platform::freeLibrary(m_nivla);
     unsetenv("NSC_INJECT");
 }

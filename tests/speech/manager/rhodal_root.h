@@ -38,6 +38,9 @@ protected:
     UlmetTestRoot m_root;
     platform::LibraryHandle m_nivla = nullptr;
     platform::LibraryHandle m_rhodal = nullptr;
+    // Left loaded to the end of the process, as the shell leaves them, so leak reports can still
+    // name the frames of espeak-ng's own losses.
+    bool m_keepLoaded = false;
 };
 
 #define RH(name) rh<decltype(&::name)>(#name)

@@ -142,6 +142,13 @@ TEST_F(SpeechStreamTest, StopFromAnotherThreadCutsTheOutsideVoicesAudio) {
 
 TEST_F(SpeechStreamTest, VoiceChangesUnderLoadReachNoDestroyedChannel) {
     platform::sim::setAudioSink("null");
+    // With an espeak-ng voice too: NVL, Ania, Tia, Tom.
+    m_keepLoaded = true;
+    ASSERT_EQ(RH(rh_release)(), 1);
+    std::filesystem::copy_file(std::string(DEVICE_IMAGE) + "/FlashDisk/TTS-DATA/Acapela_voices/Ania.voice",
+                               m_root.host("FlashDisk/TTS-DATA/Acapela_voices/Ania.voice"));
+    ASSERT_EQ(initialize(), 1);
+    ASSERT_EQ(RH(rh_getVoicesCount)(), 4);
     SpeechStreamInfo* stream = RH(rh_createSpeechStream)(1);
     ASSERT_NE(stream, nullptr);
     std::atomic<bool> done{false};
@@ -158,7 +165,7 @@ TEST_F(SpeechStreamTest, VoiceChangesUnderLoadReachNoDestroyedChannel) {
     });
     for (int i = 0; i < 200; ++i) {
         if (i % 2)
-            EXPECT_EQ(RH(rh_setVoice)(stream, i % 3), 1);
+            EXPECT_EQ(RH(rh_setVoice)(stream, i % 4), 1);
         else
             EXPECT_EQ(RH(rh_changeOnNextAvailableVoice)(stream), 1);
     }
