@@ -26,6 +26,7 @@
 namespace {
 
 std::atomic<long long> g_allocations{0};
+std::atomic<long long> g_bytes{0};  // every byte ever allocated: an upper bound of what is held
 
 platform::LibraryHandle g_rhodal = nullptr;
 template <typename Fn>
@@ -140,6 +141,7 @@ BENCHMARK(BM_FilterTwoThousandCharacters)->Unit(benchmark::kMicrosecond);
 
 void* operator new(std::size_t size) {
     ++g_allocations;
+    g_bytes += static_cast<long long>(size);
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();
@@ -183,6 +185,11 @@ int main(int argc, char** argv) {
     }
     std::printf("rh_initialize (NVL, Ania, Will, Zz; Polish and English files): median %.2f ms\n",
                 median(times));
+    RH(rh_release)();
+    const long long bytesBefore = g_bytes.load();
+    init();
+    std::printf("heap taken by rh_initialize (four voices, two descriptors): at most %lld bytes\n",
+                g_bytes.load() - bytesBefore);
     // Voices: 0 NVL, 1 Ania (espeak-ng), 2 Will, 3 Zz (test voice).
     firstBufferDelay(1, "Ania (espeak-ng)");
     firstBufferDelay(0, "NVL");
