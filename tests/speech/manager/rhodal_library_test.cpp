@@ -61,10 +61,12 @@ TEST_F(RhodalLibrary, IndexesOutsideTheListGiveTheDefaults) {
     loadLibraries();
     // Before initialising, after releasing, and outside the range: the same defaults.
     for (int stage = 0; stage < 3; ++stage) {
-        if (stage == 1)
+        if (stage == 1) {
             ASSERT_EQ(initialize(), 1);
-        if (stage == 2)
+        }
+        if (stage == 2) {
             ASSERT_EQ(RH(rh_release)(), 1);
+        }
         const int count = RH(rh_getVoicesCount)();
         EXPECT_EQ(count, stage == 1 ? 2 : 0);
         for (int index : {-1, count, 1000}) {
