@@ -20,6 +20,8 @@ public:
     virtual int drainAudio() = 0;
     virtual int resetAudio() = 0;
     virtual int finishAudio() = 0;
+    // Lets a device held by stopAudio(0) play on; the stream calls it when speech resumes.
+    virtual int resumeAudio() = 0;
 
     bool initialized() const { return m_bInitialized != 0; }
 

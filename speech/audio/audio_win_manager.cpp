@@ -75,6 +75,10 @@ int CAudioWinManager::finishAudio() {
     return finish_audio() == 0 ? 1 : 0;
 }
 
+int CAudioWinManager::resumeAudio() {
+    return resume_audio() == 0 ? 1 : 0;
+}
+
 int CAudioWinManager::deviceBits(int bitsPerSample) {
     int bits = bitsPerSample / 8 * 8;
     if (bits < 8)
@@ -141,7 +145,7 @@ int CAudioWinManager::play_audio(const SampleBlock& block) {
         speech::reportAudioError(__LINE__, "playAudio", "the device is not open");
         return -1;
     }
-    if (setPaused(false) != 0)
+    if (!m_held && setPaused(false) != 0)
         return -1;
     m_stop = false;
     if (block.byteCount == 0)
@@ -169,12 +173,20 @@ int CAudioWinManager::play_audio(const SampleBlock& block) {
 }
 
 int CAudioWinManager::stop_audio(int immediately) {
+    if (!immediately) {
+        // A pause keeps what is queued and the play or drain waiting for it: setting the stop
+        // flag here would end the run while paused and lose the rest of the speech.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_deviceOpen)
+            return 0;
+        m_held = true;
+        return setPaused(true);
+    }
     m_stop = true;  // before the lock: a play waiting for a buffer gives up at once
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_held = false;
     if (!m_deviceOpen)
         return 0;
-    if (!immediately)
-        return setPaused(true);
     uint32_t result = platform::pauseWaveOut(m_device);
     if (result != platform::kWaveOk)
         report(__LINE__, "stopAudio (pause)", result);
@@ -195,7 +207,7 @@ int CAudioWinManager::drain_audio() {
         speech::reportAudioError(__LINE__, "drainAudio", "the device is not open");
         return -1;
     }
-    bool failed = setPaused(false) != 0;
+    bool failed = !m_held && setPaused(false) != 0;
     m_carryBytes = 0;  // half a frame cannot be played
     AudioBuffer& current = m_buffers[m_current];
     if (current.filled > 0) {
@@ -215,6 +227,7 @@ int CAudioWinManager::drain_audio() {
 
 int CAudioWinManager::reset_audio() {
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_held = false;
     if (!m_deviceOpen) {
         m_stop = false;
         return 0;
@@ -227,6 +240,12 @@ int CAudioWinManager::reset_audio() {
     int result = clearAll();
     m_stop = false;
     return result;
+}
+
+int CAudioWinManager::resume_audio() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_held = false;
+    return setPaused(false);
 }
 
 int CAudioWinManager::finish_audio() {
@@ -278,6 +297,7 @@ int CAudioWinManager::closeDevice() {
     m_device = nullptr;
     m_deviceOpen = false;
     m_paused = false;
+    m_held = false;
     for (AudioBuffer& buffer : m_buffers)
         buffer.prepared = false;  // headers belong to the closed device
     return 0;

@@ -37,6 +37,7 @@ public:
     int drainAudio() override;
     int resetAudio() override;
     int finishAudio() override;
+    int resumeAudio() override;
 
     // The device-level operations the public ones forward to: 0 or -1.
     virtual int init_audio(int deviceNumber, AudioDoneHandler handler);
@@ -46,6 +47,7 @@ public:
     virtual int drain_audio();
     virtual int reset_audio();
     virtual int finish_audio();
+    virtual int resume_audio();
 
     // Bits as the device gets them: whole bytes; below 8 become 16, above 32 become 32.
     static int deviceBits(int bitsPerSample);
@@ -91,4 +93,5 @@ private:
     std::atomic<bool> m_stop{false};    // set by stop_audio from the caller's thread
     std::atomic<AudioDoneHandler> m_doneHandler{nullptr};
     bool m_paused = false;
+    bool m_held = false;  // paused by stopAudio(0): plays queue behind it until resumeAudio
 };

@@ -500,7 +500,15 @@ int CSpeechStream::resume() {
         return 0;
     }
     status().clear();
-    return spoken->pSpeechChannel->resumeProcessing();
+    if (!spoken->pSpeechChannel->resumeProcessing())
+        return 0;
+    // The device held by pause plays on; what it kept queued comes first.
+    if (m_pAudioManager && spoken->pSpeechChannel->needsAudioManager() &&
+        !m_pAudioManager->resumeAudio()) {
+        RH_STORE(status(), -19, kMethod, "!resumeAudio");
+        return 0;
+    }
+    return 1;
 }
 
 int CSpeechStream::speakChar(char16_t c, bool announceCapitals) {

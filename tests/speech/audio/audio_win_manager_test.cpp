@@ -186,6 +186,42 @@ TEST_F(AudioTest, StopFromAnotherThreadReturnsQueuedBuffersAndFreesTheWaitingPla
     EXPECT_EQ(audio.finishAudio(), 1);
 }
 
+TEST_F(AudioTest, PauseHoldsTheQueueAndResumePlaysEveryByte) {
+    platform::sim::setTimeScale(20);
+    std::string folder = capture(false);
+    CAudioWinManager audio;
+    ASSERT_EQ(audio.initAudio(0, nullptr), 1);
+    ASSERT_EQ(audio.configAudio(1, 22050, 16), 1);
+    std::string expected;
+    for (int i = 0; i < 6; ++i) {  // one second each: the device is full
+        std::string block = pattern(44100, i);
+        ASSERT_EQ(audio.playAudio(block.data(), 44100, 0), 1);
+        expected += block;
+    }
+    const std::string last = pattern(44100, 9);
+    expected += last;
+    std::atomic<bool> finished{false};
+    std::thread player([&] {  // the processing thread: one more block, then the end of the run
+        EXPECT_EQ(audio.playAudio(last.data(), 44100, 0), 1);
+        EXPECT_EQ(audio.drainAudio(), 1);
+        finished = true;
+    });
+    platform::sleep(300);
+    ASSERT_EQ(audio.stopAudio(0), 1);
+    const std::size_t doneAtPause = events(" done buffer=").size();
+    platform::sleep(3000);  // held: nothing plays, nothing is given up
+    EXPECT_EQ(events(" done buffer=").size(), doneAtPause);
+    EXPECT_FALSE(finished);
+    ASSERT_EQ(audio.resumeAudio(), 1);
+    player.join();
+    EXPECT_TRUE(finished);
+    ASSERT_EQ(audio.finishAudio(), 1);
+    std::string captured = capturedData(folder);
+    EXPECT_EQ(captured.size(), expected.size());
+    EXPECT_TRUE(captured == expected);
+    EXPECT_TRUE(g_reported.empty());
+}
+
 TEST_F(AudioTest, DrainWaitsForAllSixBuffers) {
     platform::sim::setTimeScale(20);
     capture(false);
