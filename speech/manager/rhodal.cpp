@@ -1,6 +1,7 @@
 #include "speech/manager/rhodal.h"
 
 #include <VStrings>
+#include <atomic>
 #include <cstdio>
 #include <new>
 
@@ -193,7 +194,10 @@ CSpeechStream* CRhodal::createSpeechStream(int deviceNumber) {
     for (int slot = 0; slot < kMaxStreams; ++slot) {
         if (m_streams[slot])
             continue;
-        m_streams[slot].reset(new (std::nothrow) CSpeechStream(this, deviceNumber, slot));
+        // The transcript names streams by creation number from 1, so a stream created after
+        // another was destroyed is never taken for it.
+        static std::atomic<int> s_streamsCreated{0};
+        m_streams[slot].reset(new (std::nothrow) CSpeechStream(this, deviceNumber, ++s_streamsCreated));
         if (m_streams[slot] && !m_streams[slot]->initialize())
             m_streams[slot].reset();
         return m_streams[slot].get();

@@ -20,6 +20,7 @@ struct SayRun {
     std::string out;
     std::vector<std::string> says;  // the transcript's say lines, text field only
     std::string voice;              // of the first say line
+    std::string stream;             // of the first say line
     std::size_t samples = 0;        // over every captured WAV
     uint32_t rate = 0;
 };
@@ -59,8 +60,10 @@ protected:
                 continue;
             const std::size_t voiceAt = line.find('\t', 4) + 1;
             const std::size_t textAt = line.find('\t', voiceAt) + 1;
-            if (run.voice.empty())
+            if (run.voice.empty()) {
                 run.voice = line.substr(voiceAt, textAt - voiceAt - 1);
+                run.stream = line.substr(4, voiceAt - 5);
+            }
             run.says.push_back(line.substr(textAt));
         }
         for (const auto& entry : std::filesystem::directory_iterator(capture)) {
@@ -136,6 +139,7 @@ TEST_F(RhSay, MessageLinesAreBoundToTheirLine) {
 TEST_F(RhSay, TheBuiltInVoiceSpeaksAt14000Hz) {
     const SayRun run = say("--voice 0 'Dzień dobry'");
     EXPECT_EQ(run.voice, "NVL");
+    EXPECT_EQ(run.stream, "1");  // the first stream created, counted from 1
     EXPECT_EQ(run.says, std::vector<std::string>{"Dzień dobry"});
     EXPECT_EQ(run.rate, 14000u);
     EXPECT_GT(run.samples, 7000u);
