@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,12 +43,12 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Device milliseconds of the first "write" event logged after `since`, or -1.
-double firstWriteAfter(double since) {
-    for (const std::string& line : platform::sim::audioEvents()) {
-        const double at = std::atof(line.c_str());
-        if (at >= since && line.find(" write") != std::string::npos)
-            return at;
+// Device milliseconds of the first "write" event among the log's entries from `from` on, or -1.
+double firstWriteFrom(std::size_t from) {
+    const std::vector<std::string> events = platform::sim::audioEvents();
+    for (std::size_t i = from; i < events.size(); ++i) {
+        if (events[i].find(" write") != std::string::npos)
+            return std::atof(events[i].c_str());
     }
     return -1;
 }
@@ -61,12 +62,16 @@ void firstBufferDelay(int voice, const char* name) {
     std::vector<double> delays;
     for (int i = 0; i < 20; ++i) {
         platform::sim::clearAudioEvents();
-        const double start = platform::deviceElapsedMs();
+        // The log stamps whole milliseconds, rounded down: the start is taken the same way, or a
+        // write in the start's own millisecond would be missed and the next buffer's taken for
+        // it. Entries already logged (the last request's closing silence) are not this request's.
+        const std::size_t from = platform::sim::audioEvents().size();
+        const double start = std::floor(platform::deviceElapsedMs());
         RH(rh_stopAndSpeak)(stream, u"Dzień dobry, oto wiadomość.");
         double first = -1;
         for (int wait = 0; wait < 2000 && first < 0; ++wait) {
             platform::sleep(1);
-            first = firstWriteAfter(start);
+            first = firstWriteFrom(from);
         }
         if (first >= 0)
             delays.push_back(first - start);
@@ -75,8 +80,8 @@ void firstBufferDelay(int voice, const char* name) {
             platform::sleep(1);
     }
     if (!delays.empty())
-        std::printf("first buffer after rh_stopAndSpeak, %s: median %.1f ms of %zu\n", name,
-                    median(delays), delays.size());
+        std::printf("first buffer after rh_stopAndSpeak, %s: median %.0f ms of %zu (whole ms)\n",
+                    name, median(delays), delays.size());
     RH(rh_destroySpeechStream)(stream);
 }
 
