@@ -116,7 +116,7 @@ void serveReset(WaveOutDevice& d, std::unique_lock<std::mutex>& lock) {
     d.lastResetReturned = returned.size();
     lock.unlock();
     for (auto& entry : returned) {
-        internal::logAudioEvent(d.name + " done buffer=" + std::to_string(entry.number));
+        internal::logAudioEventf("%s done buffer=%u", d.name.c_str(), entry.number);
         notify(d, kWaveOutDone, reinterpret_cast<uintptr_t>(entry.header));
     }
     lock.lock();
@@ -172,7 +172,7 @@ void runDevice(WaveOutDevice& d) {
         setWaveHeaderFlags(*front.header, (waveHeaderFlags(*front.header) & ~kWaveHeaderInQueue) |
                                               kWaveHeaderDone);
         lock.unlock();
-        internal::logAudioEvent(d.name + " done buffer=" + std::to_string(front.number));
+        internal::logAudioEventf("%s done buffer=%u", d.name.c_str(), front.number);
         notify(d, kWaveOutDone, reinterpret_cast<uintptr_t>(front.header));
         lock.lock();
     }
@@ -267,8 +267,8 @@ uint32_t writeWaveOut(WaveOutHandle device, WaveHeader* header) {
     setWaveHeaderFlags(*header, (waveHeaderFlags(*header) & ~kWaveHeaderDone) | kWaveHeaderInQueue);
     uint32_t number = ++device->writes;
     device->queue.push_back({header, number});
-    internal::logAudioEvent(device->name + " write buffer=" + std::to_string(number) +
-                            " bytes=" + std::to_string(header->length));
+    internal::logAudioEventf("%s write buffer=%u bytes=%u", device->name.c_str(), number,
+                             header->length);
     device->wake.notify_all();
     return kWaveOk;
 }
@@ -280,7 +280,7 @@ uint32_t pauseWaveOut(WaveOutHandle device) {
     if (!device->paused) {
         device->paused = true;
         device->pausedAt = deviceElapsedMs();
-        internal::logAudioEvent(device->name + " pause");
+        internal::logAudioEventf("%s pause", device->name.c_str());
     }
     return kWaveOk;
 }
@@ -294,7 +294,7 @@ uint32_t restartWaveOut(WaveOutHandle device) {
         device->frontStart += stood;  // the paused time is not play time
         device->cursor += stood;
         device->paused = false;
-        internal::logAudioEvent(device->name + " restart");
+        internal::logAudioEventf("%s restart", device->name.c_str());
         device->wake.notify_all();
     }
     return kWaveOk;
@@ -309,8 +309,8 @@ uint32_t resetWaveOut(WaveOutHandle device) {
     uint64_t ticket = ++device->resetsAsked;
     device->wake.notify_all();
     device->resetServed.wait(lock, [&] { return device->resetsServed >= ticket; });
-    internal::logAudioEvent(device->name +
-                            " reset returned=" + std::to_string(device->lastResetReturned));
+    internal::logAudioEventf("%s reset returned=%zu", device->name.c_str(),
+                             device->lastResetReturned);
     return kWaveOk;
 }
 
@@ -397,8 +397,8 @@ uint32_t waveOutMessage(uint32_t deviceId, uint32_t message, uintptr_t param1, u
         std::lock_guard<std::mutex> lock(g_codecMutex);
         g_codec[param1] = value;
     }
-    internal::logAudioEvent("codec reg=" + std::to_string(param1) +
-                            " value=" + std::to_string(value));
+    internal::logAudioEventf("codec reg=%ju value=%u", static_cast<uintmax_t>(param1),
+                             static_cast<unsigned>(value));
     return kWaveOk;
 }
 

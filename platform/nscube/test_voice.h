@@ -5,8 +5,6 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "platform/nscube/synthesis.h"
 
@@ -20,8 +18,8 @@ public:
 private:
     bool wordStartsAt(std::size_t unit) const;
     std::size_t wordLength(std::size_t unit) const;
-    // The samples of one unit: the same for every occurrence of it, so made once.
-    const std::vector<int16_t>& samplesOf(char16_t unit);
+    // Sample `index` of one unit, computed where it is written: no table to allocate.
+    int16_t sampleOf(char16_t unit, uint32_t index) const;
 
     const std::u16string m_text;
     const SpeechSettings m_settings;
@@ -31,7 +29,6 @@ private:
     uint32_t m_sample = 0;        // samples of it already delivered
     bool m_wordAnnounced = false; // event 2 of the word starting at m_unit sent
     bool m_done = false;          // event 1 sent
-    std::unordered_map<char16_t, std::vector<int16_t>> m_waveforms;  // by unit
 };
 
 }  // namespace nscube
