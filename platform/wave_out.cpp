@@ -9,22 +9,56 @@
 #include <array>
 #include <cmath>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "platform/audio_sink.h"
 #include "platform/device_wait.h"
 
 namespace platform {
 
+namespace {
+
+struct Queued {
+    WaveHeader* header;
+    uint32_t number;  // write count on this device, for the event log
+};
+
+// A device's queue in one vector: played entries are dropped in bulk, so a long session reuses
+// its storage instead of allocating a block every few buffers as a deque would.
+class BufferQueue {
+public:
+    bool empty() const { return m_head == m_items.size(); }
+    const Queued& front() const { return m_items[m_head]; }
+    void push_back(const Queued& entry) { m_items.push_back(entry); }
+    void pop_front() {
+        if (++m_head == m_items.size()) {
+            m_items.clear();
+            m_head = 0;
+        } else if (m_head >= 64 && 2 * m_head >= m_items.size()) {
+            m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(m_head));
+            m_head = 0;
+        }
+    }
+    // Empties the queue into `out` (reused by the caller).
+    void takeAll(std::vector<Queued>& out) {
+        out.assign(m_items.begin() + static_cast<std::ptrdiff_t>(m_head), m_items.end());
+        m_items.clear();
+        m_head = 0;
+    }
+
+private:
+    std::vector<Queued> m_items;
+    std::size_t m_head = 0;
+};
+
+}  // namespace
+
 struct WaveOutDevice {
-    struct Queued {
-        WaveHeader* header;
-        uint32_t number;  // write count on this device, for the event log
-    };
+    using Queued = platform::Queued;
 
     std::string name;
     WaveFormat format;
@@ -35,7 +69,8 @@ struct WaveOutDevice {
     std::mutex mutex;                     // guards everything below
     std::condition_variable wake;         // work for the device thread
     std::condition_variable resetServed;  // the device thread finished a reset
-    std::deque<Queued> queue;             // the front one plays once started
+    BufferQueue queue;                    // the front one plays once started
+    std::vector<Queued> returned;         // a reset's buffers, on the device thread
     uint32_t writes = 0;
     bool paused = false;
     double pausedAt = 0;
@@ -105,8 +140,8 @@ std::size_t playedBytesOfFront(const WaveOutDevice& d) {
 void serveReset(WaveOutDevice& d, std::unique_lock<std::mutex>& lock) {
     if (!d.queue.empty() && d.frontStarted && !d.sink->writesAhead())
         d.sink->write(d.queue.front().header->data, playedBytesOfFront(d));  // the point reached
-    std::deque<WaveOutDevice::Queued> returned;
-    returned.swap(d.queue);
+    std::vector<WaveOutDevice::Queued>& returned = d.returned;
+    d.queue.takeAll(returned);
     d.frontStarted = false;
     d.paused = false;
     d.cursor = deviceElapsedMs();

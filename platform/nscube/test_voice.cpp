@@ -17,8 +17,9 @@ bool isBlank(char16_t unit) {
 
 }  // namespace
 
-TestVoiceSynthesis::TestVoiceSynthesis(std::u16string text, const SpeechSettings& settings)
-    : m_text(std::move(text)),
+TestVoiceSynthesis::TestVoiceSynthesis(const std::u16string& text, const SpeechSettings& settings,
+                                       const PoolAllocator<char16_t>& storage)
+    : m_text(text.data(), text.size(), storage),
       m_settings(settings),
       m_samplesPerUnit(static_cast<uint32_t>(441 * 100 / (settings.speed > 0 ? settings.speed : 100))) {}
 

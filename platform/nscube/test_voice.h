@@ -6,13 +6,18 @@
 
 #include <string>
 
+#include "platform/nscube/block_pool.h"
 #include "platform/nscube/synthesis.h"
 
 namespace nscube {
 
 class TestVoiceSynthesis : public Synthesis {
 public:
-    TestVoiceSynthesis(std::u16string text, const SpeechSettings& settings);
+    using Text = std::basic_string<char16_t, std::char_traits<char16_t>, PoolAllocator<char16_t>>;
+
+    // The text is copied into the pool's storage.
+    TestVoiceSynthesis(const std::u16string& text, const SpeechSettings& settings,
+                       const PoolAllocator<char16_t>& storage);
     Piece next(char* buffer, std::size_t capacity) override;
 
 private:
@@ -21,7 +26,7 @@ private:
     // Sample `index` of one unit, computed where it is written: no table to allocate.
     int16_t sampleOf(char16_t unit, uint32_t index) const;
 
-    const std::u16string m_text;
+    const Text m_text;
     const SpeechSettings m_settings;
     const uint32_t m_samplesPerUnit;
     bool m_started = false;       // event 0 sent
