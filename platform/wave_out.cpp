@@ -31,6 +31,9 @@ struct Queued {
 // its storage instead of allocating a block every few buffers as a deque would.
 class BufferQueue {
 public:
+    // Played entries are dropped once 64 have gathered: with a few buffers in flight the
+    // vector stays under this, so it never grows while playing.
+    BufferQueue() { m_items.reserve(256); }
     bool empty() const { return m_head == m_items.size(); }
     const Queued& front() const { return m_items[m_head]; }
     void push_back(const Queued& entry) { m_items.push_back(entry); }
