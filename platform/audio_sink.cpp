@@ -10,13 +10,15 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
-#include <deque>
+#include <cstring>
 #include <mutex>
 #include <set>
 
 #include "platform/audio_settings.h"
 #include "platform/clock.h"
+#include "platform/line_ring.h"
 #include "platform/settings.h"
 #include "platform/settings_internal.h"
 #include "platform/wav_file.h"
@@ -31,6 +33,7 @@ enum class SinkKind { Null, NullPaced, Wav, Real };
 // modules, nor back ends (OpenAL's) that may fall back to a silent output of their own.
 constexpr const char* kRealDrivers = "pulse,alsa";
 constexpr std::size_t kMemoryEventLimit = 100000;
+constexpr std::size_t kMemoryEventBytes = kMemoryEventLimit * 64;
 
 struct AudioState {
     std::mutex mutex;
@@ -38,7 +41,7 @@ struct AudioState {
     std::string setting = "null";
     std::string wavFolder;  // wav: the capture folder
     bool wavInstant = false;
-    std::deque<std::string> events;  // the in-memory event log, oldest first
+    internal::LineRing events{kMemoryEventLimit, kMemoryEventBytes};  // the in-memory event log
     FILE* eventFile = nullptr;       // DIR/audio-events.log with a wav sink
     int openCount = 0;               // wave-out opens so far
 };
@@ -361,19 +364,57 @@ std::unique_ptr<AudioSink> openAudioSink(const WaveFormat& format, int openNumbe
     return std::make_unique<NullSink>(false);
 }
 
-void logAudioEvent(const std::string& text) {
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%.0f ", std::floor(deviceElapsedMs()));
-    std::string line = stamp + text;
+namespace {
+
+// "<device ms> " and the text, to each destination.
+void logAudioLine(const char* text, std::size_t length) {
+    char line[256];
+    int stamp = std::snprintf(line, sizeof line, "%.0f ", std::floor(deviceElapsedMs()));
+    if (stamp < 0)
+        stamp = 0;
+    std::string longLine;  // only for a text that does not fit the stack line
+    const char* whole = line;
+    std::size_t size = static_cast<std::size_t>(stamp) + length;
+    if (size < sizeof line) {
+        std::memcpy(line + stamp, text, length);
+    } else {
+        longLine.assign(line, static_cast<std::size_t>(stamp)).append(text, length);
+        whole = longLine.data();
+    }
     AudioState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.events.size() >= kMemoryEventLimit)
-        s.events.pop_front();
-    s.events.push_back(line);
+    s.events.push(whole, size);
     if (s.eventFile) {
-        std::fputs((line + "\n").c_str(), s.eventFile);
+        std::fwrite(whole, 1, size, s.eventFile);
+        std::fputc('\n', s.eventFile);
         std::fflush(s.eventFile);
     }
+}
+
+}  // namespace
+
+void logAudioEvent(const std::string& text) {
+    logAudioLine(text.data(), text.size());
+}
+
+void logAudioEventf(const char* format, ...) {
+    char text[224];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (length < 0)
+        return;
+    if (static_cast<std::size_t>(length) < sizeof text) {
+        logAudioLine(text, static_cast<std::size_t>(length));
+        return;
+    }
+    std::string longText(static_cast<std::size_t>(length) + 1, '\0');
+    va_start(args, format);
+    std::vsnprintf(&longText[0], longText.size(), format, args);
+    va_end(args);
+    longText.resize(static_cast<std::size_t>(length));
+    logAudioLine(longText.data(), longText.size());
 }
 
 }  // namespace internal
@@ -395,7 +436,7 @@ std::string audioSink() {
 std::vector<std::string> audioEvents() {
     AudioState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    return std::vector<std::string>(s.events.begin(), s.events.end());
+    return s.events.lines();
 }
 
 void clearAudioEvents() {

@@ -42,5 +42,7 @@ uint32_t openWaveOutNamed(WaveOutDevice** device, const WaveFormat* format,
 
 // "<device ms> <text>", to memory and, with a wav sink, to DIR/audio-events.log.
 void logAudioEvent(const std::string& text);
+// The same from a printf format, built without allocating: for the lines of every buffer.
+void logAudioEventf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace platform::internal

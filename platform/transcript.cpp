@@ -5,9 +5,9 @@
 
 #include <VStrings>
 #include <cstdio>
-#include <deque>
 #include <mutex>
 
+#include "platform/line_ring.h"
 #include "platform/settings.h"
 #include "platform/settings_internal.h"
 
@@ -16,6 +16,7 @@ namespace {
 
 // A long session must not grow without bound; tests read far fewer lines than this.
 constexpr std::size_t kMemoryLines = 100000;
+constexpr std::size_t kMemoryBytes = kMemoryLines * 64;
 
 struct TranscriptState {
     std::mutex mutex;               // one line at a time, whole, to every destination
@@ -23,7 +24,9 @@ struct TranscriptState {
     std::string filePath;           // for the one error line a failing file gets
     bool fileFailed = false;        // a write failed: said once, then the file is left alone
     bool toStdout = false;          // the terminal front end prints the transcript
-    std::deque<std::string> lines;  // oldest first, for tests
+    internal::LineRing lines{kMemoryLines, kMemoryBytes};  // for tests
+    std::string line;     // the line being written: reused, so speaking allocates nothing
+    std::string scratch;  // a field in UTF-8 before escaping
 };
 
 // Never destroyed: threads still speaking while the process exits may write a last line.
@@ -32,9 +35,12 @@ TranscriptState& state() {
     return *s;
 }
 
-std::string escapeField(const std::u16string& field) {
-    std::string out;
-    for (char c : utf16ToUtf8(field)) {
+// Appends the field, escaped, to s.line; mutex held.
+void appendField(TranscriptState& s, const std::u16string& field) {
+    s.scratch.clear();
+    appendUtf16AsUtf8(s.scratch, field);
+    std::string& out = s.line;
+    for (char c : s.scratch) {
         switch (c) {
             case '\\':
                 out += "\\\\";
@@ -52,13 +58,11 @@ std::string escapeField(const std::u16string& field) {
                 out += c;
         }
     }
-    return out;
 }
 
-void writeLine(const std::string& line) {
-    ensureConfigured();  // VONDREL_TRANSCRIPT for programs without options
-    TranscriptState& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+// Mutex held; the line is in s.line.
+void writeLine(TranscriptState& s) {
+    const std::string& line = s.line;
     if (s.file && !s.fileFailed) {
         if (std::fputs(line.c_str(), s.file) < 0 || std::fputc('\n', s.file) == EOF ||
             std::fflush(s.file) != 0) {
@@ -72,20 +76,32 @@ void writeLine(const std::string& line) {
         std::fputc('\n', stdout);
         std::fflush(stdout);
     }
-    if (s.lines.size() >= kMemoryLines)
-        s.lines.pop_front();
-    s.lines.push_back(line);
+    s.lines.push(line.data(), line.size());
 }
 
 }  // namespace
 
 void transcriptSay(int stream, const std::u16string& voice, const std::u16string& text) {
-    writeLine("say\t" + std::to_string(stream) + "\t" + escapeField(voice) + "\t" +
-              escapeField(text));
+    ensureConfigured();  // VONDREL_TRANSCRIPT for programs without options
+    TranscriptState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", stream);
+    s.line.assign("say\t").append(number).append("\t");
+    appendField(s, voice);
+    s.line += '\t';
+    appendField(s, text);
+    writeLine(s);
 }
 
 void transcriptCue(const std::u16string& path, bool async) {
-    writeLine("cue\t" + escapeField(path) + "\t" + (async ? "async" : "sync"));
+    ensureConfigured();
+    TranscriptState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.line.assign("cue\t");
+    appendField(s, path);
+    s.line.append("\t").append(async ? "async" : "sync");
+    writeLine(s);
 }
 
 namespace internal {
@@ -123,7 +139,7 @@ void setTranscriptToStdout(bool on) {
 std::vector<std::string> transcriptLines() {
     TranscriptState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    return std::vector<std::string>(s.lines.begin(), s.lines.end());
+    return s.lines.lines();
 }
 
 void clearTranscript() {

@@ -9,22 +9,59 @@
 #include <array>
 #include <cmath>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "platform/audio_sink.h"
 #include "platform/device_wait.h"
 
 namespace platform {
 
+namespace {
+
+struct Queued {
+    WaveHeader* header;
+    uint32_t number;  // write count on this device, for the event log
+};
+
+// A device's queue in one vector: played entries are dropped in bulk, so a long session reuses
+// its storage instead of allocating a block every few buffers as a deque would.
+class BufferQueue {
+public:
+    // Played entries are dropped once 64 have gathered: with a few buffers in flight the
+    // vector stays under this, so it never grows while playing.
+    BufferQueue() { m_items.reserve(256); }
+    bool empty() const { return m_head == m_items.size(); }
+    const Queued& front() const { return m_items[m_head]; }
+    void push_back(const Queued& entry) { m_items.push_back(entry); }
+    void pop_front() {
+        if (++m_head == m_items.size()) {
+            m_items.clear();
+            m_head = 0;
+        } else if (m_head >= 64 && 2 * m_head >= m_items.size()) {
+            m_items.erase(m_items.begin(), m_items.begin() + static_cast<std::ptrdiff_t>(m_head));
+            m_head = 0;
+        }
+    }
+    // Empties the queue into `out` (reused by the caller).
+    void takeAll(std::vector<Queued>& out) {
+        out.assign(m_items.begin() + static_cast<std::ptrdiff_t>(m_head), m_items.end());
+        m_items.clear();
+        m_head = 0;
+    }
+
+private:
+    std::vector<Queued> m_items;
+    std::size_t m_head = 0;
+};
+
+}  // namespace
+
 struct WaveOutDevice {
-    struct Queued {
-        WaveHeader* header;
-        uint32_t number;  // write count on this device, for the event log
-    };
+    using Queued = platform::Queued;
 
     std::string name;
     WaveFormat format;
@@ -35,7 +72,8 @@ struct WaveOutDevice {
     std::mutex mutex;                     // guards everything below
     std::condition_variable wake;         // work for the device thread
     std::condition_variable resetServed;  // the device thread finished a reset
-    std::deque<Queued> queue;             // the front one plays once started
+    BufferQueue queue;                    // the front one plays once started
+    std::vector<Queued> returned;         // a reset's buffers, on the device thread
     uint32_t writes = 0;
     bool paused = false;
     double pausedAt = 0;
@@ -105,8 +143,8 @@ std::size_t playedBytesOfFront(const WaveOutDevice& d) {
 void serveReset(WaveOutDevice& d, std::unique_lock<std::mutex>& lock) {
     if (!d.queue.empty() && d.frontStarted && !d.sink->writesAhead())
         d.sink->write(d.queue.front().header->data, playedBytesOfFront(d));  // the point reached
-    std::deque<WaveOutDevice::Queued> returned;
-    returned.swap(d.queue);
+    std::vector<WaveOutDevice::Queued>& returned = d.returned;
+    d.queue.takeAll(returned);
     d.frontStarted = false;
     d.paused = false;
     d.cursor = deviceElapsedMs();
@@ -116,7 +154,7 @@ void serveReset(WaveOutDevice& d, std::unique_lock<std::mutex>& lock) {
     d.lastResetReturned = returned.size();
     lock.unlock();
     for (auto& entry : returned) {
-        internal::logAudioEvent(d.name + " done buffer=" + std::to_string(entry.number));
+        internal::logAudioEventf("%s done buffer=%u", d.name.c_str(), entry.number);
         notify(d, kWaveOutDone, reinterpret_cast<uintptr_t>(entry.header));
     }
     lock.lock();
@@ -172,7 +210,7 @@ void runDevice(WaveOutDevice& d) {
         setWaveHeaderFlags(*front.header, (waveHeaderFlags(*front.header) & ~kWaveHeaderInQueue) |
                                               kWaveHeaderDone);
         lock.unlock();
-        internal::logAudioEvent(d.name + " done buffer=" + std::to_string(front.number));
+        internal::logAudioEventf("%s done buffer=%u", d.name.c_str(), front.number);
         notify(d, kWaveOutDone, reinterpret_cast<uintptr_t>(front.header));
         lock.lock();
     }
@@ -267,8 +305,8 @@ uint32_t writeWaveOut(WaveOutHandle device, WaveHeader* header) {
     setWaveHeaderFlags(*header, (waveHeaderFlags(*header) & ~kWaveHeaderDone) | kWaveHeaderInQueue);
     uint32_t number = ++device->writes;
     device->queue.push_back({header, number});
-    internal::logAudioEvent(device->name + " write buffer=" + std::to_string(number) +
-                            " bytes=" + std::to_string(header->length));
+    internal::logAudioEventf("%s write buffer=%u bytes=%u", device->name.c_str(), number,
+                             header->length);
     device->wake.notify_all();
     return kWaveOk;
 }
@@ -280,7 +318,7 @@ uint32_t pauseWaveOut(WaveOutHandle device) {
     if (!device->paused) {
         device->paused = true;
         device->pausedAt = deviceElapsedMs();
-        internal::logAudioEvent(device->name + " pause");
+        internal::logAudioEventf("%s pause", device->name.c_str());
     }
     return kWaveOk;
 }
@@ -294,7 +332,7 @@ uint32_t restartWaveOut(WaveOutHandle device) {
         device->frontStart += stood;  // the paused time is not play time
         device->cursor += stood;
         device->paused = false;
-        internal::logAudioEvent(device->name + " restart");
+        internal::logAudioEventf("%s restart", device->name.c_str());
         device->wake.notify_all();
     }
     return kWaveOk;
@@ -309,8 +347,8 @@ uint32_t resetWaveOut(WaveOutHandle device) {
     uint64_t ticket = ++device->resetsAsked;
     device->wake.notify_all();
     device->resetServed.wait(lock, [&] { return device->resetsServed >= ticket; });
-    internal::logAudioEvent(device->name +
-                            " reset returned=" + std::to_string(device->lastResetReturned));
+    internal::logAudioEventf("%s reset returned=%zu", device->name.c_str(),
+                             device->lastResetReturned);
     return kWaveOk;
 }
 
@@ -397,8 +435,8 @@ uint32_t waveOutMessage(uint32_t deviceId, uint32_t message, uintptr_t param1, u
         std::lock_guard<std::mutex> lock(g_codecMutex);
         g_codec[param1] = value;
     }
-    internal::logAudioEvent("codec reg=" + std::to_string(param1) +
-                            " value=" + std::to_string(value));
+    internal::logAudioEventf("codec reg=%ju value=%u", static_cast<uintmax_t>(param1),
+                             static_cast<unsigned>(value));
     return kWaveOk;
 }
 

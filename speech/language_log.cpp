@@ -14,20 +14,27 @@ namespace speech {
 
 namespace {
 
-std::string formatArgs(const char* format, va_list args) {
+// Formats into a stack buffer and hands the text to `use`; only a text too long for it is
+// built on the heap, so the speech thread's trace lines allocate nothing.
+template <typename Use>
+void withFormatted(const char* format, va_list args, Use use) {
     char small[512];
     va_list copy;
     va_copy(copy, args);
     const int needed = std::vsnprintf(small, sizeof small, format, copy);
     va_end(copy);
-    if (needed < 0)
-        return std::string();
-    if (static_cast<std::size_t>(needed) < sizeof small)
-        return std::string(small, static_cast<std::size_t>(needed));
+    if (needed < 0) {
+        use("");
+        return;
+    }
+    if (static_cast<std::size_t>(needed) < sizeof small) {
+        use(small);
+        return;
+    }
     std::string text(static_cast<std::size_t>(needed) + 1, '\0');
     std::vsnprintf(&text[0], text.size(), format, args);
     text.resize(static_cast<std::size_t>(needed));
-    return text;
+    use(text.c_str());
 }
 
 }  // namespace
@@ -38,9 +45,8 @@ void traceLine(const char* format, ...) {
         return;
     va_list args;
     va_start(args, format);
-    const std::string text = formatArgs(format, args);
+    withFormatted(format, args, [&](const char* text) { println("%s", text); });
     va_end(args);
-    println("%s", text.c_str());
 }
 
 void reportError(const char* sourceFile, int line, const char* format, ...) {
@@ -49,9 +55,8 @@ void reportError(const char* sourceFile, int line, const char* format, ...) {
         return;
     va_list args;
     va_start(args, format);
-    const std::string text = formatArgs(format, args);
+    withFormatted(format, args, [&](const char* text) { report(nullptr, sourceFile, line, "%s", text); });
     va_end(args);
-    report(nullptr, sourceFile, line, "%s", text.c_str());
 }
 
 bool checkAllocated(const void* pointer, const char* sourceFile, int line, const char* name) {

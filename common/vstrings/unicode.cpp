@@ -111,6 +111,11 @@ std::u16string utf8ToUtf16(const std::string& text) {
 std::string utf16ToUtf8(const std::u16string& text) {
     std::string result;
     result.reserve(text.size());
+    appendUtf16AsUtf8(result, text);
+    return result;
+}
+
+void appendUtf16AsUtf8(std::string& result, const std::u16string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         char32_t codePoint = unit;
@@ -122,7 +127,6 @@ std::string utf16ToUtf8(const std::u16string& text) {
         }
         appendUtf8(result, codePoint);
     }
-    return result;
 }
 
 std::u16string utf16leToUtf16(const std::string& bytes) {

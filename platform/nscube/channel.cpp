@@ -33,7 +33,8 @@ const ParamRange* findParam(int32_t id) {
 
 }  // namespace
 
-NscChannel::NscChannel(std::vector<nscube::VoiceEntry> voices) : m_voices(std::move(voices)) {}
+NscChannel::NscChannel(std::vector<nscube::VoiceEntry> voices)
+    : m_voices(std::move(voices)), m_pool(std::make_shared<nscube::BlockPool>()) {}
 
 NscChannel::~NscChannel() = default;
 
@@ -94,10 +95,14 @@ int32_t NscChannel::addText(const char16_t* text) {
     return NSC_OK;
 }
 
-std::unique_ptr<nscube::Synthesis> NscChannel::makeSynthesis() {
+std::shared_ptr<nscube::Synthesis> NscChannel::makeSynthesis() {
     const nscube::VoiceEntry& voice = m_voices[m_current];
-    if (voice.engine == nscube::Engine::Test)
-        return std::make_unique<nscube::TestVoiceSynthesis>(m_text, m_settings);
+    if (voice.engine == nscube::Engine::Test) {
+        // Object, count and text all in the pool's blocks: no allocation once warm.
+        const nscube::PoolAllocator<char16_t> storage(m_pool);
+        return std::allocate_shared<nscube::TestVoiceSynthesis>(storage, m_text, m_settings,
+                                                                storage);
+    }
     std::weak_ptr<NscDispatcher> dispatcher = m_dispatcher;
     return std::make_unique<nscube::EspeakSynthesis>(voice.engineVoice, m_text, m_settings,
                                                      [dispatcher] {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nscube.h"
+#include "platform/nscube/block_pool.h"
 #include "platform/nscube/synthesis.h"
 #include "platform/nscube/voice_file.h"
 
@@ -38,7 +39,7 @@ struct NscChannel : std::enable_shared_from_this<NscChannel> {
 
 private:
     enum class State { Idle, Running, Paused };
-    std::unique_ptr<nscube::Synthesis> makeSynthesis();  // m_mutex held
+    std::shared_ptr<nscube::Synthesis> makeSynthesis();  // m_mutex held
 
     const std::vector<nscube::VoiceEntry> m_voices;
     std::mutex m_pumpMutex;             // one pumping thread at a time
@@ -49,6 +50,7 @@ private:
     std::u16string m_text;              // added and not yet started
     State m_state = State::Idle;
     NscExecRecord m_record{};
+    std::shared_ptr<nscube::BlockPool> m_pool;  // the test voice's syntheses, reused
     std::shared_ptr<nscube::Synthesis> m_synthesis;
     uint64_t m_generation = 0;          // bumped by exit, so a pump in flight drops its result
 };

@@ -41,10 +41,43 @@ void NscDispatcher::wake() {
     m_changed.notify_all();
 }
 
+namespace {
+
+// The channels of one round, kept by the pumping thread so that pumping allocates nothing once
+// warm. A call from inside a callback (re-entry) gets a list of its own.
+struct RoundList {
+    explicit RoundList(std::vector<std::shared_ptr<NscChannel>>& reused, bool& inUse)
+        : m_inUse(inUse), m_mine(!inUse), channels(m_mine ? reused : m_own) {
+        m_inUse = true;
+    }
+    ~RoundList() {
+        channels.clear();  // the channels are not kept alive between rounds
+        if (m_mine)
+            m_inUse = false;
+    }
+    RoundList(const RoundList&) = delete;
+    RoundList& operator=(const RoundList&) = delete;
+
+private:
+    bool& m_inUse;
+    const bool m_mine;
+    std::vector<std::shared_ptr<NscChannel>> m_own;
+
+public:
+    std::vector<std::shared_ptr<NscChannel>>& channels;
+};
+
+thread_local std::vector<std::shared_ptr<NscChannel>> t_round;
+thread_local bool t_roundInUse = false;
+
+}  // namespace
+
 int32_t NscDispatcher::process(int32_t timeoutMs) {
     const double deadline = platform::deviceElapsedMs() + std::max(timeoutMs, 0);
+    RoundList round(t_round, t_roundInUse);
+    std::vector<std::shared_ptr<NscChannel>>& channels = round.channels;
     for (;;) {
-        std::vector<std::shared_ptr<NscChannel>> channels;
+        channels.clear();
         uint64_t wakes;
         {
             std::lock_guard<std::mutex> lock(m_mutex);

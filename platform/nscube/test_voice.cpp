@@ -17,8 +17,9 @@ bool isBlank(char16_t unit) {
 
 }  // namespace
 
-TestVoiceSynthesis::TestVoiceSynthesis(std::u16string text, const SpeechSettings& settings)
-    : m_text(std::move(text)),
+TestVoiceSynthesis::TestVoiceSynthesis(const std::u16string& text, const SpeechSettings& settings,
+                                       const PoolAllocator<char16_t>& storage)
+    : m_text(text.data(), text.size(), storage),
       m_settings(settings),
       m_samplesPerUnit(static_cast<uint32_t>(441 * 100 / (settings.speed > 0 ? settings.speed : 100))) {}
 
@@ -33,18 +34,12 @@ std::size_t TestVoiceSynthesis::wordLength(std::size_t unit) const {
     return end - unit;
 }
 
-const std::vector<int16_t>& TestVoiceSynthesis::samplesOf(char16_t unit) {
-    auto found = m_waveforms.find(unit);
-    if (found != m_waveforms.end())
-        return found->second;
-    std::vector<int16_t> samples(m_samplesPerUnit, 0);
-    if (!isBlank(unit)) {
-        double frequency = (200.0 + 10.0 * (unit % 50)) * m_settings.pitch / 100.0;
-        double amplitude = 8000.0 * m_settings.volume / 65535.0;
-        for (uint32_t i = 0; i < m_samplesPerUnit; ++i)
-            samples[i] = static_cast<int16_t>(std::lround(amplitude * std::sin(2 * kPi * frequency * i / kOutputRate)));
-    }
-    return m_waveforms.emplace(unit, std::move(samples)).first->second;
+int16_t TestVoiceSynthesis::sampleOf(char16_t unit, uint32_t index) const {
+    if (isBlank(unit))
+        return 0;
+    double frequency = (200.0 + 10.0 * (unit % 50)) * m_settings.pitch / 100.0;
+    double amplitude = 8000.0 * m_settings.volume / 65535.0;
+    return static_cast<int16_t>(std::lround(amplitude * std::sin(2 * kPi * frequency * index / kOutputRate)));
 }
 
 Piece TestVoiceSynthesis::next(char* buffer, std::size_t capacity) {
@@ -82,10 +77,12 @@ Piece TestVoiceSynthesis::next(char* buffer, std::size_t capacity) {
                 break;  // its event goes first
             continue;
         }
-        const std::vector<int16_t>& samples = samplesOf(m_text[m_unit]);
         std::size_t take = std::min<std::size_t>(room - written, m_samplesPerUnit - m_sample);
-        // Little-endian host, as the device.
-        std::memcpy(buffer + 2 * written, samples.data() + m_sample, 2 * take);
+        for (std::size_t i = 0; i < take; ++i) {
+            const int16_t sample = sampleOf(m_text[m_unit], m_sample + static_cast<uint32_t>(i));
+            // Little-endian host, as the device.
+            std::memcpy(buffer + 2 * (written + i), &sample, 2);
+        }
         written += take;
         m_sample += static_cast<uint32_t>(take);
     }

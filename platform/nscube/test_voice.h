@@ -5,25 +5,28 @@
 #pragma once
 
 #include <string>
-#include <unordered_map>
-#include <vector>
 
+#include "platform/nscube/block_pool.h"
 #include "platform/nscube/synthesis.h"
 
 namespace nscube {
 
 class TestVoiceSynthesis : public Synthesis {
 public:
-    TestVoiceSynthesis(std::u16string text, const SpeechSettings& settings);
+    using Text = std::basic_string<char16_t, std::char_traits<char16_t>, PoolAllocator<char16_t>>;
+
+    // The text is copied into the pool's storage.
+    TestVoiceSynthesis(const std::u16string& text, const SpeechSettings& settings,
+                       const PoolAllocator<char16_t>& storage);
     Piece next(char* buffer, std::size_t capacity) override;
 
 private:
     bool wordStartsAt(std::size_t unit) const;
     std::size_t wordLength(std::size_t unit) const;
-    // The samples of one unit: the same for every occurrence of it, so made once.
-    const std::vector<int16_t>& samplesOf(char16_t unit);
+    // Sample `index` of one unit, computed where it is written: no table to allocate.
+    int16_t sampleOf(char16_t unit, uint32_t index) const;
 
-    const std::u16string m_text;
+    const Text m_text;
     const SpeechSettings m_settings;
     const uint32_t m_samplesPerUnit;
     bool m_started = false;       // event 0 sent
@@ -31,7 +34,6 @@ private:
     uint32_t m_sample = 0;        // samples of it already delivered
     bool m_wordAnnounced = false; // event 2 of the word starting at m_unit sent
     bool m_done = false;          // event 1 sent
-    std::unordered_map<char16_t, std::vector<int16_t>> m_waveforms;  // by unit
 };
 
 }  // namespace nscube

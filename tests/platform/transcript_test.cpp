@@ -126,4 +126,28 @@ TEST_F(Transcript, LinesFromManyWritersNeverInterleave) {
     }
 }
 
+// Memory keeps the newest lines within its line and byte budgets: long and short lines, past
+// both limits and around the end of its storage, come back whole and in order.
+TEST_F(Transcript, MemoryKeepsTheNewestLinesWhole) {
+    constexpr int kLines = 130000;
+    auto text = [](int i) {
+        return std::u16string(static_cast<std::size_t>(i % 7 == 0 ? 400 : i % 13), u'a' + i % 26);
+    };
+    for (int i = 0; i < kLines; ++i)
+        transcriptSay(i, u"V", text(i));
+    const std::vector<std::string> lines = sim::transcriptLines();
+    ASSERT_GT(lines.size(), 30000u);
+    ASSERT_LE(lines.size(), 100000u);
+    const int first = kLines - static_cast<int>(lines.size());
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const int i = first + static_cast<int>(k);
+        const std::u16string t = text(i);
+        ASSERT_EQ(lines[k], "say\t" + std::to_string(i) + "\tV\t" + std::string(t.begin(), t.end()))
+            << k;
+    }
+    sim::clearTranscript();
+    transcriptSay(1, u"V", u"after");
+    EXPECT_EQ(sim::transcriptLines(), std::vector<std::string>{"say\t1\tV\tafter"});
+}
+
 }  // namespace

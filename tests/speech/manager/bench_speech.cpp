@@ -87,17 +87,27 @@ void firstBufferDelay(int voice, const char* name) {
 
 void allocationsWhileSpeaking() {
     SpeechStreamInfo* stream = RH(rh_createSpeechStream)(3);  // the test voice
-    for (int i = 0; i < 100; ++i)
-        RH(rh_speak)(stream, u"rozgrzewka");
+    // Each batch waits for its last text's handler: rh_isSpeaking reads 0 until the thread has
+    // taken the first text, and a batch queued on top of another deepens the queue (its
+    // requests are allocated once, then reused).
+    std::atomic<bool> spoken{false};
+    auto speakBatch = [&](int count, const char16_t* text) {
+        spoken = false;
+        for (int i = 1; i < count; ++i)
+            RH(rh_speak)(stream, text);
+        RH(rh_speakWithHandler)(stream, text, [](int, int, void* user) {
+            static_cast<std::atomic<bool>*>(user)->store(true);
+            return 1;
+        }, &spoken);
+        while (!spoken)
+            platform::sleep(1);
+    };
+    speakBatch(100, u"rozgrzewka");
     while (RH(rh_isSpeaking)(stream) || RH(rh_isProcessing)(stream))
         platform::sleep(1);
     const long long before = g_allocations.load();
-    for (int i = 0; i < 10000; ++i) {
-        RH(rh_speak)(stream, u"tekst");
-        if (i % 50 == 49)
-            while (RH(rh_isSpeaking)(stream))
-                platform::sleep(1);
-    }
+    for (int batch = 0; batch < 200; ++batch)
+        speakBatch(50, u"tekst");
     while (RH(rh_isSpeaking)(stream))
         platform::sleep(1);
     std::printf("allocations for 10,000 requests after 100 warm-up ones: %lld\n",

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -211,36 +213,85 @@ TEST_F(SpeechStreamTest, DestroyAndReleaseEndSpeakingStreamsQuickly) {
     EXPECT_EQ(RH(rh_getVoiceNum)(nullptr), -1);
 }
 
+// Calls are ordered by tickets taken just before and just after each one: a stop whose window
+// ends before a text's window begins cannot have dropped it.
 TEST_F(SpeechStreamTest, TranscriptKeepsQueueOrderUnderRandomStops) {
     platform::sim::setAudioSink("null");
     SpeechStreamInfo* stream = RH(rh_createSpeechStream)(1);
     ASSERT_NE(stream, nullptr);
+    struct Window {
+        long begin, end;
+    };
+    std::atomic<long> ticket{0};
     std::atomic<bool> done{false};
+    std::vector<Window> stops;  // the stopper's own, read after the join
     std::thread stopper([&] {
         std::mt19937 random(7);
         while (!done) {
-            platform::sleep(random() % 5);
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+            const long begin = ticket++;
             RH(rh_stop)(stream);
+            stops.push_back({begin, ticket++});
         }
     });
-    for (int i = 0; i < 1000; ++i) {
+    constexpr int kRaced = 1000, kAfter = 10;  // the last ones are queued after the last stop
+    std::vector<Window> texts(kRaced + kAfter);
+    std::atomic<bool> lastSpoken{false};
+    auto speak = [&](int i) {
         const std::string number = std::to_string(i);
         const std::u16string text = u"t " + std::u16string(number.begin(), number.end());
-        ASSERT_EQ(RH(rh_speak)(stream, text.c_str()), 1);
+        texts[i].begin = ticket++;
+        const int result = i + 1 < kRaced + kAfter
+                               ? RH(rh_speak)(stream, text.c_str())
+                               : RH(rh_speakWithHandler)(stream, text.c_str(), [](int, int, void* user) {
+                                     static_cast<std::atomic<bool>*>(user)->store(true);
+                                     return 1;
+                                 }, &lastSpoken);
+        texts[i].end = ticket++;
+        return result;
+    };
+    for (int i = 0; i < kRaced; ++i) {
+        ASSERT_EQ(speak(i), 1);
+        // Paced on the host clock, so stops fall all along the queue.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     done = true;
     stopper.join();
-    platform::sleep(50);
-    while (RH(rh_isSpeaking)(stream))
+    for (int i = kRaced; i < kRaced + kAfter; ++i)
+        ASSERT_EQ(speak(i), 1);
+    for (int wait = 0; wait < 2000 && !lastSpoken; ++wait)
         platform::sleep(10);
-    int previous = -1;
-    const std::vector<std::string> texts = sayTexts();
-    EXPECT_FALSE(texts.empty());
-    for (const std::string& text : texts) {
-        const int number = std::stoi(text.substr(text.find(' ') + 1));
-        EXPECT_GT(number, previous);
-        previous = number;
+    ASSERT_TRUE(lastSpoken);
+    ASSERT_FALSE(stops.empty());
+
+    std::vector<int> spoken;
+    for (const std::string& text : sayTexts())
+        spoken.push_back(std::stoi(text.substr(text.find(' ') + 1)));
+    ASSERT_FALSE(spoken.empty());
+    for (std::size_t k = 1; k < spoken.size(); ++k)
+        EXPECT_GT(spoken[k], spoken[k - 1]) << "queue order";
+    // Every text missing from the transcript has a stop that may have come after it and before
+    // the next text that was spoken: only a stop drops, and it drops the whole queue.
+    std::vector<bool> present(texts.size(), false);
+    for (int number : spoken)
+        present[number] = true;
+    int lost = 0;
+    for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
+        if (present[i])
+            continue;
+        ++lost;
+        int next = i + 1;
+        while (next < static_cast<int>(texts.size()) && !present[next])
+            ++next;
+        ASSERT_LT(next, static_cast<int>(texts.size())) << "the last texts came after every stop";
+        const bool stopBetween = std::any_of(stops.begin(), stops.end(), [&](const Window& stop) {
+            return stop.end > texts[i].begin && stop.begin < texts[next].end;
+        });
+        EXPECT_TRUE(stopBetween) << "text " << i << " lost with no stop before text " << next;
     }
+    for (int i = kRaced; i < kRaced + kAfter; ++i)
+        EXPECT_TRUE(present[i]) << "text " << i << " queued after the last stop";
+    std::printf("%d of %zu texts dropped by %zu stops\n", lost, texts.size(), stops.size());
     EXPECT_EQ(RH(rh_destroySpeechStream)(stream), 1);
 }
 
