@@ -74,10 +74,12 @@ protected:
         platform::sim::setAudioSink("null");
         RhodalRoot::TearDown();
     }
-    // Waits (device time) until the stream speaks; false after two seconds.
+    // Waits until the stream speaks; false after ten seconds of host time, which a loaded
+    // machine running sanitizer builds side by side may need.
     bool waitSpeaking(SpeechStreamInfo* stream) {
-        for (int i = 0; i < 200 && !RH(rh_isSpeaking)(stream); ++i)
-            platform::sleep(10);
+        const auto start = Clock::now();
+        while (!RH(rh_isSpeaking)(stream) && msSince(start) < 10000)
+            platform::sleep(5);
         return RH(rh_isSpeaking)(stream) != 0;
     }
     bool quietWithin(SpeechStreamInfo* stream, int ms) {
