@@ -1,4 +1,4 @@
-// The Polish rule table: its lint over every rule, the Part's phoneme edge cases, and a table of
+// The Polish rule table: its lint over every rule, the known phoneme edge cases, and a table of
 // words with the phonemes a Polish reader expects.
 #include <gtest/gtest.h>
 
@@ -135,7 +135,7 @@ TEST_P(PolishWords, SoundAsAPolishReaderExpects) {
 INSTANTIATE_TEST_SUITE_P(
     Words, PolishWords,
     ::testing::Values(
-        // The Part's own edge cases.
+        // Edge cases the voice must get right.
         WordCase{"chleb", "+ h l e p + * *"},
         WordCase{"w szkole", "+ f + sz k o l e + * *"},
         WordCase{"ona", "+ * o n a + * *"},
