@@ -198,11 +198,7 @@ int main(int argc, char** argv) {
                     names.push_back(value);
                     return true;
                 });
-    bool gorsen = false;
-    for (int i = 1; i + 1 < argc; ++i)
-        gorsen = gorsen || (std::string(argv[i]) == "--library" && std::string(argv[i + 1]) == "Gorsen");
-    if (gorsen && !drivertool::moduleTypeGiven(argc, argv))
-        platform::sim::setModuleType("17");
+    drivertool::defaultPxaBoard(argc, argv);
     std::vector<std::string> rest;
     std::string error;
     if (!options.parse(argc, argv, rest, error)) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/board.h"
 #include "platform/last_error.h"
 
 namespace drivertool {
@@ -22,12 +23,17 @@ platform::LibraryHandle loadDriver(const std::string& name) {
     return handle;
 }
 
-bool moduleTypeGiven(int argc, char** argv) {
+void defaultPxaBoard(int argc, char** argv) {
+    bool gorsen = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--module-type", 13) == 0)
-            return true;
+            return;
+        gorsen = gorsen || std::strcmp(argv[i], "--library=Gorsen") == 0 ||
+                 (i + 1 < argc && std::strcmp(argv[i], "--library") == 0 &&
+                  std::strcmp(argv[i + 1], "Gorsen") == 0);
     }
-    return false;
+    if (gorsen)
+        platform::sim::setModuleType("17");
 }
 
 bool parseInt(const std::string& text, long& value) {

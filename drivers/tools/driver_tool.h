@@ -11,8 +11,9 @@ namespace drivertool {
 // Loads \FlashDisk\Vondrel\<name>.dll; prints the reason and returns null on failure.
 platform::LibraryHandle loadDriver(const std::string& name);
 
-// Is "--module-type" among the arguments? (A PXA library gets a PXA board by default.)
-bool moduleTypeGiven(int argc, char** argv);
+// A PXA library on the default board would find no pins of its own: when "--library Gorsen"
+// (or "--library=Gorsen") is asked for without "--module-type", the board becomes type 17.
+void defaultPxaBoard(int argc, char** argv);
 
 // A whole decimal or 0x number that fits an int.
 bool parseInt(const std::string& text, long& value);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "drivers/tools/driver_tool.h"
-#include "platform/board.h"
 #include "platform/options.h"
 
 namespace {
@@ -60,15 +59,7 @@ int main(int argc, char** argv) {
     options.add("--limit", "L", "the reads' poll limit (default 1000)",
                 [&](const std::string& v, std::string& e) { return intOption("--limit", 0, 1000000, limit, v, e); });
 
-    // A PXA library on the default board would find no pins of its own.
-    bool gorsen = false;
-    for (int i = 1; i + 1 < argc; ++i)
-        gorsen = gorsen || (std::string(argv[i]) == "--library" && std::string(argv[i + 1]) == "Gorsen");
-    for (int i = 1; i < argc; ++i)
-        gorsen = gorsen || std::string(argv[i]) == "--library=Gorsen";
-    if (gorsen && !drivertool::moduleTypeGiven(argc, argv))
-        platform::sim::setModuleType("17");
-
+    drivertool::defaultPxaBoard(argc, argv);
     std::vector<std::string> rest;
     std::string error;
     if (!options.parse(argc, argv, rest, error)) {
