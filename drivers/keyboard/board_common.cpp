@@ -12,7 +12,49 @@ int bcd(uint8_t value, int tensMask) {
     return ((value >> 4) & tensMask) * 10 + (value & 0x0F);
 }
 
+// Holds the bus lock for one register access.
+class BusAccess {
+public:
+    explicit BusAccess(platform::I2cBus* bus) : m_locked(bus && platform::i2cLock(5000)) {}
+    ~BusAccess() {
+        if (m_locked)
+            platform::i2cUnlock();
+    }
+    BusAccess(const BusAccess&) = delete;
+    BusAccess& operator=(const BusAccess&) = delete;
+    explicit operator bool() const { return m_locked; }
+
+private:
+    bool m_locked;
+};
+
 }  // namespace
+
+bool busRead(platform::I2cBus* bus, uint8_t address, uint8_t reg, uint8_t& value) {
+    BusAccess access(bus);
+    return access && bus->setParameter("SlaveAddr", address) &&
+           bus->setParameter("RegisterAddr", reg) && bus->readByte(value);
+}
+
+bool busWrite(platform::I2cBus* bus, uint8_t address, uint8_t reg, uint8_t value) {
+    BusAccess access(bus);
+    return access && bus->setParameter("SlaveAddr", address) &&
+           bus->setParameter("RegisterAddr", reg) && bus->writeByte(value);
+}
+
+std::unique_ptr<platform::I2cBus> openBus() {
+    std::unique_ptr<platform::I2cBus> bus = platform::I2cBus::open(u"I2C1");
+    if (bus)
+        bus->setParameter("BitRateHz", 50000);
+    return bus;
+}
+
+int gaugeStoreAndRecall(platform::I2cBus* bus) {
+    busWrite(bus, kGauge, kGaugeCommand, kGaugeStore);
+    platform::sleep(1000);
+    busWrite(bus, kGauge, kGaugeCommand, kGaugeRecall);
+    return 1;
+}
 
 int decodeRtcField(const uint8_t time[7], const uint8_t high[7], int field) {
     switch (field) {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "platform/board.h"
 
 namespace gorsen {
 
@@ -21,6 +24,18 @@ int gaugeQuantity(int quantity, const uint8_t regs[16]);
 // The battery model block 0x61-0x7A of each family.
 extern const uint8_t kModelZa61[26];
 extern const uint8_t kModelPxa[26];
+
+// One register byte moved on `bus` (null: no bus). The address and register are set, then the
+// byte moves: the shell's power monitor and main thread both read the clock and the gauge, so
+// each access holds the bus lock, lest one thread's read go to the chip the other just addressed.
+bool busRead(platform::I2cBus* bus, uint8_t address, uint8_t reg, uint8_t& value);
+bool busWrite(platform::I2cBus* bus, uint8_t address, uint8_t reg, uint8_t value);
+
+// The I2C bus at the boards' 50 kHz; null when there is none.
+std::unique_ptr<platform::I2cBus> openBus();
+
+// The gauge's RAM stored to its EEPROM, a second for the store, then recalled; returns 1.
+int gaugeStoreAndRecall(platform::I2cBus* bus);
 
 struct ColourPins {
     int gate, clock, data, range;

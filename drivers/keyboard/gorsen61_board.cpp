@@ -3,7 +3,6 @@
 #include <Gorsen>
 #include <atomic>
 #include <memory>
-#include <mutex>
 
 #include "drivers/keyboard/board_common.h"
 #include "drivers/keyboard/keyboard_core.h"
@@ -51,32 +50,12 @@ int readAudioKeys() {
     return 0;
 }
 
-// The bus's address and register are set, then the byte moves: the shell's power monitor and
-// main thread both read the clock and the gauge, so each access holds the bus lock, lest one
-// thread's read go to the chip the other just addressed.
-class BusAccess {
-public:
-    BusAccess() : m_locked(g_bus && platform::i2cLock(5000)) {}
-    ~BusAccess() {
-        if (m_locked)
-            platform::i2cUnlock();
-    }
-    explicit operator bool() const { return m_locked; }
-
-private:
-    bool m_locked;
-};
-
 bool readRegister(uint8_t address, uint8_t reg, uint8_t& value) {
-    BusAccess access;
-    return access && g_bus->setParameter("SlaveAddr", address) &&
-           g_bus->setParameter("RegisterAddr", reg) && g_bus->readByte(value);
+    return busRead(g_bus.get(), address, reg, value);
 }
 
 bool writeRegister(uint8_t address, uint8_t reg, uint8_t value) {
-    BusAccess access;
-    return access && g_bus->setParameter("SlaveAddr", address) &&
-           g_bus->setParameter("RegisterAddr", reg) && g_bus->writeByte(value);
+    return busWrite(g_bus.get(), address, reg, value);
 }
 
 // A clock register write followed by the one-byte read the chip expects.
@@ -84,13 +63,6 @@ void writeClock(uint8_t address, uint8_t reg, uint8_t value) {
     uint8_t ignored;
     writeRegister(address, reg, value);
     readRegister(address, reg, ignored);
-}
-
-int storeAndRecall() {
-    writeRegister(kGauge, kGaugeCommand, kGaugeStore);
-    platform::sleep(1000);
-    writeRegister(kGauge, kGaugeCommand, kGaugeRecall);
-    return 1;
 }
 
 bool readCapacity(int& capacity) {
@@ -135,9 +107,7 @@ void Open_GPIO() {
         platform::gpioConfigure(pin, true, false);
     for (int pin : kBluetoothSupply)
         platform::gpioConfigure(pin, true, true);
-    g_bus = platform::I2cBus::open(u"I2C1");
-    if (g_bus)
-        g_bus->setParameter("BitRateHz", 50000);
+    g_bus = openBus();
     g_open = true;
 }
 
@@ -242,7 +212,7 @@ int battery_set() {
         for (int reg = range[0]; reg <= range[1]; ++reg)
             writeRegister(kGauge, static_cast<uint8_t>(reg), kModelZa61[reg - 0x61]);
     }
-    return storeAndRecall();
+    return gaugeStoreAndRecall(g_bus.get());
 }
 
 int battery_set_100() {
@@ -252,7 +222,7 @@ int battery_set_100() {
         writeWord(0x6A, capacity);
         writeWord(0x10, capacity);
     }
-    return storeAndRecall();
+    return gaugeStoreAndRecall(g_bus.get());
 }
 
 int battery_set_2() {
@@ -264,7 +234,7 @@ int battery_set_2() {
         writeWord(0x6A, capacity);
         writeWord(0x10, capacity * 2 / 100);
     }
-    return storeAndRecall();
+    return gaugeStoreAndRecall(g_bus.get());
 }
 
 void BLUETOOTH_POWER_OFF() {

@@ -4,7 +4,6 @@
 #include <Gorsen>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "drivers/keyboard/board_common.h"
@@ -98,29 +97,12 @@ int readAudioKeys() {
 
 // One register byte under the bus lock; -1 when the access fails.
 int readRegister(uint8_t address, uint8_t reg) {
-    if (!g_bus || !platform::i2cLock(5000))
-        return -1;
     uint8_t value = 0;
-    bool ok = g_bus->setParameter("SlaveAddr", address) &&
-              g_bus->setParameter("RegisterAddr", reg) && g_bus->readByte(value);
-    platform::i2cUnlock();
-    return ok ? value : -1;
+    return busRead(g_bus.get(), address, reg, value) ? value : -1;
 }
 
 int writeRegister(uint8_t address, uint8_t reg, uint8_t value) {
-    if (!g_bus || !platform::i2cLock(5000))
-        return -1;
-    bool ok = g_bus->setParameter("SlaveAddr", address) &&
-              g_bus->setParameter("RegisterAddr", reg) && g_bus->writeByte(value);
-    platform::i2cUnlock();
-    return ok ? 0 : -1;
-}
-
-int storeAndRecall() {
-    writeRegister(kGauge, kGaugeCommand, kGaugeStore);
-    platform::sleep(1000);
-    writeRegister(kGauge, kGaugeCommand, kGaugeRecall);
-    return 1;
+    return busWrite(g_bus.get(), address, reg, value) ? 0 : -1;
 }
 
 void readClock(uint8_t regs[15]) {
@@ -179,9 +161,7 @@ void Open_GPIO() {
     g_window224->write32(132, 12);
     g_window224->write32(68, 0);
     g_window224->write32(28, g_window224->read32(28) | 0x20);
-    g_bus = platform::I2cBus::open(u"I2C1");
-    if (g_bus)
-        g_bus->setParameter("BitRateHz", 50000);
+    g_bus = openBus();
     g_open = true;
 }
 
@@ -281,19 +261,19 @@ int battery_set() {
             return 0;
         readRegister(kGauge, static_cast<uint8_t>(reg));
     }
-    return storeAndRecall();
+    return gaugeStoreAndRecall(g_bus.get());
 }
 
 int battery_set_100() {
     writeRegister(kGauge, 0x10, 0x2C);
     writeRegister(kGauge, 0x11, 0xFF);
-    return storeAndRecall();
+    return gaugeStoreAndRecall(g_bus.get());
 }
 
 int battery_set_2() {
     writeRegister(kGauge, 0x10, 0x00);
     writeRegister(kGauge, 0x11, 0xF5);
-    return storeAndRecall();
+    return gaugeStoreAndRecall(g_bus.get());
 }
 
 void BLUETOOTH_POWER_OFF() {
