@@ -20,7 +20,9 @@ using namespace drivertest;
 TEST(KeyboardThreads, PollThreadAndMainThreadTogether) {
     test::TempDeviceRoot root;
     installDevice(root.path());
-    platform::sim::setTimeScale(5);
+    // Real time: sped up, a fraction of a host millisecond of scheduling delay becomes several
+    // device milliseconds and the last hold could read under its bound on a loaded machine.
+    platform::sim::setTimeScale(1);
     platform::sim::setModuleType("za61");
     void* library = openLibrary("Gorsen61");
     symbol<decltype(&Open_GPIO)>(library, "Open_GPIO")();
