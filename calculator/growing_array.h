@@ -11,8 +11,8 @@
 namespace zeffan {
 
 // The out-of-memory assertion: false (and the entry) when pointer is null.
-inline bool allocated(const void* pointer, const char* label,
-                      const char* source = __builtin_FILE(), int line = __builtin_LINE()) {
+inline bool allocated(const void* pointer, const char* label, const char* source = __builtin_FILE(),
+                      int line = __builtin_LINE()) {
     return shellAssert(pointer != nullptr, source, line, "Not enough memory to allocate: '%s'!",
                        label) != 0;
 }
