@@ -1,4 +1,5 @@
-// Helpers the file lists and the directory listing share: name copies and growing arrays.
+// Helpers the file lists, the directory listing and the XML stack share: name copies and
+// growing arrays.
 #pragma once
 
 #include <cstdint>
