@@ -23,7 +23,7 @@ bool isBlank(char16_t c) { return c <= 0x20; }
 bool isLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-std::string quoted(const std::u16string& text) { return "'" + toUtf8(text) + "'"; }
+std::string quoted(const std::u16string& text) { return "'" + utf16ToUtf8(text) + "'"; }
 
 class EquationParser {
 public:
@@ -241,7 +241,7 @@ bool EquationParser::takeOperand() {
         while (end <= m_to && isLetter(m_text[end])) ++end;
         const std::u16string_view name(m_text + m_pos, end - m_pos);
         if (name.size() > kMaxVariableName)
-            return fail("Nazwa zmiennej '" + toUtf8(std::u16string(name)) +
+            return fail("Nazwa zmiennej '" + utf16ToUtf8(std::u16string(name)) +
                         "' jest dłuższa niż 31 znaków\n");
         if (name[0] == u'\\') ++g_backslashCount;
         variable = variableNamed(m_variables, name);
@@ -304,7 +304,7 @@ bool EquationParser::fail(const std::string& message) {
 
 EquationNode* EquationParser::parse() {
     if (tracing())
-        trace("equation: " + toUtf8(std::u16string(m_text + m_from, m_to - m_from + 1)) + "\n");
+        trace("equation: " + utf16ToUtf8(std::u16string(m_text + m_from, m_to - m_from + 1)) + "\n");
     const NotationLists& lists = notationLists();
     m_root = newEquationNode();
     if (!m_root) return nullptr;
@@ -356,10 +356,10 @@ EquationNode* EquationParser::parse() {
 
 std::string describeOperand(const Operand& operand) {
     switch (operand.kind) {
-    case OperandKind::Constant: return "{c:" + toUtf8(operand.constant->name) + "}";
+    case OperandKind::Constant: return "{c:" + utf16ToUtf8(operand.constant->name) + "}";
     case OperandKind::Variable:
-        return (operand.variable->specified ? "{v:" : "{u:") + toUtf8(operand.variable->name) + "}";
-    case OperandKind::Number: return toUtf8(formatToU16(u"%.1f", operand.value));
+        return (operand.variable->specified ? "{v:" : "{u:") + utf16ToUtf8(operand.variable->name) + "}";
+    case OperandKind::Number: return utf16ToUtf8(formatToU16(u"%.1f", operand.value));
     case OperandKind::Prefixed:
     case OperandKind::Infix: return describeTree(operand.node);
     default: return "";

@@ -1,15 +1,15 @@
 // The library's zf_ exports: thin guards over the operations table, the splitter, the parser and
 // the evaluator. Nothing throws past them; running out of memory fails the call.
 
-#include <algorithm>
 #include <new>
 #include <string>
 
-#include "ShellAssert"
+#include "VStrings"
 #include "Zeffan.h"
 #include "calculator/equation_parser.h"
 #include "calculator/equation_sequence.h"
 #include "calculator/evaluator.h"
+#include "calculator/growing_array.h"
 #include "calculator/math_operations.h"
 #include "calculator/number_reader.h"
 #include "calculator/operations_file.h"
@@ -38,34 +38,18 @@ void startCalculation() {
     forgetFormulas();
 }
 
-void outOfMemory(const char* what) {
-    shellAssert(0, __FILE__, __LINE__, "Not enough memory to allocate: '%s'!", what);
-}
+void outOfMemory(const char* what) { allocated(nullptr, what); }
 
 bool appendEquation(EquationsSet* set, const Equation& equation) {
-    if (set->count == set->capacity) {
-        const uint32_t capacity = set->capacity + kEquationsGrowth;
-        Equation* grown = new (std::nothrow) Equation[capacity];
-        if (!shellAssert(grown != nullptr, __FILE__, __LINE__,
-                         "Not enough memory to allocate: '%s'!", "paNewEquations"))
-            return false;
-        std::copy_n(set->equations, set->count, grown);
-        delete[] set->equations;
-        set->equations = grown;
-        set->capacity = capacity;
-    }
-    set->equations[set->count++] = equation;
-    return true;
+    return appendGrowing(set->equations, set->capacity, set->count, kEquationsGrowth, equation,
+                         "paNewEquations");
 }
 
 EquationsSet* newEquationsSet(MathVariablesSet* variables) {
     EquationsSet* set = new (std::nothrow) EquationsSet{nullptr, 0, 0, variables};
-    if (!shellAssert(set != nullptr, __FILE__, __LINE__, "Not enough memory to allocate: '%s'!",
-                     "pNewEquationsSet"))
-        return nullptr;
+    if (!allocated(set, "pNewEquationsSet")) return nullptr;
     set->equations = new (std::nothrow) Equation[kEquationsGrowth];
-    if (!shellAssert(set->equations != nullptr, __FILE__, __LINE__,
-                     "Not enough memory to allocate: '%s'!", "pNewEquationsSet->paEquations")) {
+    if (!allocated(set->equations, "pNewEquationsSet->paEquations")) {
         delete set;
         return nullptr;
     }
@@ -88,7 +72,7 @@ EquationsSet* parseSequence(MathVariablesSet* variables, const char16_t* text,
     if (split.chainedName >= 0) {
         const std::u16string name(text + split.chainedName,
                                   split.chainedNameEnd - split.chainedName + 1);
-        report("Zmienna '" + toUtf8(name) +
+        report("Zmienna '" + utf16ToUtf8(name) +
                "' nie ma poprawnie wyspecyfikowanej formuły jako wartości\n");
         return nullptr;
     }
@@ -100,7 +84,7 @@ EquationsSet* parseSequence(MathVariablesSet* variables, const char16_t* text,
             const std::u16string_view name(text + statement.nameFrom,
                                            statement.nameTo - statement.nameFrom + 1);
             if (name.size() > kMaxVariableName)
-                report("Nazwa zmiennej '" + toUtf8(std::u16string(name)) +
+                report("Nazwa zmiennej '" + utf16ToUtf8(std::u16string(name)) +
                        "' jest dłuższa niż 31 znaków\n");
             variable = variableNamed(variables, name);
             if (variable) markDefinedByFormula(variable);

@@ -236,10 +236,10 @@ void OperationsParser::finishValue() {
         MathConstant& constant = constants()[m_constant];
         constant.value = value;
         if (tracing())
-            trace("constant:\t" + toUtf8(constant.name) + "=" + toUtf8(formatToU16(u"%f", value)) +
+            trace("constant:\t" + utf16ToUtf8(constant.name) + "=" + utf16ToUtf8(formatToU16(u"%f", value)) +
                   "\n");
     } else {
-        lineError("Not corectly specified constant's value: \"" + toUtf8(m_value) + "\"");
+        lineError("Not corectly specified constant's value: \"" + utf16ToUtf8(m_value) + "\"");
         dropNewConstant();
     }
 }
@@ -350,9 +350,9 @@ OperationsFileResult readMathOperationsBytes(const std::string& bytes) {
 
 OperationsFileResult readMathOperations(const std::u16string& path) {
     trace(currentTimeText() + " - Function readMathOperations:\n");
-    trace("Parsing file \"" + toUtf8(path) + "\"...\n");
+    const std::string shown = utf16ToUtf8(path);
+    trace("Parsing file \"" + shown + "\"...\n");
     if (path.empty()) return {};
-    const std::string shown = toUtf8(path);
     const uint32_t attributes = platform::fileAttributes(path.c_str());
     if (attributes == platform::kInvalidAttributes || (attributes & platform::kAttributeFolder)) {
         reportError(__FILE__, __LINE__, "Not found file: '" + shown + "'");

@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "ShellAssert"
+#include "calculator/growing_array.h"
 #include "calculator/reporting.h"
 
 namespace zeffan {
@@ -35,9 +35,7 @@ public:
         }
         if (pool == m_pools.size()) {
             std::unique_ptr<Record[]> records(new (std::nothrow) Record[kRecordsPerPool]);
-            if (!shellAssert(records != nullptr, __FILE__, __LINE__,
-                             "Not enough memory to allocate: '%s'!", m_label))
-                return nullptr;
+            if (!zeffan::allocated(records.get(), m_label)) return nullptr;
             m_pools.push_back(std::move(records));
         }
         m_pool = pool;

@@ -9,7 +9,9 @@ namespace zeffan {
 
 namespace {
 CommonServices g_services;  // set at load and by tests; read by every call
-}
+
+std::string deviceText(const std::string& utf8) { return utf16ToCp1250(utf8ToUtf16(utf8)); }
+}  // namespace
 
 void useCommonServices(const CommonServices& services) { g_services = services; }
 
@@ -21,20 +23,17 @@ void trace(const std::string& text) {
 
 void report(const std::string& text) {
     if (g_services.reportPrintf)
-        g_services.reportPrintf("%s", utf16ToCp1250(utf8ToUtf16(text)).c_str());
+        g_services.reportPrintf("%s", deviceText(text).c_str());
 }
 
 void reportError(const char* source, int line, const std::string& text) {
     if (g_services.reportError)
-        g_services.reportError(nullptr, source, line, "%s",
-                               utf16ToCp1250(utf8ToUtf16(text)).c_str());
+        g_services.reportError(nullptr, source, line, "%s", deviceText(text).c_str());
 }
 
 std::string currentTimeText() {
     const char* text = g_services.currentTime ? g_services.currentTime() : nullptr;
     return text ? text : "";
 }
-
-std::string toUtf8(const std::u16string& text) { return utf16ToUtf8(text); }
 
 }  // namespace zeffan

@@ -25,6 +25,4 @@ void report(const std::string& text);  // report log always
 void reportError(const char* source, int line, const std::string& text);  // error log entry
 std::string currentTimeText();
 
-std::string toUtf8(const std::u16string& text);
-
 }  // namespace zeffan

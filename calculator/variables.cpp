@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "ShellAssert"
+#include "calculator/growing_array.h"
 #include "calculator/pools.h"
 
 namespace zeffan {
@@ -22,30 +22,16 @@ bool hasFormula(const MathVariable* variable) {
 }
 
 bool appendVariable(MathVariablesSet* set, MathVariable* variable) {
-    if (set->count == set->capacity) {
-        const uint32_t capacity = set->capacity + kVariablesGrowth;
-        MathVariable** grown = new (std::nothrow) MathVariable*[capacity];
-        if (!shellAssert(grown != nullptr, __FILE__, __LINE__,
-                         "Not enough memory to allocate: '%s'!", "papNewVariables"))
-            return false;
-        std::copy_n(set->variables, set->count, grown);
-        delete[] set->variables;
-        set->variables = grown;
-        set->capacity = capacity;
-    }
-    set->variables[set->count++] = variable;
-    return true;
+    return appendGrowing(set->variables, set->capacity, set->count, kVariablesGrowth, variable,
+                         "papNewVariables");
 }
 }  // namespace
 
 MathVariablesSet* createVariablesSet() {
     MathVariablesSet* set = new (std::nothrow) MathVariablesSet{nullptr, 0, 0};
-    if (!shellAssert(set != nullptr, __FILE__, __LINE__, "Not enough memory to allocate: '%s'!",
-                     "pNewVariablesSet"))
-        return nullptr;
+    if (!allocated(set, "pNewVariablesSet")) return nullptr;
     set->variables = new (std::nothrow) MathVariable*[kVariablesGrowth];
-    if (!shellAssert(set->variables != nullptr, __FILE__, __LINE__,
-                     "Not enough memory to allocate: '%s'!", "pNewVariablesSet->papVariables")) {
+    if (!allocated(set->variables, "pNewVariablesSet->papVariables")) {
         delete set;
         return nullptr;
     }

@@ -91,22 +91,6 @@ StorageEntry* newEntry(const platform::FindData& found) {
     return entry;
 }
 
-// Appends to one of the listing's arrays, growing it by 50.
-bool appendEntry(StorageEntry**& array, uint32_t& capacity, uint32_t& count, StorageEntry* entry) {
-    if (count == capacity) {
-        StorageEntry** grown = new (std::nothrow) StorageEntry*[capacity + kEntriesStep];
-        if (!grown)
-            return false;
-        if (count)
-            std::memcpy(grown, array, count * sizeof(StorageEntry*));
-        delete[] array;
-        array = grown;
-        capacity += kEntriesStep;
-    }
-    array[count++] = entry;
-    return true;
-}
-
 int entryTime(const StorageEntry* entry, platform::FileTime StorageEntry::*field,
               platform::SystemTime* out) {
     if (!entry || !out)
@@ -198,10 +182,10 @@ ULMET_API StorageEntries* ul_findEntriesInDirectory(const char16_t* folder,
                 }
                 const bool appended =
                     (found.attributes & platform::kAttributeFolder)
-                        ? ulmet::appendEntry(entries->dirEntries, entries->dirCapacity,
-                                             entries->dirCount, entry)
-                        : ulmet::appendEntry(entries->fileEntries, entries->fileCapacity,
-                                             entries->fileCount, entry);
+                        ? ulmet::appendGrowing(entries->dirEntries, entries->dirCapacity,
+                                               entries->dirCount, entry)
+                        : ulmet::appendGrowing(entries->fileEntries, entries->fileCapacity,
+                                               entries->fileCount, entry);
                 if (!appended) {
                     delete entry;
                     failedName = "ppNewEntries";

@@ -20,21 +20,6 @@ char16_t* copyName(const char16_t* name) {
     return copy;
 }
 
-bool appendName(FileEntries& list, char16_t* name) {
-    if (list.count == list.capacity) {
-        char16_t** grown = new (std::nothrow) char16_t*[list.capacity + kEntriesStep];
-        if (!grown)
-            return false;
-        if (list.count)
-            std::memcpy(grown, list.names, list.count * sizeof(char16_t*));
-        delete[] list.names;
-        list.names = grown;
-        list.capacity += kEntriesStep;
-    }
-    list.names[list.count++] = name;
-    return true;
-}
-
 }  // namespace ulmet
 
 extern "C" {

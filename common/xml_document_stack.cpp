@@ -3,12 +3,10 @@
 // entry: the handlers that use the stack never test for failure.
 
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
-#include <VStrings>
-
 #include "Ulmet.h"
+#include "common/file_entries_internal.h"
 #include "common/ulmet_internal.h"
 
 namespace ulmet {
@@ -25,10 +23,11 @@ T* allocateOrExit(std::size_t count, const char* name, int line) {
 }
 
 char16_t* copyOrExit(const char16_t* text, const char* name, int line) {
-    const char16_t* source = text ? text : u"";
-    const std::size_t length = lengthTcs(source);
-    char16_t* copy = allocateOrExit<char16_t>(length + 1, name, line);
-    std::memcpy(copy, source, (length + 1) * sizeof(char16_t));
+    char16_t* copy = copyName(text ? text : u"");
+    if (!copy) {
+        reportOutOfMemory(__FILE_NAME__, line, name);
+        std::exit(1);
+    }
     return copy;
 }
 
