@@ -67,10 +67,7 @@ bool readMessageFile(const std::string& path, std::u16string& text) {
     const std::string all = bytes.str();
     if (all.size() >= 2 && static_cast<unsigned char>(all[0]) == 0xFF &&
         static_cast<unsigned char>(all[1]) == 0xFE) {
-        text.clear();
-        for (std::size_t i = 2; i + 1 < all.size(); i += 2)
-            text.push_back(static_cast<char16_t>(static_cast<unsigned char>(all[i]) |
-                                                 static_cast<unsigned char>(all[i + 1]) << 8));
+        text = utf16leToUtf16(all.substr(2));
         return true;
     }
     const std::size_t skip = all.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
@@ -111,9 +108,7 @@ int parseArguments(int argc, char** argv, Settings& s) {
     options.add("--verbosity", "N", "report log level (default 0)", count(s.verbosity, "--verbosity"));
     std::vector<std::string> rest;
     std::string error;
-    const bool sourceMissing = false;
-    if (!options.parse(argc, argv, rest, error) || options.helpRequested() || rest.size() > 1 ||
-        sourceMissing) {
+    if (!options.parse(argc, argv, rest, error) || options.helpRequested() || rest.size() > 1) {
         if (!error.empty())
             std::fprintf(stderr, "rh-say: %s\n", error.c_str());
         std::fprintf(options.helpRequested() ? stdout : stderr, "usage: rh-say [options] [TEXT]\n%s",
