@@ -6,7 +6,10 @@
 #include <Rhodal.h>
 
 #include <VStrings>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -53,7 +56,12 @@ struct Rhodal {
 bool number(const std::string& value, int& out) {
     if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
         return false;
-    out = std::stoi(value);
+    // Too many digits is a usage error, not an exception out of main.
+    errno = 0;
+    const long parsed = std::strtol(value.c_str(), nullptr, 10);
+    if (errno == ERANGE || parsed > INT_MAX)
+        return false;
+    out = static_cast<int>(parsed);
     return true;
 }
 
