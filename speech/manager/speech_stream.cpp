@@ -468,18 +468,24 @@ int CSpeechStream::stopAndSpeak(const char16_t* text) {
     return queueText(m_current, text, nullptr, nullptr);
 }
 
+// Pause and resume act on the request being spoken; without one they store why and fail.
+SpeakingInfo* CSpeechStream::speakingNow(const char* method) {
+    if (!m_bInitialized) {
+        RH_STORE(status(), -4, method, "!m_bInitialized");
+        return nullptr;
+    }
+    SpeakingInfo* spoken = m_pSpeakingInfo.load();
+    if (!spoken)
+        RH_STORE(status(), 9, method, "(m_pSpeakingInfo == NULL)");
+    return spoken;
+}
+
 int CSpeechStream::pause() {
     static const char kMethod[] = "CSpeechStream::pause";
     std::lock_guard<std::recursive_mutex> calls(m_callMutex);
-    if (!m_bInitialized) {
-        RH_STORE(status(), -4, kMethod, "!m_bInitialized");
+    SpeakingInfo* spoken = speakingNow(kMethod);
+    if (!spoken)
         return 0;
-    }
-    SpeakingInfo* spoken = m_pSpeakingInfo.load();
-    if (!spoken) {
-        RH_STORE(status(), 9, kMethod, "(m_pSpeakingInfo == NULL)");
-        return 0;
-    }
     status().clear();
     if (spoken->pSpeechChannel->pauseProcessing() && m_pAudioManager &&
         spoken->pSpeechChannel->needsAudioManager() && !m_pAudioManager->stopAudio(0))
@@ -490,15 +496,9 @@ int CSpeechStream::pause() {
 int CSpeechStream::resume() {
     static const char kMethod[] = "CSpeechStream::resume";
     std::lock_guard<std::recursive_mutex> calls(m_callMutex);
-    if (!m_bInitialized) {
-        RH_STORE(status(), -4, kMethod, "!m_bInitialized");
+    SpeakingInfo* spoken = speakingNow(kMethod);
+    if (!spoken)
         return 0;
-    }
-    SpeakingInfo* spoken = m_pSpeakingInfo.load();
-    if (!spoken) {
-        RH_STORE(status(), 9, kMethod, "(m_pSpeakingInfo == NULL)");
-        return 0;
-    }
     status().clear();
     if (!spoken->pSpeechChannel->resumeProcessing())
         return 0;

@@ -81,6 +81,7 @@ private:
     // spoken when it matches; returns what was being spoken.
     SpeakingInfo* dropRequests(CSpeechChannel* channel);
     int stopSpeaking(SpeakingInfo* spoken, bool log);
+    SpeakingInfo* speakingNow(const char* method);
 
     CRhodal* const m_manager;
     const int m_deviceNumber;

@@ -6,7 +6,10 @@
 #include <Rhodal.h>
 
 #include <VStrings>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -53,7 +56,12 @@ struct Rhodal {
 bool number(const std::string& value, int& out) {
     if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
         return false;
-    out = std::stoi(value);
+    // Too many digits is a usage error, not an exception out of main.
+    errno = 0;
+    const long parsed = std::strtol(value.c_str(), nullptr, 10);
+    if (errno == ERANGE || parsed > INT_MAX)
+        return false;
+    out = static_cast<int>(parsed);
     return true;
 }
 
@@ -67,10 +75,7 @@ bool readMessageFile(const std::string& path, std::u16string& text) {
     const std::string all = bytes.str();
     if (all.size() >= 2 && static_cast<unsigned char>(all[0]) == 0xFF &&
         static_cast<unsigned char>(all[1]) == 0xFE) {
-        text.clear();
-        for (std::size_t i = 2; i + 1 < all.size(); i += 2)
-            text.push_back(static_cast<char16_t>(static_cast<unsigned char>(all[i]) |
-                                                 static_cast<unsigned char>(all[i + 1]) << 8));
+        text = utf16leToUtf16(all.substr(2));
         return true;
     }
     const std::size_t skip = all.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
@@ -111,9 +116,7 @@ int parseArguments(int argc, char** argv, Settings& s) {
     options.add("--verbosity", "N", "report log level (default 0)", count(s.verbosity, "--verbosity"));
     std::vector<std::string> rest;
     std::string error;
-    const bool sourceMissing = false;
-    if (!options.parse(argc, argv, rest, error) || options.helpRequested() || rest.size() > 1 ||
-        sourceMissing) {
+    if (!options.parse(argc, argv, rest, error) || options.helpRequested() || rest.size() > 1) {
         if (!error.empty())
             std::fprintf(stderr, "rh-say: %s\n", error.c_str());
         std::fprintf(options.helpRequested() ? stdout : stderr, "usage: rh-say [options] [TEXT]\n%s",

@@ -5,8 +5,11 @@
 #include <Rhodal.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -95,11 +98,14 @@ int parseArguments(int argc, char** argv, Settings& settings) {
                     [&] { settings.time = true; });
     options.add("--verbosity", "N", "report log level (default 0)",
                 [&](const std::string& value, std::string& error) {
-                    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos) {
+                    errno = 0;
+                    const long parsed = std::strtol(value.c_str(), nullptr, 10);
+                    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos ||
+                        errno == ERANGE || parsed > INT_MAX) {
                         error = "--verbosity takes a number";
                         return false;
                     }
-                    settings.verbosity = std::stoi(value);
+                    settings.verbosity = static_cast<int>(parsed);
                     return true;
                 });
     std::vector<std::string> rest;

@@ -2,8 +2,10 @@
 // reaches the voice (the transcript), how much audio it made, and the result.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -144,6 +146,17 @@ TEST_F(RhSay, TheBuiltInVoiceSpeaksAt14000Hz) {
     EXPECT_EQ(run.rate, 14000u);
     EXPECT_GT(run.samples, 7000u);
     EXPECT_EQ(run.out, "result 1\n");
+}
+
+// A number past int is a usage error, not an exception out of main.
+TEST_F(RhSay, AnOversizedNumberIsAUsageError) {
+    for (const char* option : {"--voice", "--line", "--verbosity"}) {
+        const std::string command = std::string(RH_SAY) + " --root " + m_root.path() + " " +
+                                    option + " 99999999999 x >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << option;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << option;
+    }
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -32,6 +35,15 @@ TEST(RhVoices, PrintsTheBuiltInVoiceThenTheVoicesFolder) {
 TEST(RhVoices, WithoutTheBuiltInVoiceAniaComesFirst) {
     const std::string out = run("--no-nivla");
     EXPECT_EQ(out.substr(0, out.find('\n')), "0\tAnia\tAnia\t1045\tpl-PL\tPolish\t22050");
+}
+
+// A number past int is a usage error, not an exception out of main.
+TEST(RhVoices, AnOversizedVerbosityIsAUsageError) {
+    const std::string command = std::string(RH_VOICES) + " --root " + DEVICE_IMAGE +
+                                " --verbosity 99999999999 >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 2);
 }
 
 }  // namespace
