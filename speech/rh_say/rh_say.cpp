@@ -167,6 +167,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rh-say: cannot load %s\n", nivla ? "Rhodal" : "Nivla");
         return kExitFailure;
     }
+    // Bound as the shell binds: every export present, or nothing is called.
+    for (const char* name : {RHODAL_EXPORT_NAMES}) {
+        if (!platform::librarySymbol(rh.module, name)) {
+            std::fprintf(stderr, "rh-say: Rhodal lacks %s\n", name);
+            return kExitFailure;
+        }
+    }
     RH(rh, set_g_hNivlaInstance)(nivla);
     const std::u16string filtering = utf8ToUtf16(s.filtering);
     const std::u16string dictionary = utf8ToUtf16(s.dictionary);
