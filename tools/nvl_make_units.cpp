@@ -129,9 +129,8 @@ void normalise(std::vector<double>& samples, double peak) {
 
 // One steady period of a voiced sound with formants f1 f2 f3: a glottal pulse train through the
 // resonators, run until it settles, then its last period.
-std::vector<double> voicedPeriod(double f1, double f2, double f3, double level, double noiseShare,
-                                 Noise& noise) {
-  Resonator r1(f1, 70), r2(f2, 90), r3(f3, 150);
+std::vector<double> voicedPeriod(const Model& m, Noise& noise) {
+  Resonator r1(m.f1, 70), r2(m.f2, 90), r3(m.f3, 150);
   std::vector<double> period(kPeriod);
   const int periods = 12;
   for (int p = 0; p < periods; ++p) {
@@ -149,16 +148,28 @@ std::vector<double> voicedPeriod(double f1, double f2, double f3, double level, 
   mean /= kPeriod;
   for (double& s : period) s -= mean;
   normalise(period, 1.0);
+  const double noiseShare = m.noise;
   if (noiseShare > 0) {
-    Resonator shape(f2 + 2500, 2000);
+    Resonator shape(m.f2 + 2500, 2000);
     std::vector<double> hiss(kPeriod);
     for (double& s : hiss) s = shape.step(noise.next());
     normalise(hiss, 1.0);
     for (int i = 0; i < kPeriod; ++i) period[i] = (1 - noiseShare) * period[i] + noiseShare * hiss[i];
     normalise(period, 1.0);
   }
-  for (double& s : period) s *= level * kVoicedPeak;
+  for (double& s : period) s *= m.level * kVoicedPeak;
   return period;
+}
+
+// The voiced sound half-way between a and b: the glide from one to the other.
+Model midway(const Model& a, const Model& b) {
+  Model m = a;
+  m.f1 = (a.f1 + b.f1) / 2;
+  m.f2 = (a.f2 + b.f2) / 2;
+  m.f3 = (a.f3 + b.f3) / 2;
+  m.level = (a.level + b.level) / 2;
+  m.noise = (a.noise + b.noise) / 2;
+  return m;
 }
 
 std::vector<double> noiseStretch(const Model& m, Noise& noise) {
@@ -231,7 +242,7 @@ int main(int argc, char** argv) {
   for (int p = 0; p < kPhonemes; ++p) {
     const Model& m = kModel[p];
     if (m.kind == Kind::Voiced) {
-      steady[p] = set.store(voicedPeriod(m.f1, m.f2, m.f3, m.level, m.noise, noise));
+      steady[p] = set.store(voicedPeriod(m, noise));
       steadyLength[p] = kPeriod;
     } else if (m.kind == Kind::Noise) {
       steady[p] = set.store(noiseStretch(m, noise));
@@ -246,9 +257,7 @@ int main(int argc, char** argv) {
     for (int g = 0; g < kPhonemes; ++g) {
       const Model &a = kModel[f], &b = kModel[g];
       if (a.kind != Kind::Voiced || b.kind != Kind::Voiced || f == g) continue;
-      transition[f * kPhonemes + g] =
-          set.store(voicedPeriod((a.f1 + b.f1) / 2, (a.f2 + b.f2) / 2, (a.f3 + b.f3) / 2,
-                                 (a.level + b.level) / 2, (a.noise + b.noise) / 2, noise));
+      transition[f * kPhonemes + g] = set.store(voicedPeriod(midway(a, b), noise));
     }
   }
   if (set.codes.size() > static_cast<std::size_t>(kCodes)) {
@@ -266,7 +275,7 @@ int main(int argc, char** argv) {
   };
   for (int f = 0; f < kPhonemes; ++f) {
     for (int g = 0; g < kPhonemes; ++g) {
-      Unit* unit = &set.units[f * 126 + g * 3];
+      Unit* unit = &set.units[(f * kPhonemes + g) * 3];
       near(f, unit[0]);
       near(g, unit[2]);
       const int32_t between = transition[f * kPhonemes + g];

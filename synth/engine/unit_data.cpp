@@ -1,5 +1,7 @@
 #include "synth/engine/unit_data.h"
 
+#include <VStrings>
+
 #include "platform/files.h"
 
 namespace nvl {
@@ -37,21 +39,20 @@ std::vector<T> littleEndian(const std::vector<unsigned char>& bytes) {
 int loadUnitFiles(const std::u16string& folder, UnitData* data, std::string* failedFile) {
   std::u16string base = folder;
   if (!base.empty() && base.back() != u'\\') base += u'\\';
+  // The files in load order; a missing or short file i fails with code -(i + 1).
   struct FileSpec {
     const char* name;
-    const char16_t* wideName;
     std::size_t bytes;
-    int code;
-  } files[] = {{"daneshort.bin", u"daneshort.bin", kCodeCount * 2u, -1},
-               {"adrlong.bin", u"adrlong.bin", kUnitCount * 4u, -2},
-               {"intershort.bin", u"intershort.bin", kUnitCount * 2u, -3},
-               {"dlugvdl.bin", u"dlugvdl.bin", kUnitCount * 2u, -4},
-               {"lenvdl.bin", u"lenvdl.bin", kUnitCount * 2u, -5}};
+  } files[] = {{"daneshort.bin", kCodeCount * 2u},
+               {"adrlong.bin", kUnitCount * 4u},
+               {"intershort.bin", kUnitCount * 2u},
+               {"dlugvdl.bin", kUnitCount * 2u},
+               {"lenvdl.bin", kUnitCount * 2u}};
   std::vector<unsigned char> bytes[5];
   for (int i = 0; i < 5; ++i) {
-    if (!readExactly(base + files[i].wideName, &bytes[i], files[i].bytes)) {
+    if (!readExactly(base + utf8ToUtf16(files[i].name), &bytes[i], files[i].bytes)) {
       if (failedFile) *failedFile = files[i].name;
-      return files[i].code;
+      return -(i + 1);
     }
   }
   UnitData loaded;

@@ -17,6 +17,7 @@
 #include "platform/audio_settings.h"
 #include "platform/settings.h"
 #include "synth/engine/binding.h"
+#include "tests/synth/bench_requests.h"
 
 extern char** environ;
 
@@ -31,21 +32,7 @@ const char* const kParagraph =
     "więcej niż w zeszłym roku. ";
 
 std::vector<std::u16string> requests(std::size_t totalChars, std::size_t size) {
-  std::u16string text;
-  const std::u16string paragraph = utf8ToUtf16(kParagraph);
-  while (text.size() < totalChars) text += paragraph;
-  text.resize(totalChars);
-  std::vector<std::u16string> out;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = std::min(text.size(), start + size);
-    if (end < text.size()) {
-      std::size_t space = text.rfind(u' ', end);
-      if (space != std::u16string::npos && space > start) end = space + 1;
-    }
-    out.push_back(text.substr(start, end - start));
-    start = end;
-  }
-  return out;
+  return benchRequests(kParagraph, totalChars, size);
 }
 
 long long bytesWritten() {

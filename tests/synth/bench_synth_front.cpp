@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include <VStrings>
-
 #include "synth/front/phrase_reader.h"
+#include "tests/synth/bench_requests.h"
 
 namespace {
 
@@ -20,24 +19,8 @@ const char* const kParagraph =
     "więcej niż w zeszłym roku. Mgr Nowak przeczytał w gazecie, że w 2024 roku przewieziono "
     "ponad 3500000 osób, a na trasie ustawiono 480 nowych znaków. ";
 
-// The text cut at spaces into requests of at most `size` characters.
 std::vector<std::u16string> requests(std::size_t totalChars, std::size_t size) {
-  std::u16string text;
-  const std::u16string paragraph = utf8ToUtf16(kParagraph);
-  while (text.size() < totalChars) text += paragraph;
-  text.resize(totalChars);
-  std::vector<std::u16string> out;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = std::min(text.size(), start + size);
-    if (end < text.size()) {
-      std::size_t space = text.rfind(u' ', end);
-      if (space != std::u16string::npos && space > start) end = space + 1;
-    }
-    out.push_back(text.substr(start, end - start));
-    start = end;
-  }
-  return out;
+  return benchRequests(kParagraph, totalChars, size);
 }
 
 int runFrontEnd(nvl::PhraseReader& reader, const std::u16string& text) {
