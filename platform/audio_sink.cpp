@@ -18,6 +18,7 @@
 
 #include "platform/audio_settings.h"
 #include "platform/clock.h"
+#include "platform/line_log.h"
 #include "platform/line_ring.h"
 #include "platform/settings.h"
 #include "platform/settings_internal.h"
@@ -384,11 +385,8 @@ void logAudioLine(const char* text, std::size_t length) {
     AudioState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.events.push(whole, size);
-    if (s.eventFile) {
-        std::fwrite(whole, 1, size, s.eventFile);
-        std::fputc('\n', s.eventFile);
-        std::fflush(s.eventFile);
-    }
+    if (s.eventFile)
+        internal::writeFlushedLine(s.eventFile, whole, size);
 }
 
 }  // namespace

@@ -33,6 +33,10 @@ private:
     std::deque<std::string> m_lines;
 };
 
+// Appends the line and a newline to the file and flushes it, so a power-off loses no whole line;
+// false when any of it failed. Every line log and the transcript write through this.
+bool writeFlushedLine(std::FILE* file, const char* text, std::size_t length);
+
 // "<device ms>" as the logs print it: whole milliseconds since the process started.
 std::string deviceMsStamp();
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/line_log.h"
 #include "platform/line_ring.h"
 #include "platform/settings.h"
 #include "platform/settings_internal.h"
@@ -64,17 +65,14 @@ void appendField(TranscriptState& s, const std::u16string& field) {
 void writeLine(TranscriptState& s) {
     const std::string& line = s.line;
     if (s.file && !s.fileFailed) {
-        if (std::fputs(line.c_str(), s.file) < 0 || std::fputc('\n', s.file) == EOF ||
-            std::fflush(s.file) != 0) {
+        if (!internal::writeFlushedLine(s.file, line.data(), line.size())) {
             // Speech goes on without its transcript file; say so once.
             std::fprintf(stderr, "transcript: cannot write %s\n", s.filePath.c_str());
             s.fileFailed = true;
         }
     }
     if (s.toStdout) {
-        std::fputs(line.c_str(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
+        internal::writeFlushedLine(stdout, line.data(), line.size());
     }
     s.lines.push(line.data(), line.size());
 }
