@@ -33,8 +33,6 @@ enum class SinkKind { Null, NullPaced, Wav, Real };
 // Only the host's own sound servers and cards: never out123's file, raw, test or dummy
 // modules, nor back ends (OpenAL's) that may fall back to a silent output of their own.
 constexpr const char* kRealDrivers = "pulse,alsa";
-constexpr std::size_t kMemoryEventLimit = 100000;
-constexpr std::size_t kMemoryEventBytes = kMemoryEventLimit * 64;
 
 struct AudioState {
     std::mutex mutex;
@@ -42,7 +40,7 @@ struct AudioState {
     std::string setting = "null";
     std::string wavFolder;  // wav: the capture folder
     bool wavInstant = false;
-    internal::LineRing events{kMemoryEventLimit, kMemoryEventBytes};  // the in-memory event log
+    internal::LineRing events;  // the in-memory event log
     FILE* eventFile = nullptr;       // DIR/audio-events.log with a wav sink
     int openCount = 0;               // wave-out opens so far
 };

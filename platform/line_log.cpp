@@ -8,9 +8,6 @@
 #include "platform/clock.h"
 
 namespace platform::internal {
-namespace {
-constexpr std::size_t kMemoryLines = 100000;
-}
 
 LineLog::~LineLog() {
     if (m_file)
@@ -46,14 +43,12 @@ void LineLog::add(const std::string& line) {
             m_failed = true;
         }
     }
-    if (m_lines.size() >= kMemoryLines)
-        m_lines.pop_front();
-    m_lines.push_back(line);
+    m_lines.push(line.data(), line.size());
 }
 
 std::vector<std::string> LineLog::lines() const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return {m_lines.begin(), m_lines.end()};
+    return m_lines.lines();
 }
 
 void LineLog::clear() {

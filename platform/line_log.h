@@ -4,10 +4,11 @@
 #pragma once
 
 #include <cstdio>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/line_ring.h"
 
 namespace platform::internal {
 
@@ -30,7 +31,7 @@ private:
     mutable std::mutex m_mutex;
     std::FILE* m_file = nullptr;
     bool m_failed = false;
-    std::deque<std::string> m_lines;
+    LineRing m_lines;
 };
 
 // Appends the line and a newline to the file and flushes it, so a power-off loses no whole line;

@@ -15,17 +15,13 @@
 namespace platform {
 namespace {
 
-// A long session must not grow without bound; tests read far fewer lines than this.
-constexpr std::size_t kMemoryLines = 100000;
-constexpr std::size_t kMemoryBytes = kMemoryLines * 64;
-
 struct TranscriptState {
     std::mutex mutex;               // one line at a time, whole, to every destination
     std::FILE* file = nullptr;      // the --transcript file, kept open in append mode
     std::string filePath;           // for the one error line a failing file gets
     bool fileFailed = false;        // a write failed: said once, then the file is left alone
     bool toStdout = false;          // the terminal front end prints the transcript
-    internal::LineRing lines{kMemoryLines, kMemoryBytes};  // for tests
+    internal::LineRing lines;  // for tests
     std::string line;     // the line being written: reused, so speaking allocates nothing
     std::string scratch;  // a field in UTF-8 before escaping
 };
