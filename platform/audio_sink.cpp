@@ -195,9 +195,14 @@ public:
         finish();
     }
 
-    // Fixes the header's sizes and closes the file.
     void finish() {
         std::lock_guard<std::mutex> lock(m_mutex);
+        closeLocked();
+    }
+
+private:
+    // Fixes the header's sizes to what was written and closes the file.
+    void closeLocked() {
         if (!m_file)
             return;
         std::string header = wavHeader(m_format, m_dataBytes);
@@ -208,17 +213,14 @@ public:
         m_file = nullptr;
     }
 
-private:
     void fail(const std::string& why) {
         std::lock_guard<std::mutex> lock(m_mutex);
         failLocked(why);
     }
-    // Capture stops; the device goes on playing at its pace.
+    // Capture stops, keeping what it holds playable; the device goes on playing at its pace.
     void failLocked(const std::string& why) {
         internal::logAudioEvent(m_device + " capture stopped: " + why);
-        if (m_file)
-            std::fclose(m_file);
-        m_file = nullptr;
+        closeLocked();
     }
 
     const WaveFormat m_format;
