@@ -18,6 +18,7 @@
 
 #include "platform/audio_settings.h"
 #include "platform/clock.h"
+#include "platform/line_log.h"
 #include "platform/line_ring.h"
 #include "platform/settings.h"
 #include "platform/settings_internal.h"
@@ -32,8 +33,6 @@ enum class SinkKind { Null, NullPaced, Wav, Real };
 // Only the host's own sound servers and cards: never out123's file, raw, test or dummy
 // modules, nor back ends (OpenAL's) that may fall back to a silent output of their own.
 constexpr const char* kRealDrivers = "pulse,alsa";
-constexpr std::size_t kMemoryEventLimit = 100000;
-constexpr std::size_t kMemoryEventBytes = kMemoryEventLimit * 64;
 
 struct AudioState {
     std::mutex mutex;
@@ -41,7 +40,7 @@ struct AudioState {
     std::string setting = "null";
     std::string wavFolder;  // wav: the capture folder
     bool wavInstant = false;
-    internal::LineRing events{kMemoryEventLimit, kMemoryEventBytes};  // the in-memory event log
+    internal::LineRing events;  // the in-memory event log
     FILE* eventFile = nullptr;       // DIR/audio-events.log with a wav sink
     int openCount = 0;               // wave-out opens so far
 };
@@ -196,9 +195,14 @@ public:
         finish();
     }
 
-    // Fixes the header's sizes and closes the file.
     void finish() {
         std::lock_guard<std::mutex> lock(m_mutex);
+        closeLocked();
+    }
+
+private:
+    // Fixes the header's sizes to what was written and closes the file.
+    void closeLocked() {
         if (!m_file)
             return;
         std::string header = wavHeader(m_format, m_dataBytes);
@@ -209,17 +213,14 @@ public:
         m_file = nullptr;
     }
 
-private:
     void fail(const std::string& why) {
         std::lock_guard<std::mutex> lock(m_mutex);
         failLocked(why);
     }
-    // Capture stops; the device goes on playing at its pace.
+    // Capture stops, keeping what it holds playable; the device goes on playing at its pace.
     void failLocked(const std::string& why) {
         internal::logAudioEvent(m_device + " capture stopped: " + why);
-        if (m_file)
-            std::fclose(m_file);
-        m_file = nullptr;
+        closeLocked();
     }
 
     const WaveFormat m_format;
@@ -384,11 +385,8 @@ void logAudioLine(const char* text, std::size_t length) {
     AudioState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.events.push(whole, size);
-    if (s.eventFile) {
-        std::fwrite(whole, 1, size, s.eventFile);
-        std::fputc('\n', s.eventFile);
-        std::fflush(s.eventFile);
-    }
+    if (s.eventFile)
+        internal::writeFlushedLine(s.eventFile, whole, size);
 }
 
 }  // namespace

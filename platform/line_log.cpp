@@ -8,9 +8,6 @@
 #include "platform/clock.h"
 
 namespace platform::internal {
-namespace {
-constexpr std::size_t kMemoryLines = 100000;
-}
 
 LineLog::~LineLog() {
     if (m_file)
@@ -41,25 +38,27 @@ void LineLog::setFile(const std::string& hostPath) {
 void LineLog::add(const std::string& line) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_file && !m_failed) {
-        if (std::fputs(line.c_str(), m_file) < 0 || std::fputc('\n', m_file) == EOF ||
-            std::fflush(m_file) != 0) {
+        if (!writeFlushedLine(m_file, line.data(), line.size())) {
             std::fprintf(stderr, "%s: write failed\n", m_name);
             m_failed = true;
         }
     }
-    if (m_lines.size() >= kMemoryLines)
-        m_lines.pop_front();
-    m_lines.push_back(line);
+    m_lines.push(line.data(), line.size());
 }
 
 std::vector<std::string> LineLog::lines() const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return {m_lines.begin(), m_lines.end()};
+    return m_lines.lines();
 }
 
 void LineLog::clear() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_lines.clear();
+}
+
+bool writeFlushedLine(std::FILE* file, const char* text, std::size_t length) {
+    return std::fwrite(text, 1, length, file) == length && std::fputc('\n', file) != EOF &&
+           std::fflush(file) == 0;
 }
 
 std::string deviceMsStamp() {

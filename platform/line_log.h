@@ -4,10 +4,11 @@
 #pragma once
 
 #include <cstdio>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/line_ring.h"
 
 namespace platform::internal {
 
@@ -30,8 +31,12 @@ private:
     mutable std::mutex m_mutex;
     std::FILE* m_file = nullptr;
     bool m_failed = false;
-    std::deque<std::string> m_lines;
+    LineRing m_lines;
 };
+
+// Appends the line and a newline to the file and flushes it, so a power-off loses no whole line;
+// false when any of it failed. Every line log and the transcript write through this.
+bool writeFlushedLine(std::FILE* file, const char* text, std::size_t length);
 
 // "<device ms>" as the logs print it: whole milliseconds since the process started.
 std::string deviceMsStamp();

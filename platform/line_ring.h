@@ -11,9 +11,13 @@
 namespace platform {
 namespace internal {
 
+// What every log keeps: a long session must not grow without bound; tests read far fewer lines.
+constexpr std::size_t kLogMemoryLines = 100000;
+constexpr std::size_t kLogMemoryBytes = kLogMemoryLines * 64;
+
 class LineRing {
 public:
-    LineRing(std::size_t maxLines, std::size_t maxBytes);
+    explicit LineRing(std::size_t maxLines = kLogMemoryLines, std::size_t maxBytes = kLogMemoryBytes);
     void push(const char* text, std::size_t length);  // a longer line than the budget is cut
     std::vector<std::string> lines() const;           // oldest first
     void clear();

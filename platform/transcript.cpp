@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/line_log.h"
 #include "platform/line_ring.h"
 #include "platform/settings.h"
 #include "platform/settings_internal.h"
@@ -14,17 +15,13 @@
 namespace platform {
 namespace {
 
-// A long session must not grow without bound; tests read far fewer lines than this.
-constexpr std::size_t kMemoryLines = 100000;
-constexpr std::size_t kMemoryBytes = kMemoryLines * 64;
-
 struct TranscriptState {
     std::mutex mutex;               // one line at a time, whole, to every destination
     std::FILE* file = nullptr;      // the --transcript file, kept open in append mode
     std::string filePath;           // for the one error line a failing file gets
     bool fileFailed = false;        // a write failed: said once, then the file is left alone
     bool toStdout = false;          // the terminal front end prints the transcript
-    internal::LineRing lines{kMemoryLines, kMemoryBytes};  // for tests
+    internal::LineRing lines;  // for tests
     std::string line;     // the line being written: reused, so speaking allocates nothing
     std::string scratch;  // a field in UTF-8 before escaping
 };
@@ -64,17 +61,14 @@ void appendField(TranscriptState& s, const std::u16string& field) {
 void writeLine(TranscriptState& s) {
     const std::string& line = s.line;
     if (s.file && !s.fileFailed) {
-        if (std::fputs(line.c_str(), s.file) < 0 || std::fputc('\n', s.file) == EOF ||
-            std::fflush(s.file) != 0) {
+        if (!internal::writeFlushedLine(s.file, line.data(), line.size())) {
             // Speech goes on without its transcript file; say so once.
             std::fprintf(stderr, "transcript: cannot write %s\n", s.filePath.c_str());
             s.fileFailed = true;
         }
     }
     if (s.toStdout) {
-        std::fputs(line.c_str(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
+        internal::writeFlushedLine(stdout, line.data(), line.size());
     }
     s.lines.push(line.data(), line.size());
 }

@@ -9,16 +9,15 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 #include "platform/audio_settings.h"
 #include "platform/audio_sink.h"
 #include "platform/device_wait.h"
+#include "platform/host_files.h"
 #include "platform/settings.h"
 #include "platform/wav_file.h"
 
@@ -222,16 +221,6 @@ void runDevice(WaveInDevice& d) {
     }
 }
 
-bool readHostFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    bytes = content.str();
-    return !in.bad();
-}
-
 }  // namespace
 
 WaveInDevice::~WaveInDevice() {
@@ -405,7 +394,7 @@ bool setAudioInput(const std::string& hostPath) {
     if (!hostPath.empty()) {
         std::string bytes;
         WavContents contents;
-        if (readHostFile(hostPath, bytes) && parseWav(bytes, contents) &&
+        if (internal::readHostFile(hostPath, bytes) && parseWav(bytes, contents) &&
             contents.format.channels == 1 && contents.format.bitsPerSample == 16 &&
             contents.format.samplesPerSecond > 0) {
             source = std::make_shared<Source>();

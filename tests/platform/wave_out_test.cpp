@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <atomic>
@@ -291,6 +294,52 @@ TEST_F(WaveOut, CaptureHoldsThePlayedSamples) {
     sf_close(file);
     back.resize(1400);
     EXPECT_EQ(back, samples);
+}
+
+// A disk that fills mid-capture stops it, but the samples already written stay readable.
+TEST_F(WaveOut, ACaptureCutShortByAFullDiskKeepsWhatItHolds) {
+    test::TempDeviceRoot root;
+    std::string folder = root.host("captures");
+    ASSERT_TRUE(sim::setAudioSink("wav:" + folder + ",instant"));
+    WaveFormat tone = WaveFormat::pcm(14000, 1, 16);
+    Buffers buffers(2, 2800);
+    for (std::size_t i = 0; i < 2800; ++i)
+        buffers.data[0][i] = static_cast<char>(i * 7);
+    WaveOutHandle device = nullptr;
+    ASSERT_EQ(openWaveOut(&device, kWaveMapper, &tone, nullptr, 0), kWaveOk);
+    buffers.prepare(device);
+
+    // No file may grow past the header and the first buffer: the second write fails as on a
+    // full disk (EFBIG instead of the signal).
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit oldLimit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    rlimit limit = oldLimit;
+    limit.rlim_cur = 44 + 2800;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    buffers.writeAll(device);
+    for (auto& header : buffers.headers)
+        while (!waveHeaderDone(header))
+            std::this_thread::yield();
+    EXPECT_EQ(closeWaveOut(device), kWaveOk);
+    setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldHandler);
+
+    auto events = sim::audioEvents();
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const std::string& line) {
+        return line.find("capture stopped") != std::string::npos;
+    }));
+    SF_INFO info{};
+    SNDFILE* file = nullptr;  // earlier tests in this process took the first open numbers
+    for (int n = 1; n < 100 && !file; ++n)
+        file = sf_open((folder + "/waveout-" + std::to_string(n) + ".wav").c_str(), SFM_READ,
+                       &info);
+    ASSERT_NE(file, nullptr);
+    std::vector<char> back(4000);
+    EXPECT_EQ(sf_read_raw(file, back.data(), static_cast<sf_count_t>(back.size())), 2800);
+    sf_close(file);
+    back.resize(2800);
+    EXPECT_EQ(back, buffers.data[0]);
 }
 
 }  // namespace
