@@ -11,7 +11,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -92,18 +92,21 @@ struct WaveOutDevice {
 namespace {
 
 std::mutex g_devicesMutex;
-std::set<WaveOutDevice*> g_devices;  // open handles; a closed or foreign handle is refused
+// Open handles; a closed or foreign handle is refused. Each call holds its device's owner for
+// its whole length, so a close on another thread cannot free the device under it.
+std::map<WaveOutDevice*, std::shared_ptr<WaveOutDevice>> g_devices;
 
 std::mutex g_codecMutex;
 std::array<uint16_t, 128> g_codec{};  // register values as last written
 
-bool isOpen(WaveOutDevice* device) {
+std::shared_ptr<WaveOutDevice> findOpen(WaveOutDevice* device) {
     std::lock_guard<std::mutex> lock(g_devicesMutex);
-    return g_devices.count(device) != 0;
+    auto found = g_devices.find(device);
+    return found == g_devices.end() ? nullptr : found->second;
 }
 
-uint32_t refuse(WaveOutDevice* device, const char* call, uint32_t result) {
-    std::string name = device && isOpen(device) ? device->name : std::string("waveout");
+uint32_t refuse(const WaveOutDevice* device, const char* call, uint32_t result) {
+    std::string name = device ? device->name : std::string("waveout");
     internal::logAudioEvent(name + " error " + call + " result=" + std::to_string(result));
     return result;
 }
@@ -245,10 +248,11 @@ uint32_t openWaveOutNamed(WaveOutDevice** device, const WaveFormat* format,
     logAudioEvent(opened->name + " open rate=" + std::to_string(format->samplesPerSecond) +
                   " bits=" + std::to_string(format->bitsPerSample) +
                   " channels=" + std::to_string(format->channels));
-    WaveOutDevice* raw = opened.release();
+    std::shared_ptr<WaveOutDevice> owner(std::move(opened));
+    WaveOutDevice* raw = owner.get();
     {
         std::lock_guard<std::mutex> lock(g_devicesMutex);
-        g_devices.insert(raw);
+        g_devices.emplace(raw, std::move(owner));
     }
     *device = raw;  // before the thread: the open callback may already use the handle
     raw->thread = std::thread([raw] { runDevice(*raw); });
@@ -268,9 +272,11 @@ uint32_t openWaveOut(WaveOutHandle* device, uint32_t deviceId, const WaveFormat*
     return internal::openWaveOutNamed(device, format, callback, instance, "");
 }
 
-uint32_t prepareWaveOutHeader(WaveOutHandle device, WaveHeader* header) {
-    if (!isOpen(device))
-        return refuse(device, "prepare", kWaveInvalidHandle);
+uint32_t prepareWaveOutHeader(WaveOutHandle handle, WaveHeader* header) {
+    const std::shared_ptr<WaveOutDevice> owner = findOpen(handle);
+    if (!owner)
+        return refuse(nullptr, "prepare", kWaveInvalidHandle);
+    WaveOutDevice* const device = owner.get();
     if (!header)
         return refuse(device, "prepare", kWaveInvalidParameter);
     std::lock_guard<std::mutex> lock(device->mutex);
@@ -278,9 +284,11 @@ uint32_t prepareWaveOutHeader(WaveOutHandle device, WaveHeader* header) {
     return kWaveOk;
 }
 
-uint32_t unprepareWaveOutHeader(WaveOutHandle device, WaveHeader* header) {
-    if (!isOpen(device))
-        return refuse(device, "unprepare", kWaveInvalidHandle);
+uint32_t unprepareWaveOutHeader(WaveOutHandle handle, WaveHeader* header) {
+    const std::shared_ptr<WaveOutDevice> owner = findOpen(handle);
+    if (!owner)
+        return refuse(nullptr, "unprepare", kWaveInvalidHandle);
+    WaveOutDevice* const device = owner.get();
     if (!header)
         return refuse(device, "unprepare", kWaveInvalidParameter);
     std::lock_guard<std::mutex> lock(device->mutex);
@@ -290,9 +298,11 @@ uint32_t unprepareWaveOutHeader(WaveOutHandle device, WaveHeader* header) {
     return kWaveOk;
 }
 
-uint32_t writeWaveOut(WaveOutHandle device, WaveHeader* header) {
-    if (!isOpen(device))
-        return refuse(device, "write", kWaveInvalidHandle);
+uint32_t writeWaveOut(WaveOutHandle handle, WaveHeader* header) {
+    const std::shared_ptr<WaveOutDevice> owner = findOpen(handle);
+    if (!owner)
+        return refuse(nullptr, "write", kWaveInvalidHandle);
+    WaveOutDevice* const device = owner.get();
     if (!header || (!header->data && header->length))
         return refuse(device, "write", kWaveInvalidParameter);
     std::lock_guard<std::mutex> lock(device->mutex);
@@ -311,9 +321,11 @@ uint32_t writeWaveOut(WaveOutHandle device, WaveHeader* header) {
     return kWaveOk;
 }
 
-uint32_t pauseWaveOut(WaveOutHandle device) {
-    if (!isOpen(device))
-        return refuse(device, "pause", kWaveInvalidHandle);
+uint32_t pauseWaveOut(WaveOutHandle handle) {
+    const std::shared_ptr<WaveOutDevice> owner = findOpen(handle);
+    if (!owner)
+        return refuse(nullptr, "pause", kWaveInvalidHandle);
+    WaveOutDevice* const device = owner.get();
     std::lock_guard<std::mutex> lock(device->mutex);
     if (!device->paused) {
         device->paused = true;
@@ -323,9 +335,11 @@ uint32_t pauseWaveOut(WaveOutHandle device) {
     return kWaveOk;
 }
 
-uint32_t restartWaveOut(WaveOutHandle device) {
-    if (!isOpen(device))
-        return refuse(device, "restart", kWaveInvalidHandle);
+uint32_t restartWaveOut(WaveOutHandle handle) {
+    const std::shared_ptr<WaveOutDevice> owner = findOpen(handle);
+    if (!owner)
+        return refuse(nullptr, "restart", kWaveInvalidHandle);
+    WaveOutDevice* const device = owner.get();
     std::lock_guard<std::mutex> lock(device->mutex);
     if (device->paused) {
         double stood = deviceElapsedMs() - device->pausedAt;
@@ -338,12 +352,16 @@ uint32_t restartWaveOut(WaveOutHandle device) {
     return kWaveOk;
 }
 
-uint32_t resetWaveOut(WaveOutHandle device) {
-    if (!isOpen(device))
-        return refuse(device, "reset", kWaveInvalidHandle);
+uint32_t resetWaveOut(WaveOutHandle handle) {
+    const std::shared_ptr<WaveOutDevice> owner = findOpen(handle);
+    if (!owner)
+        return refuse(nullptr, "reset", kWaveInvalidHandle);
+    WaveOutDevice* const device = owner.get();
     if (onDeviceThread(*device))
         return refuse(device, "reset", kWaveHandleBusy);
     std::unique_lock<std::mutex> lock(device->mutex);
+    if (device->closing)  // its thread is ending: nothing would serve the reset
+        return refuse(device, "reset", kWaveInvalidHandle);
     uint64_t ticket = ++device->resetsAsked;
     device->wake.notify_all();
     device->resetServed.wait(lock, [&] { return device->resetsServed >= ticket; });
@@ -352,13 +370,17 @@ uint32_t resetWaveOut(WaveOutHandle device) {
     return kWaveOk;
 }
 
-uint32_t closeWaveOut(WaveOutHandle device) {
-    if (!isOpen(device))
-        return refuse(device, "close", kWaveInvalidHandle);
+uint32_t closeWaveOut(WaveOutHandle handle) {
+    const std::shared_ptr<WaveOutDevice> owner = findOpen(handle);
+    if (!owner)
+        return refuse(nullptr, "close", kWaveInvalidHandle);
+    WaveOutDevice* const device = owner.get();
     if (onDeviceThread(*device))
         return refuse(device, "close", kWaveHandleBusy);
     {
         std::lock_guard<std::mutex> lock(device->mutex);
+        if (device->closing)  // another thread is closing it
+            return refuse(device, "close", kWaveInvalidHandle);
         if (!device->queue.empty())
             return refuse(device, "close", kWaveStillPlaying);
         device->closing = true;
@@ -371,13 +393,14 @@ uint32_t closeWaveOut(WaveOutHandle device) {
         g_devices.erase(device);
     }
     internal::logAudioEvent(device->name + " close");
-    delete device;
-    return kWaveOk;
+    return kWaveOk;  // the last call holding the device frees it
 }
 
-uint32_t setWaveOutVolume(WaveOutHandle device, uint32_t volume) {
-    if (!isOpen(device))
-        return refuse(device, "volume", kWaveInvalidHandle);
+uint32_t setWaveOutVolume(WaveOutHandle handle, uint32_t volume) {
+    const std::shared_ptr<WaveOutDevice> owner = findOpen(handle);
+    if (!owner)
+        return refuse(nullptr, "volume", kWaveInvalidHandle);
+    WaveOutDevice* const device = owner.get();
     std::lock_guard<std::mutex> lock(device->mutex);
     device->sink->setVolume(volume);
     return kWaveOk;

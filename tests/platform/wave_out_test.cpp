@@ -241,6 +241,33 @@ TEST_F(WaveOut, RefusalsHaveTheirCodes) {
     EXPECT_EQ(std::u16string(text), u"The audio format is not supported.");
 }
 
+// Stopping speech (pause, reset) can race the processing thread closing its device: every call
+// on a handle being closed gets a result, never freed memory (ASan and TSan watch this).
+TEST_F(WaveOut, CallsRacingACloseGetAResultNotFreedMemory) {
+    for (int round = 0; round < 50; ++round) {
+        WaveOutHandle device = nullptr;
+        ASSERT_EQ(openWaveOut(&device, 0, &format, nullptr, 0), kWaveOk);
+        std::atomic<bool> closed{false};
+        std::atomic<int> unexpected{0};
+        std::thread caller([&] {
+            do {
+                for (uint32_t result : {pauseWaveOut(device), restartWaveOut(device),
+                                        resetWaveOut(device), setWaveOutVolume(device, 0xFFFF)}) {
+                    if (result != kWaveOk && result != kWaveInvalidHandle)
+                        ++unexpected;
+                }
+            } while (!closed);
+        });
+        std::this_thread::yield();
+        const uint32_t result = closeWaveOut(device);
+        closed = true;
+        caller.join();
+        EXPECT_EQ(result, kWaveOk);
+        EXPECT_EQ(unexpected, 0);
+        EXPECT_EQ(pauseWaveOut(device), kWaveInvalidHandle);
+    }
+}
+
 TEST_F(WaveOut, CodecRegisterWritesAreKeptAndLogged) {
     sim::clearAudioEvents();
     EXPECT_EQ(waveOutMessage(0, kCodecRegisterMessage, 4, 2056), kWaveOk);
