@@ -14,6 +14,7 @@
 
 #include "platform/attribute_store.h"
 #include "platform/device_paths.h"
+#include "platform/host_files.h"
 #include "platform/host_stat.h"
 #include "platform/last_error.h"
 
@@ -50,19 +51,6 @@ bool isReadOnly(const HostPath& path) {
     return (internal::attributesOf(path.relative, path.isFolder) & kAttributeReadOnly) != 0;
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t done = ::write(fd, data, size);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done < 0)
-            return false;
-        data += done;
-        size -= static_cast<std::size_t>(done);
-    }
-    return true;
-}
-
 // Copies the bytes of one open file into another; errno is set on failure.
 bool copyBytes(int from, int to) {
     char buffer[65536];
@@ -74,7 +62,7 @@ bool copyBytes(int from, int to) {
             return false;
         if (got == 0)
             return true;
-        if (!writeAll(to, buffer, static_cast<std::size_t>(got)))
+        if (!internal::writeAll(to, buffer, static_cast<std::size_t>(got)))
             return false;
     }
 }

@@ -1,8 +1,9 @@
 // Small host-file helpers for the platform's own files (attribute store, registry): whole-file
-// read, power-cut-safe replace, and a stamp that tells when another process changed a file.
-// Internal to libplatform.
+// read, a full write, power-cut-safe replace, and a stamp that tells when another process changed
+// a file. Internal to libplatform.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,8 @@ struct HostFileStamp {
     }
 };
 
+// Writes every byte, going on after short writes and interruptions; errno is set on failure.
+bool writeAll(int fd, const char* data, std::size_t size);
 HostFileStamp hostFileStamp(const std::string& path);
 bool readHostFile(const std::string& path, std::string& bytes);
 // Writes a temporary file beside `path`, flushes it and renames it over `path`, creating the
