@@ -28,4 +28,18 @@ bool readHostFile(const std::string& path, std::string& bytes);
 // folder when needed; on failure the old file stays whole and the last error is set.
 bool writeHostFileAtomically(const std::string& path, const std::string& bytes);
 
+// Re-reads `path` into `value` through `parse` when its stamp differs from `stamp`, so a change
+// by another process (or a new root) is seen; a missing or unreadable file parses as empty.
+template <typename Value, typename Parse>
+void refreshFromHostFile(const std::string& path, HostFileStamp& stamp, Value& value, Parse parse) {
+    HostFileStamp now = hostFileStamp(path);
+    if (now == stamp)
+        return;
+    std::string text;
+    if (!readHostFile(path, text))
+        text.clear();
+    value = parse(text);
+    stamp = now;
+}
+
 }  // namespace platform::internal

@@ -136,12 +136,7 @@ std::string serialise(const Store& store) {
 }
 
 void refresh(RegistryState& s) {
-    internal::HostFileStamp now = internal::hostFileStamp(storePath());
-    if (now == s.stamp)
-        return;
-    std::string text;
-    s.store = internal::readHostFile(storePath(), text) ? parse(text) : Store();
-    s.stamp = now;
+    internal::refreshFromHostFile(storePath(), s.stamp, s.store, parse);
 }
 
 // Writes `next` through a temporary file and takes it as the store once it is on disk.
