@@ -32,16 +32,11 @@ bool failErrno(bool forFolder = false) {
     return fail(errorFromErrno(errno, forFolder));
 }
 
-// The error for a path that names nothing: 3 when a folder on the way is missing.
-uint32_t missingError(const HostPath& path) {
-    return path.parentExists ? kErrorFileNotFound : kErrorPathNotFound;
-}
-
 // Resolves a path that must name an entry: 2, or 3 when a folder on the way is missing.
 std::optional<HostPath> resolveExisting(const char16_t* devicePath) {
     std::optional<HostPath> path = resolveDevicePath(devicePath);
     if (path && !path->exists) {
-        setLastError(missingError(*path));
+        setLastError(path->missingError());
         return std::nullopt;
     }
     return path;
