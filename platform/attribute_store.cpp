@@ -55,12 +55,7 @@ std::shared_ptr<AttributeMap> parse(const std::string& text) {
 
 // Re-reads the store when another process (or a new root) changed it. Mutex held.
 void refresh(StoreState& s) {
-    HostFileStamp now = hostFileStamp(storePath());
-    if (now == s.stamp)
-        return;
-    std::string text;
-    s.map = readHostFile(storePath(), text) ? parse(text) : std::make_shared<AttributeMap>();
-    s.stamp = now;
+    refreshFromHostFile(storePath(), s.stamp, s.map, parse);
 }
 
 bool write(StoreState& s, std::shared_ptr<AttributeMap> map) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/export.h"
+#include "platform/last_error.h"
 
 namespace platform {
 
@@ -18,6 +19,9 @@ struct HostPath {
     bool exists = false;        // the whole path names an entry
     bool isFolder = false;      // ... and it is a folder
     bool parentExists = false;  // every component but the last is an existing folder
+
+    // The last error for a path that names nothing: 2, or 3 when a folder on the way is missing.
+    uint32_t missingError() const { return parentExists ? kErrorFileNotFound : kErrorPathNotFound; }
 };
 
 // Resolves a device path. Fails with last error 161 (null, empty, NUL inside, above the root,

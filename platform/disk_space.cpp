@@ -37,7 +37,7 @@ bool diskSpace(const char16_t* devicePath, DiskSpace& space) {
     if (!path)
         return false;
     if (!path->exists) {
-        setLastError(path->parentExists ? kErrorFileNotFound : kErrorPathNotFound);
+        setLastError(path->missingError());
         return false;
     }
     struct statvfs vfs;

@@ -61,7 +61,7 @@ bool FileSearch::start(const char16_t* pathPattern, FindData& first) {
         if (!path)
             return false;
         if (!path->exists || path->relative.empty()) {
-            setLastError(path->parentExists ? kErrorFileNotFound : kErrorPathNotFound);
+            setLastError(path->missingError());
             return false;
         }
         std::size_t slash = path->host.rfind('/');

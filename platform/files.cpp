@@ -14,6 +14,7 @@
 
 #include "platform/attribute_store.h"
 #include "platform/device_paths.h"
+#include "platform/host_files.h"
 #include "platform/host_stat.h"
 #include "platform/last_error.h"
 
@@ -31,16 +32,11 @@ bool failErrno(bool forFolder = false) {
     return fail(errorFromErrno(errno, forFolder));
 }
 
-// The error for a path that names nothing: 3 when a folder on the way is missing.
-uint32_t missingError(const HostPath& path) {
-    return path.parentExists ? kErrorFileNotFound : kErrorPathNotFound;
-}
-
 // Resolves a path that must name an entry: 2, or 3 when a folder on the way is missing.
 std::optional<HostPath> resolveExisting(const char16_t* devicePath) {
     std::optional<HostPath> path = resolveDevicePath(devicePath);
     if (path && !path->exists) {
-        setLastError(missingError(*path));
+        setLastError(path->missingError());
         return std::nullopt;
     }
     return path;
@@ -48,19 +44,6 @@ std::optional<HostPath> resolveExisting(const char16_t* devicePath) {
 
 bool isReadOnly(const HostPath& path) {
     return (internal::attributesOf(path.relative, path.isFolder) & kAttributeReadOnly) != 0;
-}
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t done = ::write(fd, data, size);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done < 0)
-            return false;
-        data += done;
-        size -= static_cast<std::size_t>(done);
-    }
-    return true;
 }
 
 // Copies the bytes of one open file into another; errno is set on failure.
@@ -74,7 +57,7 @@ bool copyBytes(int from, int to) {
             return false;
         if (got == 0)
             return true;
-        if (!writeAll(to, buffer, static_cast<std::size_t>(got)))
+        if (!internal::writeAll(to, buffer, static_cast<std::size_t>(got)))
             return false;
     }
 }

@@ -1,8 +1,9 @@
 // Small host-file helpers for the platform's own files (attribute store, registry): whole-file
-// read, power-cut-safe replace, and a stamp that tells when another process changed a file.
-// Internal to libplatform.
+// read, a full write, power-cut-safe replace, and a stamp that tells when another process changed
+// a file. Internal to libplatform.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,10 +20,26 @@ struct HostFileStamp {
     }
 };
 
+// Writes every byte, going on after short writes and interruptions; errno is set on failure.
+bool writeAll(int fd, const char* data, std::size_t size);
 HostFileStamp hostFileStamp(const std::string& path);
 bool readHostFile(const std::string& path, std::string& bytes);
 // Writes a temporary file beside `path`, flushes it and renames it over `path`, creating the
 // folder when needed; on failure the old file stays whole and the last error is set.
 bool writeHostFileAtomically(const std::string& path, const std::string& bytes);
+
+// Re-reads `path` into `value` through `parse` when its stamp differs from `stamp`, so a change
+// by another process (or a new root) is seen; a missing or unreadable file parses as empty.
+template <typename Value, typename Parse>
+void refreshFromHostFile(const std::string& path, HostFileStamp& stamp, Value& value, Parse parse) {
+    HostFileStamp now = hostFileStamp(path);
+    if (now == stamp)
+        return;
+    std::string text;
+    if (!readHostFile(path, text))
+        text.clear();
+    value = parse(text);
+    stamp = now;
+}
 
 }  // namespace platform::internal

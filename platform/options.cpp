@@ -22,6 +22,25 @@ std::string& pendingKeyScript() {
     static std::string path;
     return path;
 }
+
+// An option whose setter takes any value; the setter reports what it cannot use itself.
+template <typename Set>
+Options::Handler passedOn(Set set) {
+    return [set](const std::string& value, std::string&) {
+        set(value);
+        return true;
+    };
+}
+
+// An option whose setter refuses values it does not know; the error quotes the value.
+Options::Handler refusable(bool (*set)(const std::string&), std::string before, std::string after) {
+    return [set, before, after](const std::string& value, std::string& error) {
+        if (set(value))
+            return true;
+        error = before + value + after;
+        return false;
+    };
+}
 }  // namespace
 
 Options::Options() {
@@ -70,54 +89,24 @@ Options::Options() {
             return true;
         });
     add("--audio", "SINK", "null, null:paced, wav:DIR, wav:DIR,instant, real or auto",
-        [](const std::string& value, std::string& error) {
-            if (!sim::setAudioSink(value)) {
-                error = "bad --audio value: " + value;
-                return false;
-            }
-            return true;
-        });
+        refusable(sim::setAudioSink, "bad --audio value: ", ""));
     add("--audio-in", "FILE", "16-bit mono PCM WAV that wave-in device 0 records from",
-        [](const std::string& value, std::string& error) {
-            sim::setAudioInput(value);  // an unusable file leaves no device, logged once
-            return true;
-        });
+        passedOn(sim::setAudioInput));  // an unusable file leaves no device, logged once
     add("--module-type", "za61|2|8|9|17", "the processor module the board carries (default za61)",
-        [](const std::string& value, std::string& error) {
-            if (!sim::setModuleType(value)) {
-                error = "--module-type needs za61, 2, 8, 9 or 17, not '" + value + "'";
-                return false;
-            }
-            return true;
-        });
+        refusable(sim::setModuleType, "--module-type needs za61, 2, 8, 9 or 17, not '", "'"));
     add("--keys", "FILE|-", "key script driving the keyboard, or - for the terminal",
         [](const std::string& value, std::string& error) {
             pendingKeyScript() = value;  // loaded once the board is set up (parse's end)
             return true;
         });
     add("--board-log", "FILE", "write board outputs, I2C and window writes to FILE",
-        [](const std::string& value, std::string& error) {
-            sim::setBoardLogFile(value);
-            return true;
-        });
+        passedOn(sim::setBoardLogFile));
     add("--serial", "sim|pty", "COM1: to the simulated Bluetooth module or a pseudo-terminal",
-        [](const std::string& value, std::string& error) {
-            if (!sim::setSerialBackend(value)) {
-                error = "--serial needs sim or pty, not '" + value + "'";
-                return false;
-            }
-            return true;
-        });
+        refusable(sim::setSerialBackend, "--serial needs sim or pty, not '", "'"));
     add("--serial-log", "FILE", "write the bytes sent and received on COM1: to FILE",
-        [](const std::string& value, std::string& error) {
-            sim::setSerialLogFile(value);
-            return true;
-        });
+        passedOn(sim::setSerialLogFile));
     add("--transcript", "FILE", "write every spoken text and sound cue to FILE",
-        [](const std::string& value, std::string& error) {
-            sim::setTranscriptFile(value);
-            return true;
-        });
+        passedOn(sim::setTranscriptFile));
 }
 
 void Options::add(const std::string& name, const std::string& valueName, const std::string& help,

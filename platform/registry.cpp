@@ -136,12 +136,16 @@ std::string serialise(const Store& store) {
 }
 
 void refresh(RegistryState& s) {
-    internal::HostFileStamp now = internal::hostFileStamp(storePath());
-    if (now == s.stamp)
-        return;
-    std::string text;
-    s.store = internal::readHostFile(storePath(), text) ? parse(text) : Store();
-    s.stamp = now;
+    internal::refreshFromHostFile(storePath(), s.stamp, s.store, parse);
+}
+
+// Writes `next` through a temporary file and takes it as the store once it is on disk.
+bool commit(RegistryState& s, Store next) {
+    if (!internal::writeHostFileAtomically(storePath(), serialise(next)))
+        return false;
+    s.store = std::move(next);
+    s.stamp = internal::hostFileStamp(storePath());
+    return true;
 }
 
 }  // namespace
@@ -166,16 +170,10 @@ bool setRegistryValue(const std::u16string& key, const std::u16string& name,
     std::lock_guard<std::mutex> lock(s.mutex);
     refresh(s);
     Store next = s.store;
-    std::u16string id = lookupKey(key, name);
-    auto found = next.find(id);
-    Entry entry{found != next.end() ? found->second.key : canonicalKey(key),
-                found != next.end() ? found->second.name : name, value};
-    next[id] = std::move(entry);
-    if (!internal::writeHostFileAtomically(storePath(), serialise(next)))
-        return false;
-    s.store = std::move(next);
-    s.stamp = internal::hostFileStamp(storePath());
-    return true;
+    auto placed = next.emplace(lookupKey(key, name), Entry{canonicalKey(key), name, value});
+    if (!placed.second)
+        placed.first->second.value = value;  // the key and name keep their first spelling
+    return commit(s, std::move(next));
 }
 
 bool setRegistryString(const std::u16string& key, const std::u16string& name,
@@ -218,11 +216,7 @@ bool deleteRegistryValue(const std::u16string& key, const std::u16string& name) 
         setLastError(kErrorFileNotFound);
         return false;
     }
-    if (!internal::writeHostFileAtomically(storePath(), serialise(next)))
-        return false;
-    s.store = std::move(next);
-    s.stamp = internal::hostFileStamp(storePath());
-    return true;
+    return commit(s, std::move(next));
 }
 
 }  // namespace platform

@@ -72,12 +72,15 @@ std::string encode(const std::u16string& text, ToByte toByte) {
 
 }  // namespace
 
+char16_t cp1250ByteToUtf16(unsigned char byte) {
+    return byte < 0x80 ? char16_t(byte) : kCp1250UpperHalf[byte - 0x80];
+}
+
 std::u16string cp1250ToUtf16(const std::string& bytes) {
     std::u16string text;
     text.reserve(bytes.size());
-    for (unsigned char byte : bytes) {
-        text += byte < 0x80 ? char16_t(byte) : kCp1250UpperHalf[byte - 0x80];
-    }
+    for (unsigned char byte : bytes)
+        text += cp1250ByteToUtf16(byte);
     return text;
 }
 
@@ -89,11 +92,8 @@ std::u16string polishCp1250ToUtf16(const std::string& bytes) {
     std::u16string text;
     text.reserve(bytes.size());
     for (unsigned char byte : bytes) {
-        char16_t unit = byte;
-        if (byte >= 0x80 && isPolishLetter(kCp1250UpperHalf[byte - 0x80])) {
-            unit = kCp1250UpperHalf[byte - 0x80];
-        }
-        text += unit;
+        char16_t unit = cp1250ByteToUtf16(byte);
+        text += isPolishLetter(unit) ? unit : char16_t(byte);
     }
     return text;
 }

@@ -1,13 +1,9 @@
-// ISO-8859-2 (Latin-2) to UTF-16, and the byte-by-byte forms of both single-byte code pages for
-// decoders that take one byte at a time (the XML front end). The tables are in *_table.cpp.
+// ISO-8859-2 (Latin-2) to UTF-16, whole and byte by byte for decoders that take one byte at a
+// time (the XML front end); the Windows-1250 byte form is in cp1250.cpp. The table is in
+// iso88592_table.cpp.
 
 #include "VStrings"
-#include "common/vstrings/cp1250_table.h"
 #include "common/vstrings/iso88592_table.h"
-
-char16_t cp1250ByteToUtf16(unsigned char byte) {
-    return byte < 0x80 ? char16_t(byte) : vstrings::kCp1250UpperHalf[byte - 0x80];
-}
 
 char16_t iso88592ByteToUtf16(unsigned char byte) {
     return byte < 0xA0 ? char16_t(byte) : vstrings::kIso88592FromA0[byte - 0xA0];

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -29,13 +28,6 @@ struct DemoRun {
     std::string out, err;
     double seconds = 0;
 };
-
-std::string readHost(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 struct Capture {
     SF_INFO info{};
@@ -82,8 +74,8 @@ protected:
             r.status = WEXITSTATUS(status);
         r.seconds = std::chrono::duration<double>(HostClock::now() - start).count();
         posix_spawn_file_actions_destroy(&actions);
-        r.out = readHost(outPath);
-        r.err = readHost(errPath);
+        r.out = test::readHostFile(outPath);
+        r.err = test::readHostFile(errPath);
         return r;
     }
     void writeWav(const std::string& relative, uint32_t rate, const std::vector<short>& samples) {
@@ -123,7 +115,7 @@ TEST_F(PlatformDemo, ToneIsASineInOrderedBuffersCapturedWhole) {
     }
 
     // The device's own lines, in order: open, writes 1..8, dones 1..8, close.
-    std::istringstream log(readHost(W + "/audio-events.log"));
+    std::istringstream log(test::readHostFile(W + "/audio-events.log"));
     std::vector<std::string> events, writes, dones;
     for (std::string line; std::getline(log, line);) {
         std::istringstream words(line);
@@ -205,7 +197,7 @@ TEST_F(PlatformDemo, CuesPlayFromTheSoundsFolderAndReachTheTranscript) {
     EXPECT_EQ(sync.out, "cue: pyk.wav 1\n");
     EXPECT_GE(sync.seconds, 0.2);
     const std::string line = "cue\t\\\\FlashDisk\\\\Vondrel\\\\Sounds\\\\pyk.wav\tsync\n";
-    EXPECT_EQ(readHost(transcript), line);
+    EXPECT_EQ(test::readHostFile(transcript), line);
 
     DemoRun async = cue({"--async", "long.wav"});
     EXPECT_EQ(async.status, 0) << async.err;
@@ -215,7 +207,7 @@ TEST_F(PlatformDemo, CuesPlayFromTheSoundsFolderAndReachTheTranscript) {
     DemoRun missing = cue({"nothere.wav"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "cue: nothere.wav 0\n");
-    EXPECT_EQ(readHost(transcript),
+    EXPECT_EQ(test::readHostFile(transcript),
               line + "cue\t\\\\FlashDisk\\\\Vondrel\\\\Sounds\\\\long.wav\tasync\n");
 }
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -23,12 +22,6 @@ protected:
         sim::setTranscriptFile("");
         sim::setTranscriptToStdout(false);
         sim::clearTranscript();
-    }
-    std::string readHost(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
     }
     test::TempDeviceRoot m_root;  // a throw-away folder for transcript files
 };
@@ -66,7 +59,8 @@ TEST_F(Transcript, FileIsAppendedAndFlushedPerLineAndStdoutFollows) {
     m_root.writeFile("transcript.txt", "from before\n");
     sim::setTranscriptFile(path);
     transcriptSay(1, u"Ewa", u"jeden");
-    EXPECT_EQ(readHost(path), "from before\nsay\t1\tEwa\tjeden\n");  // there before any close
+    EXPECT_EQ(test::readHostFile(path),
+              "from before\nsay\t1\tEwa\tjeden\n");  // there before any close
 
     sim::setTranscriptToStdout(true);
     ::testing::internal::CaptureStdout();
@@ -76,7 +70,7 @@ TEST_F(Transcript, FileIsAppendedAndFlushedPerLineAndStdoutFollows) {
 
     sim::setTranscriptFile("");
     transcriptSay(1, u"Ewa", u"dwa");
-    EXPECT_EQ(readHost(path), "from before\nsay\t1\tEwa\tjeden\ncue\ta.wav\tasync\n");
+    EXPECT_EQ(test::readHostFile(path), "from before\nsay\t1\tEwa\tjeden\ncue\ta.wav\tasync\n");
     EXPECT_EQ(sim::transcriptLines().size(), 3u);  // memory keeps every line regardless
     sim::clearTranscript();
     EXPECT_TRUE(sim::transcriptLines().empty());
@@ -107,7 +101,7 @@ TEST_F(Transcript, LinesFromManyWritersNeverInterleave) {
     for (std::thread& t : writers)
         t.join();
 
-    std::istringstream file(readHost(path));
+    std::istringstream file(test::readHostFile(path));
     std::vector<std::string> fromFile;
     for (std::string line; std::getline(file, line);)
         fromFile.push_back(line);

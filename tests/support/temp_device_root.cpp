@@ -44,15 +44,19 @@ void TempDeviceRoot::writeFile(const std::string& relative, const std::string& b
 }
 
 std::string TempDeviceRoot::readFile(const std::string& relative) const {
-    std::ifstream in(host(relative), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return readHostFile(host(relative));
 }
 
 bool TempDeviceRoot::exists(const std::string& relative) const {
     std::error_code ignored;
     return fs::exists(host(relative), ignored);
+}
+
+std::string readHostFile(const std::string& hostPath) {
+    std::ifstream in(hostPath, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 }  // namespace test

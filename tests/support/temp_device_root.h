@@ -27,4 +27,7 @@ private:
     std::string m_previousRoot;
 };
 
+// The whole content of a host file; empty when it cannot be read.
+std::string readHostFile(const std::string& hostPath);
+
 }  // namespace test
