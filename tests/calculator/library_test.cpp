@@ -20,13 +20,6 @@ extern "C" __attribute__((visibility("default"))) const char* __asan_default_opt
 
 namespace {
 
-std::string readHostFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 std::string cp1250(const std::string& utf8) { return utf16ToCp1250(utf8ToUtf16(utf8)); }
 
 constexpr char16_t kOperationsPath[] =
@@ -38,7 +31,7 @@ protected:
         m_root.installLibrary(ULMET_LIBRARY, "Ulmet");
         m_root.installLibrary(ZEFFAN_LIBRARY, "Zeffan");
         m_root.writeFile("FlashDisk/Vondrel/Languages/Polish/math_operations.vdl",
-                         readHostFile(ZEFFAN_SHIPPED_OPERATIONS));
+                         test::readHostFile(ZEFFAN_SHIPPED_OPERATIONS));
         m_library = dlopen(m_root.host("FlashDisk/Vondrel/libZeffan.so").c_str(), RTLD_NOW);
         ASSERT_NE(nullptr, m_library) << dlerror();
         // The library bound Ulmet itself: it is already loaded, from the install folder.

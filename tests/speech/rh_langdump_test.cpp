@@ -27,13 +27,6 @@ struct LangdumpRun {
     std::string out;
 };
 
-std::string readHost(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 LangdumpRun langdump(const std::vector<std::string>& args) {
     test::TempDeviceRoot scratch;  // where the output is caught; the program has its own --root
     const std::string outPath = scratch.host("out.txt");
@@ -54,7 +47,7 @@ LangdumpRun langdump(const std::vector<std::string>& args) {
         waitpid(pid, &status, 0) == pid && WIFEXITED(status))
         run.status = WEXITSTATUS(status);
     posix_spawn_file_actions_destroy(&actions);
-    run.out = readHost(outPath);
+    run.out = test::readHostFile(outPath);
     return run;
 }
 
@@ -241,7 +234,7 @@ TEST(RhLangdump, BadUsageExitsWithTwo) {
 // The image's language files as the device reads them: UTF-16LE with the mark, CRLF, every line
 // ended. Returns the lines without their ends.
 std::vector<std::u16string> deviceLines(const std::string& relative) {
-    const std::string bytes = readHost(std::string(DEVICE_IMAGE) + "/" + relative);
+    const std::string bytes = test::readHostFile(std::string(DEVICE_IMAGE) + "/" + relative);
     EXPECT_GE(bytes.size(), 4u) << relative;
     EXPECT_EQ(0u, bytes.size() % 2) << relative;
     EXPECT_EQ("\xFF\xFE", bytes.substr(0, 2)) << relative;

@@ -29,13 +29,6 @@ struct Outcome {
     std::string err;
 };
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 std::string quoted(const std::string& text) {
     std::string result = "'";
     for (char c : text)
@@ -64,8 +57,8 @@ protected:
         Outcome result;
         int status = std::system(command.c_str());
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = readAll(out);
-        result.err = readAll(err);
+        result.out = test::readHostFile(out);
+        result.err = test::readHostFile(err);
         return result;
     }
     // The PCM of the one capture in a folder, with its rate, channels and bits checked.
@@ -79,7 +72,7 @@ protected:
             }
         }
         EXPECT_EQ(count, 1);
-        std::string wav = readAll(file);
+        std::string wav = test::readHostFile(file);
         EXPECT_GE(wav.size(), 44u);
         if (wav.size() < 44)
             return "";
@@ -118,7 +111,7 @@ TEST_F(NscSay, SpeaksPolishIntoOneWavLikeEspeakNg) {
     std::string reference = m_root.host("reference.wav");
     if (std::system(("espeak-ng -v pl -w " + reference + " " + quoted(kPolish) + " 2>/dev/null").c_str()) != 0)
         GTEST_SKIP() << "no espeak-ng program to compare with";
-    double expected = static_cast<double>(readAll(reference).size() - 44);
+    double expected = static_cast<double>(test::readHostFile(reference).size() - 44);
     EXPECT_NEAR(static_cast<double>(pcm.size()), expected, 0.15 * expected);
 }
 

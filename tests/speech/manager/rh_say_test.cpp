@@ -27,13 +27,6 @@ struct SayRun {
     uint32_t rate = 0;
 };
 
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 class RhSay : public RhodalRoot {
 protected:
     void SetUp() override {
@@ -56,7 +49,7 @@ protected:
                 run.out += buffer;
             EXPECT_EQ(pclose(pipe), 0) << arguments;
         }
-        std::istringstream lines(readAll(transcript));
+        std::istringstream lines(test::readHostFile(transcript));
         for (std::string line; std::getline(lines, line);) {
             if (line.rfind("say\t", 0) != 0)
                 continue;
@@ -72,7 +65,7 @@ protected:
             if (entry.path().extension() != ".wav")
                 continue;
             platform::WavContents wav;
-            if (platform::parseWav(readAll(entry.path()), wav)) {
+            if (platform::parseWav(test::readHostFile(entry.path()), wav)) {
                 run.samples += wav.dataBytes / 2;
                 run.rate = wav.format.samplesPerSecond;
             }
