@@ -343,9 +343,14 @@ int CAudioWinManager::writeBuffer(AudioBuffer& buffer) {
 int CAudioWinManager::waitBuffer(AudioBuffer& buffer) {
     if (!buffer.pending)
         return 0;
-    while (!m_stop && buffer.event && buffer.event->wait(kPollMs) != platform::kWaitObject0) {
+    while (!m_stop && buffer.event) {
+        if (buffer.event->wait(kPollMs) == platform::kWaitObject0) {
+            buffer.pending = false;
+            return 0;
+        }
     }
-    buffer.pending = false;
+    // Given up on a stop: the device may still hold the buffer or be calling back with it, so
+    // it stays pending (not refilled) until the stop's reset has returned and cleared it.
     return 0;
 }
 
