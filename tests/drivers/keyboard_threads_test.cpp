@@ -32,7 +32,7 @@ TEST(KeyboardThreads, PollThreadAndMainThreadTogether) {
     auto pressTime = symbol<decltype(&getc_klaw_press_time)>(library, "getc_klaw_press_time");
     std::string error;
     ASSERT_TRUE(platform::sim::setKeyScript(
-        "wait 40\npress 1\npress 12\npress 14\npress 1 for 300\npress 12", error));
+        "wait 40\npress 1\npress 12\npress 14\npress 1 for 300\npress 12 for 200", error));
     std::vector<int> codes;
     std::atomic<bool> done{false};
     std::thread poll([&] {
@@ -50,7 +50,9 @@ TEST(KeyboardThreads, PollThreadAndMainThreadTogether) {
     poll.join();
     EXPECT_EQ(codes, (std::vector<int>{0x61, 0x62, 0x63, 0x61, 0x62}));
     EXPECT_GT(seenHeld, 0);
-    EXPECT_GE(pressTime(), 50) << "the last chord's 60 ms";
+    // The hold counts from when the press was seen stable, so a slow (sanitised) reader loses
+    // some milliseconds of it to detection: a 200 ms hold leaves room for that.
+    EXPECT_GE(pressTime(), 150) << "the last chord's 200 ms";
     EXPECT_LT(pressTime(), 400) << "a stalled reader may see it longer, never much";
     platform::sim::setTimeScale(1);
 }
