@@ -98,6 +98,7 @@ int CNscChannel::release() {
 }
 
 int CNscChannel::start(SpeakingInfo* request, const char* method) {
+    std::lock_guard<std::mutex> lock(m_recordMutex);
     m_record.pfnData = &CNscChannel::onData;
     m_record.pfnEvent = &CNscChannel::onEvent;
     m_record.nFlags = kStartFlags;

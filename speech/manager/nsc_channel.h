@@ -5,6 +5,8 @@
 
 #include "speech/manager/speech_channel.h"
 
+#include <mutex>
+
 class CNscChannel : public CSpeechChannel {
 public:
     explicit CNscChannel(ChannelOwner* owner) : CSpeechChannel(owner) {}
@@ -43,5 +45,6 @@ private:
     NscChannelId* m_channelId = nullptr;
     NscChannel* m_channel = nullptr;
     int32_t m_voiceNumber = 0;
+    std::mutex m_recordMutex;  // start (processing thread) and resume (caller) both fill it
     NscExecRecord m_record{};
 };
