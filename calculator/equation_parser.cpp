@@ -19,11 +19,19 @@ namespace {
 
 unsigned g_backslashCount = 0;  // variables named from '\'; cleared by the reset
 
-bool isBlank(char16_t c) { return c <= 0x20; }
-bool isLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isBlank(char16_t c) {
+    return c <= 0x20;
+}
+bool isLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+bool isDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 
-std::string quoted(const std::u16string& text) { return "'" + utf16ToUtf8(text) + "'"; }
+std::string quoted(const std::u16string& text) {
+    return "'" + utf16ToUtf8(text) + "'";
+}
 
 class EquationParser {
 public:
@@ -61,10 +69,13 @@ private:
 };
 
 std::size_t EquationParser::matchAt(std::u16string_view word, bool letterRule) const {
-    if (word.empty() || m_pos + static_cast<int>(word.size()) - 1 > m_to) return 0;
-    if (std::u16string_view(m_text + m_pos, word.size()) != word) return 0;
+    if (word.empty() || m_pos + static_cast<int>(word.size()) - 1 > m_to)
+        return 0;
+    if (std::u16string_view(m_text + m_pos, word.size()) != word)
+        return 0;
     const int next = m_pos + static_cast<int>(word.size());
-    if (letterRule && isLetter(word.back()) && next <= m_to && isLetter(m_text[next])) return 0;
+    if (letterRule && isLetter(word.back()) && next <= m_to && isLetter(m_text[next]))
+        return 0;
     return word.size();
 }
 
@@ -73,7 +84,8 @@ const CommandDefinition* EquationParser::longestMatch(
     const CommandDefinition* best = nullptr;
     length = 0;
     for (const CommandDefinition* definition : list) {
-        if (definition->tokenCount() <= tokenIndex || definition->isOperand(tokenIndex)) continue;
+        if (definition->tokenCount() <= tokenIndex || definition->isOperand(tokenIndex))
+            continue;
         const std::size_t matched = matchAt(definition->tokens[tokenIndex]);
         if (matched > length) {
             best = definition;
@@ -84,12 +96,15 @@ const CommandDefinition* EquationParser::longestMatch(
 }
 
 EquationParser::Step EquationParser::closingToken() {
-    if (m_current == m_root) return Step::NoMatch;
+    if (m_current == m_root)
+        return Step::NoMatch;
     const CommandDefinition& definition = *m_current->definition;
     const int next = m_current->tokenIndex + 1;
-    if (next >= definition.tokenCount() || definition.isOperand(next)) return Step::NoMatch;
+    if (next >= definition.tokenCount() || definition.isOperand(next))
+        return Step::NoMatch;
     const std::size_t length = matchAt(definition.tokens[next], false);
-    if (length == 0) return Step::NoMatch;
+    if (length == 0)
+        return Step::NoMatch;
     if (!m_current->slot().filled()) {
         missingOperand(next, false);
         return Step::Failed;
@@ -130,13 +145,15 @@ bool EquationParser::insertInfix(const CommandDefinition* definition) {
         slot = &host->slot();
     }
     EquationNode* node = newEquationNode();
-    if (!node) return false;
+    if (!node)
+        return false;
     node->definition = definition;
     node->parent = host;
     node->current = 1;
     node->tokenIndex = 1;
     node->operands[0] = *slot;
-    if (node->operands[0].isNode()) node->operands[0].node->parent = node;
+    if (node->operands[0].isNode())
+        node->operands[0].node->parent = node;
     node->operands[1].start = m_pos;
     Operand infix;
     infix.kind = OperandKind::Infix;
@@ -144,13 +161,15 @@ bool EquationParser::insertInfix(const CommandDefinition* definition) {
     infix.start = node->operands[0].start;
     *slot = infix;
     m_current = node;
-    if (definition->tokenCount() == 2) m_current = host;  // a postfix notation is complete
+    if (definition->tokenCount() == 2)
+        m_current = host;  // a postfix notation is complete
     return true;
 }
 
 bool EquationParser::openPrefixed(const CommandDefinition* definition, std::size_t length) {
     EquationNode* node = newEquationNode();
-    if (!node) return false;
+    if (!node)
+        return false;
     node->definition = definition;
     node->parent = m_current;
     Operand& slot = m_current->slot();
@@ -161,7 +180,8 @@ bool EquationParser::openPrefixed(const CommandDefinition* definition, std::size
     m_pos += static_cast<int>(length);
     node->operands[0].start = m_pos;
     m_current = node;
-    if (definition->tokenCount() == 1) m_current = node->parent;
+    if (definition->tokenCount() == 1)
+        m_current = node->parent;
     return true;
 }
 
@@ -189,7 +209,8 @@ bool EquationParser::takeNumber(Operand& operand) {
             ++pos;
         } else if ((c == u'.' || (c == u',' && !commaEnds)) && pos + 1 <= m_to &&
                    isDigit(m_text[pos + 1])) {
-            if (!separatorSeen) digits += '.';  // further separators are skipped
+            if (!separatorSeen)
+                digits += '.';  // further separators are skipped
             separatorSeen = true;
             ++pos;
         } else {
@@ -238,19 +259,23 @@ bool EquationParser::takeOperand() {
     } else {
         // Any other character starts a new variable with the letters after it.
         int end = m_pos + 1;
-        while (end <= m_to && isLetter(m_text[end])) ++end;
+        while (end <= m_to && isLetter(m_text[end]))
+            ++end;
         const std::u16string_view name(m_text + m_pos, end - m_pos);
         if (name.size() > kMaxVariableName)
             return fail("Nazwa zmiennej '" + utf16ToUtf8(std::u16string(name)) +
                         "' jest dłuższa niż 31 znaków\n");
-        if (name[0] == u'\\') ++g_backslashCount;
+        if (name[0] == u'\\')
+            ++g_backslashCount;
         variable = variableNamed(m_variables, name);
-        if (!variable) return false;
+        if (!variable)
+            return false;
         operand.kind = OperandKind::Variable;
         operand.variable = variable;
         m_pos = end;
     }
-    if (operand.kind == OperandKind::Variable) ++operand.variable->order;
+    if (operand.kind == OperandKind::Variable)
+        ++operand.variable->order;
     operand.end = m_pos - 1;
     m_current->slot() = operand;
     return true;
@@ -262,7 +287,8 @@ void EquationParser::missingOperand(int tokenIndex, bool atEnd) {
     const int last = m_current->definition->tokenCount() - 1;
     if (op.operandCount == 1) {
         std::string where = "; " + std::to_string(m_pos);
-        if (atEnd) where += "; " + std::to_string(m_from) + " " + std::to_string(m_to);
+        if (atEnd)
+            where += "; " + std::to_string(m_from) + " " + std::to_string(m_to);
         fail("Argument funkcji/operatora " + name + " nie został wyspecyfikowany" + where + "\n");
     } else if (tokenIndex != last) {
         fail("Pierwszy argument funkcji/operatora " + name + " nie został wyspecyfikowany\n");
@@ -304,18 +330,23 @@ bool EquationParser::fail(const std::string& message) {
 
 EquationNode* EquationParser::parse() {
     if (tracing())
-        trace("equation: " + utf16ToUtf8(std::u16string(m_text + m_from, m_to - m_from + 1)) + "\n");
+        trace("equation: " + utf16ToUtf8(std::u16string(m_text + m_from, m_to - m_from + 1)) +
+              "\n");
     const NotationLists& lists = notationLists();
     m_root = newEquationNode();
-    if (!m_root) return nullptr;
+    if (!m_root)
+        return nullptr;
     m_root->definition = &operation(kRootOperation).notations.front();
     m_current = m_root;
     m_pos = m_from;
     while (true) {
-        while (m_pos <= m_to && isBlank(m_text[m_pos])) ++m_pos;
-        if (m_pos > m_to) break;
+        while (m_pos <= m_to && isBlank(m_text[m_pos]))
+            ++m_pos;
+        if (m_pos > m_to)
+            break;
         const Step step = closingToken();
-        if (step == Step::Failed) return nullptr;
+        if (step == Step::Failed)
+            return nullptr;
         if (step == Step::Matched) {
             closeFinished();
             continue;
@@ -335,7 +366,8 @@ EquationNode* EquationParser::parse() {
                      "' nie został wyspecyfikowany\n");
                 return nullptr;
             }
-            if (!insertInfix(infix)) return nullptr;
+            if (!insertInfix(infix))
+                return nullptr;
             m_pos += static_cast<int>(infixLength);
         } else {
             if (filled && !insertInfix(&operation(kMulOperation).notations.front()))
@@ -350,19 +382,25 @@ EquationNode* EquationParser::parse() {
         failAtEnd();
         return nullptr;
     }
-    if (tracing()) trace("result: " + describeTree(m_root) + "\n");
+    if (tracing())
+        trace("result: " + describeTree(m_root) + "\n");
     return m_root;
 }
 
 std::string describeOperand(const Operand& operand) {
     switch (operand.kind) {
-    case OperandKind::Constant: return "{c:" + utf16ToUtf8(operand.constant->name) + "}";
-    case OperandKind::Variable:
-        return (operand.variable->specified ? "{v:" : "{u:") + utf16ToUtf8(operand.variable->name) + "}";
-    case OperandKind::Number: return utf16ToUtf8(formatToU16(u"%.1f", operand.value));
-    case OperandKind::Prefixed:
-    case OperandKind::Infix: return describeTree(operand.node);
-    default: return "";
+        case OperandKind::Constant:
+            return "{c:" + utf16ToUtf8(operand.constant->name) + "}";
+        case OperandKind::Variable:
+            return (operand.variable->specified ? "{v:" : "{u:") +
+                   utf16ToUtf8(operand.variable->name) + "}";
+        case OperandKind::Number:
+            return utf16ToUtf8(formatToU16(u"%.1f", operand.value));
+        case OperandKind::Prefixed:
+        case OperandKind::Infix:
+            return describeTree(operand.node);
+        default:
+            return "";
     }
 }
 
@@ -379,6 +417,8 @@ std::string describeTree(const EquationNode* node) {
     return text + "}";
 }
 
-void clearBackslashCount() { g_backslashCount = 0; }
+void clearBackslashCount() {
+    g_backslashCount = 0;
+}
 
 }  // namespace zeffan

@@ -8,7 +8,7 @@
 namespace zeffan {
 
 struct Statement {
-    int from;          // the formula, inclusive
+    int from;  // the formula, inclusive
     int to;
     int nameFrom = -1;  // the variable it defines, or -1
     int nameTo = -1;

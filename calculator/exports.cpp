@@ -23,12 +23,13 @@ namespace {
 
 constexpr uint32_t kEquationsGrowth = 10;
 
-std::u16string g_mathCharSet;           // U+0020..U+007F
+std::u16string g_mathCharSet;  // U+0020..U+007F
 std::u16string g_decimalCountCharSet = u"0123456789.,-+";
 
 void buildCharSets() {
     g_mathCharSet.clear();
-    for (char16_t c = 0x20; c <= 0x7F; ++c) g_mathCharSet += c;
+    for (char16_t c = 0x20; c <= 0x7F; ++c)
+        g_mathCharSet += c;
 }
 
 // Every variable and tree handed out before becomes invalid.
@@ -38,7 +39,9 @@ void startCalculation() {
     forgetFormulas();
 }
 
-void outOfMemory(const char* what) { allocated(nullptr, what); }
+void outOfMemory(const char* what) {
+    allocated(nullptr, what);
+}
 
 bool appendEquation(EquationsSet* set, const Equation& equation) {
     return appendGrowing(set->equations, set->capacity, set->count, kEquationsGrowth, equation,
@@ -47,7 +50,8 @@ bool appendEquation(EquationsSet* set, const Equation& equation) {
 
 EquationsSet* newEquationsSet(MathVariablesSet* variables) {
     EquationsSet* set = new (std::nothrow) EquationsSet{nullptr, 0, 0, variables};
-    if (!allocated(set, "pNewEquationsSet")) return nullptr;
+    if (!allocated(set, "pNewEquationsSet"))
+        return nullptr;
     set->equations = new (std::nothrow) Equation[kEquationsGrowth];
     if (!allocated(set->equations, "pNewEquationsSet->paEquations")) {
         delete set;
@@ -58,13 +62,16 @@ EquationsSet* newEquationsSet(MathVariablesSet* variables) {
 }
 
 void writeStarts(const SplitSequence& split, int* starts, int maxStarts) {
-    if (!starts) return;
+    if (!starts)
+        return;
     int written = 0;
     for (const Statement& statement : split.statements) {
-        if (written == maxStarts) break;
+        if (written == maxStarts)
+            break;
         starts[written++] = statement.start();
     }
-    while (written < maxStarts) starts[written++] = -1;
+    while (written < maxStarts)
+        starts[written++] = -1;
 }
 
 EquationsSet* parseSequence(MathVariablesSet* variables, const char16_t* text,
@@ -77,7 +84,8 @@ EquationsSet* parseSequence(MathVariablesSet* variables, const char16_t* text,
         return nullptr;
     }
     EquationsSet* set = newEquationsSet(variables);
-    if (!set) return nullptr;
+    if (!set)
+        return nullptr;
     for (const Statement& statement : split.statements) {
         MathVariable* variable = nullptr;
         if (statement.nameFrom >= 0) {
@@ -87,7 +95,8 @@ EquationsSet* parseSequence(MathVariablesSet* variables, const char16_t* text,
                 report("Nazwa zmiennej '" + utf16ToUtf8(std::u16string(name)) +
                        "' jest dłuższa niż 31 znaków\n");
             variable = variableNamed(variables, name);
-            if (variable) markDefinedByFormula(variable);
+            if (variable)
+                markDefinedByFormula(variable);
         }
         EquationNode* root = nullptr;
         if (statement.nameFrom < 0 || variable)
@@ -118,19 +127,26 @@ ZEFFAN_API void zf_initMathOperations(const char16_t* mathOperationsFilePath) {
 }
 
 ZEFFAN_API const char16_t* zf_getAllMathCharSet() {
-    if (g_mathCharSet.empty()) buildCharSets();
+    if (g_mathCharSet.empty())
+        buildCharSets();
     return g_mathCharSet.c_str();
 }
 
-ZEFFAN_API const char16_t* zf_getDecimalCountCharSet() { return g_decimalCountCharSet.c_str(); }
+ZEFFAN_API const char16_t* zf_getDecimalCountCharSet() {
+    return g_decimalCountCharSet.c_str();
+}
 
 ZEFFAN_API int zf_isMathVariableChar(char16_t c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-ZEFFAN_API void zf_resetMathStructures() { startCalculation(); }
+ZEFFAN_API void zf_resetMathStructures() {
+    startCalculation();
+}
 
-ZEFFAN_API MathVariablesSet* zf_getNewMathVariablesSet() { return createVariablesSet(); }
+ZEFFAN_API MathVariablesSet* zf_getNewMathVariablesSet() {
+    return createVariablesSet();
+}
 
 ZEFFAN_API EquationsSet* zf_parseEquationsSequence(MathVariablesSet* variables,
                                                    const char16_t* text, int from, int to,
@@ -142,7 +158,8 @@ ZEFFAN_API EquationsSet* zf_parseEquationsSequence(MathVariablesSet* variables,
         }
         const SplitSequence split = splitSequence(text, from < 0 ? 0 : from, to);
         writeStarts(split, equationStarts, maxStarts);
-        if (!variables) return nullptr;
+        if (!variables)
+            return nullptr;
         return parseSequence(variables, text, split);
     } catch (const std::bad_alloc&) {
         outOfMemory("pNewEquationsSet");
@@ -152,8 +169,10 @@ ZEFFAN_API EquationsSet* zf_parseEquationsSequence(MathVariablesSet* variables,
 
 ZEFFAN_API int zf_executeEquationsSet(EquationsSet* set, int degrees, double* results,
                                       int* resultCount) {
-    if (resultCount) *resultCount = 0;
-    if (!set) return 0;
+    if (resultCount)
+        *resultCount = 0;
+    if (!set)
+        return 0;
     const AngleUnit unit = degrees ? AngleUnit::Degrees : AngleUnit::Radians;
     // Passes until every equation has a value or a pass gets no further.
     bool complete = false;
@@ -162,7 +181,8 @@ ZEFFAN_API int zf_executeEquationsSet(EquationsSet* set, int degrees, double* re
         gained = 0;
         for (uint32_t i = 0; i < set->count; ++i) {
             Equation& equation = set->equations[i];
-            if (equation.evaluated) continue;
+            if (equation.evaluated)
+                continue;
             if (!evaluateEquation(equation.root, unit, equation.value)) {
                 complete = false;
                 continue;
@@ -175,18 +195,23 @@ ZEFFAN_API int zf_executeEquationsSet(EquationsSet* set, int degrees, double* re
             }
         }
     }
-    if (!complete) return 0;
+    if (!complete)
+        return 0;
     int count = 0;
     for (uint32_t i = 0; i < set->count; ++i) {
-        if (set->equations[i].variable) continue;
-        if (results) results[count] = set->equations[i].value;
+        if (set->equations[i].variable)
+            continue;
+        if (results)
+            results[count] = set->equations[i].value;
         ++count;
     }
     if (count == 0 && set->count > 0) {
-        if (results) results[0] = set->equations[set->count - 1].value;
+        if (results)
+            results[0] = set->equations[set->count - 1].value;
         count = 1;
     }
-    if (resultCount) *resultCount = count;
+    if (resultCount)
+        *resultCount = count;
     return 1;
 }
 
@@ -199,16 +224,19 @@ ZEFFAN_API const char16_t* zf_getMathVariableName(MathVariable* variable) {
 }
 
 ZEFFAN_API int zf_setValueOfMathVariable(MathVariable* variable, const char16_t* text) {
-    if (!variable || !text) return 0;
+    if (!variable || !text)
+        return 0;
     double value = 0;
-    if (!readNumber(text, value, NumberRule::Strict)) return 0;
+    if (!readNumber(text, value, NumberRule::Strict))
+        return 0;
     variable->value = value;
     variable->specified = 1;
     return 1;
 }
 
 ZEFFAN_API void zf_freeEquationsSet(EquationsSet* set) {
-    if (!set) return;
+    if (!set)
+        return;
     delete[] set->equations;
     delete set;
 }

@@ -20,53 +20,39 @@ struct BuiltIn {
 
 // id order; the evaluator gives each id its meaning.
 const BuiltIn kBuiltIns[kOperationCount] = {
-    {"closed_formula", 1, 9, {u"(", u")", u""}},
-    {"frac", 2, 7, {u"@", u"/", u"@"}},
-    {"mul", 2, 7, {u"@", u"*", u"@"}},
-    {"plus", 2, 3, {u"@", u"+", u"@"}},
-    {"plus_sign", 1, 10, {u"+", u"@", u""}},
-    {"minus", 2, 3, {u"@", u"-", u"@"}},
-    {"minus_sign", 1, 10, {u"-", u"@", u""}},
-    {"sqrt", 1, 8, {u"sqrt", u"@", u""}},
-    {"sqn", 2, 8, {u"sqn(", u",", u")"}},
-    {"pow", 2, 8, {u"pow(", u",", u")"}},
-    {"abs", 1, 8, {u"abs", u"@", u""}},
-    {"mod", 1, 8, {u"mod", u"@", u""}},
-    {"int", 1, 8, {u"int", u"@", u""}},
-    {"fmod", 2, 8, {u"fmod(", u",", u")"}},
-    {"floor", 1, 8, {u"floor", u"@", u""}},
-    {"ceil", 1, 8, {u"ceil", u"@", u""}},
-    {"acos", 1, 8, {u"acos", u"@", u""}},
-    {"asin", 1, 8, {u"asin", u"@", u""}},
-    {"atan", 1, 8, {u"atg", u"@", u""}},
-    {"atan2", 2, 8, {u"atg(", u",", u")"}},
-    {"cos", 1, 8, {u"cos", u"@", u""}},
-    {"cosh", 1, 8, {u"cosh", u"@", u""}},
-    {"exp", 1, 8, {u"exp", u"@", u""}},
-    {"log", 1, 8, {u"ln", u"@", u""}},
-    {"log10", 1, 8, {u"lg", u"@", u""}},
-    {"sin", 1, 8, {u"sin", u"@", u""}},
-    {"sinh", 1, 8, {u"sinh", u"@", u""}},
-    {"tan", 1, 8, {u"tg", u"@", u""}},
-    {"tanh", 1, 8, {u"tgh", u"@", u""}},
-    {"cot", 1, 8, {u"ctg", u"@", u""}},
-    {"coth", 1, 8, {u"ctgh", u"@", u""}},
-    {"root", 1, 0, {u"", u"", u""}},
+    {"closed_formula", 1, 9, {u"(", u")", u""}}, {"frac", 2, 7, {u"@", u"/", u"@"}},
+    {"mul", 2, 7, {u"@", u"*", u"@"}},           {"plus", 2, 3, {u"@", u"+", u"@"}},
+    {"plus_sign", 1, 10, {u"+", u"@", u""}},     {"minus", 2, 3, {u"@", u"-", u"@"}},
+    {"minus_sign", 1, 10, {u"-", u"@", u""}},    {"sqrt", 1, 8, {u"sqrt", u"@", u""}},
+    {"sqn", 2, 8, {u"sqn(", u",", u")"}},        {"pow", 2, 8, {u"pow(", u",", u")"}},
+    {"abs", 1, 8, {u"abs", u"@", u""}},          {"mod", 1, 8, {u"mod", u"@", u""}},
+    {"int", 1, 8, {u"int", u"@", u""}},          {"fmod", 2, 8, {u"fmod(", u",", u")"}},
+    {"floor", 1, 8, {u"floor", u"@", u""}},      {"ceil", 1, 8, {u"ceil", u"@", u""}},
+    {"acos", 1, 8, {u"acos", u"@", u""}},        {"asin", 1, 8, {u"asin", u"@", u""}},
+    {"atan", 1, 8, {u"atg", u"@", u""}},         {"atan2", 2, 8, {u"atg(", u",", u")"}},
+    {"cos", 1, 8, {u"cos", u"@", u""}},          {"cosh", 1, 8, {u"cosh", u"@", u""}},
+    {"exp", 1, 8, {u"exp", u"@", u""}},          {"log", 1, 8, {u"ln", u"@", u""}},
+    {"log10", 1, 8, {u"lg", u"@", u""}},         {"sin", 1, 8, {u"sin", u"@", u""}},
+    {"sinh", 1, 8, {u"sinh", u"@", u""}},        {"tan", 1, 8, {u"tg", u"@", u""}},
+    {"tanh", 1, 8, {u"tgh", u"@", u""}},         {"cot", 1, 8, {u"ctg", u"@", u""}},
+    {"coth", 1, 8, {u"ctgh", u"@", u""}},        {"root", 1, 0, {u"", u"", u""}},
 };
 
 std::array<MathOperation, kOperationCount> g_operations;  // the table; main-thread only
-std::vector<MathConstant> g_constants;                     // from the operations file
-std::optional<NotationLists> g_lists;                      // built on first use
+std::vector<MathConstant> g_constants;                    // from the operations file
+std::optional<NotationLists> g_lists;                     // built on first use
 
 void ensureBuiltIns() {
-    if (!g_operations[0].name) restoreBuiltInOperations();
+    if (!g_operations[0].name)
+        restoreBuiltInOperations();
 }
 
 }  // namespace
 
 int CommandDefinition::tokenCount() const {
     int count = 0;
-    while (count < kTokenCount && !tokens[count].empty()) ++count;
+    while (count < kTokenCount && !tokens[count].empty())
+        ++count;
     return count;
 }
 
@@ -77,7 +63,8 @@ std::string CommandDefinition::describe() const {
             text += u'@';
             continue;
         }
-        if (i > 0 && !isOperand(i - 1)) text += u'@';
+        if (i > 0 && !isOperand(i - 1))
+            text += u'@';
         text += tokens[i];
     }
     return utf16ToUtf8(text);
@@ -94,7 +81,8 @@ void restoreBuiltInOperations() {
         op.notations.clear();
         op.notations.emplace_back();
         CommandDefinition& definition = op.notations.back();
-        for (int i = 0; i < kTokenCount; ++i) definition.tokens[i] = row.tokens[i];
+        for (int i = 0; i < kTokenCount; ++i)
+            definition.tokens[i] = row.tokens[i];
         definition.owner = &op;
     }
     g_constants.clear();
@@ -103,7 +91,8 @@ void restoreBuiltInOperations() {
 
 MathOperation& operation(uint32_t id) {
     ensureBuiltIns();
-    return g_operations[id < kOperationCount ? id : kRootOperation]; }
+    return g_operations[id < kOperationCount ? id : kRootOperation];
+}
 
 MathOperation* findOperationByName(const std::u16string& name) {
     ensureBuiltIns();
@@ -114,11 +103,14 @@ MathOperation* findOperationByName(const std::u16string& name) {
     return nullptr;
 }
 
-std::vector<MathConstant>& constants() { return g_constants; }
+std::vector<MathConstant>& constants() {
+    return g_constants;
+}
 
 const MathConstant* findConstant(const std::u16string& name) {
     for (const MathConstant& constant : g_constants)
-        if (constant.name == name) return &constant;
+        if (constant.name == name)
+            return &constant;
     return nullptr;
 }
 
@@ -139,6 +131,8 @@ const NotationLists& notationLists() {
     return *g_lists;
 }
 
-void invalidateNotationLists() { g_lists.reset(); }
+void invalidateNotationLists() {
+    g_lists.reset();
+}
 
 }  // namespace zeffan

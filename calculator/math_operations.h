@@ -37,7 +37,7 @@ struct MathOperation {
     uint32_t id;
     const char* name;  // ASCII, matched ignoring case by the operations file
     uint8_t operandCount;
-    uint8_t priority;  // higher binds tighter
+    uint8_t priority;                         // higher binds tighter
     std::deque<CommandDefinition> notations;  // the first one is the built-in until replaced
 };
 

@@ -18,7 +18,9 @@ namespace {
 
 constexpr std::size_t kMaxValueText = 99;
 
-bool isBlank(char16_t c) { return c <= 0x20; }
+bool isBlank(char16_t c) {
+    return c <= 0x20;
+}
 
 class OperationsParser {
 public:
@@ -72,38 +74,58 @@ void OperationsParser::feed(char16_t c) {
         return;
     }
     switch (m_state) {
-    case State::LineStart:
-        if (c == u';')
-            m_state = State::Comment;
-        else if (!isBlank(c)) {
-            m_name.assign(1, c);
-            m_state = State::Name;
-        }
-        break;
-    case State::Comment: break;
-    case State::Name: onName(c); break;
-    case State::AfterName: onAfterName(c); break;
-    case State::Notation: onNotation(c); break;
-    case State::AfterEquals: onAfterEquals(c); break;
-    case State::Value: onValue(c); break;
+        case State::LineStart:
+            if (c == u';')
+                m_state = State::Comment;
+            else if (!isBlank(c)) {
+                m_name.assign(1, c);
+                m_state = State::Name;
+            }
+            break;
+        case State::Comment:
+            break;
+        case State::Name:
+            onName(c);
+            break;
+        case State::AfterName:
+            onAfterName(c);
+            break;
+        case State::Notation:
+            onNotation(c);
+            break;
+        case State::AfterEquals:
+            onAfterEquals(c);
+            break;
+        case State::Value:
+            onValue(c);
+            break;
     }
 }
 
 void OperationsParser::endOfLine() {
     switch (m_state) {
-    case State::Name: lineError("Specified only (unknown) operation's name"); break;
-    case State::AfterName:
-        if (m_acceptedOnLine == 0) lineError("Specified only operation's name");
-        break;
-    case State::Notation: finishNotation(); break;
-    case State::AfterEquals:
-        lineError("Specified only constant's name");
-        dropNewConstant();
-        break;
-    case State::Value: finishValue(); break;
-    default: break;
+        case State::Name:
+            lineError("Specified only (unknown) operation's name");
+            break;
+        case State::AfterName:
+            if (m_acceptedOnLine == 0)
+                lineError("Specified only operation's name");
+            break;
+        case State::Notation:
+            finishNotation();
+            break;
+        case State::AfterEquals:
+            lineError("Specified only constant's name");
+            dropNewConstant();
+            break;
+        case State::Value:
+            finishValue();
+            break;
+        default:
+            break;
     }
-    if (m_operation && m_acceptedOnLine > 0) traceDefinitions();
+    if (m_operation && m_acceptedOnLine > 0)
+        traceDefinitions();
     m_operation = nullptr;
     m_acceptedOnLine = 0;
     m_state = State::LineStart;
@@ -148,7 +170,8 @@ void OperationsParser::onName(char16_t c) {
 
 void OperationsParser::onAfterName(char16_t c) {
     if (c == u';') {
-        if (m_acceptedOnLine == 0) lineError("Specified only operation's name");
+        if (m_acceptedOnLine == 0)
+            lineError("Specified only operation's name");
         m_state = State::Comment;
     } else if (!isBlank(c)) {
         startNotation(c);
@@ -180,7 +203,8 @@ void OperationsParser::onNotation(char16_t c) {
             ++m_tokenIndex;
             ++m_operands;
         }
-    } else if (m_tokenIndex < kTokenCount && m_scratch.tokens[m_tokenIndex].size() < kMaxTokenLength) {
+    } else if (m_tokenIndex < kTokenCount &&
+               m_scratch.tokens[m_tokenIndex].size() < kMaxTokenLength) {
         m_scratch.tokens[m_tokenIndex] += c;
     }
 }
@@ -236,8 +260,8 @@ void OperationsParser::finishValue() {
         MathConstant& constant = constants()[m_constant];
         constant.value = value;
         if (tracing())
-            trace("constant:\t" + utf16ToUtf8(constant.name) + "=" + utf16ToUtf8(formatToU16(u"%f", value)) +
-                  "\n");
+            trace("constant:\t" + utf16ToUtf8(constant.name) + "=" +
+                  utf16ToUtf8(formatToU16(u"%f", value)) + "\n");
     } else {
         lineError("Not corectly specified constant's value: \"" + utf16ToUtf8(m_value) + "\"");
         dropNewConstant();
@@ -246,18 +270,21 @@ void OperationsParser::finishValue() {
 
 void OperationsParser::dropNewConstant() {
     // Only a constant this line appended goes; a redefinition that failed keeps the old value.
-    if (m_constantIsNew && m_constant + 1 == constants().size()) constants().pop_back();
+    if (m_constantIsNew && m_constant + 1 == constants().size())
+        constants().pop_back();
     m_constantIsNew = false;
 }
 
 void OperationsParser::traceDefinitions() {
-    if (!tracing()) return;
+    if (!tracing())
+        return;
     std::string line = "definition:\t" + std::string(m_operation->name) + " (" +
                        std::to_string(m_operation->operandCount) + ", " +
                        std::to_string(m_operation->priority) + ")\t";
     bool first = true;
     for (const CommandDefinition& definition : m_operation->notations) {
-        if (!first) line += "\t";
+        if (!first)
+            line += "\t";
         line += definition.describe();
         first = false;
     }
@@ -266,7 +293,8 @@ void OperationsParser::traceDefinitions() {
 
 OperationsFileResult OperationsParser::finish() {
     // A last line without its line end still counts.
-    if (m_state != State::LineStart && m_state != State::Comment) endOfLine();
+    if (m_state != State::LineStart && m_state != State::Comment)
+        endOfLine();
     return m_result;
 }
 
@@ -285,7 +313,8 @@ public:
             const unsigned char b = bytes[i];
             if (m_seen < 2) {
                 m_head[m_seen++] = b;
-                if (m_seen < 2) continue;
+                if (m_seen < 2)
+                    continue;
                 m_wide = m_head[0] == 0xFF && m_head[1] == 0xFE;
                 if (!m_wide) {
                     sink(char16_t(m_head[0]));
@@ -306,7 +335,8 @@ public:
     }
     template <typename Sink>
     void finish(Sink&& sink) {
-        if (m_seen == 1) sink(char16_t(m_head[0]));
+        if (m_seen == 1)
+            sink(char16_t(m_head[0]));
     }
     bool tooShort() const { return m_seen < 2; }
 
@@ -325,7 +355,8 @@ OperationsFileResult parseChunks(Read&& read) {
     ByteDecoder decoder;
     auto sink = [&](char16_t c) { parser.feed(c); };
     unsigned char chunk[4096];
-    while (const std::size_t done = read(chunk, sizeof chunk)) decoder.feed(chunk, done, sink);
+    while (const std::size_t done = read(chunk, sizeof chunk))
+        decoder.feed(chunk, done, sink);
     if (decoder.tooShort()) {
         trace("0 parsed items\n");
         return {};
@@ -352,7 +383,8 @@ OperationsFileResult readMathOperations(const std::u16string& path) {
     trace(currentTimeText() + " - Function readMathOperations:\n");
     const std::string shown = utf16ToUtf8(path);
     trace("Parsing file \"" + shown + "\"...\n");
-    if (path.empty()) return {};
+    if (path.empty())
+        return {};
     const uint32_t attributes = platform::fileAttributes(path.c_str());
     if (attributes == platform::kInvalidAttributes || (attributes & platform::kAttributeFolder)) {
         reportError(__FILE__, __LINE__, "Not found file: '" + shown + "'");

@@ -8,7 +8,7 @@ namespace zeffan {
 
 struct OperationsFileResult {
     int errors = 0;
-    int prefixed = 0;    // notations the file gave, by their first token
+    int prefixed = 0;  // notations the file gave, by their first token
     int unprefixed = 0;
 };
 

@@ -35,7 +35,8 @@ public:
         }
         if (pool == m_pools.size()) {
             std::unique_ptr<Record[]> records(new (std::nothrow) Record[kRecordsPerPool]);
-            if (!zeffan::allocated(records.get(), m_label)) return nullptr;
+            if (!zeffan::allocated(records.get(), m_label))
+                return nullptr;
             m_pools.push_back(std::move(records));
         }
         m_pool = pool;
@@ -67,15 +68,23 @@ Pool<MathVariable> g_variables("Too many pools of variables; can not allocate ne
 
 }  // namespace
 
-EquationNode* newEquationNode() { return g_nodes.take(); }
-MathVariable* newMathVariable() { return g_variables.take(); }
+EquationNode* newEquationNode() {
+    return g_nodes.take();
+}
+MathVariable* newMathVariable() {
+    return g_variables.take();
+}
 
 void rewindPools() {
     g_nodes.rewind();
     g_variables.rewind();
 }
 
-std::size_t nodePoolCount() { return g_nodes.allocated(); }
-std::size_t variablePoolCount() { return g_variables.allocated(); }
+std::size_t nodePoolCount() {
+    return g_nodes.allocated();
+}
+std::size_t variablePoolCount() {
+    return g_variables.allocated();
+}
 
 }  // namespace zeffan

@@ -15,7 +15,7 @@ EquationNode* newEquationNode();
 MathVariable* newMathVariable();
 
 void rewindPools();
-std::size_t nodePoolCount();      // pools allocated so far
+std::size_t nodePoolCount();  // pools allocated so far
 std::size_t variablePoolCount();
 
 }  // namespace zeffan

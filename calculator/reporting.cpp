@@ -10,15 +10,22 @@ namespace zeffan {
 namespace {
 CommonServices g_services;  // set at load and by tests; read by every call
 
-std::string deviceText(const std::string& utf8) { return utf16ToCp1250(utf8ToUtf16(utf8)); }
+std::string deviceText(const std::string& utf8) {
+    return utf16ToCp1250(utf8ToUtf16(utf8));
+}
 }  // namespace
 
-void useCommonServices(const CommonServices& services) { g_services = services; }
+void useCommonServices(const CommonServices& services) {
+    g_services = services;
+}
 
-bool tracing() { return g_services.verbosityLevel && g_services.verbosityLevel() >= 2; }
+bool tracing() {
+    return g_services.verbosityLevel && g_services.verbosityLevel() >= 2;
+}
 
 void trace(const std::string& text) {
-    if (tracing()) report(text);
+    if (tracing())
+        report(text);
 }
 
 void report(const std::string& text) {

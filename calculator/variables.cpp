@@ -29,7 +29,8 @@ bool appendVariable(MathVariablesSet* set, MathVariable* variable) {
 
 MathVariablesSet* createVariablesSet() {
     MathVariablesSet* set = new (std::nothrow) MathVariablesSet{nullptr, 0, 0};
-    if (!allocated(set, "pNewVariablesSet")) return nullptr;
+    if (!allocated(set, "pNewVariablesSet"))
+        return nullptr;
     set->variables = new (std::nothrow) MathVariable*[kVariablesGrowth];
     if (!allocated(set->variables, "pNewVariablesSet->papVariables")) {
         delete set;
@@ -40,33 +41,42 @@ MathVariablesSet* createVariablesSet() {
 }
 
 void freeVariablesSet(MathVariablesSet* set) {
-    if (!set) return;
+    if (!set)
+        return;
     delete[] set->variables;
     delete set;
 }
 
 MathVariable* findVariable(const MathVariablesSet* set, std::u16string_view name) {
     for (uint32_t i = 0; i < set->count; ++i)
-        if (name == set->variables[i]->name) return set->variables[i];
+        if (name == set->variables[i]->name)
+            return set->variables[i];
     return nullptr;
 }
 
 MathVariable* variableNamed(MathVariablesSet* set, std::u16string_view name) {
-    if (name.empty() || name.size() > kMaxVariableName) return nullptr;
-    if (MathVariable* known = findVariable(set, name)) return known;
+    if (name.empty() || name.size() > kMaxVariableName)
+        return nullptr;
+    if (MathVariable* known = findVariable(set, name))
+        return known;
     MathVariable* variable = newMathVariable();
-    if (!variable) return nullptr;
+    if (!variable)
+        return nullptr;
     std::copy(name.begin(), name.end(), variable->name);
     variable->name[name.size()] = 0;
-    if (!appendVariable(set, variable)) return nullptr;
+    if (!appendVariable(set, variable))
+        return nullptr;
     return variable;
 }
 
 void markDefinedByFormula(const MathVariable* variable) {
-    if (!hasFormula(variable)) g_formulaVariables.push_back(variable);
+    if (!hasFormula(variable))
+        g_formulaVariables.push_back(variable);
 }
 
-void forgetFormulas() { g_formulaVariables.clear(); }
+void forgetFormulas() {
+    g_formulaVariables.clear();
+}
 
 MathVariable* nextUnspecifiedVariable(const MathVariablesSet* set) {
     // A variable that a formula will give a value is asked only when nothing else is missing
@@ -75,10 +85,13 @@ MathVariable* nextUnspecifiedVariable(const MathVariablesSet* set) {
         MathVariable* best = nullptr;
         for (uint32_t i = 0; i < set->count; ++i) {
             MathVariable* variable = set->variables[i];
-            if (variable->specified || hasFormula(variable) != formulas) continue;
-            if (!best || variable->order > best->order) best = variable;
+            if (variable->specified || hasFormula(variable) != formulas)
+                continue;
+            if (!best || variable->order > best->order)
+                best = variable;
         }
-        if (best) return best;
+        if (best)
+            return best;
     }
     return nullptr;
 }

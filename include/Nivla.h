@@ -17,9 +17,9 @@ enum NvlParameter { kNvlVolume = 1, kNvlSpeed = 2, kNvlPitch = 3 };
 
 // Window messages posted to the window given to Init (wParam as noted, lParam 0).
 enum NvlWindowMessage {
-  kNvlMessageStart = 0x401,  // wParam 0: a Speak begins
-  kNvlMessageWord = 0x402,   // wParam: the word's character position, before its samples
-  kNvlMessageEnd = 0x403,    // wParam 0: after the last phrase
+    kNvlMessageStart = 0x401,  // wParam 0: a Speak begins
+    kNvlMessageWord = 0x402,   // wParam: the word's character position, before its samples
+    kNvlMessageEnd = 0x403,    // wParam 0: after the last phrase
 };
 
 // Init(window to notify or 0, data folder or null): the engine, or null when the folder is
@@ -42,6 +42,6 @@ typedef int (*NvlReadCommentFn)(NvlEngine* engine, const char16_t* text, int ski
 typedef int16_t (*NvlSetGlobalVolumeFn)(int16_t volume);
 
 // The export names, in the order the speech manager binds them.
-#define NVL_EXPORT_NAMES                                                                    \
-  "Init", "SetParameter", "GetParameter", "Speak", "Terminate", "ShutUp",                   \
-      "Speech_in_progress", "nvl_setGlobalVolume", "przeczytaj_komentarz"
+#define NVL_EXPORT_NAMES                                                                          \
+    "Init", "SetParameter", "GetParameter", "Speak", "Terminate", "ShutUp", "Speech_in_progress", \
+        "nvl_setGlobalVolume", "przeczytaj_komentarz"

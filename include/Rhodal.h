@@ -124,22 +124,22 @@ RHODAL_API int rh_belongToMostPunctuation(void* descriptor, char16_t c);
 RHODAL_API int rh_belongToAllPunctuation(void* descriptor, char16_t c);
 
 // The 53 names in the shell's binding order.
-#define RHODAL_EXPORT_NAMES                                                                        \
-    "set_g_hNivlaInstance", "rh_initialize", "rh_release", "rh_createSpeechStream",                \
-        "rh_createSpeechStreamForVoiceName", "rh_destroySpeechStream",                             \
-        "rh_reinitializeAudioOutput", "rh_getVoicesCount", "rh_getVoiceGender",                    \
-        "rh_getVoiceLanguage", "rh_getVoiceInitialSampleFreq", "rh_getVoiceInitialCoding",         \
-        "rh_getVoiceOutputSampleFreq", "rh_getVoiceOutputCoding", "rh_getVoiceSpeakerName",        \
-        "rh_getVoiceDisplayName", "rh_getVoiceName", "rh_getVoiceISOCode", "rh_getVoiceQuality",   \
-        "rh_getVoiceLanguageName", "rh_getVoiceCodePage", "rh_getParameter", "rh_setParameter",    \
-        "rh_getExtraParameter", "rh_setExtraParameter", "rh_stopAndSpeak", "rh_speak",             \
-        "rh_speakWithHandler", "rh_speakChar", "rh_speakSubTextWithFiltering",                     \
-        "rh_speakTextWithFiltering", "rh_isSpeaking", "rh_isProcessing", "rh_stop",                \
-        "rh_getVoiceNum", "rh_setVoice", "rh_setVoiceByName", "rh_changeOnNextAvailableVoice",     \
-        "przeczytaj_komentarz", "rh_getLanguageDirectoryPath", "rh_getLanguageDescriptor",         \
-        "rh_getLangCodeOfDescriptor", "rh_getCharDescription", "rh_isDigit", "rh_isLowercase",     \
-        "rh_isUppercase", "rh_isLetter", "rh_belongToIntonationPunctuation",                       \
-        "rh_belongToSomePunctuation", "rh_belongToMostPunctuation", "rh_belongToAllPunctuation",   \
+#define RHODAL_EXPORT_NAMES                                                                      \
+    "set_g_hNivlaInstance", "rh_initialize", "rh_release", "rh_createSpeechStream",              \
+        "rh_createSpeechStreamForVoiceName", "rh_destroySpeechStream",                           \
+        "rh_reinitializeAudioOutput", "rh_getVoicesCount", "rh_getVoiceGender",                  \
+        "rh_getVoiceLanguage", "rh_getVoiceInitialSampleFreq", "rh_getVoiceInitialCoding",       \
+        "rh_getVoiceOutputSampleFreq", "rh_getVoiceOutputCoding", "rh_getVoiceSpeakerName",      \
+        "rh_getVoiceDisplayName", "rh_getVoiceName", "rh_getVoiceISOCode", "rh_getVoiceQuality", \
+        "rh_getVoiceLanguageName", "rh_getVoiceCodePage", "rh_getParameter", "rh_setParameter",  \
+        "rh_getExtraParameter", "rh_setExtraParameter", "rh_stopAndSpeak", "rh_speak",           \
+        "rh_speakWithHandler", "rh_speakChar", "rh_speakSubTextWithFiltering",                   \
+        "rh_speakTextWithFiltering", "rh_isSpeaking", "rh_isProcessing", "rh_stop",              \
+        "rh_getVoiceNum", "rh_setVoice", "rh_setVoiceByName", "rh_changeOnNextAvailableVoice",   \
+        "przeczytaj_komentarz", "rh_getLanguageDirectoryPath", "rh_getLanguageDescriptor",       \
+        "rh_getLangCodeOfDescriptor", "rh_getCharDescription", "rh_isDigit", "rh_isLowercase",   \
+        "rh_isUppercase", "rh_isLetter", "rh_belongToIntonationPunctuation",                     \
+        "rh_belongToSomePunctuation", "rh_belongToMostPunctuation", "rh_belongToAllPunctuation", \
         "rh_setGlobalVolume", "nvl_GlobalVolume"
 
 #ifdef __cplusplus

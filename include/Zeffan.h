@@ -57,9 +57,9 @@ ZEFFAN_API MathVariablesSet* zf_getNewMathVariablesSet();  // empty; null withou
 // equationStarts (may be null, maxStarts entries) gets each statement's first position and -1
 // in the rest. variables null: only the starts are filled and the result is null. A parse
 // error returns null (its Polish explanation is in the report log); from > to gives an empty set.
-ZEFFAN_API EquationsSet* zf_parseEquationsSequence(MathVariablesSet* variables, const char16_t* text,
-                                                   int from, int to, int* equationStarts,
-                                                   int maxStarts);
+ZEFFAN_API EquationsSet* zf_parseEquationsSequence(MathVariablesSet* variables,
+                                                   const char16_t* text, int from, int to,
+                                                   int* equationStarts, int maxStarts);
 // 1 when every equation has a value: results (room for set->count doubles) then hold the values
 // of the equations that define no variable, or else the last equation's value alone. 0 when a
 // variable lacks a value: ask for it, set it and call again.

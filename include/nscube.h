@@ -20,22 +20,22 @@ extern "C" {
 enum NscResult {
     NSC_OK = 0,
     NSC_E_NOT_IMPLEMENTED = -50,
-    NSC_E_CONNECTION = -14,         // a server address that is not this machine
-    NSC_E_OUT_OF_RANGE = -11,       // parameter value outside its range
-    NSC_E_INVALID_VALUE = -10,      // null argument or unknown parameter id
-    NSC_E_TTS = -8,                 // synthesis failed
-    NSC_E_CHANNEL_INIT = -7,        // unknown voice
-    NSC_E_VOICE_NUMBER = -6,        // voice index outside the channel's list
+    NSC_E_CONNECTION = -14,     // a server address that is not this machine
+    NSC_E_OUT_OF_RANGE = -11,   // parameter value outside its range
+    NSC_E_INVALID_VALUE = -10,  // null argument or unknown parameter id
+    NSC_E_TTS = -8,             // synthesis failed
+    NSC_E_CHANNEL_INIT = -7,    // unknown voice
+    NSC_E_VOICE_NUMBER = -6,    // voice index outside the channel's list
     NSC_E_ALLOCATION = -1,
-    NSC_E_HANDLE = -2,              // null, foreign or released handle
-    NSC_W_NO_VOICE = 1,             // voice search past the last voice; empty voices folder
+    NSC_E_HANDLE = -2,   // null, foreign or released handle
+    NSC_W_NO_VOICE = 1,  // voice search past the last voice; empty voices folder
     NSC_W_ALREADY_STARTED = 2,
-    NSC_W_NO_TEXT = 3,              // start without text
-    NSC_W_TIMEOUT = 4,              // nothing to dispatch within the timeout
-    NSC_W_LOCKED = 5,               // second lock of a channel
-    NSC_W_UNLOCKED = 6,             // unlock of a channel that is not locked
-    NSC_W_DISPATCHER_BUSY = 8,      // dispatcher deleted with channels still on it
-    NSC_W_PAUSED = 11               // only paused channels were pumped
+    NSC_W_NO_TEXT = 3,          // start without text
+    NSC_W_TIMEOUT = 4,          // nothing to dispatch within the timeout
+    NSC_W_LOCKED = 5,           // second lock of a channel
+    NSC_W_UNLOCKED = 6,         // unlock of a channel that is not locked
+    NSC_W_DISPATCHER_BUSY = 8,  // dispatcher deleted with channels still on it
+    NSC_W_PAUSED = 11           // only paused channels were pumped
 };
 
 // ---- Records
@@ -43,14 +43,14 @@ enum NscResult {
 // One voice (1,560 bytes; the layout callers index into, pinned below).
 typedef struct VoiceInfo {
     int32_t nGender;
-    int32_t nLanguage;           // Windows language identifier, e.g. 1045
+    int32_t nLanguage;  // Windows language identifier, e.g. 1045
     int32_t nInitialSampleFreq;
     int32_t nInitialCoding;
-    int32_t nOutputSampleFreq;   // rate of the PCM the data callback gets
-    int32_t nOutputCoding;       // 1 = 16-bit PCM
-    char cSpeakerName[255];      // 8-bit texts in the voice's code page, NUL-terminated
+    int32_t nOutputSampleFreq;  // rate of the PCM the data callback gets
+    int32_t nOutputCoding;      // 1 = 16-bit PCM
+    char cSpeakerName[255];     // 8-bit texts in the voice's code page, NUL-terminated
     char cDisplayName[255];
-    char cVoiceName[255];        // the name channels are created with
+    char cVoiceName[255];  // the name channels are created with
     char cISOCode[255];
     char cVoiceQuality[255];
     char cVoiceLanguage[255];
@@ -59,7 +59,7 @@ typedef struct VoiceInfo {
 } VoiceInfo;
 
 typedef struct NscServerInfo {
-    int32_t nVoiceCount;         // voices the search will return
+    int32_t nVoiceCount;  // voices the search will return
     int32_t nMajorVersion;
     int32_t nMinorVersion;
     char cServerName[64];
@@ -85,15 +85,15 @@ typedef struct NscExecRecord {
     int32_t nMode;        // 1: asynchronous, pumped by nscGetandProcess
     int32_t nBufferSize;  // bytes of pBuffer; blocks never exceed it
     void* pBuffer;
-    void* pUser;          // handed to both callbacks
+    void* pUser;  // handed to both callbacks
 } NscExecRecord;
 
 // Parameter ids of nscGet/SetParamChannel; each is 100 at normal except the volume.
 enum NscParam {
-    NSC_PARAM_PAUSE = 1,    // pause length between words, 50..400 per cent
-    NSC_PARAM_SPEED = 2,    // 21..200
-    NSC_PARAM_VOLUME = 3,   // 0..65535
-    NSC_PARAM_PITCH = 5     // 41..190
+    NSC_PARAM_PAUSE = 1,   // pause length between words, 50..400 per cent
+    NSC_PARAM_SPEED = 2,   // 21..200
+    NSC_PARAM_VOLUME = 3,  // 0..65535
+    NSC_PARAM_PITCH = 5    // 41..190
 };
 
 typedef struct NscServerContext NscServerContext;

@@ -41,8 +41,8 @@ struct AudioState {
     std::string wavFolder;  // wav: the capture folder
     bool wavInstant = false;
     internal::LineRing events;  // the in-memory event log
-    FILE* eventFile = nullptr;       // DIR/audio-events.log with a wav sink
-    int openCount = 0;               // wave-out opens so far
+    FILE* eventFile = nullptr;  // DIR/audio-events.log with a wav sink
+    int openCount = 0;          // wave-out opens so far
 };
 
 AudioState& state() {

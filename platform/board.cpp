@@ -54,7 +54,8 @@ std::mutex g_mutex;  // guards g_state; the I2C bus lock is the callers' own, on
 BoardState* g_state = nullptr;
 
 internal::LineLog& boardLogLines() {
-    static internal::LineLog* log = internal::LineLog::fromEnvironment("board log", "VONDREL_BOARD_LOG");
+    static internal::LineLog* log =
+        internal::LineLog::fromEnvironment("board log", "VONDREL_BOARD_LOG");
     return *log;
 }
 
@@ -107,10 +108,14 @@ std::unique_lock<std::mutex> enter(bool sampling = false) {
 
 internal::I2cChip* chipAt(BoardState& s, uint8_t address) {
     switch (address) {
-        case 0x6F: return &s.rtc6F;
-        case 0x68: return &s.rtc68;
-        case 0x34: return &s.gauge;
-        default: return nullptr;
+        case 0x6F:
+            return &s.rtc6F;
+        case 0x68:
+            return &s.rtc68;
+        case 0x34:
+            return &s.gauge;
+        default:
+            return nullptr;
     }
 }
 
@@ -356,9 +361,12 @@ uint32_t MemoryWindow::read32(uint32_t offset) const {
         return 0;
     if (m_physical == kGpioRegisterWindow && offset == kGpioLevelRegister) {
         uint32_t level = 0;
-        if (!(s.extras & 0x1000)) level |= 0x1000;
-        if (!(s.extras & 0x8000)) level |= 0x400;
-        if (!(s.extras & 0x4000)) level |= 0x200;
+        if (!(s.extras & 0x1000))
+            level |= 0x1000;
+        if (!(s.extras & 0x8000))
+            level |= 0x400;
+        if (!(s.extras & 0x4000))
+            level |= 0x200;
         return level;
     }
     return s.windows[m_physical][offset / 4];
@@ -369,8 +377,7 @@ void MemoryWindow::write32(uint32_t offset, uint32_t value) {
     if (offset % 4 || offset + 4 > m_bytes)
         return;
     state().windows[m_physical][offset / 4] = value;
-    logLine("window " + hex(m_physical, 8) + "+" + std::to_string(offset) + " <- " +
-            hex(value, 8));
+    logLine("window " + hex(m_physical, 8) + "+" + std::to_string(offset) + " <- " + hex(value, 8));
 }
 
 // ---- Controls
@@ -391,22 +398,38 @@ void resetBoard() {
     freshBoard(state(), state().type);
 }
 
-void setBoardLogFile(const std::string& hostPath) { boardLogLines().setFile(hostPath); }
-std::vector<std::string> boardLog() { return boardLogLines().lines(); }
-void clearBoardLog() { boardLogLines().clear(); }
+void setBoardLogFile(const std::string& hostPath) {
+    boardLogLines().setFile(hostPath);
+}
+std::vector<std::string> boardLog() {
+    return boardLogLines().lines();
+}
+void clearBoardLog() {
+    boardLogLines().clear();
+}
 
 void setBattery(BatteryQuantity quantity, int value) {
     std::lock_guard<std::mutex> lock(g_mutex);
     internal::GaugeChip& gauge = state().gauge;
     switch (quantity) {
-        case BatteryQuantity::Millivolts: gauge.setMillivolts(value); break;
-        case BatteryQuantity::Milliamperes: gauge.setMilliamperes(value); break;
-        case BatteryQuantity::Percent: gauge.setPercent(value); break;
-        case BatteryQuantity::Temperature: gauge.setTemperature(value); break;
+        case BatteryQuantity::Millivolts:
+            gauge.setMillivolts(value);
+            break;
+        case BatteryQuantity::Milliamperes:
+            gauge.setMilliamperes(value);
+            break;
+        case BatteryQuantity::Percent:
+            gauge.setPercent(value);
+            break;
+        case BatteryQuantity::Temperature:
+            gauge.setTemperature(value);
+            break;
     }
 }
 
-void setCharger(bool on) { setBattery(BatteryQuantity::Milliamperes, on ? 500 : -150); }
+void setCharger(bool on) {
+    setBattery(BatteryQuantity::Milliamperes, on ? 500 : -150);
+}
 
 void setAccessory(int variant) {
     std::lock_guard<std::mutex> lock(g_mutex);

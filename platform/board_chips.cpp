@@ -12,8 +12,12 @@
 namespace platform::internal {
 namespace {
 
-int fromBcd(uint8_t value) { return (value >> 4) * 10 + (value & 0x0F); }
-uint8_t toBcd(int value) { return static_cast<uint8_t>(((value / 10) << 4) | (value % 10)); }
+int fromBcd(uint8_t value) {
+    return (value >> 4) * 10 + (value & 0x0F);
+}
+uint8_t toBcd(int value) {
+    return static_cast<uint8_t>(((value / 10) << 4) | (value % 10));
+}
 
 }  // namespace
 
@@ -86,8 +90,7 @@ void RtcChip::write(uint8_t reg, uint8_t value) {
         takeRegisters();
 }
 
-void RtcChip::setTime(int year, int month, int day, int hour, int minute, int second,
-                      int weekday) {
+void RtcChip::setTime(int year, int month, int day, int hour, int minute, int second, int weekday) {
     uint8_t* r = m_regs + m_base;
     r[0] = static_cast<uint8_t>((m_startBit ? 0x80 : 0) | toBcd(second));
     r[1] = toBcd(minute);

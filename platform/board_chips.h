@@ -26,7 +26,7 @@ public:
 
 private:
     bool running() const;
-    void tick();         // brings the registers up to the device clock
+    void tick();           // brings the registers up to the device clock
     void takeRegisters();  // the time registers were written: they are the time from now on
     void putRegisters();
 

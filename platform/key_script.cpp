@@ -134,8 +134,8 @@ bool parseBoardLine(const std::vector<std::string>& w, std::function<void()>& ac
         return true;
     }
     if ((verb == "colour" || verb == "light") && w.size() == 4 && parseNumber(w[1], a) &&
-        parseNumber(w[2], b) && parseNumber(w[3], c) && a >= 0 && b >= 0 && c >= 0 &&
-        a < 4096 && b < 4096 && c < 4096) {
+        parseNumber(w[2], b) && parseNumber(w[3], c) && a >= 0 && b >= 0 && c >= 0 && a < 4096 &&
+        b < 4096 && c < 4096) {
         int x = static_cast<int>(a), y = static_cast<int>(b), z = static_cast<int>(c);
         if (verb == "colour")
             action = [x, y, z] { sim::setColour(x, y, z); };
@@ -173,8 +173,8 @@ bool parseBoardLine(const std::vector<std::string>& w, std::function<void()>& ac
         std::string text = w.size() == 4 ? w[1] + " " + w[2] + " " + w[3] : "";
         if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d %d%c", &y, &mo, &d, &h, &mi, &s, &wd,
                         &tail) != 7 ||
-            y < 2000 || y > 2099 || mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo) || h < 0 || h > 23 ||
-            mi < 0 || mi > 59 || s < 0 || s > 59 || wd < 1 || wd > 7) {
+            y < 2000 || y > 2099 || mo < 1 || mo > 12 || d < 1 || d > daysInMonth(y, mo) || h < 0 ||
+            h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59 || wd < 1 || wd > 7) {
             reason = "rtc needs YYYY-MM-DD HH:MM:SS W";
             return false;
         }
@@ -254,8 +254,8 @@ bool KeyScriptParser::parseLine(const std::string& line, std::vector<KeyStep>& s
     } else if (verb == "down" || (verb == "up" && !(w.size() == 2 && w[1] == "all"))) {
         if (!parseKeys(w, 1, w.size(), dots, extras, reason))
             return false;
-        out.push_back(keyStep(verb == "down" ? KeyStep::Kind::Down : KeyStep::Kind::Up,
-                              m_cursor, dots, extras));
+        out.push_back(keyStep(verb == "down" ? KeyStep::Kind::Down : KeyStep::Kind::Up, m_cursor,
+                              dots, extras));
         m_started = true;
     } else if (verb == "up") {
         out.push_back(keyStep(KeyStep::Kind::UpAll, m_cursor, 0, 0));

@@ -12,8 +12,8 @@ struct KeyStep {
     enum class Kind { Down, Up, UpAll, Board };
     double at = 0;  // device ms on the script's timeline
     Kind kind = Kind::Board;
-    uint8_t dots = 0;      // bit (dot - 1)
-    uint16_t extras = 0;   // 0x1000, 0x2000, 0x4000, 0x8000
+    uint8_t dots = 0;     // bit (dot - 1)
+    uint16_t extras = 0;  // 0x1000, 0x2000, 0x4000, 0x8000
     std::function<void()> board;
 };
 

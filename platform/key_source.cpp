@@ -35,11 +35,11 @@ struct KeySource {
     uint8_t dots = 0;
     uint16_t extras = 0;
     // Whether the reader saw the keys as they are now: a key step waits for it (see mustWait).
-    double lastKeyStep = 0;       // timeline ms of the last key step applied
-    double seenFirst = -1;        // device ms of the first sample of the present keys
-    double seenFrom = -1;         // of the first since the last gap in the sampling
-    double seenTo = -1;           // and of the latest
-    double lastSample = -1e18;    // device ms of the reader's latest sample
+    double lastKeyStep = 0;     // timeline ms of the last key step applied
+    double seenFirst = -1;      // device ms of the first sample of the present keys
+    double seenFrom = -1;       // of the first since the last gap in the sampling
+    double seenTo = -1;         // and of the latest
+    double lastSample = -1e18;  // device ms of the reader's latest sample
     std::chrono::steady_clock::time_point lastSampleHost{};
 };
 
@@ -115,9 +115,9 @@ void append(KeySource& s, std::vector<KeyStep>& steps) {
             apply(s, step);
             continue;
         }
-        auto at = std::upper_bound(s.steps.begin() + static_cast<std::ptrdiff_t>(s.next),
-                                   s.steps.end(), step.at,
-                                   [](double t, const KeyStep& other) { return t < other.at; });
+        auto at =
+            std::upper_bound(s.steps.begin() + static_cast<std::ptrdiff_t>(s.next), s.steps.end(),
+                             step.at, [](double t, const KeyStep& other) { return t < other.at; });
         s.steps.insert(at, std::move(step));
     }
 }
@@ -147,7 +147,8 @@ private:
                 got = 0;
             pending.append(buffer, static_cast<std::size_t>(got));
             std::size_t end;
-            while ((end = pending.find('\n')) != std::string::npos || (got == 0 && !pending.empty())) {
+            while ((end = pending.find('\n')) != std::string::npos ||
+                   (got == 0 && !pending.empty())) {
                 std::string line = pending.substr(0, end);
                 pending.erase(0, end == std::string::npos ? pending.size() : end + 1);
                 ++lineNumber;
@@ -176,7 +177,8 @@ std::unique_ptr<TerminalReader>& terminal() {
     return reader;
 }
 
-std::atomic<bool> g_scriptGiven{false};  // by an option or a test: the environment's script stays out
+std::atomic<bool> g_scriptGiven{
+    false};  // by an option or a test: the environment's script stays out
 
 // VONDREL_KEYS for programs without options, at the first use of the board.
 void loadEnvironmentScript() {

@@ -7,7 +7,8 @@ namespace platform {
 namespace internal {
 
 LineRing::LineRing(std::size_t maxLines, std::size_t maxBytes)
-    : m_maxLines(std::max<std::size_t>(maxLines, 1)), m_maxBytes(std::max<std::size_t>(maxBytes, 1)) {}
+    : m_maxLines(std::max<std::size_t>(maxLines, 1)),
+      m_maxBytes(std::max<std::size_t>(maxBytes, 1)) {}
 
 void LineRing::dropOldest() {
     m_used -= m_entries[m_first].length;

@@ -17,7 +17,8 @@ constexpr std::size_t kLogMemoryBytes = kLogMemoryLines * 64;
 
 class LineRing {
 public:
-    explicit LineRing(std::size_t maxLines = kLogMemoryLines, std::size_t maxBytes = kLogMemoryBytes);
+    explicit LineRing(std::size_t maxLines = kLogMemoryLines,
+                      std::size_t maxBytes = kLogMemoryBytes);
     void push(const char* text, std::size_t length);  // a longer line than the budget is cut
     std::vector<std::string> lines() const;           // oldest first
     void clear();

@@ -69,10 +69,14 @@ void logBytes(const char* direction, const uint8_t* bytes, std::size_t size) {
     std::string line = direction;
     for (std::size_t i = 0; i < size; ++i) {
         uint8_t c = bytes[i];
-        if (c == '\n') line += "\\n";
-        else if (c == '\r') line += "\\r";
-        else if (c == '\\') line += "\\\\";
-        else if (c >= 0x20 && c < 0x7F) line += static_cast<char>(c);
+        if (c == '\n')
+            line += "\\n";
+        else if (c == '\r')
+            line += "\\r";
+        else if (c == '\\')
+            line += "\\\\";
+        else if (c >= 0x20 && c < 0x7F)
+            line += static_cast<char>(c);
         else {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02X", c);
@@ -259,9 +263,15 @@ bool setSerialBackend(const std::string& name) {
     return true;
 }
 
-void setSerialLogFile(const std::string& hostPath) { serialLogLines().setFile(hostPath); }
-std::vector<std::string> serialLog() { return serialLogLines().lines(); }
-void clearSerialLog() { serialLogLines().clear(); }
+void setSerialLogFile(const std::string& hostPath) {
+    serialLogLines().setFile(hostPath);
+}
+std::vector<std::string> serialLog() {
+    return serialLogLines().lines();
+}
+void clearSerialLog() {
+    serialLogLines().clear();
+}
 
 void refuseSerialSettings(bool refuse) {
     SerialState& s = state();

@@ -16,14 +16,14 @@ namespace platform {
 namespace {
 
 struct TranscriptState {
-    std::mutex mutex;               // one line at a time, whole, to every destination
-    std::FILE* file = nullptr;      // the --transcript file, kept open in append mode
-    std::string filePath;           // for the one error line a failing file gets
-    bool fileFailed = false;        // a write failed: said once, then the file is left alone
-    bool toStdout = false;          // the terminal front end prints the transcript
-    internal::LineRing lines;  // for tests
-    std::string line;     // the line being written: reused, so speaking allocates nothing
-    std::string scratch;  // a field in UTF-8 before escaping
+    std::mutex mutex;           // one line at a time, whole, to every destination
+    std::FILE* file = nullptr;  // the --transcript file, kept open in append mode
+    std::string filePath;       // for the one error line a failing file gets
+    bool fileFailed = false;    // a write failed: said once, then the file is left alone
+    bool toStdout = false;      // the terminal front end prints the transcript
+    internal::LineRing lines;   // for tests
+    std::string line;           // the line being written: reused, so speaking allocates nothing
+    std::string scratch;        // a field in UTF-8 before escaping
 };
 
 // Never destroyed: threads still speaking while the process exits may write a last line.

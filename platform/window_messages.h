@@ -11,10 +11,10 @@
 namespace platform {
 
 struct WindowMessage {
-  uint32_t window = 0;
-  uint32_t message = 0;
-  uintptr_t wParam = 0;
-  intptr_t lParam = 0;
+    uint32_t window = 0;
+    uint32_t message = 0;
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
 };
 
 // False when nothing receives it (window 0 or not registered).

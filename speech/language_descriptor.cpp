@@ -29,9 +29,8 @@ const char16_t* const kDefaultValues[kLanguageValueCount] = {
 };
 
 const char* const kValueLogNames[kLanguageValueCount] = {
-    "capitalLetterPhrase", "capitalWordPhrase", "characterCodePhrase", "digitsSet",
-    "lowercaseSet",        "upperCaseSet",      "intonationPunc",      "somePunct",
-    "mostPunct",           "allPunct",
+    "capitalLetterPhrase", "capitalWordPhrase", "characterCodePhrase", "digitsSet", "lowercaseSet",
+    "upperCaseSet",        "intonationPunc",    "somePunct",           "mostPunct", "allPunct",
 };
 
 struct LanguageName {
@@ -77,13 +76,13 @@ CLanguageDescriptor::Value CLanguageDescriptor::*const
 
 const char16_t* const* builtinDescriptions(uint32_t lcid) {
     switch (lcid) {
-    case CLanguageDescriptor::kPolish:
-        return kPolishDescriptions;
-    case CLanguageDescriptor::kEnglishUS:
-    case CLanguageDescriptor::kEnglishUK:
-        return kEnglishDescriptions;
-    default:
-        return nullptr;
+        case CLanguageDescriptor::kPolish:
+            return kPolishDescriptions;
+        case CLanguageDescriptor::kEnglishUS:
+        case CLanguageDescriptor::kEnglishUK:
+            return kEnglishDescriptions;
+        default:
+            return nullptr;
     }
 }
 
@@ -118,7 +117,7 @@ int CLanguageDescriptor::addCharDescription(uint32_t code, const char16_t* text,
         return 0;
     DescriptionRow& row = pCharDescriptionsTable[code >> 8];
     if (!row) {
-        row.reset(new (std::nothrow) const char16_t* [kRowSize]());
+        row.reset(new (std::nothrow) const char16_t*[kRowSize]());
         if (!SPEECH_CHECK_ALLOCATED(row.get(), "pRow"))
             return 0;
     }

@@ -55,7 +55,8 @@ void reportError(const char* sourceFile, int line, const char* format, ...) {
         return;
     va_list args;
     va_start(args, format);
-    withFormatted(format, args, [&](const char* text) { report(nullptr, sourceFile, line, "%s", text); });
+    withFormatted(format, args,
+                  [&](const char* text) { report(nullptr, sourceFile, line, "%s", text); });
     va_end(args);
 }
 

@@ -56,7 +56,8 @@ int CTextFileReader::open() {
     m_slotSegment.assign(m_slotCount, kEmptySlot);
     m_slotCharacters.assign(m_slotCount, 0);
 
-    m_file = platform::File::open(m_path, platform::Access::Read, platform::Disposition::OpenExisting);
+    m_file =
+        platform::File::open(m_path, platform::Access::Read, platform::Disposition::OpenExisting);
     if (!m_file.isOpen()) {
         close();
         return 0;
@@ -94,7 +95,8 @@ bool CTextFileReader::reopenAtStart() {
     if (m_file.seek(0, platform::SeekFrom::Begin))
         return true;
     m_file.close();
-    m_file = platform::File::open(m_path, platform::Access::Read, platform::Disposition::OpenExisting);
+    m_file =
+        platform::File::open(m_path, platform::Access::Read, platform::Disposition::OpenExisting);
     return m_file.isOpen();
 }
 

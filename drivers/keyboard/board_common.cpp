@@ -58,28 +58,44 @@ int gaugeStoreAndRecall(platform::I2cBus* bus) {
 
 int decodeRtcField(const uint8_t time[7], const uint8_t high[7], int field) {
     switch (field) {
-        case 1: return bcd(time[0], 7);
-        case 2: return bcd(time[1], 7);
-        case 3: return bcd(time[2], 3);
-        case 4: return time[3] & 7;
-        case 5: return bcd(time[4], 3);
-        case 6: return bcd(time[5], 7);
-        case 7: return bcd(time[6], 15);
-        case 8: return ((high[2] & 0x10) ? 10 : 0) + (high[2] & 0x0F);  // register 10
-        case 9: return bcd(high[3], 3);                                 // register 11
-        case 10: return bcd(high[4], 3);                                // register 12
-        case 11: return bcd(high[5], 7);                                // register 13
-        default: return high[6];                                        // register 14
+        case 1:
+            return bcd(time[0], 7);
+        case 2:
+            return bcd(time[1], 7);
+        case 3:
+            return bcd(time[2], 3);
+        case 4:
+            return time[3] & 7;
+        case 5:
+            return bcd(time[4], 3);
+        case 6:
+            return bcd(time[5], 7);
+        case 7:
+            return bcd(time[6], 15);
+        case 8:
+            return ((high[2] & 0x10) ? 10 : 0) + (high[2] & 0x0F);  // register 10
+        case 9:
+            return bcd(high[3], 3);  // register 11
+        case 10:
+            return bcd(high[4], 3);  // register 12
+        case 11:
+            return bcd(high[5], 7);  // register 13
+        default:
+            return high[6];  // register 14
     }
 }
 
 int gaugeQuantity(int quantity, const uint8_t regs[16]) {
     auto word = [&](int reg) { return static_cast<int16_t>((regs[reg] << 8) | regs[reg + 1]); };
     switch (quantity) {
-        case 0: return (word(10) >> 5) / 8;  // 0.125 degree steps
-        case 1: return (static_cast<uint16_t>(word(12)) >> 5) * 488 / 100;  // 4.88 mV steps
-        case 2: return word(14) * 1563 / 20000;  // x 0.1563 / 2 mA
-        default: return regs[6];
+        case 0:
+            return (word(10) >> 5) / 8;  // 0.125 degree steps
+        case 1:
+            return (static_cast<uint16_t>(word(12)) >> 5) * 488 / 100;  // 4.88 mV steps
+        case 2:
+            return word(14) * 1563 / 20000;  // x 0.1563 / 2 mA
+        default:
+            return regs[6];
     }
 }
 

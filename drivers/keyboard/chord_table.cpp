@@ -68,8 +68,8 @@ void loadChordTable(const char16_t* folder) {
     if (!folder)
         return;
     std::u16string path = std::u16string(folder) + u"braille_table.vdl";
-    platform::File file =
-        platform::File::open(path.c_str(), platform::Access::Read, platform::Disposition::OpenExisting);
+    platform::File file = platform::File::open(path.c_str(), platform::Access::Read,
+                                               platform::Disposition::OpenExisting);
     if (!file.isOpen())
         return;  // the table stays as it was; the shell logs a missing table
     std::string bytes;

@@ -18,7 +18,7 @@ constexpr int kExtraPins[3] = {97, 101, 103};  // 0x1000, 0x8000, 0x4000, low wh
 constexpr int kPowerKeyPin = 63;               // 0x2000, high when pressed
 constexpr int kPowerLatch = 55, kAudioSupply = 28, kSenseA = 58, kSenseB = 32;
 constexpr ColourPins kColour{75, 79, 71, 67};
-constexpr int kCommandLine = 69;               // with the colour range line 67
+constexpr int kCommandLine = 69;  // with the colour range line 67
 constexpr int kBluetoothSupply[2] = {85, 30};
 
 std::atomic<bool> g_open{false};
@@ -27,10 +27,9 @@ std::atomic<int> g_clockAddress{0};       // found by RTC_odczyt; 0 none yet
 
 // The twelve key inputs in one read: dots 1-8, the three low-active extras, the power key.
 constexpr platform::GpioInput kKeyInputs[12] = {
-    {kDotPins[0], false}, {kDotPins[1], false}, {kDotPins[2], false}, {kDotPins[3], false},
-    {kDotPins[4], false}, {kDotPins[5], false}, {kDotPins[6], false}, {kDotPins[7], false},
-    {kExtraPins[0], false}, {kExtraPins[1], false}, {kExtraPins[2], false},
-    {kPowerKeyPin, false}};
+    {kDotPins[0], false},   {kDotPins[1], false},   {kDotPins[2], false},   {kDotPins[3], false},
+    {kDotPins[4], false},   {kDotPins[5], false},   {kDotPins[6], false},   {kDotPins[7], false},
+    {kExtraPins[0], false}, {kExtraPins[1], false}, {kExtraPins[2], false}, {kPowerKeyPin, false}};
 
 KeySample readKeys() {
     if (!g_open)

@@ -25,7 +25,7 @@ struct DotPin {
 struct PxaPins {
     uint32_t type;
     DotPin dots[8];
-    int extras[3];  // 0x1000, 0x8000, 0x4000, low when pressed
+    int extras[3];     // 0x1000, 0x8000, 0x4000, low when pressed
     int powerKeys[2];  // 0x2000, high when pressed
     int powerLatch, audioSupply;
     std::vector<int> bluetoothSupply;
@@ -37,21 +37,69 @@ struct PxaPins {
 // there would switch the device off, so type 8 has no audio supply here.
 const PxaPins kPins[] = {
     {2,
-     {{68, false}, {67, false}, {66, false}, {69, false},
-      {70, true}, {80, true}, {56, true}, {70, false}},
-     {54, 6, 5}, {42, kNone}, 78, kNone, {57, 125, 107, 17, 11}, 75, {77, 53, 49, 55}},
+     {{68, false},
+      {67, false},
+      {66, false},
+      {69, false},
+      {70, true},
+      {80, true},
+      {56, true},
+      {70, false}},
+     {54, 6, 5},
+     {42, kNone},
+     78,
+     kNone,
+     {57, 125, 107, 17, 11},
+     75,
+     {77, 53, 49, 55}},
     {8,
-     {{67, false}, {66, false}, {65, false}, {68, false},
-      {73, false}, {72, false}, {74, false}, {69, false}},
-     {44, 41, 42}, {110, kNone}, 80, kNone, {82, 47, 125, 107, 16}, kNone, {79, 43, 39, 45}},
+     {{67, false},
+      {66, false},
+      {65, false},
+      {68, false},
+      {73, false},
+      {72, false},
+      {74, false},
+      {69, false}},
+     {44, 41, 42},
+     {110, kNone},
+     80,
+     kNone,
+     {82, 47, 125, 107, 16},
+     kNone,
+     {79, 43, 39, 45}},
     {9,
-     {{67, false}, {66, false}, {65, false}, {68, false},
-      {73, false}, {72, false}, {74, false}, {69, false}},
-     {44, 41, 42}, {110, 31}, 10, 19, {47, 125, 107, 17}, 8, {49, 43, 39, 45}},
+     {{67, false},
+      {66, false},
+      {65, false},
+      {68, false},
+      {73, false},
+      {72, false},
+      {74, false},
+      {69, false}},
+     {44, 41, 42},
+     {110, 31},
+     10,
+     19,
+     {47, 125, 107, 17},
+     8,
+     {49, 43, 39, 45}},
     {17,
-     {{71, false}, {70, false}, {69, false}, {72, false},
-      {75, false}, {74, false}, {76, false}, {73, false}},
-     {48, 51, 50}, {14, kNone}, 19, 11, {82, 47, 125, 107, 16}, 20, {53, 52, 81, 17}},
+     {{71, false},
+      {70, false},
+      {69, false},
+      {72, false},
+      {75, false},
+      {74, false},
+      {76, false},
+      {73, false}},
+     {48, 51, 50},
+     {14, kNone},
+     19,
+     11,
+     {82, 47, 125, 107, 16},
+     20,
+     {53, 52, 81, 17}},
 };
 
 // Set once by Open_GPIO, before the shell starts its other threads.
@@ -76,7 +124,8 @@ KeySample readKeys() {
     for (int i = 0; i < 3; ++i)
         inputs[8 + i] = {g_pins->extras[i], false};
     inputs[11] = {g_pins->powerKeys[0], false};
-    inputs[12] = {g_pins->powerKeys[1] != kNone ? g_pins->powerKeys[1] : g_pins->powerKeys[0], false};
+    inputs[12] = {g_pins->powerKeys[1] != kNone ? g_pins->powerKeys[1] : g_pins->powerKeys[0],
+                  false};
     bool levels[13];
     platform::gpioGetMany(inputs, 13, levels);
     levels[11] = levels[11] || levels[12];

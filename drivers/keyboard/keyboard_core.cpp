@@ -11,9 +11,9 @@
 namespace gorsen {
 namespace {
 
-constexpr uint32_t kCyclePauseMs = 2;     // between the two samples of a release/press cycle
-constexpr int kSecondHalfLimit = 1000;    // cycles the second half of a cell may wait
-constexpr uint32_t kLongHoldMs = 400;     // a hold longer than this is "long" (200 polls of 2 ms)
+constexpr uint32_t kCyclePauseMs = 2;   // between the two samples of a release/press cycle
+constexpr int kSecondHalfLimit = 1000;  // cycles the second half of a cell may wait
+constexpr uint32_t kLongHoldMs = 400;   // a hold longer than this is "long" (200 polls of 2 ms)
 
 std::atomic<int> g_pressTime{0};
 std::atomic<bool> g_digitMode{false};
@@ -94,9 +94,9 @@ KeySample sampleFromLevels(const bool levels[12]) {
 }
 
 int readChord(const KeyboardFamily& family, int limit, int mode) {
-    uint8_t all = 0;       // A
-    uint16_t extras = 0;   // E
-    uint16_t modifier = 0; // M
+    uint8_t all = 0;        // A
+    uint16_t extras = 0;    // E
+    uint16_t modifier = 0;  // M
     bool secondHalf = false, modifierPending = false;
     for (;;) {
         const int cycles = secondHalf ? kSecondHalfLimit : limit;
@@ -142,9 +142,12 @@ int readChord(const KeyboardFamily& family, int limit, int mode) {
                 continue;
             }
             if (modifierPending) {
-                if (chord & (kDot1 | kDot4)) modifier |= 0x1000;
-                if (chord & (kDot2 | kDot5)) modifier |= 0x8000;
-                if (chord & (kDot3 | kDot6)) modifier |= 0x4000;
+                if (chord & (kDot1 | kDot4))
+                    modifier |= 0x1000;
+                if (chord & (kDot2 | kDot5))
+                    modifier |= 0x8000;
+                if (chord & (kDot3 | kDot6))
+                    modifier |= 0x4000;
                 modifierPending = false;
                 continue;
             }

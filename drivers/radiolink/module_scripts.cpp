@@ -8,8 +8,8 @@ namespace halvic {
 namespace {
 
 #define HID_PROFILE_LINE "SET PROFILE HID b 40 100 0 en 0409 TOLU-Keyboard \n"
-#define HID_DESCRIPTOR_LINE                                                                  \
-    "HID SET 66 "                                                                            \
+#define HID_DESCRIPTOR_LINE                                                                \
+    "HID SET 66 "                                                                          \
     "05010906A1010507850119E029E715002501750195088102950175088101950575010508850119012905" \
     "910295017503910395067508150025650507190029658100C0050C0901A1018502050C1500250109E909" \
     "EA19B529B8750195028102950175068103C0\n"

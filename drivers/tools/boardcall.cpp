@@ -21,7 +21,8 @@ namespace {
 const char kUsage[] =
     "usage: boardcall --library L [--library L2] [common options] CALL...\n"
     "CALL is EXPORT[:ARG,...] (numbers; text for WT32i_send_data/_RAW with \\n \\r \\\\ \\xHH;\n"
-    "a device folder for Init_klaw), sleep:MS or i2c:ADDR,REG. Gorsen runs on a type 17 board unless\n"
+    "a device folder for Init_klaw), sleep:MS or i2c:ADDR,REG. Gorsen runs on a type 17 board "
+    "unless\n"
     "--module-type says otherwise.\n";
 
 enum class Kind { Void, Int, Sensor, Text, Raw, Wide, Receive };
@@ -33,21 +34,39 @@ struct Signature {
 };
 
 const Signature kSignatures[] = {
-    {"Open_GPIO", Kind::Void, 0}, {"Close_GPIO", Kind::Void, 0}, {"power_off", Kind::Void, 0},
-    {"audio_power_on", Kind::Void, 0}, {"audio_power_off", Kind::Void, 0},
-    {"BLUETOOTH_POWER_OFF", Kind::Void, 0}, {"BLUETOOTH_POWER_ON", Kind::Void, 0},
-    {"BLUETOOTH_COMMAND_BACK", Kind::Void, 0}, {"Init_klaw", Kind::Wide, 0},
-    {"getc_klaw", Kind::Int, 2}, {"getb_klaw", Kind::Int, 2},
-    {"getc_klaw_press_time", Kind::Int, 0}, {"status_klaw", Kind::Int, 0},
-    {"getc_audio", Kind::Int, 1}, {"Close_klaw", Kind::Int, 1}, {"TOLU_PLUS_DET", Kind::Int, 0},
-    {"RTC_odczyt", Kind::Int, 1}, {"RTC_zapis", Kind::Int, 6}, {"RTC_alarm_set", Kind::Int, 4},
-    {"battery_get", Kind::Int, 1}, {"battery_set", Kind::Int, 0},
-    {"battery_set_100", Kind::Int, 0}, {"battery_set_2", Kind::Int, 0},
-    {"USB_POWER_OFF", Kind::Int, 1}, {"USB_POWER_ON", Kind::Int, 1},
-    {"RGB_get", Kind::Sensor, 1}, {"Light_get", Kind::Sensor, 1},
-    {"WT32i_create_comm_connection", Kind::Int, 0}, {"WT32i_close_comm_connection", Kind::Int, 0},
-    {"WT32i_A2DP_HID_SET", Kind::Int, 0}, {"WT32i_HFP_HID_SET", Kind::Int, 0},
-    {"WT32i_send_data", Kind::Text, 0}, {"WT32i_send_data_RAW", Kind::Raw, 0},
+    {"Open_GPIO", Kind::Void, 0},
+    {"Close_GPIO", Kind::Void, 0},
+    {"power_off", Kind::Void, 0},
+    {"audio_power_on", Kind::Void, 0},
+    {"audio_power_off", Kind::Void, 0},
+    {"BLUETOOTH_POWER_OFF", Kind::Void, 0},
+    {"BLUETOOTH_POWER_ON", Kind::Void, 0},
+    {"BLUETOOTH_COMMAND_BACK", Kind::Void, 0},
+    {"Init_klaw", Kind::Wide, 0},
+    {"getc_klaw", Kind::Int, 2},
+    {"getb_klaw", Kind::Int, 2},
+    {"getc_klaw_press_time", Kind::Int, 0},
+    {"status_klaw", Kind::Int, 0},
+    {"getc_audio", Kind::Int, 1},
+    {"Close_klaw", Kind::Int, 1},
+    {"TOLU_PLUS_DET", Kind::Int, 0},
+    {"RTC_odczyt", Kind::Int, 1},
+    {"RTC_zapis", Kind::Int, 6},
+    {"RTC_alarm_set", Kind::Int, 4},
+    {"battery_get", Kind::Int, 1},
+    {"battery_set", Kind::Int, 0},
+    {"battery_set_100", Kind::Int, 0},
+    {"battery_set_2", Kind::Int, 0},
+    {"USB_POWER_OFF", Kind::Int, 1},
+    {"USB_POWER_ON", Kind::Int, 1},
+    {"RGB_get", Kind::Sensor, 1},
+    {"Light_get", Kind::Sensor, 1},
+    {"WT32i_create_comm_connection", Kind::Int, 0},
+    {"WT32i_close_comm_connection", Kind::Int, 0},
+    {"WT32i_A2DP_HID_SET", Kind::Int, 0},
+    {"WT32i_HFP_HID_SET", Kind::Int, 0},
+    {"WT32i_send_data", Kind::Text, 0},
+    {"WT32i_send_data_RAW", Kind::Raw, 0},
     {"WT32i_receive_data", Kind::Receive, 1},
 };
 
@@ -59,13 +78,17 @@ std::string unescape(const std::string& text) {
             continue;
         }
         char c = text[++i];
-        if (c == 'n') out += '\n';
-        else if (c == 'r') out += '\r';
-        else if (c == 'x' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        if (c == 'n')
+            out += '\n';
+        else if (c == 'r')
+            out += '\r';
+        else if (c == 'x' && i + 2 < text.size() &&
+                 std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
                  std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
             out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
             i += 2;
-        } else out += c;
+        } else
+            out += c;
     }
     return out;
 }
@@ -100,8 +123,8 @@ bool prepare(const std::string& text, const std::vector<platform::LibraryHandle>
     call.name = text.substr(0, colon);
     std::string args = colon == std::string::npos ? "" : text.substr(colon + 1);
     if (call.name == "sleep" || call.name == "i2c") {
-        if (!parseNumbers(args, call.numbers) || call.numbers.size() != (call.name == "sleep" ? 1u : 2u) ||
-            call.numbers[0] < 0) {
+        if (!parseNumbers(args, call.numbers) ||
+            call.numbers.size() != (call.name == "sleep" ? 1u : 2u) || call.numbers[0] < 0) {
             error = text + ": " + (call.name == "sleep" ? "needs sleep:MS" : "needs i2c:ADDR,REG");
             return false;
         }
@@ -135,13 +158,17 @@ bool prepare(const std::string& text, const std::vector<platform::LibraryHandle>
 int callInt(void* f, const std::vector<long>& n) {
     auto a = [&](std::size_t i) { return static_cast<int>(n[i]); };
     switch (n.size()) {
-        case 0: return reinterpret_cast<int (*)()>(f)();
-        case 1: return reinterpret_cast<int (*)(int)>(f)(a(0));
-        case 2: return reinterpret_cast<int (*)(int, int)>(f)(a(0), a(1));
-        case 4: return reinterpret_cast<int (*)(int, int, int, int)>(f)(a(0), a(1), a(2), a(3));
+        case 0:
+            return reinterpret_cast<int (*)()>(f)();
+        case 1:
+            return reinterpret_cast<int (*)(int)>(f)(a(0));
+        case 2:
+            return reinterpret_cast<int (*)(int, int)>(f)(a(0), a(1));
+        case 4:
+            return reinterpret_cast<int (*)(int, int, int, int)>(f)(a(0), a(1), a(2), a(3));
         default:
-            return reinterpret_cast<int (*)(int, int, int, int, int, int)>(f)(a(0), a(1), a(2), a(3),
-                                                                              a(4), a(5));
+            return reinterpret_cast<int (*)(int, int, int, int, int, int)>(f)(a(0), a(1), a(2),
+                                                                              a(3), a(4), a(5));
     }
 }
 
@@ -170,7 +197,8 @@ std::string run(const Call& call) {
             return std::to_string(v[0]) + " " + std::to_string(v[1]) + " " + std::to_string(v[2]);
         }
         case Kind::Text:
-            return std::to_string(reinterpret_cast<int (*)(const char*)>(call.function)(call.text.c_str()));
+            return std::to_string(
+                reinterpret_cast<int (*)(const char*)>(call.function)(call.text.c_str()));
         case Kind::Raw:
             return std::to_string(reinterpret_cast<int (*)(const void*, int)>(call.function)(
                 call.text.data(), static_cast<int>(call.text.size())));

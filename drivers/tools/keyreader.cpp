@@ -18,8 +18,8 @@ const char kUsage[] =
     "reads N keys (default 1), each printed as the 16-bit code and the press time in ms.\n"
     "Gorsen runs on a type 17 board unless --module-type says otherwise.\n";
 
-bool intOption(const std::string& name, long low, long high, long& target,
-               const std::string& value, std::string& error) {
+bool intOption(const std::string& name, long low, long high, long& target, const std::string& value,
+               std::string& error) {
     long parsed = 0;
     if (!drivertool::parseInt(value, parsed) || parsed < low || parsed > high) {
         error = name + " needs a number " + std::to_string(low) + "-" + std::to_string(high) +
@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
                     return false;
                 });
     options.add("--mode", "0|1|2", "keyboard mode: two-hand, one-hand left, one-hand right",
-                [&](const std::string& v, std::string& e) { return intOption("--mode", 0, 2, mode, v, e); });
+                [&](const std::string& v, std::string& e) {
+                    return intOption("--mode", 0, 2, mode, v, e);
+                });
     options.add("--read", "getc|getb|audio", "which read to call (default getc)",
                 [&](const std::string& value, std::string& error) {
                     read = value;
@@ -55,9 +57,13 @@ int main(int argc, char** argv) {
                     return false;
                 });
     options.add("--count", "N", "how many reads (default 1)",
-                [&](const std::string& v, std::string& e) { return intOption("--count", 0, 1000000, count, v, e); });
+                [&](const std::string& v, std::string& e) {
+                    return intOption("--count", 0, 1000000, count, v, e);
+                });
     options.add("--limit", "L", "the reads' poll limit (default 1000)",
-                [&](const std::string& v, std::string& e) { return intOption("--limit", 0, 1000000, limit, v, e); });
+                [&](const std::string& v, std::string& e) {
+                    return intOption("--limit", 0, 1000000, limit, v, e);
+                });
 
     drivertool::defaultPxaBoard(argc, argv);
     std::vector<std::string> rest;
@@ -77,11 +83,16 @@ int main(int argc, char** argv) {
     platform::LibraryHandle handle = drivertool::loadDriver(library);
     if (!handle)
         return 1;
-    auto openGpio = reinterpret_cast<decltype(&Open_GPIO)>(platform::librarySymbol(handle, "Open_GPIO"));
-    auto initKlaw = reinterpret_cast<decltype(&Init_klaw)>(platform::librarySymbol(handle, "Init_klaw"));
-    auto getc = reinterpret_cast<decltype(&getc_klaw)>(platform::librarySymbol(handle, "getc_klaw"));
-    auto getb = reinterpret_cast<decltype(&getb_klaw)>(platform::librarySymbol(handle, "getb_klaw"));
-    auto audio = reinterpret_cast<decltype(&getc_audio)>(platform::librarySymbol(handle, "getc_audio"));
+    auto openGpio =
+        reinterpret_cast<decltype(&Open_GPIO)>(platform::librarySymbol(handle, "Open_GPIO"));
+    auto initKlaw =
+        reinterpret_cast<decltype(&Init_klaw)>(platform::librarySymbol(handle, "Init_klaw"));
+    auto getc =
+        reinterpret_cast<decltype(&getc_klaw)>(platform::librarySymbol(handle, "getc_klaw"));
+    auto getb =
+        reinterpret_cast<decltype(&getb_klaw)>(platform::librarySymbol(handle, "getb_klaw"));
+    auto audio =
+        reinterpret_cast<decltype(&getc_audio)>(platform::librarySymbol(handle, "getc_audio"));
     auto pressTime = reinterpret_cast<decltype(&getc_klaw_press_time)>(
         platform::librarySymbol(handle, "getc_klaw_press_time"));
     if (!openGpio || !initKlaw || !getc || !getb || !audio || !pressTime) {

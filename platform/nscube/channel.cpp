@@ -179,8 +179,8 @@ NscChannel::PumpResult NscChannel::pump() {
     };
     bool delivered = false;
     for (;;) {
-        nscube::Piece piece =
-            synthesis->next(static_cast<char*>(record.pBuffer), static_cast<std::size_t>(record.nBufferSize));
+        nscube::Piece piece = synthesis->next(static_cast<char*>(record.pBuffer),
+                                              static_cast<std::size_t>(record.nBufferSize));
         switch (piece.kind) {
             case nscube::Piece::Nothing:
                 return delivered ? PumpResult::Delivered : PumpResult::Waiting;

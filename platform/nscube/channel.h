@@ -42,15 +42,15 @@ private:
     std::shared_ptr<nscube::Synthesis> makeSynthesis();  // m_mutex held
 
     const std::vector<nscube::VoiceEntry> m_voices;
-    std::mutex m_pumpMutex;             // one pumping thread at a time
-    mutable std::mutex m_mutex;         // guards everything below
+    std::mutex m_pumpMutex;      // one pumping thread at a time
+    mutable std::mutex m_mutex;  // guards everything below
     std::shared_ptr<NscDispatcher> m_dispatcher;
-    int32_t m_current = 0;              // index into m_voices
+    int32_t m_current = 0;  // index into m_voices
     nscube::SpeechSettings m_settings;
-    std::u16string m_text;              // added and not yet started
+    std::u16string m_text;  // added and not yet started
     State m_state = State::Idle;
     NscExecRecord m_record{};
     std::shared_ptr<nscube::BlockPool> m_pool;  // the test voice's syntheses, reused
     std::shared_ptr<nscube::Synthesis> m_synthesis;
-    uint64_t m_generation = 0;          // bumped by exit, so a pump in flight drops its result
+    uint64_t m_generation = 0;  // bumped by exit, so a pump in flight drops its result
 };

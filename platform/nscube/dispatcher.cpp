@@ -98,8 +98,9 @@ int32_t NscDispatcher::process(int32_t timeoutMs) {
             return NSC_OK;
         double left = deadline - platform::deviceElapsedMs();
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (left <= 0 || !platform::waitForDevice(m_changed, lock, static_cast<uint32_t>(left + 0.999),
-                                                  [&] { return m_wakes != wakes; }))
+        if (left <= 0 ||
+            !platform::waitForDevice(m_changed, lock, static_cast<uint32_t>(left + 0.999),
+                                     [&] { return m_wakes != wakes; }))
             return paused ? NSC_W_PAUSED : NSC_W_TIMEOUT;
     }
 }

@@ -19,8 +19,8 @@ struct NscDispatcher {
     int32_t process(int32_t timeoutMs);
 
 private:
-    std::mutex m_mutex;               // guards the two below
+    std::mutex m_mutex;  // guards the two below
     std::condition_variable m_changed;
     std::vector<std::weak_ptr<NscChannel>> m_channels;
-    uint64_t m_wakes = 0;             // counts wake() calls, so none is missed between rounds
+    uint64_t m_wakes = 0;  // counts wake() calls, so none is missed between rounds
 };

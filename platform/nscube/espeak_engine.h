@@ -26,17 +26,17 @@ public:
 private:
     EspeakEngine() = default;
     ~EspeakEngine();  // the last copy is unloaded at exit
-    bool load();    // m_mutex held
-    void unload();  // m_mutex held
+    bool load();      // m_mutex held
+    void unload();    // m_mutex held
 
     std::mutex m_mutex;  // serialises every use of espeak-ng; guards all below
     void* m_library = nullptr;
     int32_t (*m_hasVoice)(const char*) = nullptr;
     void (*m_close)() = nullptr;
     int32_t (*m_speak)(const char*, const char*, const NseSettings*, NseSink, void*) = nullptr;
-    bool m_fresh = false;  // loaded and not used since
-    bool m_failed = false; // the first load failed: never tried again
-    bool m_closed = false; // the process is ending: no more loads
+    bool m_fresh = false;   // loaded and not used since
+    bool m_failed = false;  // the first load failed: never tried again
+    bool m_closed = false;  // the process is ending: no more loads
     std::string m_failure;
 };
 

@@ -38,23 +38,24 @@ private:
     };
 
     void produce();
-    static int sink(const int16_t* samples, int32_t count, const NseMark* marks,
-                    int32_t markCount, void* user);
+    static int sink(const int16_t* samples, int32_t count, const NseMark* marks, int32_t markCount,
+                    void* user);
     void push(Item item);  // queues and wakes the pumping side
     int32_t unitPosition(int32_t codePoint) const;
 
     const std::string m_voice;
     const std::string m_utf8;
     const int32_t m_textUnits;
-    std::vector<int32_t> m_unitOfCodePoint;  // UTF-16 position of each code point, one past the end last
+    std::vector<int32_t>
+        m_unitOfCodePoint;  // UTF-16 position of each code point, one past the end last
     const SpeechSettings m_settings;
     const std::function<void()> m_wake;
     std::atomic<bool> m_cancelled{false};  // set by cancel(), read by the producer's sink
 
-    std::mutex m_mutex;       // guards the queue and m_finished
-    std::deque<Item> m_queue; // written by the producer, read by next()
-    bool m_finished = false;  // the producer queued its last item
-    std::thread m_producer;   // last: starts once the rest is built
+    std::mutex m_mutex;        // guards the queue and m_finished
+    std::deque<Item> m_queue;  // written by the producer, read by next()
+    bool m_finished = false;   // the producer queued its last item
+    std::thread m_producer;    // last: starts once the rest is built
 };
 
 }  // namespace nscube

@@ -22,8 +22,8 @@ void readInjectedResults() {
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t comma = text.find(',', start);
-        std::string pair = text.substr(start, comma == std::string::npos ? std::string::npos
-                                                                          : comma - start);
+        std::string pair =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         std::size_t equals = pair.find('=');
         if (equals != std::string::npos && equals > 0) {
             char* end = nullptr;

@@ -37,7 +37,8 @@ bool isLoopback(const char* address) {
         return true;
     int parts[4];
     char tail;
-    if (std::sscanf(address, "%d.%d.%d.%d%c", &parts[0], &parts[1], &parts[2], &parts[3], &tail) != 4)
+    if (std::sscanf(address, "%d.%d.%d.%d%c", &parts[0], &parts[1], &parts[2], &parts[3], &tail) !=
+        4)
         return false;
     for (int part : parts) {
         if (part < 0 || part > 255)
@@ -49,7 +50,8 @@ bool isLoopback(const char* address) {
 bool matches(const VoiceInfo& voice, const char* name, int32_t language, int32_t gender,
              int32_t sampleFreq) {
     return (!name || !*name || std::strcmp(name, voice.cVoiceName) == 0) &&
-           (language == 0 || voice.nLanguage == language) && (gender == 0 || voice.nGender == gender) &&
+           (language == 0 || voice.nLanguage == language) &&
+           (gender == 0 || voice.nGender == gender) &&
            (sampleFreq == 0 || voice.nOutputSampleFreq == sampleFreq);
 }
 
@@ -358,11 +360,13 @@ NSC_API int32_t nscNbVoice(NscChannel* channel, int32_t* count) {
 }
 
 NSC_API int32_t nscSwitchVoice(NscChannel* channel, int32_t voice) {
-    return onLockedChannel("nscSwitchVoice", channel, [&](NscChannel& live) { return live.switchVoice(voice); });
+    return onLockedChannel("nscSwitchVoice", channel,
+                           [&](NscChannel& live) { return live.switchVoice(voice); });
 }
 
 NSC_API int32_t nscAddTextW(NscChannel* channel, const char16_t* text, const void* tag) {
-    return onLockedChannel("nscAddTextW", channel, [&](NscChannel& live) { return live.addText(text); });
+    return onLockedChannel("nscAddTextW", channel,
+                           [&](NscChannel& live) { return live.addText(text); });
 }
 
 NSC_API int32_t nscStartChannel(NscChannel* channel, const NscExecRecord* record) {
@@ -372,11 +376,13 @@ NSC_API int32_t nscStartChannel(NscChannel* channel, const NscExecRecord* record
 }
 
 NSC_API int32_t nscPauseChannel(NscChannel* channel) {
-    return onLockedChannel("nscPauseChannel", channel, [&](NscChannel& live) { return live.pause(); });
+    return onLockedChannel("nscPauseChannel", channel,
+                           [&](NscChannel& live) { return live.pause(); });
 }
 
 NSC_API int32_t nscExitChannel(NscChannel* channel) {
-    return onLockedChannel("nscExitChannel", channel, [&](NscChannel& live) { return live.exit(); });
+    return onLockedChannel("nscExitChannel", channel,
+                           [&](NscChannel& live) { return live.exit(); });
 }
 
 NSC_API int32_t nscGetParamChannel(NscChannel* channel, int32_t param, int32_t* value) {

@@ -24,7 +24,8 @@ bool hasVoiceExtension(const std::string& name) {
     if (name.size() <= extension.size())
         return false;
     std::string tail = name.substr(name.size() - extension.size());
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return tail == extension;
 }
 
@@ -109,12 +110,14 @@ std::vector<nscube::VoiceEntry> NscServerContext::voices() {
     return voiceList;
 }
 
-bool NscServerContext::findVoices(const std::string& names, std::vector<nscube::VoiceEntry>& found) {
+bool NscServerContext::findVoices(const std::string& names,
+                                  std::vector<nscube::VoiceEntry>& found) {
     std::vector<nscube::VoiceEntry> all = voices();
     std::size_t start = 0;
     while (start <= names.size()) {
         std::size_t comma = names.find(',', start);
-        std::string name = names.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        std::string name =
+            names.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         auto it = std::find_if(all.begin(), all.end(), [&](const nscube::VoiceEntry& voice) {
             return name == voice.info.cVoiceName;
         });

@@ -21,10 +21,12 @@ TestVoiceSynthesis::TestVoiceSynthesis(const std::u16string& text, const SpeechS
                                        const PoolAllocator<char16_t>& storage)
     : m_text(text.data(), text.size(), storage),
       m_settings(settings),
-      m_samplesPerUnit(static_cast<uint32_t>(441 * 100 / (settings.speed > 0 ? settings.speed : 100))) {}
+      m_samplesPerUnit(
+          static_cast<uint32_t>(441 * 100 / (settings.speed > 0 ? settings.speed : 100))) {}
 
 bool TestVoiceSynthesis::wordStartsAt(std::size_t unit) const {
-    return unit < m_text.size() && !isBlank(m_text[unit]) && (unit == 0 || isBlank(m_text[unit - 1]));
+    return unit < m_text.size() && !isBlank(m_text[unit]) &&
+           (unit == 0 || isBlank(m_text[unit - 1]));
 }
 
 std::size_t TestVoiceSynthesis::wordLength(std::size_t unit) const {
@@ -39,7 +41,8 @@ int16_t TestVoiceSynthesis::sampleOf(char16_t unit, uint32_t index) const {
         return 0;
     double frequency = (200.0 + 10.0 * (unit % 50)) * m_settings.pitch / 100.0;
     double amplitude = 8000.0 * m_settings.volume / 65535.0;
-    return static_cast<int16_t>(std::lround(amplitude * std::sin(2 * kPi * frequency * index / kOutputRate)));
+    return static_cast<int16_t>(
+        std::lround(amplitude * std::sin(2 * kPi * frequency * index / kOutputRate)));
 }
 
 Piece TestVoiceSynthesis::next(char* buffer, std::size_t capacity) {
@@ -63,7 +66,8 @@ Piece TestVoiceSynthesis::next(char* buffer, std::size_t capacity) {
     if (m_sample == 0 && wordStartsAt(m_unit) && !m_wordAnnounced) {
         m_wordAnnounced = true;
         piece.kind = Piece::Event;
-        piece.event = NscEvent{2, static_cast<int32_t>(m_unit), static_cast<int32_t>(wordLength(m_unit))};
+        piece.event =
+            NscEvent{2, static_cast<int32_t>(m_unit), static_cast<int32_t>(wordLength(m_unit))};
         return piece;
     }
     std::size_t room = capacity / 2;

@@ -29,11 +29,11 @@ private:
     const Text m_text;
     const SpeechSettings m_settings;
     const uint32_t m_samplesPerUnit;
-    bool m_started = false;       // event 0 sent
-    std::size_t m_unit = 0;       // unit being spoken
-    uint32_t m_sample = 0;        // samples of it already delivered
-    bool m_wordAnnounced = false; // event 2 of the word starting at m_unit sent
-    bool m_done = false;          // event 1 sent
+    bool m_started = false;        // event 0 sent
+    std::size_t m_unit = 0;        // unit being spoken
+    uint32_t m_sample = 0;         // samples of it already delivered
+    bool m_wordAnnounced = false;  // event 2 of the word starting at m_unit sent
+    bool m_done = false;           // event 1 sent
 };
 
 }  // namespace nscube

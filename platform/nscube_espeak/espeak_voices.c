@@ -39,9 +39,8 @@ static int onSynth(short* wav, int count, espeak_EVENT* events) {
         ++markCount;
     }
     g_speech.samplesBefore += count > 0 ? count : 0;
-    if ((count > 0 || markCount > 0) &&
-        g_speech.sink((const int16_t*)wav, count > 0 ? count : 0, marks, markCount,
-                      g_speech.user) != 0) {
+    if ((count > 0 || markCount > 0) && g_speech.sink((const int16_t*)wav, count > 0 ? count : 0,
+                                                      marks, markCount, g_speech.user) != 0) {
         g_speech.abandoned = 1;
         return 1;
     }

@@ -1,4 +1,5 @@
-// The entry reads "<operation>: <text>"; the pointer is read once, as a release may empty the table.
+// The entry reads "<operation>: <text>"; the pointer is read once, as a release may empty the
+// table.
 
 #include "speech/audio/audio_errors.h"
 

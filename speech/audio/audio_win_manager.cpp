@@ -155,7 +155,8 @@ int CAudioWinManager::play_audio(const SampleBlock& block) {
     const std::size_t carriedBytes = m_carryBytes;
     std::memcpy(carried, m_carry, carriedBytes);
     m_carryBytes = 0;
-    if (!feed(lock, carried, carriedBytes, failed) || !feed(lock, block.data, block.byteCount, failed))
+    if (!feed(lock, carried, carriedBytes, failed) ||
+        !feed(lock, block.data, block.byteCount, failed))
         return failed ? -1 : 0;  // stopped while waiting: the rest is not wanted
     // Whole frames go out now; a partial one waits for the next block.
     AudioBuffer& buffer = m_buffers[m_current];
@@ -273,12 +274,13 @@ void CAudioWinManager::report(int line, const char* operation, uint32_t result) 
 
 int CAudioWinManager::openDevice(int channels, int sampleRate, int bits) {
     platform::WaveFormat format = platform::WaveFormat::pcm(
-        static_cast<uint32_t>(std::max(sampleRate, 0)), static_cast<uint16_t>(std::max(channels, 0)),
-        static_cast<uint16_t>(bits));
-    uint32_t deviceId = m_deviceNumber == 0 ? platform::kWaveMapper
-                                            : static_cast<uint32_t>(m_deviceNumber - 1);
-    uint32_t result = platform::openWaveOut(&m_device, deviceId, &format, &CAudioWinManager::onWaveOut,
-                                            reinterpret_cast<uintptr_t>(this));
+        static_cast<uint32_t>(std::max(sampleRate, 0)),
+        static_cast<uint16_t>(std::max(channels, 0)), static_cast<uint16_t>(bits));
+    uint32_t deviceId =
+        m_deviceNumber == 0 ? platform::kWaveMapper : static_cast<uint32_t>(m_deviceNumber - 1);
+    uint32_t result =
+        platform::openWaveOut(&m_device, deviceId, &format, &CAudioWinManager::onWaveOut,
+                              reinterpret_cast<uintptr_t>(this));
     if (result != platform::kWaveOk) {
         m_device = nullptr;
         report(__LINE__, "configAudio (open)", result);
@@ -384,7 +386,8 @@ int CAudioWinManager::clearAll() {
 int CAudioWinManager::setPaused(bool paused) {
     if (paused == m_paused || !m_deviceOpen)
         return 0;
-    uint32_t result = paused ? platform::pauseWaveOut(m_device) : platform::restartWaveOut(m_device);
+    uint32_t result =
+        paused ? platform::pauseWaveOut(m_device) : platform::restartWaveOut(m_device);
     if (result != platform::kWaveOk) {
         report(__LINE__, paused ? "stopAudio (pause)" : "playAudio (restart)", result);
         return -1;
@@ -398,8 +401,8 @@ void CAudioWinManager::advance() {
     m_buffers[m_current].filled = 0;
 }
 
-bool CAudioWinManager::feed(std::unique_lock<std::mutex>& lock, const char* bytes, std::size_t count,
-                            bool& failed) {
+bool CAudioWinManager::feed(std::unique_lock<std::mutex>& lock, const char* bytes,
+                            std::size_t count, bool& failed) {
     while (count > 0) {
         AudioBuffer& buffer = m_buffers[m_current];
         if (buffer.filled == 0 && buffer.pending) {

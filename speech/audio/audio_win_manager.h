@@ -56,11 +56,11 @@ private:
     struct AudioBuffer {
         CAudioWinManager* owner = nullptr;
         platform::WaveHeader header;
-        bool prepared = false;                  // processing thread
-        std::unique_ptr<platform::Event> event; // set by the device thread when played
-        std::atomic<bool> pending{false};       // written and not yet waited for
-        uint32_t filled = 0;                    // bytes in data
-        std::unique_ptr<char[]> data;           // kBufferBytes
+        bool prepared = false;                   // processing thread
+        std::unique_ptr<platform::Event> event;  // set by the device thread when played
+        std::atomic<bool> pending{false};        // written and not yet waited for
+        uint32_t filled = 0;                     // bytes in data
+        std::unique_ptr<char[]> data;            // kBufferBytes
         uintptr_t userValue = 0;
     };
 
@@ -76,21 +76,22 @@ private:
     int clearAll();
     int setPaused(bool paused);
     void advance();
-    bool feed(std::unique_lock<std::mutex>& lock, const char* bytes, std::size_t count, bool& failed);
+    bool feed(std::unique_lock<std::mutex>& lock, const char* bytes, std::size_t count,
+              bool& failed);
     void report(int line, const char* operation, uint32_t result);
 
     std::mutex m_mutex;  // guards everything below but the atomics; never held while waiting
     bool m_deviceOpen = false;
     platform::WaveOutHandle m_device = nullptr;
-    int m_deviceNumber = 0;        // 0 the default device, n device n - 1
+    int m_deviceNumber = 0;  // 0 the default device, n device n - 1
     int m_sampleRate = 0;
     int m_bytesPerSample = 0;
-    uint32_t m_blockAlign = 2;     // bytes of one sample frame
+    uint32_t m_blockAlign = 2;  // bytes of one sample frame
     AudioBuffer m_buffers[kBufferCount];
-    std::size_t m_current = 0;     // buffer being filled
-    char m_carry[8] = {};          // a partial frame waiting for the next block
+    std::size_t m_current = 0;  // buffer being filled
+    char m_carry[8] = {};       // a partial frame waiting for the next block
     std::size_t m_carryBytes = 0;
-    std::atomic<bool> m_stop{false};    // set by stop_audio from the caller's thread
+    std::atomic<bool> m_stop{false};  // set by stop_audio from the caller's thread
     std::atomic<AudioDoneHandler> m_doneHandler{nullptr};
     bool m_paused = false;
     bool m_held = false;  // paused by stopAudio(0): plays queue behind it until resumeAudio

@@ -1,5 +1,6 @@
 // rh-langdump: builds the language descriptor of an LCID (its files loaded unless --builtin) and
-// prints its filtering data, the classes and descriptions of given characters, or every description.
+// prints its filtering data, the classes and descriptions of given characters, or every
+// description.
 
 #include <cstdio>
 #include <cstdlib>
@@ -74,7 +75,8 @@ bool parseLcid(const std::string& text, uint32_t* lcid) {
 // 0 with the request filled, else the exit code (help 0 is returned as -1).
 int parseArguments(int argc, char** argv, Request& request) {
     platform::Options options;
-    options.add("--languages", "DEVPATH", "the languages folder (default \\FlashDisk\\Vondrel\\Languages)",
+    options.add("--languages", "DEVPATH",
+                "the languages folder (default \\FlashDisk\\Vondrel\\Languages)",
                 [&](const std::string& value, std::string&) {
                     request.languagesFolder = utf8ToUtf16(value);
                     return true;
@@ -87,7 +89,8 @@ int parseArguments(int argc, char** argv, Request& request) {
     std::string error;
     const char* usage = "usage: rh-langdump [options] LCID [CHARS]\n";
     if (!options.parse(argc, argv, rest, error)) {
-        std::fprintf(stderr, "rh-langdump: %s\n%s%s", error.c_str(), usage, options.usage().c_str());
+        std::fprintf(stderr, "rh-langdump: %s\n%s%s", error.c_str(), usage,
+                     options.usage().c_str());
         return 2;
     }
     if (options.helpRequested()) {
@@ -110,7 +113,8 @@ void startReporting() {
     if (g_ulmet.ul_initReporting)
         g_ulmet.ul_initReporting(kTraceVerbosity, kReportLog, kErrorLog);
     else
-        std::fprintf(stderr, "rh-langdump: no common services in the device root; nothing is logged\n");
+        std::fprintf(stderr,
+                     "rh-langdump: no common services in the device root; nothing is logged\n");
 }
 
 }  // namespace

@@ -14,10 +14,10 @@ constexpr uint32_t kStartWaitMs = 10;
 constexpr int32_t kExtraGroup = 1;
 
 const char* eventName(int32_t event) {
-    static const char* const names[] = {
-        "eventTextStarted", "eventTextDone", "eventWordSynch", "eventPhoSynch",
-        "eventBookmark",    "eventTTSError", "eventStopDone",  "eventMouthPos",
-        "eventWordLen",     "eventViseme",   "eventLast"};
+    static const char* const names[] = {"eventTextStarted", "eventTextDone", "eventWordSynch",
+                                        "eventPhoSynch",    "eventBookmark", "eventTTSError",
+                                        "eventStopDone",    "eventMouthPos", "eventWordLen",
+                                        "eventViseme",      "eventLast"};
     return event >= 0 && event <= 10 ? names[event] : nullptr;
 }
 
@@ -51,9 +51,10 @@ int CNscChannel::initialize(const char* voiceName) {
         status().set(lock);
         return 0;
     }
-    const bool ready = NSC_CALL(nscInfoVoice(m_channel, 0, &m_voiceInfo), kMethod, "nscInfoVoice") &&
-                       NSC_CALL(nscSetParamChannel(m_channel, NSC_PARAM_VOLUME, 65535), kMethod,
-                                "nscSetParamChannel(volume)");
+    const bool ready =
+        NSC_CALL(nscInfoVoice(m_channel, 0, &m_voiceInfo), kMethod, "nscInfoVoice") &&
+        NSC_CALL(nscSetParamChannel(m_channel, NSC_PARAM_VOLUME, 65535), kMethod,
+                 "nscSetParamChannel(volume)");
     if (!ready) {
         const int32_t failure = status().get();
         nscUnlockChannel(m_channel);
@@ -64,23 +65,27 @@ int CNscChannel::initialize(const char* voiceName) {
         return 0;
     }
     traceVoice();
-    NSC_CALL(nscSetParamChannel(m_channel, NSC_PARAM_SPEED, 100), kMethod, "nscSetParamChannel(speed)");
+    NSC_CALL(nscSetParamChannel(m_channel, NSC_PARAM_SPEED, 100), kMethod,
+             "nscSetParamChannel(speed)");
     NSC_CALL(nscSetParamChannel(m_channel, NSC_PARAM_PAUSE, 100), kMethod, "nscSetParamChannel(1)");
-    NSC_CALL(nscSetParamChannel(m_channel, NSC_PARAM_PITCH, 100), kMethod, "nscSetParamChannel(pitch)");
+    NSC_CALL(nscSetParamChannel(m_channel, NSC_PARAM_PITCH, 100), kMethod,
+             "nscSetParamChannel(pitch)");
     m_voiceNumber = 0;
     return 1;
 }
 
 void CNscChannel::traceVoice() const {
     const VoiceInfo& v = m_voiceInfo;
-    speech::traceLine("nGender: %d, nLanguage: %d, nInitialSampleFreq: %d, nInitialCoding: %d, "
-                      "nOutputSampleFreq: %d, nOutputCoding: %d",
-                      v.nGender, v.nLanguage, v.nInitialSampleFreq, v.nInitialCoding,
-                      v.nOutputSampleFreq, v.nOutputCoding);
-    speech::traceLine("cSpeakerName: \"%s\", cDisplayName: \"%s\", cVoiceName: \"%s\", cISOCode: "
-                      "\"%s\", cVoiceQuality: \"%s\", cVoiceLanguage: \"%s\", cCodePage: %d",
-                      v.cSpeakerName, v.cDisplayName, v.cVoiceName, v.cISOCode, v.cVoiceQuality,
-                      v.cVoiceLanguage, v.cCodePage);
+    speech::traceLine(
+        "nGender: %d, nLanguage: %d, nInitialSampleFreq: %d, nInitialCoding: %d, "
+        "nOutputSampleFreq: %d, nOutputCoding: %d",
+        v.nGender, v.nLanguage, v.nInitialSampleFreq, v.nInitialCoding, v.nOutputSampleFreq,
+        v.nOutputCoding);
+    speech::traceLine(
+        "cSpeakerName: \"%s\", cDisplayName: \"%s\", cVoiceName: \"%s\", cISOCode: "
+        "\"%s\", cVoiceQuality: \"%s\", cVoiceLanguage: \"%s\", cCodePage: %d",
+        v.cSpeakerName, v.cDisplayName, v.cVoiceName, v.cISOCode, v.cVoiceQuality, v.cVoiceLanguage,
+        v.cCodePage);
 }
 
 int CNscChannel::release() {
@@ -91,8 +96,8 @@ int CNscChannel::release() {
     if (!NSC_CALL(nscUnlockChannel(m_channel), kMethod, "nscUnlockChannel"))
         return 0;
     m_channel = nullptr;
-    const bool closed =
-        NSC_CALL(nscCloseChannel(m_owner->serverContext(), m_channelId), kMethod, "nscCloseChannel");
+    const bool closed = NSC_CALL(nscCloseChannel(m_owner->serverContext(), m_channelId), kMethod,
+                                 "nscCloseChannel");
     m_channelId = nullptr;
     return closed ? 1 : 0;
 }
@@ -116,9 +121,10 @@ int CNscChannel::startAndProcess(SpeakingInfo* request) {
         RH_STORE(status(), -10, kMethod, "(pSpeakingInfo == NULL)");
         return 0;
     }
-    bool ok = NSC_CALL(nscExitChannel(m_channel), kMethod, "nscExitChannel") &&
-              NSC_CALL(nscAddTextW(m_channel, request->text, request->text), kMethod, "nscAddTextW") &&
-              start(request, kMethod);
+    bool ok =
+        NSC_CALL(nscExitChannel(m_channel), kMethod, "nscExitChannel") &&
+        NSC_CALL(nscAddTextW(m_channel, request->text, request->text), kMethod, "nscAddTextW") &&
+        start(request, kMethod);
     if (ok) {
         platform::sleep(kStartWaitMs);
         while (ok && request->maySpeak()) {
@@ -158,7 +164,7 @@ int CNscChannel::onEvent(int32_t event, const NscEvent* record, void* user) {
         return 1;
     if (const char* name = eventName(event)) {
         speech::traceLine("event - %s; position: %d, length: %d", name,
-                              record ? record->nTextPosition : 0, record ? record->nLength : 0);
+                          record ? record->nTextPosition : 0, record ? record->nLength : 0);
     } else {
         speech::traceLine("event - unknown; id: %d", event);
     }
@@ -177,7 +183,9 @@ int CNscChannel::stopProcessing() {
 
 int CNscChannel::pauseProcessing() {
     status().clear();
-    return NSC_CALL(nscPauseChannel(m_channel), "CNscChannel::pauseProcessing", "nscPauseChannel") ? 1 : 0;
+    return NSC_CALL(nscPauseChannel(m_channel), "CNscChannel::pauseProcessing", "nscPauseChannel")
+               ? 1
+               : 0;
 }
 
 int CNscChannel::resumeProcessing() {
@@ -207,7 +215,8 @@ int CNscChannel::getVoicesCount(int32_t* count) {
         status().set(-10);
         return 0;
     }
-    return NSC_CALL(nscNbVoice(m_channel, count), "CNscChannel::getVoicesCount", "nscNbVoice") ? 1 : 0;
+    return NSC_CALL(nscNbVoice(m_channel, count), "CNscChannel::getVoicesCount", "nscNbVoice") ? 1
+                                                                                               : 0;
 }
 
 int CNscChannel::switchVoice(int32_t voice) {
@@ -222,12 +231,14 @@ int CNscChannel::switchVoice(int32_t voice) {
 int CNscChannel::getParam(int32_t param, int32_t preset, int32_t* value, const char* method) {
     status().clear();
     *value = preset;
-    return NSC_CALL(nscGetParamChannel(m_channel, param, value), method, "nscGetParamChannel") ? 1 : 0;
+    return NSC_CALL(nscGetParamChannel(m_channel, param, value), method, "nscGetParamChannel") ? 1
+                                                                                               : 0;
 }
 
 int CNscChannel::setParam(int32_t param, int32_t value, const char* method) {
     status().clear();
-    return NSC_CALL(nscSetParamChannel(m_channel, param, value), method, "nscSetParamChannel") ? 1 : 0;
+    return NSC_CALL(nscSetParamChannel(m_channel, param, value), method, "nscSetParamChannel") ? 1
+                                                                                               : 0;
 }
 
 int CNscChannel::getVolumeParam(uint16_t* volume) {
@@ -297,11 +308,15 @@ int CNscChannel::getExtraParameter(int32_t code, int32_t* value) {
         return 0;
     }
     return NSC_CALL(nscGetParamChannelEx(m_channel, kExtraGroup, code, value),
-                    "CNscChannel::getExtraParameter", "nscGetParamChannelEx") ? 1 : 0;
+                    "CNscChannel::getExtraParameter", "nscGetParamChannelEx")
+               ? 1
+               : 0;
 }
 
 int CNscChannel::setExtraParameter(int32_t code, int32_t value) {
     status().clear();
     return NSC_CALL(nscSetParamChannelEx(m_channel, kExtraGroup, code, value),
-                    "CNscChannel::setExtraParameter", "nscSetParamChannelEx") ? 1 : 0;
+                    "CNscChannel::setExtraParameter", "nscSetParamChannelEx")
+               ? 1
+               : 0;
 }

@@ -52,7 +52,8 @@ int CNvlChannel::startAndProcess(SpeakingInfo* request) {
         RH_STORE(status(), -4, kMethod, "(m_pEngine == NULL)");
         return 0;
     }
-    const int spoken = speech::synthesiser().speak(m_engine, request->text, &keepSpeaking, request->user);
+    const int spoken =
+        speech::synthesiser().speak(m_engine, request->text, &keepSpeaking, request->user);
     m_owner->audioPlaying().store(0);
     if (!request->maySpeak())
         return 1;  // stopped: no handler, and no error for what the caller asked for

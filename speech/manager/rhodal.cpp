@@ -142,9 +142,9 @@ bool CRhodal::searchVoices(const char16_t* voicesFolder) {
         ++m_voiceCount;
         if (m_voiceCount >= records)
             break;
-        const int32_t next = RH_STORE(m_status,
-                                      nscFindNextVoice(search, &m_paFoundVoiceData[m_voiceCount]),
-                                      kInitialize, "nscFindNextVoice");
+        const int32_t next =
+            RH_STORE(m_status, nscFindNextVoice(search, &m_paFoundVoiceData[m_voiceCount]),
+                     kInitialize, "nscFindNextVoice");
         if (next < 0) {
             RH_STORE(m_status, nscCloseFindVoice(search), kInitialize, "nscCloseFindVoice");
             m_status.set(next);
@@ -197,7 +197,8 @@ CSpeechStream* CRhodal::createSpeechStream(int deviceNumber) {
         // The transcript names streams by creation number from 1, so a stream created after
         // another was destroyed is never taken for it.
         static std::atomic<int> s_streamsCreated{0};
-        m_streams[slot].reset(new (std::nothrow) CSpeechStream(this, deviceNumber, ++s_streamsCreated));
+        m_streams[slot].reset(new (std::nothrow)
+                                  CSpeechStream(this, deviceNumber, ++s_streamsCreated));
         if (m_streams[slot] && !m_streams[slot]->initialize())
             m_streams[slot].reset();
         return m_streams[slot].get();

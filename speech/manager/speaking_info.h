@@ -18,8 +18,8 @@ struct SpeakingInfo {
     std::atomic<int32_t> bCanSpeaking{0};  // queued and not yet spoken, dropped or done
     CSpeechChannel* pSpeechChannel = nullptr;
     std::atomic<int32_t> bStoppingTheProcessing{0};  // set by stop on the request being spoken
-    std::atomic<int32_t> callCount{0};  // engine data blocks so far, read by observers
-    int32_t totalDataSize = 0;    // engine bytes so far
+    std::atomic<int32_t> callCount{0};               // engine data blocks so far, read by observers
+    int32_t totalDataSize = 0;                       // engine bytes so far
     char16_t text[kMaxText + 1] = {};
     int32_t textLength = 0;
     SpeakHandler handler = nullptr;
@@ -43,7 +43,5 @@ struct SpeakingInfo {
         volume = speed = pitch = kKeepSetting;
         next = nullptr;
     }
-    bool maySpeak() const {
-        return bCanSpeaking.load() != 0 && bStoppingTheProcessing.load() == 0;
-    }
+    bool maySpeak() const { return bCanSpeaking.load() != 0 && bStoppingTheProcessing.load() == 0; }
 };

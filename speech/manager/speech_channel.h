@@ -45,7 +45,9 @@ public:
     int32_t getOutputSampleFreq() const { return m_voiceInfo.nOutputSampleFreq; }
     int32_t getLanguage() const { return m_voiceInfo.nLanguage; }
     CLanguageDescriptor* languageDescriptor() const { return m_languageDescriptor; }
-    void setLanguageDescriptor(CLanguageDescriptor* descriptor) { m_languageDescriptor = descriptor; }
+    void setLanguageDescriptor(CLanguageDescriptor* descriptor) {
+        m_languageDescriptor = descriptor;
+    }
 
 protected:
     speech::SpeechStatus& status() { return m_owner->status(); }

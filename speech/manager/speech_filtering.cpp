@@ -19,7 +19,11 @@ class PieceBuilder {
 public:
     PieceBuilder(const CLanguageDescriptor& language, const char16_t* text, int last, int level,
                  bool capitals, std::u16string& piece)
-        : m_language(language), m_text(text), m_last(last), m_level(level), m_capitals(capitals),
+        : m_language(language),
+          m_text(text),
+          m_last(last),
+          m_level(level),
+          m_capitals(capitals),
           m_piece(piece) {}
 
     // Builds one piece from position i; returns the position after it.
@@ -31,7 +35,7 @@ public:
             if (next < 0)
                 return -next;  // the piece ended after this character
             if (next == i)
-                break;         // left for the next piece
+                break;  // left for the next piece
             i = next;
         }
         return i;
@@ -40,25 +44,35 @@ public:
 private:
     int room() const { return SpeakingInfo::kMaxText - static_cast<int>(m_piece.size()); }
     // Whether `length` more characters fit; in an empty piece anything fits once cut.
-    bool fits(std::size_t length) const { return static_cast<int>(length) < room() || m_piece.empty(); }
+    bool fits(std::size_t length) const {
+        return static_cast<int>(length) < room() || m_piece.empty();
+    }
     void append(const std::u16string& text) {
         m_piece.append(text, 0, std::max(0, room()));
         m_afterBlank = false;
     }
     const char16_t* levelSet() const {
         switch (m_level) {
-            case 1: return m_language.effectiveValue(LanguageValue::SomePunctuationSet);
-            case 2: return m_language.effectiveValue(LanguageValue::MostPunctuationSet);
-            case 3: return m_language.effectiveValue(LanguageValue::AllPunctuationSet);
-            default: return nullptr;
+            case 1:
+                return m_language.effectiveValue(LanguageValue::SomePunctuationSet);
+            case 2:
+                return m_language.effectiveValue(LanguageValue::MostPunctuationSet);
+            case 3:
+                return m_language.effectiveValue(LanguageValue::AllPunctuationSet);
+            default:
+                return nullptr;
         }
     }
     bool inLevelSet(char16_t c) const {
         switch (m_level) {
-            case 1: return m_language.belongToSomePunctuation(c);
-            case 2: return m_language.belongToMostPunctuation(c);
-            case 3: return m_language.belongToAllPunctuation(c);
-            default: return false;
+            case 1:
+                return m_language.belongToSomePunctuation(c);
+            case 2:
+                return m_language.belongToMostPunctuation(c);
+            case 3:
+                return m_language.belongToAllPunctuation(c);
+            default:
+                return false;
         }
     }
 
@@ -133,8 +147,8 @@ private:
         while (end <= m_last && m_language.isUppercase(m_text[end]))
             ++end;
         const bool word = end - i > 1;
-        const char16_t* phrase = m_language.effectiveValue(word ? LanguageValue::CapitalWordPhrase
-                                                                : LanguageValue::CapitalLetterPhrase);
+        const char16_t* phrase = m_language.effectiveValue(
+            word ? LanguageValue::CapitalWordPhrase : LanguageValue::CapitalLetterPhrase);
         std::u16string lead;
         if (phrase && *phrase)
             lead = (m_afterBlank ? u"" : u" ") + std::u16string(phrase);

@@ -48,14 +48,16 @@ constexpr StatusEntry kStatusTexts[] = {
     {4, "The timeout has expired before reception of an event on the dispatcher"},
     {5, "The channel is locked (internal warning)"},
     {6, "The channel is unlocked (internal warning)"},
-    {7, "No dispatching object was given for a channel, so it will use self defined dispatching "
-        "object"},
+    {7,
+     "No dispatching object was given for a channel, so it will use self defined dispatching "
+     "object"},
     {8, "Attempt to delete a dispatch object with active connection"},
     {9, "The channel has received an exit command"},
     {10, "There is no text for the channel (internal warning)"},
     {11, "The channel has received a pause command"},
-    {12, "The server specified for the nscCreateServerContext or in the configuration file is not "
-         "running yet"},
+    {12,
+     "The server specified for the nscCreateServerContext or in the configuration file is not "
+     "running yet"},
 };
 static_assert(sizeof kStatusTexts / sizeof kStatusTexts[0] == 37, "36 codes and success");
 

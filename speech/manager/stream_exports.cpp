@@ -181,8 +181,10 @@ RHODAL_API int rh_setParameter(SpeechStreamInfo* handle, int type, const void* v
     return stream->withChannel([&](CSpeechChannel& channel) {
         switch (type) {
             case kSpeechVolume: {
-                const uint32_t volume = std::min<uint32_t>(*static_cast<const uint32_t*>(value), 100);
-                return logged(channel.setVolumeParam(static_cast<uint16_t>(volume)), "setVolumeParam");
+                const uint32_t volume =
+                    std::min<uint32_t>(*static_cast<const uint32_t*>(value), 100);
+                return logged(channel.setVolumeParam(static_cast<uint16_t>(volume)),
+                              "setVolumeParam");
             }
             case kSpeechSpeed:
             case kSpeechPitch: {
@@ -284,7 +286,8 @@ RHODAL_API int rh_setVoice(SpeechStreamInfo* handle, int voiceIndex) {
     CSpeechStream* stream = streamOf(handle);
     if (!stream || !speech::manager().voice(voiceIndex))
         return 0;
-    return logged(stream->setVoice(voiceIndex), "pSpeechStreamInfo->pSpeechStream->createSpeechChannel");
+    return logged(stream->setVoice(voiceIndex),
+                  "pSpeechStreamInfo->pSpeechStream->createSpeechChannel");
 }
 
 RHODAL_API int rh_setVoiceByName(SpeechStreamInfo* handle, const char* voiceName) {

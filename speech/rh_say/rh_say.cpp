@@ -111,16 +111,18 @@ int parseArguments(int argc, char** argv, Settings& s) {
     options.add("--filtering", "FILE", "the languages' filtering file name", text(s.filtering));
     options.add("--dictionary", "FILE", "the languages' dictionary file name", text(s.dictionary));
     options.add("--char", "C", "speak one character's description", text(s.character));
-    options.add("--message", "FILE", "a message file (UTF-8 or UTF-16LE with BOM)", text(s.messageFile));
+    options.add("--message", "FILE", "a message file (UTF-8 or UTF-16LE with BOM)",
+                text(s.messageFile));
     options.add("--line", "N", "the message line to speak", count(s.line, "--line"));
-    options.add("--verbosity", "N", "report log level (default 0)", count(s.verbosity, "--verbosity"));
+    options.add("--verbosity", "N", "report log level (default 0)",
+                count(s.verbosity, "--verbosity"));
     std::vector<std::string> rest;
     std::string error;
     if (!options.parse(argc, argv, rest, error) || options.helpRequested() || rest.size() > 1) {
         if (!error.empty())
             std::fprintf(stderr, "rh-say: %s\n", error.c_str());
-        std::fprintf(options.helpRequested() ? stdout : stderr, "usage: rh-say [options] [TEXT]\n%s",
-                     options.usage().c_str());
+        std::fprintf(options.helpRequested() ? stdout : stderr,
+                     "usage: rh-say [options] [TEXT]\n%s", options.usage().c_str());
         return options.helpRequested() && error.empty() ? -1 : kExitUsage;
     }
     if (!rest.empty())
@@ -139,7 +141,8 @@ int speak(const Rhodal& rh, SpeechStreamInfo* stream, const Settings& s) {
             std::fprintf(stderr, "rh-say: cannot read %s\n", s.messageFile.c_str());
             return 0;
         }
-        return RH(rh, przeczytaj_komentarz)(stream, message.c_str(), static_cast<unsigned short>(s.line));
+        return RH(rh, przeczytaj_komentarz)(stream, message.c_str(),
+                                            static_cast<unsigned short>(s.line));
     }
     if (!s.character.empty()) {
         const std::u16string c = utf8ToUtf16(s.character);
@@ -177,15 +180,15 @@ int main(int argc, char** argv) {
     RH(rh, set_g_hNivlaInstance)(nivla);
     const std::u16string filtering = utf8ToUtf16(s.filtering);
     const std::u16string dictionary = utf8ToUtf16(s.dictionary);
-    if (!RH(rh, rh_initialize)(u"\\Flashdisk\\TTS-DATA\\NVL\\", u"\\FlashDisk\\TTS-DATA\\Acapela_voices",
-                               u"\\FlashDisk\\Vondrel\\Languages", filtering.c_str(),
-                               dictionary.c_str())) {
+    if (!RH(rh, rh_initialize)(
+            u"\\Flashdisk\\TTS-DATA\\NVL\\", u"\\FlashDisk\\TTS-DATA\\Acapela_voices",
+            u"\\FlashDisk\\Vondrel\\Languages", filtering.c_str(), dictionary.c_str())) {
         std::fprintf(stderr, "rh-say: rh_initialize failed\n");
         return kExitFailure;
     }
-    SpeechStreamInfo* stream =
-        !s.voiceName.empty() ? RH(rh, rh_createSpeechStreamForVoiceName)(s.voiceName.c_str())
-                             : RH(rh, rh_createSpeechStream)(s.voice < 0 ? 0 : s.voice);
+    SpeechStreamInfo* stream = !s.voiceName.empty()
+                                   ? RH(rh, rh_createSpeechStreamForVoiceName)(s.voiceName.c_str())
+                                   : RH(rh, rh_createSpeechStream)(s.voice < 0 ? 0 : s.voice);
     if (!stream) {
         std::fprintf(stderr, "rh-say: no stream for that voice\n");
         RH(rh, rh_release)();

@@ -72,8 +72,8 @@ bool bind(platform::LibraryHandle rhodal, Exports& e) {
 }
 
 int initialize(const Exports& e, const Settings& settings) {
-    return e.initialize(kNvlFolder, settings.voicesFolder.c_str(), kLanguagesFolder,
-                        kFilteringFile, kDictionaryFile);
+    return e.initialize(kNvlFolder, settings.voicesFolder.c_str(), kLanguagesFolder, kFilteringFile,
+                        kDictionaryFile);
 }
 
 // Median of release + initialise, in milliseconds.
@@ -83,8 +83,9 @@ double timeInitialize(const Exports& e, const Settings& settings) {
         e.release();
         const auto start = std::chrono::steady_clock::now();
         initialize(e, settings);
-        times.push_back(std::chrono::duration<double, std::milli>(
-                            std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     std::sort(times.begin(), times.end());
     return (times[kTimedRuns / 2 - 1] + times[kTimedRuns / 2]) / 2;
@@ -100,7 +101,8 @@ int parseArguments(int argc, char** argv, Settings& settings) {
                 [&](const std::string& value, std::string& error) {
                     errno = 0;
                     const long parsed = std::strtol(value.c_str(), nullptr, 10);
-                    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos ||
+                    if (value.empty() ||
+                        value.find_first_not_of("0123456789") != std::string::npos ||
                         errno == ERANGE || parsed > INT_MAX) {
                         error = "--verbosity takes a number";
                         return false;

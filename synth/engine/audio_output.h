@@ -16,35 +16,35 @@ constexpr int kBufferCount = 10;
 constexpr int kBufferBytes = 2048;
 
 class AudioOutput {
- public:
-  AudioOutput();
-  ~AudioOutput();
-  AudioOutput(const AudioOutput&) = delete;
-  AudioOutput& operator=(const AudioOutput&) = delete;
+public:
+    AudioOutput();
+    ~AudioOutput();
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
 
-  // Opens the default device with the voice's format and sets its volume to full.
-  bool open();
-  // Hands count samples to the device buffer by buffer (a write starts in a fresh buffer);
-  // stops at once when stop is set.
-  void write(const int16_t* samples, int count, const std::atomic<int16_t>& stop);
-  // Returns every queued buffer at once; nothing pending.
-  void reset();
-  bool allFree();
-  int pendingBytes() const { return pending_.load(); }
-  // Waits for the queued buffers, unprepares and closes; the device close result.
-  uint32_t close();
+    // Opens the default device with the voice's format and sets its volume to full.
+    bool open();
+    // Hands count samples to the device buffer by buffer (a write starts in a fresh buffer);
+    // stops at once when stop is set.
+    void write(const int16_t* samples, int count, const std::atomic<int16_t>& stop);
+    // Returns every queued buffer at once; nothing pending.
+    void reset();
+    bool allFree();
+    int pendingBytes() const { return pending_.load(); }
+    // Waits for the queued buffers, unprepares and closes; the device close result.
+    uint32_t close();
 
- private:
-  static void deviceCallback(platform::WaveOutHandle device, uint32_t message, uintptr_t instance,
-                             uintptr_t param1, uintptr_t param2);
+private:
+    static void deviceCallback(platform::WaveOutHandle device, uint32_t message, uintptr_t instance,
+                               uintptr_t param1, uintptr_t param2);
 
-  platform::WaveOutHandle device_ = nullptr;
-  platform::WaveHeader headers_[kBufferCount];
-  std::vector<char> blocks_[kBufferCount];
-  int current_ = 0;
-  std::mutex freeMutex_;  // guards free_
-  int free_ = kBufferCount;
-  std::atomic<int> pending_{0};
+    platform::WaveOutHandle device_ = nullptr;
+    platform::WaveHeader headers_[kBufferCount];
+    std::vector<char> blocks_[kBufferCount];
+    int current_ = 0;
+    std::mutex freeMutex_;  // guards free_
+    int free_ = kBufferCount;
+    std::atomic<int> pending_{0};
 };
 
 // The codec attenuation sent before every buffer (one value for every engine).

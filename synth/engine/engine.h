@@ -24,47 +24,47 @@ constexpr int kMaxWords = 511;
 
 // Per-position prosody of one phrase: amplitude, pitch offset and speed.
 struct Prosody {
-  int16_t amplitude[kPhonemeBuffer] = {};
-  int16_t pitch[kPhonemeBuffer] = {};
-  int16_t speed[kPhonemeBuffer] = {};
+    int16_t amplitude[kPhonemeBuffer] = {};
+    int16_t pitch[kPhonemeBuffer] = {};
+    int16_t speed[kPhonemeBuffer] = {};
 };
 
 // Scaled parameters of the current phrase: v 0..20, s and p -10..10.
 struct Scaled {
-  int v = 0, s = 0, p = 0;
+    int v = 0, s = 0, p = 0;
 };
 Scaled scaleParameters(int volume, int speed, int pitch);
 
 }  // namespace nvl
 
 struct NvlEngine {
-  uint32_t window = 0;
-  nvl::AudioOutput audio;
-  int32_t volume = 0;
-  int16_t speed = 50;
-  int16_t pitch = 50;
+    uint32_t window = 0;
+    nvl::AudioOutput audio;
+    int32_t volume = 0;
+    int16_t speed = 50;
+    int16_t pitch = 50;
 
-  std::atomic<int16_t> stop{0};
-  std::atomic<int> busy{0};
-  std::atomic<std::thread::id> speakingThread{};
-  NvlSpeakCallback callback = nullptr;
-  void* user = nullptr;
+    std::atomic<int16_t> stop{0};
+    std::atomic<int> busy{0};
+    std::atomic<std::thread::id> speakingThread{};
+    NvlSpeakCallback callback = nullptr;
+    void* user = nullptr;
 
-  std::shared_ptr<const nvl::UnitData> units;
+    std::shared_ptr<const nvl::UnitData> units;
 
-  // State of the Speak in progress (one text at a time per engine).
-  char text[nvl::kTextBuffer] = {};
-  nvl::PhraseReader reader;
-  int textLength = 0;
-  int wordPositions[nvl::kMaxWords + 1] = {};
-  int wordCount = 0;
-  int wordIndex = 0;  // the next word event's entry, one counter for the whole Speak
-  nvl::Scaled scaled;
-  nvl::Prosody prosody;
-  std::vector<int16_t> phrase = std::vector<int16_t>(nvl::kPhraseSamples);
-  int phraseCount = 0;
-  int noiseOffset = 0;
-  int16_t work[3][nvl::kMaxPeriod] = {};
+    // State of the Speak in progress (one text at a time per engine).
+    char text[nvl::kTextBuffer] = {};
+    nvl::PhraseReader reader;
+    int textLength = 0;
+    int wordPositions[nvl::kMaxWords + 1] = {};
+    int wordCount = 0;
+    int wordIndex = 0;  // the next word event's entry, one counter for the whole Speak
+    nvl::Scaled scaled;
+    nvl::Prosody prosody;
+    std::vector<int16_t> phrase = std::vector<int16_t>(nvl::kPhraseSamples);
+    int phraseCount = 0;
+    int noiseOffset = 0;
+    int16_t work[3][nvl::kMaxPeriod] = {};
 };
 
 namespace nvl {

@@ -13,142 +13,157 @@ constexpr int kMaxPhonemeCode = 41;
 constexpr int kMark = 42;  // a byte up to this one stands for a phoneme in the pair reader
 
 int16_t saturate(int value) {
-  return static_cast<int16_t>(std::max(-32768, std::min(32767, value)));
+    return static_cast<int16_t>(std::max(-32768, std::min(32767, value)));
 }
 
 void waitUntilNothingPending(NvlEngine& engine) {
-  while (engine.audio.pendingBytes() > 0 && !engine.stop.load()) platform::sleep(1);
+    while (engine.audio.pendingBytes() > 0 && !engine.stop.load())
+        platform::sleep(1);
 }
 
 }  // namespace
 
 int makeUnitPeriod(NvlEngine& engine, int first, int natural, int length, int amplitude,
                    int16_t* out) {
-  engine.noiseOffset += 100;
-  if (natural - length < engine.noiseOffset) engine.noiseOffset = 0;
-  const int L = std::min(length, kMaxPeriod);
-  if (L <= 0) return 0;
-  if (amplitude == 0) {
-    std::fill(out, out + L, 0);
-    return L;
-  }
-  const bool unvoiced = natural >= kUnvoicedLength;
-  const int shaped = L < natural ? L : natural;  // the envelope spans what is stored
-  const int16_t* codes = engine.units->codes.data();
-  const int base = first + (unvoiced ? engine.noiseOffset : 0);
-  for (int j = 0; j < shaped; ++j) {
-    int e = amplitude;
-    if (!unvoiced) {
-      if (j <= shaped / 10) e = amplitude * 10 * j / shaped;
-      else if (j > 8 * shaped / 10) e = 5 * amplitude - 5 * amplitude * j / shaped;
+    engine.noiseOffset += 100;
+    if (natural - length < engine.noiseOffset)
+        engine.noiseOffset = 0;
+    const int L = std::min(length, kMaxPeriod);
+    if (L <= 0)
+        return 0;
+    if (amplitude == 0) {
+        std::fill(out, out + L, 0);
+        return L;
     }
-    out[j] = saturate((codes[base + j] - 8) * e);
-  }
-  std::fill(out + shaped, out + L, 0);
-  return L;
+    const bool unvoiced = natural >= kUnvoicedLength;
+    const int shaped = L < natural ? L : natural;  // the envelope spans what is stored
+    const int16_t* codes = engine.units->codes.data();
+    const int base = first + (unvoiced ? engine.noiseOffset : 0);
+    for (int j = 0; j < shaped; ++j) {
+        int e = amplitude;
+        if (!unvoiced) {
+            if (j <= shaped / 10)
+                e = amplitude * 10 * j / shaped;
+            else if (j > 8 * shaped / 10)
+                e = 5 * amplitude - 5 * amplitude * j / shaped;
+        }
+        out[j] = saturate((codes[base + j] - 8) * e);
+    }
+    std::fill(out + shaped, out + L, 0);
+    return L;
 }
 
 void appendSamples(NvlEngine& engine, const int16_t* samples, int count) {
-  if (count <= 0 || engine.phraseCount + count > kPhraseSamples - 1) return;
-  std::memcpy(engine.phrase.data() + engine.phraseCount, samples,
-              static_cast<std::size_t>(count) * sizeof(int16_t));
-  engine.phraseCount += count;
+    if (count <= 0 || engine.phraseCount + count > kPhraseSamples - 1)
+        return;
+    std::memcpy(engine.phrase.data() + engine.phraseCount, samples,
+                static_cast<std::size_t>(count) * sizeof(int16_t));
+    engine.phraseCount += count;
 }
 
 void crossFadeUnits(NvlEngine& engine, int firstA, int naturalA, int periodA, int firstB,
                     int naturalB, int periodB, int count, int amplitude) {
-  int step = count > 0 ? (periodB - periodA) / count : 0;
-  int n = makeUnitPeriod(engine, firstA, naturalA, periodA, amplitude, engine.work[0]);
-  appendSamples(engine, engine.work[0], n);
-  if (periodB >= kUnvoicedLength) step = 0;
-  if (periodA >= kUnvoicedLength) {
-    step = 0;
-    periodA = periodB;
-  }
-  const int L = periodA + step;
-  for (int m = 0; m < count; ++m) {
-    int fadingOut = amplitude - amplitude * m / count;
-    int fadingIn = amplitude * m / count;
-    int a = makeUnitPeriod(engine, firstA, naturalA, L, fadingOut, engine.work[0]);
-    int b = makeUnitPeriod(engine, firstB, naturalB, L, fadingIn, engine.work[1]);
-    int length = std::min(a, b);
-    if (length <= 0) continue;
-    for (int i = 0; i < length; ++i) engine.work[2][i] = saturate(engine.work[0][i] + engine.work[1][i]);
-    appendSamples(engine, engine.work[2], length);
-  }
+    int step = count > 0 ? (periodB - periodA) / count : 0;
+    int n = makeUnitPeriod(engine, firstA, naturalA, periodA, amplitude, engine.work[0]);
+    appendSamples(engine, engine.work[0], n);
+    if (periodB >= kUnvoicedLength)
+        step = 0;
+    if (periodA >= kUnvoicedLength) {
+        step = 0;
+        periodA = periodB;
+    }
+    const int L = periodA + step;
+    for (int m = 0; m < count; ++m) {
+        int fadingOut = amplitude - amplitude * m / count;
+        int fadingIn = amplitude * m / count;
+        int a = makeUnitPeriod(engine, firstA, naturalA, L, fadingOut, engine.work[0]);
+        int b = makeUnitPeriod(engine, firstB, naturalB, L, fadingIn, engine.work[1]);
+        int length = std::min(a, b);
+        if (length <= 0)
+            continue;
+        for (int i = 0; i < length; ++i)
+            engine.work[2][i] = saturate(engine.work[0][i] + engine.work[1][i]);
+        appendSamples(engine, engine.work[2], length);
+    }
 }
 
 void joinUnits(NvlEngine& engine, int unitA, int unitB, int amplitude, int pitch, int speed) {
-  const UnitData& u = *engine.units;
-  auto period = [&](int unit) {
-    return std::max(u.period[unit] - pitch, u.period[unit] / 2);
-  };
-  int stored = u.crossFade[unitA];
-  int count = stored > 0 ? std::max(stored - speed, 0) : 0;
-  crossFadeUnits(engine, u.first[unitA], u.natural[unitA], period(unitA), u.first[unitB],
-                 u.natural[unitB], period(unitB), count, amplitude);
+    const UnitData& u = *engine.units;
+    auto period = [&](int unit) { return std::max(u.period[unit] - pitch, u.period[unit] / 2); };
+    int stored = u.crossFade[unitA];
+    int count = stored > 0 ? std::max(stored - speed, 0) : 0;
+    crossFadeUnits(engine, u.first[unitA], u.natural[unitA], period(unitA), u.first[unitB],
+                   u.natural[unitB], period(unitB), count, amplitude);
 }
 
 int renderPhonemes(NvlEngine& engine, const std::uint8_t* ph, int length) {
-  engine.phraseCount = 0;
-  engine.noiseOffset = 0;
-  int handedOver = 0;
-  bool boundary = false;
-  const Prosody& pr = engine.prosody;
+    engine.phraseCount = 0;
+    engine.noiseOffset = 0;
+    int handedOver = 0;
+    bool boundary = false;
+    const Prosody& pr = engine.prosody;
 
-  // Hands the samples made since the last hand-over to the device and reports the word.
-  auto handOver = [&]() -> bool {
+    // Hands the samples made since the last hand-over to the device and reports the word.
+    auto handOver = [&]() -> bool {
+        waitUntilNothingPending(engine);
+        const int position = engine.wordPositions[engine.wordIndex];
+        notifyWindow(engine, kNvlMessageWord, static_cast<uintptr_t>(position));
+        if (!engine.stop.load())
+            engine.audio.write(engine.phrase.data() + handedOver, engine.phraseCount - handedOver,
+                               engine.stop);
+        handedOver = engine.phraseCount;
+        int result = engine.callback ? engine.callback(2, position, engine.user) : 1;
+        engine.wordIndex = std::min(engine.wordIndex + 1, engine.wordCount);
+        boundary = false;
+        return result != 0;
+    };
+
+    int pos = 1;
+    while (pos < length && ph[pos] > kMaxPhonemeCode)
+        ++pos;
+    if (pos >= length)
+        return 1;
+    int current = ph[pos] * 3;  // the first unit starts from a pause
+    int values = pos - 1;
+    while (pos < length && !engine.stop.load()) {
+        const int amplitude = pr.amplitude[values], pitch = pr.pitch[values],
+                  speed = pr.speed[values];
+        if (speed < 6)
+            joinUnits(engine, current, current + 1, amplitude, pitch, speed);
+        joinUnits(engine, current + 1, current + 2, amplitude, pitch, speed);
+        if (boundary && !handOver())
+            return 0;
+        // The next pair of phonemes; marks between them are stepped over, '+' noting a boundary.
+        int f;
+        if (ph[pos + 1] <= kMark) {
+            f = ph[pos + 1];
+            pos += 1;
+        } else {
+            boundary = boundary || ph[pos + 1] == kWordMark;
+            f = ph[pos + 2];
+            pos += 2;
+        }
+        int g;
+        if (ph[pos + 1] <= kMark) {
+            g = ph[pos + 1];
+        } else {
+            boundary = boundary || ph[pos + 1] == kWordMark;
+            g = ph[pos + 2];
+            pos += 1;
+        }
+        if (f > kMaxPhonemeCode)
+            f = 0;
+        if (g > kMaxPhonemeCode)
+            g = 0;
+        values = std::min(pos, length);
+        const int next = f * 126 + g * 3;
+        if (pos < length)
+            joinUnits(engine, current + 2, next, pr.amplitude[values], pr.pitch[values],
+                      pr.speed[values]);
+        current = next;
+    }
     waitUntilNothingPending(engine);
-    const int position = engine.wordPositions[engine.wordIndex];
-    notifyWindow(engine, kNvlMessageWord, static_cast<uintptr_t>(position));
-    if (!engine.stop.load())
-      engine.audio.write(engine.phrase.data() + handedOver, engine.phraseCount - handedOver,
-                         engine.stop);
-    handedOver = engine.phraseCount;
-    int result = engine.callback ? engine.callback(2, position, engine.user) : 1;
-    engine.wordIndex = std::min(engine.wordIndex + 1, engine.wordCount);
-    boundary = false;
-    return result != 0;
-  };
-
-  int pos = 1;
-  while (pos < length && ph[pos] > kMaxPhonemeCode) ++pos;
-  if (pos >= length) return 1;
-  int current = ph[pos] * 3;  // the first unit starts from a pause
-  int values = pos - 1;
-  while (pos < length && !engine.stop.load()) {
-    const int amplitude = pr.amplitude[values], pitch = pr.pitch[values], speed = pr.speed[values];
-    if (speed < 6) joinUnits(engine, current, current + 1, amplitude, pitch, speed);
-    joinUnits(engine, current + 1, current + 2, amplitude, pitch, speed);
-    if (boundary && !handOver()) return 0;
-    // The next pair of phonemes; marks between them are stepped over, '+' noting a boundary.
-    int f;
-    if (ph[pos + 1] <= kMark) {
-      f = ph[pos + 1];
-      pos += 1;
-    } else {
-      boundary = boundary || ph[pos + 1] == kWordMark;
-      f = ph[pos + 2];
-      pos += 2;
-    }
-    int g;
-    if (ph[pos + 1] <= kMark) {
-      g = ph[pos + 1];
-    } else {
-      boundary = boundary || ph[pos + 1] == kWordMark;
-      g = ph[pos + 2];
-      pos += 1;
-    }
-    if (f > kMaxPhonemeCode) f = 0;
-    if (g > kMaxPhonemeCode) g = 0;
-    values = std::min(pos, length);
-    const int next = f * 126 + g * 3;
-    if (pos < length)
-      joinUnits(engine, current + 2, next, pr.amplitude[values], pr.pitch[values], pr.speed[values]);
-    current = next;
-  }
-  waitUntilNothingPending(engine);
-  return 1;
+    return 1;
 }
 
 }  // namespace nvl

@@ -13,9 +13,9 @@ constexpr int kCodeCount = 244870;
 constexpr int kUnvoicedLength = 600;  // a natural length or period this long is noise
 
 struct UnitData {
-  std::vector<int16_t> codes;
-  std::vector<int32_t> first;
-  std::vector<int16_t> crossFade, natural, period;
+    std::vector<int16_t> codes;
+    std::vector<int32_t> first;
+    std::vector<int16_t> crossFade, natural, period;
 };
 
 // Reads the five files from a device folder (ending in '\' or not). 0, or the code of the file

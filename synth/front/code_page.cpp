@@ -8,90 +8,152 @@ namespace {
 
 // Small-letter byte of each Polish letter outside Latin-1 (capital and small alike).
 char polishLetterByte(char16_t c) {
-  switch (c) {
-    case u'Ą': case u'ą': return '\xB9';
-    case u'Ć': case u'ć': return '\xE6';
-    case u'Ę': case u'ę': return '\xEA';
-    case u'Ł': case u'ł': return '\xB3';
-    case u'Ń': case u'ń': return '\xF1';
-    case u'Ś': case u'ś': return '\x9C';
-    case u'Ź': case u'ź': return '\x9F';
-    case u'Ż': case u'ż': return '\xBF';
-    default: return 0;
-  }
+    switch (c) {
+        case u'Ą':
+        case u'ą':
+            return '\xB9';
+        case u'Ć':
+        case u'ć':
+            return '\xE6';
+        case u'Ę':
+        case u'ę':
+            return '\xEA';
+        case u'Ł':
+        case u'ł':
+            return '\xB3';
+        case u'Ń':
+        case u'ń':
+            return '\xF1';
+        case u'Ś':
+        case u'ś':
+            return '\x9C';
+        case u'Ź':
+        case u'ź':
+            return '\x9F';
+        case u'Ż':
+        case u'ż':
+            return '\xBF';
+        default:
+            return 0;
+    }
 }
 
 // Typographic marks read as their ASCII meaning; 0 for anything else.
 char typographicMark(char16_t c) {
-  switch (c) {
-    case 0x2013: case 0x2014: return '-';
-    case 0x2018: case 0x2019: return '\'';
-    case 0x201C: case 0x201D: case 0x201E: return '"';
-    case 0x2026: return '.';
-    default: return 0;
-  }
+    switch (c) {
+        case 0x2013:
+        case 0x2014:
+            return '-';
+        case 0x2018:
+        case 0x2019:
+            return '\'';
+        case 0x201C:
+        case 0x201D:
+        case 0x201E:
+            return '"';
+        case 0x2026:
+            return '.';
+        default:
+            return 0;
+    }
 }
 
 // Latin-1 characters whose byte is a Polish letter's Windows-1250 code without being that letter:
 // read as a space, so "£5" does not say "eł". Ñ and ñ keep ń: the same sound.
 bool isLetterImpostor(char16_t c) {
-  switch (c) {
-    case 0xA5: case 0xA3: case 0xAF: case 0xB3: case 0xB9: case 0xBF:
-    case 0xC6: case 0xCA: case 0xE6: case 0xEA:
-    case 0x8C: case 0x8F: case 0x9C: case 0x9F:
-      return true;
-    default:
-      return false;
-  }
+    switch (c) {
+        case 0xA5:
+        case 0xA3:
+        case 0xAF:
+        case 0xB3:
+        case 0xB9:
+        case 0xBF:
+        case 0xC6:
+        case 0xCA:
+        case 0xE6:
+        case 0xEA:
+        case 0x8C:
+        case 0x8F:
+        case 0x9C:
+        case 0x9F:
+            return true;
+        default:
+            return false;
+    }
 }
 
 char toByte(char16_t c) {
-  if (c < 0x80) return static_cast<char>(c);
-  if (c <= 0xFF) return isLetterImpostor(c) ? ' ' : static_cast<char>(c);
-  if (char b = polishLetterByte(c)) return b;
-  if (char b = typographicMark(c)) return b;
-  return ' ';
+    if (c < 0x80)
+        return static_cast<char>(c);
+    if (c <= 0xFF)
+        return isLetterImpostor(c) ? ' ' : static_cast<char>(c);
+    if (char b = polishLetterByte(c))
+        return b;
+    if (char b = typographicMark(c))
+        return b;
+    return ' ';
 }
 
 }  // namespace
 
 void lowerCasePolish(char* text) {
-  for (; *text; ++text) {
-    unsigned char b = byteOf(*text);
-    if (b >= 'A' && b <= 'Z') {
-      *text = static_cast<char>(b + 32);
-      continue;
+    for (; *text; ++text) {
+        unsigned char b = byteOf(*text);
+        if (b >= 'A' && b <= 'Z') {
+            *text = static_cast<char>(b + 32);
+            continue;
+        }
+        switch (b) {
+            case 0x8C:
+                *text = '\x9C';
+                break;
+            case 0x8F:
+                *text = '\x9F';
+                break;
+            case 0xA3:
+                *text = '\xB3';
+                break;
+            case 0xA5:
+                *text = '\xB9';
+                break;
+            case 0xAF:
+                *text = '\xBF';
+                break;
+            case 0xC6:
+                *text = '\xE6';
+                break;
+            case 0xCA:
+                *text = '\xEA';
+                break;
+            case 0xD1:
+                *text = '\xF1';
+                break;
+            case 0xD3:
+                *text = '\xF3';
+                break;
+            default:
+                break;
+        }
     }
-    switch (b) {
-      case 0x8C: *text = '\x9C'; break;
-      case 0x8F: *text = '\x9F'; break;
-      case 0xA3: *text = '\xB3'; break;
-      case 0xA5: *text = '\xB9'; break;
-      case 0xAF: *text = '\xBF'; break;
-      case 0xC6: *text = '\xE6'; break;
-      case 0xCA: *text = '\xEA'; break;
-      case 0xD1: *text = '\xF1'; break;
-      case 0xD3: *text = '\xF3'; break;
-      default: break;
-    }
-  }
 }
 
 bool toCodePage1250(const char16_t* text, char* out) {
-  out[0] = 0;
-  if (!text) return true;
-  int n = 0;
-  while (text[n]) {
-    if (n >= kMaxTextChars) return false;
-    ++n;
-  }
-  for (int i = 0; i < n; ++i) {
-    char b = toByte(text[i]);
-    out[i] = b ? b : ' ';
-  }
-  out[n] = 0;
-  lowerCasePolish(out);
-  return true;
+    out[0] = 0;
+    if (!text)
+        return true;
+    int n = 0;
+    while (text[n]) {
+        if (n >= kMaxTextChars)
+            return false;
+        ++n;
+    }
+    for (int i = 0; i < n; ++i) {
+        char b = toByte(text[i]);
+        out[i] = b ? b : ' ';
+    }
+    out[n] = 0;
+    lowerCasePolish(out);
+    return true;
 }
 
 }  // namespace nvl

@@ -7,11 +7,11 @@
 
 namespace nvl {
 
-constexpr int kMaxTextChars = 511;     // a longer wide text is refused
-constexpr int kTextBuffer = 512;       // converted text, terminator included
-constexpr int kMaxToken = 511;         // a token with its closing space
+constexpr int kMaxTextChars = 511;  // a longer wide text is refused
+constexpr int kTextBuffer = 512;    // converted text, terminator included
+constexpr int kMaxToken = 511;      // a token with its closing space
 constexpr int kTokenBuffer = 512;
-constexpr int kMaxPhrase = 199;        // '&' + phrase must stay within 200 bytes
+constexpr int kMaxPhrase = 199;  // '&' + phrase must stay within 200 bytes
 constexpr int kMaxPhonemes = 1024;
 constexpr int kPhonemeBuffer = kMaxPhonemes + 4;
 
@@ -30,10 +30,10 @@ void lowerCasePolish(char* text);
 
 // The driver's read position over a converted text.
 struct TextCursor {
-  const char* text = nullptr;
-  int length = 0;
-  int position = 0;
-  char stop = 0;  // the character after the last token, 0 at the end of the text
+    const char* text = nullptr;
+    int length = 0;
+    int position = 0;
+    char stop = 0;  // the character after the last token, 0 at the end of the text
 };
 
 // Takes the next token (a number or a run of letters and spaces, ending in one space) into token
@@ -55,8 +55,8 @@ int copyWordOrNumber(char* out, const char* token);
 
 // The rule table, one byte string of rules "key $ output 0xFF".
 struct RuleTable {
-  const std::uint8_t* bytes;
-  std::size_t size;
+    const std::uint8_t* bytes;
+    std::size_t size;
 };
 RuleTable polishRules();
 

@@ -8,32 +8,32 @@
 namespace nvl {
 
 struct Phrase {
-  const char* words = nullptr;  // small letters and spaces, ending in a space
-  int length = 0;               // 0: the token had nothing to say
-  char stop = 0;                // what ended the phrase: the token's stop, ' ' inside a long run
-  int consumed = 0;             // characters of the text used up so far
+    const char* words = nullptr;  // small letters and spaces, ending in a space
+    int length = 0;               // 0: the token had nothing to say
+    char stop = 0;                // what ended the phrase: the token's stop, ' ' inside a long run
+    int consumed = 0;             // characters of the text used up so far
 };
 
 class PhraseReader {
- public:
-  // False when the text has more than kMaxTextChars characters; the reader is then empty.
-  bool start(const char16_t* text);
-  // The same over a text already converted (at most kMaxTextChars bytes are taken).
-  void startConverted(const char* text);
-  // The next phrase; false when the text has no token left.
-  bool next(Phrase* phrase);
-  int textLength() const { return cursor_.length; }
-  const char* text() const { return text_; }
+public:
+    // False when the text has more than kMaxTextChars characters; the reader is then empty.
+    bool start(const char16_t* text);
+    // The same over a text already converted (at most kMaxTextChars bytes are taken).
+    void startConverted(const char* text);
+    // The next phrase; false when the text has no token left.
+    bool next(Phrase* phrase);
+    int textLength() const { return cursor_.length; }
+    const char* text() const { return text_; }
 
- private:
-  char text_[kTextBuffer] = {};
-  TextCursor cursor_;
-  char token_[kTokenBuffer] = {};
-  char words_[kTokenBuffer] = {};
-  int wordsLength_ = 0;
-  int wordsOffset_ = 0;
-  char tokenStop_ = 0;
-  char piece_[kMaxPhrase + 2] = {};
+private:
+    char text_[kTextBuffer] = {};
+    TextCursor cursor_;
+    char token_[kTokenBuffer] = {};
+    char words_[kTokenBuffer] = {};
+    int wordsLength_ = 0;
+    int wordsOffset_ = 0;
+    char tokenStop_ = 0;
+    char piece_[kMaxPhrase + 2] = {};
 };
 
 }  // namespace nvl

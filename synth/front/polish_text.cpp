@@ -4,6 +4,8 @@
 
 namespace nvl {
 
-std::string cp1250(const char* utf8) { return utf16ToPolishCp1250(utf8ToUtf16(utf8)); }
+std::string cp1250(const char* utf8) {
+    return utf16ToPolishCp1250(utf8ToUtf16(utf8));
+}
 
 }  // namespace nvl

@@ -38,9 +38,10 @@ std::u16string longLine() {
 double calculate(const std::u16string& line, double* results, int* count) {
     zf_resetMathStructures();
     MathVariablesSet* variables = zf_getNewMathVariablesSet();
-    EquationsSet* set = zf_parseEquationsSequence(variables, line.c_str(), 0,
-                                                  int(line.size()) - 1, nullptr, 0);
-    if (set) zf_executeEquationsSet(set, 1, results, count);
+    EquationsSet* set =
+        zf_parseEquationsSequence(variables, line.c_str(), 0, int(line.size()) - 1, nullptr, 0);
+    if (set)
+        zf_executeEquationsSet(set, 1, results, count);
     zf_freeEquationsSet(set);
     zf_freeMathVariablesSet(variables);
     return results[0];
@@ -49,7 +50,8 @@ double calculate(const std::u16string& line, double* results, int* count) {
 void BM_InitWithShippedFile(benchmark::State& state) {
     test::TempDeviceRoot root;
     installShippedFile(root);
-    for (auto _ : state) zf_initMathOperations(kOperationsPath);
+    for (auto _ : state)
+        zf_initMathOperations(kOperationsPath);
 }
 BENCHMARK(BM_InitWithShippedFile)->Unit(benchmark::kMillisecond);
 
@@ -60,7 +62,8 @@ void BM_LongLineOfEquations(benchmark::State& state) {
     const std::u16string line = longLine();
     double results[256];
     int count = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(calculate(line, results, &count));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(calculate(line, results, &count));
     state.counters["characters"] = double(line.size());
     state.counters["results"] = count;
 }
@@ -76,7 +79,8 @@ void BM_HundredThousandCalculations(benchmark::State& state) {
         calculate(line, results, &count);
         const std::size_t nodes = zeffan::nodePoolCount();
         const std::size_t variables = zeffan::variablePoolCount();
-        for (int i = 1; i < 100000; ++i) calculate(line, results, &count);
+        for (int i = 1; i < 100000; ++i)
+            calculate(line, results, &count);
         state.counters["node pools first"] = double(nodes);
         state.counters["node pools last"] = double(zeffan::nodePoolCount());
         state.counters["variable pools first"] = double(variables);

@@ -116,8 +116,8 @@ TEST_F(Calculations, LettersDoNotJoinAFunctionName) {
         zf_resetMathStructures();
         MathVariablesSet* variables = zf_getNewMathVariablesSet();
         const std::u16string line = text;
-        EquationsSet* set = zf_parseEquationsSequence(variables, line.c_str(), 0,
-                                                      int(line.size()) - 1, nullptr, 0);
+        EquationsSet* set =
+            zf_parseEquationsSequence(variables, line.c_str(), 0, int(line.size()) - 1, nullptr, 0);
         ASSERT_NE(nullptr, set);
         ASSERT_EQ(1u, variables->count);
         EXPECT_EQ(line, std::u16string(zf_getMathVariableName(variables->variables[0])));

@@ -21,8 +21,10 @@ Calculation calculate(const std::u16string& text, bool degrees) {
         int count = -1;
         calculation.executed = zf_executeEquationsSet(set, degrees ? 1 : 0, results.data(), &count);
         EXPECT_EQ(-12345.0, results[set->count]) << "a result was written past the set's count";
-        if (calculation.executed) results.resize(static_cast<std::size_t>(count));
-        else results.clear();
+        if (calculation.executed)
+            results.resize(static_cast<std::size_t>(count));
+        else
+            results.clear();
         calculation.results = results;
     }
     zf_freeEquationsSet(set);
@@ -37,9 +39,13 @@ std::string shippedOperationsFile() {
     return bytes.str();
 }
 
-std::string utf16File(const std::u16string& text) { return "\xFF\xFE" + utf16ToUtf16le(text); }
+std::string utf16File(const std::u16string& text) {
+    return "\xFF\xFE" + utf16ToUtf16le(text);
+}
 
-void CalculatorTest::SetUp() { loadOperations(shippedOperationsFile()); }
+void CalculatorTest::SetUp() {
+    loadOperations(shippedOperationsFile());
+}
 
 void CalculatorTest::loadOperations(const std::string& bytes) {
     m_root.writeFile("FlashDisk/Vondrel/Languages/Polish/math_operations.vdl", bytes);

@@ -16,11 +16,15 @@
 // LeakSanitizer's exit scan crashes on the thread-local block of a library that was loaded and
 // unloaded again (libUlmet.so's time text); leaks of the calculator's code are checked by the
 // in-process tests instead.
-extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" __attribute__((visibility("default"))) const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
 
 namespace {
 
-std::string cp1250(const std::string& utf8) { return utf16ToCp1250(utf8ToUtf16(utf8)); }
+std::string cp1250(const std::string& utf8) {
+    return utf16ToCp1250(utf8ToUtf16(utf8));
+}
 
 constexpr char16_t kOperationsPath[] =
     u"\\FlashDisk\\Vondrel\\languages\\polish\\math_operations.vdl";
@@ -35,8 +39,8 @@ protected:
         m_library = dlopen(m_root.host("FlashDisk/Vondrel/libZeffan.so").c_str(), RTLD_NOW);
         ASSERT_NE(nullptr, m_library) << dlerror();
         // The library bound Ulmet itself: it is already loaded, from the install folder.
-        m_ulmet = dlopen(m_root.host("FlashDisk/Vondrel/libUlmet.so").c_str(),
-                         RTLD_NOW | RTLD_NOLOAD);
+        m_ulmet =
+            dlopen(m_root.host("FlashDisk/Vondrel/libUlmet.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
         ASSERT_NE(nullptr, m_ulmet) << "libZeffan.so did not load the common services";
 #define TAKE(name) name = reinterpret_cast<decltype(&::name)>(dlsym(m_library, #name))
         TAKE(zf_initMathOperations);
@@ -47,30 +51,34 @@ protected:
         TAKE(zf_freeEquationsSet);
         TAKE(zf_freeMathVariablesSet);
 #undef TAKE
-        initReporting = reinterpret_cast<decltype(&ul_initReporting)>(
-            dlsym(m_ulmet, "ul_initReporting"));
+        initReporting =
+            reinterpret_cast<decltype(&ul_initReporting)>(dlsym(m_ulmet, "ul_initReporting"));
         ASSERT_NE(nullptr, initReporting);
     }
 
     void TearDown() override {
         // Unloading the calculator releases the common services it bound.
-        if (m_ulmet) dlclose(m_ulmet);
-        if (m_library) dlclose(m_library);
-        void* still = dlopen(m_root.host("FlashDisk/Vondrel/libUlmet.so").c_str(),
-                             RTLD_NOW | RTLD_NOLOAD);
+        if (m_ulmet)
+            dlclose(m_ulmet);
+        if (m_library)
+            dlclose(m_library);
+        void* still =
+            dlopen(m_root.host("FlashDisk/Vondrel/libUlmet.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
         EXPECT_EQ(nullptr, still) << "libUlmet.so stayed loaded after the calculator left";
-        if (still) dlclose(still);
+        if (still)
+            dlclose(still);
     }
 
     // Parses and runs one text; the first result, or NAN when it did not parse.
     double calculate(const std::u16string& text) {
         zf_resetMathStructures();
         MathVariablesSet* variables = zf_getNewMathVariablesSet();
-        EquationsSet* set = zf_parseEquationsSequence(variables, text.c_str(), 0,
-                                                      int(text.size()) - 1, nullptr, 0);
+        EquationsSet* set =
+            zf_parseEquationsSequence(variables, text.c_str(), 0, int(text.size()) - 1, nullptr, 0);
         double results[8] = {NAN};
         int count = 0;
-        if (set) zf_executeEquationsSet(set, 1, results, &count);
+        if (set)
+            zf_executeEquationsSet(set, 1, results, &count);
         zf_freeEquationsSet(set);
         zf_freeMathVariablesSet(variables);
         return set ? results[0] : NAN;
@@ -93,8 +101,8 @@ TEST_F(LoadedLibrary, ReadsTheShippedOperationsFile) {
     initReporting(2, test::kReportLog, test::kErrorLog);
     zf_initMathOperations(kOperationsPath);
     const std::string log = m_root.reportLog();
-    EXPECT_NE(std::string::npos, log.find(std::string(test::kStamp) +
-                                          " - Function readMathOperations:\n"));
+    EXPECT_NE(std::string::npos,
+              log.find(std::string(test::kStamp) + " - Function readMathOperations:\n"));
     EXPECT_NE(std::string::npos, log.find("0 parsing error(s) of math operations file\n")) << log;
     EXPECT_NE(std::string::npos,
               log.find("Prefixed command definitions: 44, Unprefixed command definitions: 5\n"));
@@ -102,9 +110,10 @@ TEST_F(LoadedLibrary, ReadsTheShippedOperationsFile) {
     EXPECT_EQ("", m_root.errorLog());
     EXPECT_DOUBLE_EQ(3, calculate(u"pierw9"));
     const std::string trace = m_root.reportLog().substr(log.size());
-    EXPECT_EQ("equation: pierw9\nresult: {f:root|{f:sqrt|9.0}}\n1 parsed equations\n"
-              "parsed equation: {f:root|{f:sqrt|9.0}}\n",
-              trace);
+    EXPECT_EQ(
+        "equation: pierw9\nresult: {f:root|{f:sqrt|9.0}}\n1 parsed equations\n"
+        "parsed equation: {f:root|{f:sqrt|9.0}}\n",
+        trace);
 }
 
 TEST_F(LoadedLibrary, ExplainsParseFailuresInPolishAtAnyVerbosity) {
@@ -132,7 +141,8 @@ TEST_F(LoadedLibrary, ExplainsParseFailuresInPolishAtAnyVerbosity) {
         EXPECT_EQ(0u, added.find(cp1250(row.message))) << added;
     }
     // Windows-1250, never UTF-8: 'ę' is the single byte 0xEA.
-    EXPECT_NE(std::string::npos, m_root.reportLog().find("zamkni\xEA" "cia"));
+    EXPECT_NE(std::string::npos, m_root.reportLog().find("zamkni\xEA"
+                                                         "cia"));
 }
 
 TEST_F(LoadedLibrary, MissingFileKeepsTheBuiltIns) {
@@ -151,16 +161,16 @@ TEST(LibraryWithoutCommonServices, StillCalculatesSilently) {
     root.installLibrary(ZEFFAN_LIBRARY, "Zeffan");
     void* library = dlopen(root.host("FlashDisk/Vondrel/libZeffan.so").c_str(), RTLD_NOW);
     ASSERT_NE(nullptr, library) << dlerror();
-    auto init = reinterpret_cast<decltype(&zf_initMathOperations)>(
-        dlsym(library, "zf_initMathOperations"));
+    auto init =
+        reinterpret_cast<decltype(&zf_initMathOperations)>(dlsym(library, "zf_initMathOperations"));
     auto newSet = reinterpret_cast<decltype(&zf_getNewMathVariablesSet)>(
         dlsym(library, "zf_getNewMathVariablesSet"));
     auto parse = reinterpret_cast<decltype(&zf_parseEquationsSequence)>(
         dlsym(library, "zf_parseEquationsSequence"));
     auto execute = reinterpret_cast<decltype(&zf_executeEquationsSet)>(
         dlsym(library, "zf_executeEquationsSet"));
-    auto freeSet = reinterpret_cast<decltype(&zf_freeEquationsSet)>(
-        dlsym(library, "zf_freeEquationsSet"));
+    auto freeSet =
+        reinterpret_cast<decltype(&zf_freeEquationsSet)>(dlsym(library, "zf_freeEquationsSet"));
     auto freeVariables = reinterpret_cast<decltype(&zf_freeMathVariablesSet)>(
         dlsym(library, "zf_freeMathVariablesSet"));
     init(kOperationsPath);  // missing file, no error log to say so

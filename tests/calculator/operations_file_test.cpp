@@ -27,18 +27,20 @@ std::vector<std::u16string> notationsOf(uint32_t id) {
 class OperationsFile : public CalculatorTest {};
 
 TEST_F(OperationsFile, NotationsAreStoredWithImplicitOperands) {
-    loadOperations(utf16File(u"sqrt sqrt@ pierw@\r\npow pow(@,@)\r\nplus @+@\r\n"
-                             u"closed_formula (@) [@]\r\nSIN sinus@\r\nabs |@|;x abs@ ;comment\r\n"));
+    loadOperations(
+        utf16File(u"sqrt sqrt@ pierw@\r\npow pow(@,@)\r\nplus @+@\r\n"
+                  u"closed_formula (@) [@]\r\nSIN sinus@\r\nabs |@|;x abs@ ;comment\r\n"));
     using V = std::vector<std::u16string>;
     EXPECT_EQ((V{u"sqrt @", u"pierw @"}), notationsOf(7));
     EXPECT_EQ((V{u"pow( , )"}), notationsOf(9));
     EXPECT_EQ((V{u"@ + @"}), notationsOf(3));
     EXPECT_EQ((V{u"( )", u"[ ]"}), notationsOf(0));
-    EXPECT_EQ((V{u"sinus @"}), notationsOf(25));  // operation names ignore case
+    EXPECT_EQ((V{u"sinus @"}), notationsOf(25));          // operation names ignore case
     EXPECT_EQ((V{u"| |;x", u"abs @"}), notationsOf(10));  // a glued ';' is part of the token
     EXPECT_NE(std::string::npos, m_logs.report().find("0 parsing error(s)"));
-    EXPECT_NE(std::string::npos,
-              m_logs.report().find("Prefixed command definitions: 8, Unprefixed command definitions: 1"));
+    EXPECT_NE(
+        std::string::npos,
+        m_logs.report().find("Prefixed command definitions: 8, Unprefixed command definitions: 1"));
 }
 
 TEST_F(OperationsFile, RefusedLinesAreCountedAndChangeNothing) {
@@ -47,19 +49,23 @@ TEST_F(OperationsFile, RefusedLinesAreCountedAndChangeNothing) {
         const char* message;
     };
     const Row rows[] = {
-        {u"sin sin", "Invalid definition in line 1: Not corectly specified operand's count: 0 "
-                     "(required 1); specified only operation's name\n"},
-        {u"sin @", "Invalid definition in line 1: Wrong command description; specified only "
-                   "operation's name\n"},
+        {u"sin sin",
+         "Invalid definition in line 1: Not corectly specified operand's count: 0 "
+         "(required 1); specified only operation's name\n"},
+        {u"sin @",
+         "Invalid definition in line 1: Wrong command description; specified only "
+         "operation's name\n"},
         {u"sin", "Invalid definition in line 1: Specified only (unknown) operation's name\n"},
         {u"sin ;x", "Invalid definition in line 1: Specified only operation's name\n"},
         {u"sine sin@", "Invalid definition in line 1: Unknown operation's name\n"},
         {u"x=", "Invalid definition in line 1: Specified only constant's name\n"},
         {u"x= ;", "Invalid definition in line 1: Specified only constant's name\n"},
-        {u"x=1,2,3", "Invalid definition in line 1: Not corectly specified constant's value: "
-                     "\"1,2,3\"\n"},
-        {u"x=15e3", "Invalid definition in line 1: Not corectly specified constant's value: "
-                    "\"15e3\"\n"},
+        {u"x=1,2,3",
+         "Invalid definition in line 1: Not corectly specified constant's value: "
+         "\"1,2,3\"\n"},
+        {u"x=15e3",
+         "Invalid definition in line 1: Not corectly specified constant's value: "
+         "\"15e3\"\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(utf16ToUtf8(row.line));
@@ -86,7 +92,8 @@ TEST_F(OperationsFile, AFileWithFewNotationsKeepsEveryOtherBuiltIn) {
 
 TEST_F(OperationsFile, ManyExtraNotationsAreAllUsable) {
     std::u16string file = u"frac @/@";
-    for (int i = 0; i < 60; ++i) file += u" @d" + numberToTcs(i) + u"x@";
+    for (int i = 0; i < 60; ++i)
+        file += u" @d" + numberToTcs(i) + u"x@";
     loadOperations(utf16File(file + u"\r\n"));
     EXPECT_NE(std::string::npos, m_logs.report().find("Unprefixed command definitions: 61"));
     EXPECT_NEAR(4, calculate(u"12d59x3").results.at(0), 1e-12);
@@ -123,7 +130,8 @@ TEST_F(OperationsFile, UnusableFilesLeaveTheBuiltIns) {
     m_logs.clear();
     zf_initMathOperations(u"\\FlashDisk\\Vondrel\\Languages\\Polish\\none.vdl");
     EXPECT_NE(std::string::npos,
-              m_logs.errors().find("Not found file: '\\FlashDisk\\Vondrel\\Languages\\Polish\\none.vdl'"));
+              m_logs.errors().find(
+                  "Not found file: '\\FlashDisk\\Vondrel\\Languages\\Polish\\none.vdl'"));
     EXPECT_NEAR(14, calculate(u"2+3*4").results.at(0), 1e-12);
 
     loadOperations("x");  // one byte: nothing to read
@@ -146,9 +154,11 @@ TEST_F(OperationsFile, ShippedFileRestatesEveryBuiltInNotation) {
     const std::string shipped = shippedOperationsFile();
     ASSERT_EQ(0, shipped.compare(0, 2, "\xFF\xFE"));
     EXPECT_NE(std::string::npos, utf16leToUtf16(shipped).find(u"\r\n"));
-    EXPECT_NE(std::string::npos, m_logs.report().find("0 parsing error(s) of math operations file"));
-    EXPECT_NE(std::string::npos, m_logs.report().find(
-                                     "Prefixed command definitions: 44, Unprefixed command definitions: 5"));
+    EXPECT_NE(std::string::npos,
+              m_logs.report().find("0 parsing error(s) of math operations file"));
+    EXPECT_NE(std::string::npos,
+              m_logs.report().find(
+                  "Prefixed command definitions: 44, Unprefixed command definitions: 5"));
     for (uint32_t id = 0; id < zeffan::kRootOperation; ++id) {
         SCOPED_TRACE(operation(id).name);
         const zeffan::MathOperation fileOperation = operation(id);

@@ -16,14 +16,16 @@ namespace {
 std::atomic<int> g_failIn{0};  // the nothrow allocation that fails: 1 the next one, 0 none
 
 bool failThisOne() {
-    if (g_failIn <= 0) return false;
+    if (g_failIn <= 0)
+        return false;
     return --g_failIn == 0;
 }
 
 }  // namespace
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (failThisOne()) return nullptr;
+    if (failThisOne())
+        return nullptr;
     try {
         return ::operator new(size);
     } catch (const std::bad_alloc&) {
@@ -32,7 +34,8 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 }
 
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    if (failThisOne()) return nullptr;
+    if (failThisOne())
+        return nullptr;
     try {
         return ::operator new[](size);
     } catch (const std::bad_alloc&) {

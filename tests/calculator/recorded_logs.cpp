@@ -22,7 +22,9 @@ std::string formatArgs(const char* format, va_list args) {
     return buffer;
 }
 
-int verbosity() { return g_verbosity; }
+int verbosity() {
+    return g_verbosity;
+}
 
 void reportPrintf(const char* format, ...) {
     va_list args;
@@ -34,12 +36,14 @@ void reportPrintf(const char* format, ...) {
 void reportError(const char* tag, const char* source, int line, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    g_errors += "TS - " + formatArgs(format, args) + "\nSource file: \"" + source + "\", line: " +
-                std::to_string(line) + "\n";
+    g_errors += "TS - " + formatArgs(format, args) + "\nSource file: \"" + source +
+                "\", line: " + std::to_string(line) + "\n";
     va_end(args);
 }
 
-const char* currentTime() { return "2026-01-01 09:00:00"; }
+const char* currentTime() {
+    return "2026-01-01 09:00:00";
+}
 
 }  // namespace
 
@@ -54,17 +58,27 @@ RecordedLogs::RecordedLogs(int verbosity) {
     zeffan::useCommonServices(services);
 }
 
-RecordedLogs::~RecordedLogs() { zeffan::useCommonServices({}); }
+RecordedLogs::~RecordedLogs() {
+    zeffan::useCommonServices({});
+}
 
-std::string RecordedLogs::report() const { return g_report; }
-std::string RecordedLogs::errors() const { return g_errors; }
-std::string RecordedLogs::reportUtf8() const { return utf16ToUtf8(cp1250ToUtf16(g_report)); }
+std::string RecordedLogs::report() const {
+    return g_report;
+}
+std::string RecordedLogs::errors() const {
+    return g_errors;
+}
+std::string RecordedLogs::reportUtf8() const {
+    return utf16ToUtf8(cp1250ToUtf16(g_report));
+}
 
 void RecordedLogs::clear() {
     g_report.clear();
     g_errors.clear();
 }
 
-std::string cp1250(const std::string& utf8) { return utf16ToCp1250(utf8ToUtf16(utf8)); }
+std::string cp1250(const std::string& utf8) {
+    return utf16ToCp1250(utf8ToUtf16(utf8));
+}
 
 }  // namespace testing_support

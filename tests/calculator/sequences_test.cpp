@@ -18,8 +18,8 @@ public:
     explicit OpenCalculation(const std::u16string& text) : m_text(text) {
         zf_resetMathStructures();
         m_variables = zf_getNewMathVariablesSet();
-        m_set = zf_parseEquationsSequence(m_variables, m_text.c_str(), 0,
-                                          int(m_text.size()) - 1, nullptr, 0);
+        m_set = zf_parseEquationsSequence(m_variables, m_text.c_str(), 0, int(m_text.size()) - 1,
+                                          nullptr, 0);
     }
     ~OpenCalculation() {
         zf_freeEquationsSet(m_set);
@@ -82,8 +82,8 @@ TEST_F(Sequences, StatementStartsWithoutParsing) {
 
     const std::u16string line = u"r=2 r*r; ;  a = 1 b = a";
     int more[6];
-    EXPECT_EQ(nullptr, zf_parseEquationsSequence(nullptr, line.c_str(), 0, int(line.size()) - 1,
-                                                 more, 6));
+    EXPECT_EQ(nullptr,
+              zf_parseEquationsSequence(nullptr, line.c_str(), 0, int(line.size()) - 1, more, 6));
     // A blank splits only after the last "name = formula": here r's formula is "2 r*r".
     EXPECT_EQ((std::vector<int>{0, 12, 18, -1, -1, -1}), std::vector<int>(more, more + 6));
 
@@ -117,7 +117,8 @@ TEST_F(Sequences, EmptyTextAndBadArguments) {
 
 TEST_F(Sequences, AThousandResultsFillExactlyTheSetsCount) {
     std::u16string text;
-    for (int i = 1; i <= 1000; ++i) text += (i > 1 ? u";" : u"") + numberToTcs(i);
+    for (int i = 1; i <= 1000; ++i)
+        text += (i > 1 ? u";" : u"") + numberToTcs(i);
     const Calculation calculation = calculate(text);  // checks nothing is written past the count
     ASSERT_EQ(1000u, calculation.results.size());
     EXPECT_DOUBLE_EQ(1, calculation.results.front());
@@ -134,29 +135,33 @@ TEST_F(Sequences, VariableNamesHoldThirtyOneLetters) {
     for (const std::u16string& text : {name40 + u"*2", name40 + u"=2; 1"}) {
         m_logs.clear();
         EXPECT_FALSE(calculate(text).parsed);
-        EXPECT_NE(std::string::npos, m_logs.reportUtf8().find("Nazwa zmiennej '" +
-                                                              utf16ToUtf8(name40) + "'"));
+        EXPECT_NE(std::string::npos,
+                  m_logs.reportUtf8().find("Nazwa zmiennej '" + utf16ToUtf8(name40) + "'"));
     }
 }
 
 TEST_F(Sequences, ExhaustedPoolsFailTheCallAndTheResetRecovers) {
     std::u16string nodes = u"1";
-    for (int i = 0; i < 10001; ++i) nodes += u"+1";
+    for (int i = 0; i < 10001; ++i)
+        nodes += u"+1";
     m_logs.clear();
     EXPECT_FALSE(calculate(nodes).parsed);
-    EXPECT_NE(std::string::npos,
-              m_logs.errors().find("Too many pools of equation's nodes; can not allocate new pool"));
+    EXPECT_NE(
+        std::string::npos,
+        m_logs.errors().find("Too many pools of equation's nodes; can not allocate new pool"));
 
     // "qv=qw; qx=qy; ...": two variables for each tree of one node (no name is a function's).
     auto name = [](int n) {
         std::u16string letters = u"q";
         for (;; n /= 5) {
             letters += char16_t(u'v' + n % 5);
-            if (n < 5) return letters;
+            if (n < 5)
+                return letters;
         }
     };
     std::u16string variables;
-    for (int i = 0; i < 5001; ++i) variables += name(2 * i) + u"=" + name(2 * i + 1) + u";";
+    for (int i = 0; i < 5001; ++i)
+        variables += name(2 * i) + u"=" + name(2 * i + 1) + u";";
     m_logs.clear();
     EXPECT_FALSE(calculate(variables).parsed);
     EXPECT_NE(std::string::npos,
@@ -177,7 +182,8 @@ TEST_F(Sequences, RepeatedCalculationsReuseThePools) {
     calculate(text);
     const std::size_t nodes = zeffan::nodePoolCount();
     const std::size_t variables = zeffan::variablePoolCount();
-    for (int i = 0; i < 2000; ++i) calculate(text);
+    for (int i = 0; i < 2000; ++i)
+        calculate(text);
     EXPECT_EQ(nodes, zeffan::nodePoolCount());
     EXPECT_EQ(variables, zeffan::variablePoolCount());
 }
@@ -202,17 +208,17 @@ TEST(NumberReader, ReadsAsTheDeviceDoes) {
         double value;
     };
     const Row rows[] = {
-        {u"1,5", true, true, 1.5},       {u" -4 ", true, true, -4},
-        {u"+.5", true, true, 0.5},       {u"", true, true, 0},
-        {u"   ", true, true, 0},         {u"1.5e3", true, true, 1500},
-        {u"1.5d3", true, true, 1500},    {u"1.5E-2", true, true, 0.015},
-        {u"15e3", true, false, 0},       {u"1.2.3", true, false, 0},
-        {u"1,2,3", true, false, 0},      {u".", true, false, 0},
-        {u"-", true, false, 0},          {u"12abc", true, false, 0},
-        {u"1 2", true, true, 1},         {u"1e", true, false, 0},
-        {u"12abc", false, true, 12},     {u"1,25 kg", false, true, 1.25},
-        {u"abc", false, true, 0},        {u"15e3", false, true, 15000},
-        {u"1e999", true, false, 0},      {u"1.0e999", true, true, HUGE_VAL},
+        {u"1,5", true, true, 1.5},    {u" -4 ", true, true, -4},
+        {u"+.5", true, true, 0.5},    {u"", true, true, 0},
+        {u"   ", true, true, 0},      {u"1.5e3", true, true, 1500},
+        {u"1.5d3", true, true, 1500}, {u"1.5E-2", true, true, 0.015},
+        {u"15e3", true, false, 0},    {u"1.2.3", true, false, 0},
+        {u"1,2,3", true, false, 0},   {u".", true, false, 0},
+        {u"-", true, false, 0},       {u"12abc", true, false, 0},
+        {u"1 2", true, true, 1},      {u"1e", true, false, 0},
+        {u"12abc", false, true, 12},  {u"1,25 kg", false, true, 1.25},
+        {u"abc", false, true, 0},     {u"15e3", false, true, 15000},
+        {u"1e999", true, false, 0},   {u"1.0e999", true, true, HUGE_VAL},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(utf16ToUtf8(row.text) + (row.strict ? " strict" : " loose"));

@@ -21,8 +21,8 @@ int main() {
         platform::sim::setModuleType(std::string(name) == "Gorsen" ? "17" : "za61");
         void* library = openLibrary(name);
         symbol<decltype(&Open_GPIO)>(library, "Open_GPIO")();
-        symbol<decltype(&Init_klaw)>(library, "Init_klaw")(
-            u"\\FlashDisk\\Vondrel\\Languages\\Polish\\");
+        symbol<decltype(&Init_klaw)>(library,
+                                     "Init_klaw")(u"\\FlashDisk\\Vondrel\\Languages\\Polish\\");
         auto getc = symbol<decltype(&getc_klaw)>(library, "getc_klaw");
         std::string script = "wait 40\n";
         for (int i = 0; i < 100; ++i)
@@ -51,9 +51,10 @@ int main() {
             std::printf("%s: %zu key-up lines for 100 chords\n", name, late.size());
             continue;
         }
-        std::printf("%-8s 100 chords: %d wrong; code after keys up: median %.2f ms, max %.2f ms "
-                    "(the board log's ms are whole)\n",
-                    name, wrong, late[50], late.back());
+        std::printf(
+            "%-8s 100 chords: %d wrong; code after keys up: median %.2f ms, max %.2f ms "
+            "(the board log's ms are whole)\n",
+            name, wrong, late[50], late.back());
     }
     return 0;
 }

@@ -51,7 +51,8 @@ TEST(DriverExports, ShellBindingOrderResolves) {
     for (const char* name : {"Gorsen61", "Gorsen"}) {
         void* library = openLibrary(name);
         for (const char* exportName : {GORSEN_BOUND_EXPORTS})
-            EXPECT_NE(platform::librarySymbol(library, exportName), nullptr) << name << " " << exportName;
+            EXPECT_NE(platform::librarySymbol(library, exportName), nullptr)
+                << name << " " << exportName;
     }
 }
 
@@ -75,7 +76,8 @@ TEST(DriverExports, PlainProgramWithoutBoard) {
 
     void* halvic = openLibrary("Halvic");
     char buffer[16] = {};
-    EXPECT_EQ(symbol<decltype(&WT32i_close_comm_connection)>(halvic, "WT32i_close_comm_connection")(), 0);
+    EXPECT_EQ(
+        symbol<decltype(&WT32i_close_comm_connection)>(halvic, "WT32i_close_comm_connection")(), 0);
     EXPECT_EQ(symbol<decltype(&WT32i_send_data)>(halvic, "WT32i_send_data")("AT\n"), 0);
     EXPECT_EQ(symbol<decltype(&WT32i_send_data_RAW)>(halvic, "WT32i_send_data_RAW")("AT", 2), 0);
     EXPECT_EQ(symbol<decltype(&WT32i_receive_data)>(halvic, "WT32i_receive_data")(buffer, 16), 0);

@@ -26,7 +26,8 @@ TEST(KeyboardThreads, PollThreadAndMainThreadTogether) {
     platform::sim::setModuleType("za61");
     void* library = openLibrary("Gorsen61");
     symbol<decltype(&Open_GPIO)>(library, "Open_GPIO")();
-    symbol<decltype(&Init_klaw)>(library, "Init_klaw")(u"\\FlashDisk\\Vondrel\\Languages\\Polish\\");
+    symbol<decltype(&Init_klaw)>(library,
+                                 "Init_klaw")(u"\\FlashDisk\\Vondrel\\Languages\\Polish\\");
     auto getc = symbol<decltype(&getc_klaw)>(library, "getc_klaw");
     auto status = symbol<decltype(&status_klaw)>(library, "status_klaw");
     auto pressTime = symbol<decltype(&getc_klaw_press_time)>(library, "getc_klaw_press_time");

@@ -36,26 +36,26 @@ TEST_P(Pins, EveryKeyGivesItsBit) {
     const struct {
         const char* keys;
         int code;
-    } kKeys[] = {{"1", 0x101},       {"2", 0x102},        {"3", 0x103},       {"4", 0x104},
-                 {"5", 0x105},       {"6", 0x106},        {"7", 0x107},       {"8", 0x108},
-                 {"next", 0x1000},   {"pause", 0x8000},   {"prev", 0x4000},   {"power", 0x2000}};
+    } kKeys[] = {{"1", 0x101},     {"2", 0x102},      {"3", 0x103},     {"4", 0x104},
+                 {"5", 0x105},     {"6", 0x106},      {"7", 0x107},     {"8", 0x108},
+                 {"next", 0x1000}, {"pause", 0x8000}, {"prev", 0x4000}, {"power", 0x2000}};
     for (const auto& key : kKeys) {
         std::string error;
         ASSERT_TRUE(platform::sim::setKeyScript(std::string("down ") + key.keys, error)) << error;
-        EXPECT_EQ(status() & 0xFFFF, key.code) << b.library << " type " << b.moduleType << " key "
-                                               << key.keys;
+        EXPECT_EQ(status() & 0xFFFF, key.code)
+            << b.library << " type " << b.moduleType << " key " << key.keys;
     }
     platform::sim::clearKeyScript();
     EXPECT_EQ(status(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ModuleTypes, Pins,
-    ::testing::Values(Board{"Gorsen61", "za61"}, Board{"Gorsen", "2"}, Board{"Gorsen", "8"},
-                      Board{"Gorsen", "9"}, Board{"Gorsen", "17"}),
-    [](const ::testing::TestParamInfo<Board>& info) {
-        return std::string(info.param.library) + "_" + info.param.moduleType;
-    });
+INSTANTIATE_TEST_SUITE_P(ModuleTypes, Pins,
+                         ::testing::Values(Board{"Gorsen61", "za61"}, Board{"Gorsen", "2"},
+                                           Board{"Gorsen", "8"}, Board{"Gorsen", "9"},
+                                           Board{"Gorsen", "17"}),
+                         [](const ::testing::TestParamInfo<Board>& info) {
+                             return std::string(info.param.library) + "_" + info.param.moduleType;
+                         });
 
 // Type 9 has a second power-key input; either one is the key.
 TEST(PinsType9, SecondPowerInput) {

@@ -28,8 +28,10 @@ protected:
         platform::sim::resetBoard();
         platform::sim::clearSerialLog();
         halvic = openLibrary("Halvic");
-        create = symbol<decltype(&WT32i_create_comm_connection)>(halvic, "WT32i_create_comm_connection");
-        close = symbol<decltype(&WT32i_close_comm_connection)>(halvic, "WT32i_close_comm_connection");
+        create =
+            symbol<decltype(&WT32i_create_comm_connection)>(halvic, "WT32i_create_comm_connection");
+        close =
+            symbol<decltype(&WT32i_close_comm_connection)>(halvic, "WT32i_close_comm_connection");
         a2dp = symbol<decltype(&WT32i_A2DP_HID_SET)>(halvic, "WT32i_A2DP_HID_SET");
         hfp = symbol<decltype(&WT32i_HFP_HID_SET)>(halvic, "WT32i_HFP_HID_SET");
         send = symbol<decltype(&WT32i_send_data)>(halvic, "WT32i_send_data");

@@ -65,9 +65,12 @@ const BoardCase kBoardCases[] = {
      {"Open_GPIO = -", "battery_get = -5", "battery_get = -1000", "battery_get = 42"}},
     {"absent_gauge",
      {"--library", "Gorsen61", "Open_GPIO", "battery_get:1", "battery_get:3"},
-     "i2c 0x34 absent", {"Open_GPIO = -", "battery_get = 65535", "battery_get = 65535"}},
-    {"absent_gauge_pxa", {"--library", "Gorsen", "Open_GPIO", "battery_get:1", "battery_get:3"},
-     "i2c 0x34 absent", {"Open_GPIO = -", "battery_get = 65535", "battery_get = 65535"}},
+     "i2c 0x34 absent",
+     {"Open_GPIO = -", "battery_get = 65535", "battery_get = 65535"}},
+    {"absent_gauge_pxa",
+     {"--library", "Gorsen", "Open_GPIO", "battery_get:1", "battery_get:3"},
+     "i2c 0x34 absent",
+     {"Open_GPIO = -", "battery_get = 65535", "battery_get = 65535"}},
     {"capacity_lowered_twice",
      {"--library", "Gorsen61", "--time-scale", "50", "Open_GPIO", "battery_set", "battery_set_2",
       "battery_set_2", "i2c:0x34,0x62", "i2c:0x34,0x63", "i2c:0x34,0x10", "i2c:0x34,0x11"},
@@ -92,8 +95,8 @@ const BoardCase kBoardCases[] = {
       "RTC_odczyt:8", "RTC_odczyt:9", "RTC_odczyt:10", "RTC_odczyt:11", "RTC_odczyt:0"},
      "",
      {"Open_GPIO = -", "RTC_zapis = 0", "RTC_alarm_set = 0", "RTC_odczyt = 30", "RTC_odczyt = 12",
-      "RTC_odczyt = 15", "RTC_odczyt = 12", "RTC_odczyt = 23", "RTC_odczyt = 31",
-      "RTC_odczyt = 45", "RTC_odczyt = 0"}},
+      "RTC_odczyt = 15", "RTC_odczyt = 12", "RTC_odczyt = 23", "RTC_odczyt = 31", "RTC_odczyt = 45",
+      "RTC_odczyt = 0"}},
     {"sensor_za61",
      {"--library", "Gorsen61", "Open_GPIO", "RGB_get:40", "Light_get:20"},
      "colour 100 2000 4095\nlight 1 2048 3",
@@ -104,7 +107,8 @@ const BoardCase kBoardCases[] = {
      {"Open_GPIO = -", "RGB_get = 7 8 9", "Light_get = 4095 0 1"}},
     {"sensor_type2",
      {"--library", "Gorsen", "--module-type", "2", "Open_GPIO", "RGB_get:10"},
-     "colour 3000 1500 750", {"Open_GPIO = -", "RGB_get = 3000 1500 750"}},
+     "colour 3000 1500 750",
+     {"Open_GPIO = -", "RGB_get = 3000 1500 750"}},
 };
 
 TEST_F(Tools, BoardCalls) {
@@ -122,7 +126,8 @@ TEST_F(Tools, AccessoryVariants) {
         const char* accessory;
         const char* result;
     } kCases[] = {
-        {{"--library", "Gorsen61"}, "none", "0"}, {{"--library", "Gorsen61"}, "1", "1"},
+        {{"--library", "Gorsen61"}, "none", "0"},
+        {{"--library", "Gorsen61"}, "1", "1"},
         {{"--library", "Gorsen61"}, "2", "2"},
         {{"--library", "Gorsen", "--module-type", "9"}, "none", "0"},
         {{"--library", "Gorsen", "--module-type", "9"}, "1", "1"},
@@ -134,7 +139,8 @@ TEST_F(Tools, AccessoryVariants) {
         Lines args = c.board;
         args.insert(args.end(), {"Open_GPIO", "TOLU_PLUS_DET"});
         ToolRun r = run("boardcall", args, std::string("accessory ") + c.accessory);
-        EXPECT_EQ(lines(r.out), (Lines{"Open_GPIO = -", std::string("TOLU_PLUS_DET = ") + c.result}))
+        EXPECT_EQ(lines(r.out),
+                  (Lines{"Open_GPIO = -", std::string("TOLU_PLUS_DET = ") + c.result}))
             << c.board.back() << " accessory " << c.accessory << r.err;
     }
 }
@@ -186,12 +192,12 @@ TEST_F(Tools, BatteryModelWriteOrder) {
         const char* library;
         std::vector<int> registers;
     } kCases[] = {
-        {"Gorsen61", {0x61, 0x62, 0x63, 0x6A, 0x6B, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6C,
-                      0x6D, 0x6E, 0x6F, 0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78,
-                      0x79, 0x7A, 0xFE, 0xFE}},
-        {"Gorsen", {0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6A, 0x6B, 0x6C,
-                    0x6D, 0x6E, 0x6F, 0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78,
-                    0x79, 0x7A, 0xFE, 0xFE}},
+        {"Gorsen61",
+         {0x61, 0x62, 0x63, 0x6A, 0x6B, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6C, 0x6D, 0x6E,
+          0x6F, 0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7A, 0xFE, 0xFE}},
+        {"Gorsen",
+         {0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D, 0x6E,
+          0x6F, 0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7A, 0xFE, 0xFE}},
     };
     for (const auto& c : kCases) {
         ToolRun r = run("boardcall", {"--library", c.library, "--board-log", root.host("board.log"),
@@ -232,8 +238,8 @@ TEST_F(Tools, BluetoothCommandBackPulse) {
     };
     for (const auto& c : kCases) {
         Lines args = c.board;
-        args.insert(args.end(), {"--board-log", root.host("board.log"), "Open_GPIO",
-                                 "BLUETOOTH_COMMAND_BACK"});
+        args.insert(args.end(),
+                    {"--board-log", root.host("board.log"), "Open_GPIO", "BLUETOOTH_COMMAND_BACK"});
         ToolRun r = run("boardcall", args);
         ASSERT_EQ(r.status, 0) << r.err;
         std::vector<double> high, low;
@@ -318,9 +324,9 @@ TEST_F(Tools, HundredChordsNoneLostOrDoubled) {
         script += i % 2 ? "press 12\n" : "press 1\n";
         expected += i % 2 ? "0x0062\n" : "0x0061\n";
     }
-    ToolRun r = run("keyreader", {"--library", "Gorsen", "--count", "100", "--limit", "300",
-                                  "--time-scale", "20"},
-                    script);
+    ToolRun r = run(
+        "keyreader",
+        {"--library", "Gorsen", "--count", "100", "--limit", "300", "--time-scale", "20"}, script);
     std::string codes;
     for (const std::string& line : lines(r.out))
         codes += line.substr(0, 6) + "\n";

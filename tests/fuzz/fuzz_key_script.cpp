@@ -19,10 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (std::string line; std::getline(in, line);) {
             std::string reason;
             std::size_t before = steps.size();
-            if (!parser.parseLine(line, steps, reason) && (reason.empty() || steps.size() != before))
+            if (!parser.parseLine(line, steps, reason) &&
+                (reason.empty() || steps.size() != before))
                 std::abort();
             for (std::size_t i = before; i < steps.size(); ++i) {
-                if (steps[i].at >= 0 && steps[i].at < last && steps[i].kind != platform::internal::KeyStep::Kind::Up)
+                if (steps[i].at >= 0 && steps[i].at < last &&
+                    steps[i].kind != platform::internal::KeyStep::Kind::Up)
                     std::abort();
                 if (steps[i].at >= 0 && steps[i].kind != platform::internal::KeyStep::Kind::Up)
                     last = steps[i].at;

@@ -16,11 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         zf_resetMathStructures();
         MathVariablesSet* variables = zf_getNewMathVariablesSet();
         const std::u16string line = text;
-        EquationsSet* set = zf_parseEquationsSequence(variables, line.c_str(), 0,
-                                                      int(line.size()) - 1, nullptr, 0);
+        EquationsSet* set =
+            zf_parseEquationsSequence(variables, line.c_str(), 0, int(line.size()) - 1, nullptr, 0);
         double results[16];
         int count = 0;
-        if (set) zf_executeEquationsSet(set, 1, results, &count);
+        if (set)
+            zf_executeEquationsSet(set, 1, results, &count);
         zf_freeEquationsSet(set);
         zf_freeMathVariablesSet(variables);
     }

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Positioned reads in an order the input chooses, then everything from the last one on.
     uint32_t last = 0;
     for (std::size_t i = 0; i < size && i < 64; ++i) {
-        const uint32_t position = (data[i] * 131u + static_cast<uint32_t>(i) * 7u) % (text.size() + 4);
+        const uint32_t position =
+            (data[i] * 131u + static_cast<uint32_t>(i) * 7u) % (text.size() + 4);
         char16_t c = 0;
         const int found = small.readAt(position, &c);
         fuzz::require(found == (position < text.size()));

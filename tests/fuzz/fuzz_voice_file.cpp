@@ -26,13 +26,14 @@ bool terminated(const char (&field)[255]) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     nscube::VoiceEntry voice;
     std::string error;
-    if (!nscube::parseVoiceFile(std::string(reinterpret_cast<const char*>(data), size), voice, error)) {
+    if (!nscube::parseVoiceFile(std::string(reinterpret_cast<const char*>(data), size), voice,
+                                error)) {
         require(!error.empty());
         return 0;
     }
     const VoiceInfo& info = voice.info;
-    for (const auto* field : {&info.cSpeakerName, &info.cDisplayName, &info.cVoiceName, &info.cISOCode,
-                              &info.cVoiceQuality, &info.cVoiceLanguage})
+    for (const auto* field : {&info.cSpeakerName, &info.cDisplayName, &info.cVoiceName,
+                              &info.cISOCode, &info.cVoiceQuality, &info.cVoiceLanguage})
         require(terminated(*field));
     require(info.cVoiceName[0] != '\0');
     require(info.nOutputSampleFreq == 22050 && info.nOutputCoding == 1);

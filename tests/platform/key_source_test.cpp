@@ -23,7 +23,8 @@ protected:
         sim::setTimeScale(1);
     }
     static uint16_t gaugeWord(uint8_t reg) {
-        return static_cast<uint16_t>(sim::chipRegister(0x34, reg) << 8 | sim::chipRegister(0x34, reg + 1));
+        return static_cast<uint16_t>(sim::chipRegister(0x34, reg) << 8 |
+                                     sim::chipRegister(0x34, reg + 1));
     }
 };
 
@@ -52,9 +53,10 @@ TEST_F(KeySource, BadLinesAreReportedAndNothingRuns) {
 
 TEST_F(KeySource, BoardLinesApplyAtOnceThenOnTime) {
     std::string error;
-    ASSERT_TRUE(sim::setKeyScript("# the battery\nbattery mv 8296\ncharger on\naccessory 1\n"
-                                  "wait 300\nbattery mv 3390\ncharger off\n",
-                                  error))
+    ASSERT_TRUE(
+        sim::setKeyScript("# the battery\nbattery mv 8296\ncharger on\naccessory 1\n"
+                          "wait 300\nbattery mv 3390\ncharger off\n",
+                          error))
         << error;
     EXPECT_EQ(gaugeWord(12), 0xD480);
     EXPECT_EQ(static_cast<int16_t>(gaugeWord(14)), 6398) << "+500 mA";

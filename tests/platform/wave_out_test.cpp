@@ -359,8 +359,8 @@ TEST_F(WaveOut, ACaptureCutShortByAFullDiskKeepsWhatItHolds) {
     SF_INFO info{};
     SNDFILE* file = nullptr;  // earlier tests in this process took the first open numbers
     for (int n = 1; n < 100 && !file; ++n)
-        file = sf_open((folder + "/waveout-" + std::to_string(n) + ".wav").c_str(), SFM_READ,
-                       &info);
+        file =
+            sf_open((folder + "/waveout-" + std::to_string(n) + ".wav").c_str(), SFM_READ, &info);
     ASSERT_NE(file, nullptr);
     std::vector<char> back(4000);
     EXPECT_EQ(sf_read_raw(file, back.data(), static_cast<sf_count_t>(back.size())), 2800);

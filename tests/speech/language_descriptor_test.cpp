@@ -77,8 +77,9 @@ TEST(LanguageDescriptor, BuiltInRowsReadAsWritten) {
     };
     CLanguageDescriptor polish(1045), english(1033), british(2057);
     for (const auto& row : rows) {
-        const CLanguageDescriptor& language =
-            row.lcid == 1045 ? polish : row.lcid == 1033 ? english : british;
+        const CLanguageDescriptor& language = row.lcid == 1045   ? polish
+                                              : row.lcid == 1033 ? english
+                                                                 : british;
         EXPECT_EQ(std::u16string(row.text), language.getCharDescription(row.code))
             << row.lcid << " " << std::hex << int(row.code);
     }

@@ -109,7 +109,8 @@ TEST(LanguageFiles, FilteringLinesSetTheValuesInOrder) {
          u"next"},
         {"the comment's line end is its own", u"a\t;c\r\nb\r\n", LanguageValue::CapitalWordPhrase,
          u"b"},
-        {"leading blanks dropped", u"   \t raz  \r\n", LanguageValue::CapitalLetterPhrase, u"raz  "},
+        {"leading blanks dropped", u"   \t raz  \r\n", LanguageValue::CapitalLetterPhrase,
+         u"raz  "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -137,8 +138,12 @@ TEST(LanguageFiles, FileSetsDecideTheClasses) {
 }
 
 TEST(LanguageFiles, Windows1250FilesReadAlike) {
-    const std::string filtering = "du\xBF" "a\r\n";                 // "duża"
-    const std::string dictionary = "2e=kropeczka\r\n017c=\xBF" "et\r\n";  // "żet"
+    const std::string filtering =
+        "du\xBF"
+        "a\r\n";  // "duża"
+    const std::string dictionary =
+        "2e=kropeczka\r\n017c=\xBF"
+        "et\r\n";  // "żet"
     LoadedLanguage loaded(1045, &filtering, &dictionary);
     EXPECT_EQ(u"duża", value(loaded.language, LanguageValue::CapitalLetterPhrase));
     EXPECT_EQ(std::u16string(u"kropeczka"), loaded.language.getCharDescription(0x2E));
@@ -190,7 +195,8 @@ TEST(LanguageFiles, TraceLogFollowsEachParse) {
         "file size: 25",
         "end of parsing; timer value: 7",
         "filtering data for Polish language:",
-        "capitalLetterPhrase: 'du\xBF" "a'",
+        "capitalLetterPhrase: 'du\xBF"
+        "a'",
         "capitalWordPhrase: 'wielkie litery'",
         "characterCodePhrase: ''",
         "digitsSet: ''",

@@ -32,7 +32,8 @@ LangdumpRun langdump(const std::vector<std::string>& args) {
     const std::string outPath = scratch.host("out.txt");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> all{RH_LANGDUMP};
     all.insert(all.end(), args.begin(), args.end());
@@ -90,11 +91,9 @@ public:
     }
 };
 
-const char* const kValueNames[] = {"capitalLetterPhrase", "capitalWordPhrase",
-                                   "characterCodePhrase", "digitsSet",
-                                   "lowercaseSet",        "upperCaseSet",
-                                   "intonationPunc",      "somePunct",
-                                   "mostPunct",           "allPunct"};
+const char* const kValueNames[] = {
+    "capitalLetterPhrase", "capitalWordPhrase", "characterCodePhrase", "digitsSet", "lowercaseSet",
+    "upperCaseSet",        "intonationPunc",    "somePunct",           "mostPunct", "allPunct"};
 
 TEST(RhLangdump, BuiltInListsHoldTheirCodesAndQuotedRows) {
     const struct {
@@ -102,11 +101,13 @@ TEST(RhLangdump, BuiltInListsHoldTheirCodesAndQuotedRows) {
         std::size_t codes;
         std::vector<std::string> rows;
     } cases[] = {
-        {"1045", 263,
+        {"1045",
+         263,
          {"U+0000\t ", "U+0020\todstęp", "U+002E\tkropka", "U+0030\t0", "U+0041\tA", "U+0042\tBe",
           "U+0059\tIgrek", "U+0061\ta", "U+0062\tbe", "U+00D3\tU kreskowane", "U+0107\tcie",
           "U+017C\tżet", "U+0106\tCie"}},
-        {"1033", 191,
+        {"1033",
+         191,
          {"U+0000\tnul", "U+0020\tspace", "U+0021\tbang", "U+002E\tperiod", "U+0080\tunicode 8 0",
           "U+008D\tansi 141", "U+00A4\tjot"}},
         {"2057", 191, {"U+002E\tperiod"}},
@@ -182,7 +183,8 @@ TEST(RhLangdump, MissingFilesAndOtherFoldersStillAnswer) {
     EXPECT_EQ("", valueLine(empty.out, "capitalLetterPhrase"));
     EXPECT_EQ(std::vector<std::string>{"U+002E\tkropka\tintonation some most all"},
               codeRows(empty.out));
-    const LangdumpRun other = langdump({"--root", root.path(), "--languages", "\\flashdisk\\lang", "1045", "."});
+    const LangdumpRun other =
+        langdump({"--root", root.path(), "--languages", "\\flashdisk\\lang", "1045", "."});
     EXPECT_EQ(std::vector<std::string>{"U+002E\tpunkcik\tintonation some most all"},
               codeRows(other.out));
     const LangdumpRun unknown = langdump({"--root", root.path(), "1041", "a"});
@@ -205,7 +207,11 @@ TEST(RhLangdump, TracesEachParseIntoTheReportLog) {
     EXPECT_TRUE(std::regex_match(report[3], std::regex("file size: [1-9][0-9]*")));
     EXPECT_TRUE(std::regex_match(report[4], std::regex("end of parsing; timer value: [0-9]+")));
     EXPECT_EQ("filtering data for Polish language:", report[5]);
-    EXPECT_EQ("capitalLetterPhrase: 'du\xBF" "a'", report[6]) << "8-bit log text is Windows-1250";
+    EXPECT_EQ(
+        "capitalLetterPhrase: 'du\xBF"
+        "a'",
+        report[6])
+        << "8-bit log text is Windows-1250";
     EXPECT_EQ("allPunct: '", report[15].substr(0, 11));
     EXPECT_FALSE(root.exists("FlashDisk/Vondrel/Errors.log"));
 
@@ -242,10 +248,12 @@ std::vector<std::u16string> deviceLines(const std::string& relative) {
     EXPECT_EQ(u"\r\n", text.substr(text.size() - 2)) << relative << ": last line not ended";
     std::vector<std::u16string> result;
     std::size_t start = 0;
-    for (std::size_t end; (end = text.find(u"\r\n", start)) != std::u16string::npos; start = end + 2)
+    for (std::size_t end; (end = text.find(u"\r\n", start)) != std::u16string::npos;
+         start = end + 2)
         result.push_back(text.substr(start, end - start));
     for (const std::u16string& line : result) {
-        EXPECT_EQ(std::u16string::npos, line.find_first_of(u"\r\n")) << relative << ": bare CR or LF";
+        EXPECT_EQ(std::u16string::npos, line.find_first_of(u"\r\n"))
+            << relative << ": bare CR or LF";
         EXPECT_EQ(std::u16string::npos, line.find(u'\xFEFF')) << relative;
     }
     return result;
@@ -279,8 +287,8 @@ TEST(RhLangdump, ImageHoldsTheLanguageFilesInDeviceFormat) {
             if (line[0] == u';')
                 continue;
             const std::u16string description = line.substr(line.find(u'=') + 1);
-            EXPECT_TRUE(std::regex_match(utf16ToUtf8(line.substr(0, line.find(u'=') + 1)) + "x",
-                                         entry))
+            EXPECT_TRUE(
+                std::regex_match(utf16ToUtf8(line.substr(0, line.find(u'=') + 1)) + "x", entry))
                 << utf16ToUtf8(line);
             EXPECT_GE(description.size(), 1u);
             EXPECT_LE(description.size(), 128u);

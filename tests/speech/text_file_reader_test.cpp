@@ -46,7 +46,11 @@ TEST(TextFileReader, DeliversEachEncodingAsUtf16) {
         {"NUL in 8-bit is a space", std::string("a\0b", 3), u"a b"},
         {"odd last byte is not a character", utf16File(u"ab") + "c", u"ab"},
         {"a single 8-bit byte", "x", u"x"},
-        {"FE FF is not the mark", "\xFE\xFF" "a", u"\u00FE\u00FF" u"a"},
+        {"FE FF is not the mark",
+         "\xFE\xFF"
+         "a",
+         u"\u00FE\u00FF"
+         u"a"},
     };
     for (const EncodingCase& c : cases) {
         SCOPED_TRACE(c.label);

@@ -20,35 +20,38 @@ const char* const kParagraph =
     "ponad 3500000 osób, a na trasie ustawiono 480 nowych znaków. ";
 
 std::vector<std::u16string> requests(std::size_t totalChars, std::size_t size) {
-  return benchRequests(kParagraph, totalChars, size);
+    return benchRequests(kParagraph, totalChars, size);
 }
 
 int runFrontEnd(nvl::PhraseReader& reader, const std::u16string& text) {
-  std::uint8_t phonemes[nvl::kPhonemeBuffer];
-  nvl::Phrase phrase;
-  int total = 0;
-  reader.start(text.c_str());
-  while (reader.next(&phrase)) total += nvl::lettersToPhonemes(phrase.words, phrase.stop, phonemes);
-  return total;
+    std::uint8_t phonemes[nvl::kPhonemeBuffer];
+    nvl::Phrase phrase;
+    int total = 0;
+    reader.start(text.c_str());
+    while (reader.next(&phrase))
+        total += nvl::lettersToPhonemes(phrase.words, phrase.stop, phonemes);
+    return total;
 }
 
 void BM_LargestRequest(benchmark::State& state) {
-  const std::u16string request = requests(179, 179).front();
-  nvl::PhraseReader reader;
-  for (auto _ : state) benchmark::DoNotOptimize(runFrontEnd(reader, request));
-  state.SetItemsProcessed(state.iterations() * static_cast<long long>(request.size()));
+    const std::u16string request = requests(179, 179).front();
+    nvl::PhraseReader reader;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runFrontEnd(reader, request));
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(request.size()));
 }
 BENCHMARK(BM_LargestRequest)->Unit(benchmark::kMicrosecond);
 
 void BM_FiftyThousandCharacters(benchmark::State& state) {
-  const std::vector<std::u16string> texts = requests(50000, 179);
-  nvl::PhraseReader reader;
-  for (auto _ : state) {
-    int total = 0;
-    for (const std::u16string& text : texts) total += runFrontEnd(reader, text);
-    benchmark::DoNotOptimize(total);
-  }
-  state.SetItemsProcessed(state.iterations() * 50000);
+    const std::vector<std::u16string> texts = requests(50000, 179);
+    nvl::PhraseReader reader;
+    for (auto _ : state) {
+        int total = 0;
+        for (const std::u16string& text : texts)
+            total += runFrontEnd(reader, text);
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(state.iterations() * 50000);
 }
 BENCHMARK(BM_FiftyThousandCharacters)->Unit(benchmark::kMillisecond);
 

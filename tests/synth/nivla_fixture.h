@@ -19,37 +19,38 @@ namespace test {
 using NivlaExports = nvl::NivlaBinding;
 
 class NivlaRoot : public ::testing::Test {
- protected:
-  void SetUp() override {
-    namespace fs = std::filesystem;
-    root_.makeFolder("FlashDisk/Vondrel");
-    root_.makeFolder("Flashdisk/TTS-DATA/NVL");
-    fs::copy_file(NIVLA_LIBRARY, root_.host("FlashDisk/Vondrel/libNivla.so"));
-    for (const char* name :
-         {"daneshort.bin", "adrlong.bin", "intershort.bin", "dlugvdl.bin", "lenvdl.bin"})
-      fs::copy_file(std::string(NVL_UNITS_DIR) + "/" + name,
-                    root_.host(std::string("Flashdisk/TTS-DATA/NVL/") + name));
-    platform::sim::setAudioSink("null");
-    platform::sim::setTimeScale(1);
-    library_ = platform::loadLibrary(u"\\FlashDisk\\Vondrel\\Nivla.dll");
-    ASSERT_NE(library_, nullptr);
-    const char* missing = "";
-    ASSERT_TRUE(nvl::bindNivla(library_, &nvl_, &missing)) << missing;
-  }
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        root_.makeFolder("FlashDisk/Vondrel");
+        root_.makeFolder("Flashdisk/TTS-DATA/NVL");
+        fs::copy_file(NIVLA_LIBRARY, root_.host("FlashDisk/Vondrel/libNivla.so"));
+        for (const char* name :
+             {"daneshort.bin", "adrlong.bin", "intershort.bin", "dlugvdl.bin", "lenvdl.bin"})
+            fs::copy_file(std::string(NVL_UNITS_DIR) + "/" + name,
+                          root_.host(std::string("Flashdisk/TTS-DATA/NVL/") + name));
+        platform::sim::setAudioSink("null");
+        platform::sim::setTimeScale(1);
+        library_ = platform::loadLibrary(u"\\FlashDisk\\Vondrel\\Nivla.dll");
+        ASSERT_NE(library_, nullptr);
+        const char* missing = "";
+        ASSERT_TRUE(nvl::bindNivla(library_, &nvl_, &missing)) << missing;
+    }
 
-  void TearDown() override {
-    if (library_) platform::freeLibrary(library_);
-    platform::sim::setAudioSink("null");
-    platform::sim::setTimeScale(1);
-  }
+    void TearDown() override {
+        if (library_)
+            platform::freeLibrary(library_);
+        platform::sim::setAudioSink("null");
+        platform::sim::setTimeScale(1);
+    }
 
-  NvlEngine* initDefault(uint32_t window = 0) {
-    return nvl_.init(window, u"\\Flashdisk\\TTS-DATA\\NVL\\");
-  }
+    NvlEngine* initDefault(uint32_t window = 0) {
+        return nvl_.init(window, u"\\Flashdisk\\TTS-DATA\\NVL\\");
+    }
 
-  TempDeviceRoot root_;
-  platform::LibraryHandle library_ = nullptr;
-  NivlaExports nvl_;
+    TempDeviceRoot root_;
+    platform::LibraryHandle library_ = nullptr;
+    NivlaExports nvl_;
 };
 
 }  // namespace test

@@ -13,106 +13,113 @@
 namespace {
 
 struct CliRun {
-  int status = -1;
-  std::vector<std::string> lines;
-  std::string err;
+    int status = -1;
+    std::vector<std::string> lines;
+    std::string err;
 };
 
 std::string shellQuoted(const std::string& arg) {
-  std::string q = "'";
-  for (char c : arg) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
+    std::string q = "'";
+    for (char c : arg)
+        q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
 }
 
 CliRun runG2p(const std::vector<std::string>& args) {
-  // ctest runs the cases in parallel processes: each keeps its own error file.
-  std::string errFile = testing::TempDir() + "nvl_g2p_err_" + std::to_string(getpid()) + ".txt";
-  std::string command = NVL_G2P;
-  for (const std::string& arg : args) command += " " + shellQuoted(arg);
-  command += " 2>" + shellQuoted(errFile);
-  CliRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::string out;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
-  std::ifstream err(errFile);
-  run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-  std::remove(errFile.c_str());
-  return run;
+    // ctest runs the cases in parallel processes: each keeps its own error file.
+    std::string errFile = testing::TempDir() + "nvl_g2p_err_" + std::to_string(getpid()) + ".txt";
+    std::string command = NVL_G2P;
+    for (const std::string& arg : args)
+        command += " " + shellQuoted(arg);
+    command += " 2>" + shellQuoted(errFile);
+    CliRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    std::string out;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        run.lines.push_back(line);
+    std::ifstream err(errFile);
+    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    std::remove(errFile.c_str());
+    return run;
 }
 
 bool endsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 TEST(NvlG2p, PrintsOnePhrasePerLineForEachText) {
-  CliRun run = runG2p({"Ala ma kota.", "biało-czerwony", "chleb"});
-  EXPECT_EQ(run.status, 0);
-  ASSERT_EQ(run.lines.size(), 4u);
-  EXPECT_EQ(run.lines[0], "ala ma kota \t\".\"\t+ * 1 33 1 + 36 1 + 39 22 5 39 21 1 + * *");
-  EXPECT_EQ(run.lines[1], "biało \t\"-\"\t+ 40 9 32 1 34 5 + + +");
-  EXPECT_EQ(run.lines[2], "czerwony \t\"\"\t+ 41 26 2 35 16 5 37 8 + * *");
-  EXPECT_TRUE(endsWith(run.lines[3], "39 20 + * *")) << run.lines[3];
-  EXPECT_EQ(run.lines[3].find("minus"), std::string::npos);
+    CliRun run = runG2p({"Ala ma kota.", "biało-czerwony", "chleb"});
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 4u);
+    EXPECT_EQ(run.lines[0], "ala ma kota \t\".\"\t+ * 1 33 1 + 36 1 + 39 22 5 39 21 1 + * *");
+    EXPECT_EQ(run.lines[1], "biało \t\"-\"\t+ 40 9 32 1 34 5 + + +");
+    EXPECT_EQ(run.lines[2], "czerwony \t\"\"\t+ 41 26 2 35 16 5 37 8 + * *");
+    EXPECT_TRUE(endsWith(run.lines[3], "39 20 + * *")) << run.lines[3];
+    EXPECT_EQ(run.lines[3].find("minus"), std::string::npos);
 }
 
 TEST(NvlG2p, OneCharacterTextsAreReadByName) {
-  CliRun run = runG2p({"x", "z", "Ó", "."});
-  EXPECT_EQ(run.status, 0);
-  ASSERT_EQ(run.lines.size(), 4u);
-  EXPECT_EQ(run.lines[0].substr(0, 5), "iks \t");
-  EXPECT_EQ(run.lines[1].substr(0, 5), "zet \t");
-  EXPECT_EQ(run.lines[2].substr(0, 14), "u kreskowane \t");
-  EXPECT_EQ(run.lines[3].substr(0, 8), "kropka \t");
+    CliRun run = runG2p({"x", "z", "Ó", "."});
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 4u);
+    EXPECT_EQ(run.lines[0].substr(0, 5), "iks \t");
+    EXPECT_EQ(run.lines[1].substr(0, 5), "zet \t");
+    EXPECT_EQ(run.lines[2].substr(0, 14), "u kreskowane \t");
+    EXPECT_EQ(run.lines[3].substr(0, 8), "kropka \t");
 }
 
 TEST(NvlG2p, LongNumbersComeOutInPhrasesUnder200Bytes) {
-  CliRun run = runG2p({"999999999999999 koniec"});
-  EXPECT_EQ(run.status, 0);
-  ASSERT_GE(run.lines.size(), 3u);
-  for (const std::string& line : run.lines) EXPECT_FALSE(endsWith(line, "\tfail")) << line;
-  EXPECT_EQ(run.lines.back().substr(0, 7), "koniec ");
+    CliRun run = runG2p({"999999999999999 koniec"});
+    EXPECT_EQ(run.status, 0);
+    ASSERT_GE(run.lines.size(), 3u);
+    for (const std::string& line : run.lines)
+        EXPECT_FALSE(endsWith(line, "\tfail")) << line;
+    EXPECT_EQ(run.lines.back().substr(0, 7), "koniec ");
 }
 
 TEST(NvlG2p, EmptyAndPunctuationOnlyTextsSayNothing) {
-  CliRun run = runG2p({"", "?!..."});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.lines.empty());
+    CliRun run = runG2p({"", "?!..."});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.lines.empty());
 }
 
 TEST(NvlG2p, RefusesTooLongTextsButSpeaksTheOthers) {
-  CliRun run = runG2p({std::string(600, 'a'), "tak"});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "nvl-g2p: text too long (600 characters, at most 511)\n");
-  ASSERT_EQ(run.lines.size(), 1u);
-  EXPECT_EQ(run.lines[0].substr(0, 4), "tak ");
+    CliRun run = runG2p({std::string(600, 'a'), "tak"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "nvl-g2p: text too long (600 characters, at most 511)\n");
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_EQ(run.lines[0].substr(0, 4), "tak ");
 }
 
 TEST(NvlG2p, InvalidUtf8BecomesASpace) {
-  CliRun run = runG2p({"ala\xff\xfekot"});
-  EXPECT_EQ(run.status, 0);
-  ASSERT_EQ(run.lines.size(), 1u);
-  EXPECT_EQ(run.lines[0].substr(0, 10), "ala  kot \t");
+    CliRun run = runG2p({"ala\xff\xfekot"});
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 1u);
+    EXPECT_EQ(run.lines[0].substr(0, 10), "ala  kot \t");
 }
 
 TEST(NvlG2p, TableStatsDescribeAFullTable) {
-  CliRun run = runG2p({"--table-stats"});
-  EXPECT_EQ(run.status, 0);
-  ASSERT_EQ(run.lines.size(), 1u);
-  std::smatch m;
-  const std::regex format(
-      "rules: (\\d+) bytes: (\\d+) left: \\*=(\\d+) &=(\\d+) @=(\\d+) right: \\*=(\\d+) "
-      "@=(\\d+) #=(\\d+) %=(\\d+)");
-  ASSERT_TRUE(std::regex_match(run.lines[0], m, format)) << run.lines[0];
-  int rules = std::stoi(m[1]);
-  EXPECT_GE(rules, 440);
-  EXPECT_EQ(std::stoi(m[3]) + std::stoi(m[4]) + std::stoi(m[5]), rules);
-  EXPECT_EQ(std::stoi(m[6]) + std::stoi(m[7]) + std::stoi(m[8]) + std::stoi(m[9]), rules);
+    CliRun run = runG2p({"--table-stats"});
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 1u);
+    std::smatch m;
+    const std::regex format(
+        "rules: (\\d+) bytes: (\\d+) left: \\*=(\\d+) &=(\\d+) @=(\\d+) right: \\*=(\\d+) "
+        "@=(\\d+) #=(\\d+) %=(\\d+)");
+    ASSERT_TRUE(std::regex_match(run.lines[0], m, format)) << run.lines[0];
+    int rules = std::stoi(m[1]);
+    EXPECT_GE(rules, 440);
+    EXPECT_EQ(std::stoi(m[3]) + std::stoi(m[4]) + std::stoi(m[5]), rules);
+    EXPECT_EQ(std::stoi(m[6]) + std::stoi(m[7]) + std::stoi(m[8]) + std::stoi(m[9]), rules);
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ int onEvent(int32_t event, const NscEvent* ev, void* user) {
 
 int parseArguments(int argc, char** argv, Request& request) {
     platform::Options options;
-    options.add("--voices", "DEVICE-FOLDER", "voices folder (default \\FlashDisk\\TTS-DATA\\Acapela_voices)",
+    options.add("--voices", "DEVICE-FOLDER",
+                "voices folder (default \\FlashDisk\\TTS-DATA\\Acapela_voices)",
                 [&](const std::string& value, std::string&) {
                     request.voicesFolder = value;
                     return true;
@@ -90,7 +91,8 @@ int parseArguments(int argc, char** argv, Request& request) {
                 });
     options.addFlag("--list", "print the voices: index, name, speaker, LCID, ISO code, rate",
                     [&] { request.list = true; });
-    options.addFlag("--events", "print the engine's events and the byte count", [&] { request.events = true; });
+    options.addFlag("--events", "print the engine's events and the byte count",
+                    [&] { request.events = true; });
     std::vector<std::string> rest;
     std::string error;
     if (!options.parse(argc, argv, rest, error) || options.helpRequested() ||
@@ -98,7 +100,8 @@ int parseArguments(int argc, char** argv, Request& request) {
         if (!error.empty())
             std::fprintf(stderr, "nsc-say: %s\n", error.c_str());
         std::fprintf(options.helpRequested() ? stdout : stderr,
-                     "usage: nsc-say [options] --list\n       nsc-say [options] [--voice NAME] [--events] TEXT\n%s",
+                     "usage: nsc-say [options] --list\n       nsc-say [options] [--voice NAME] "
+                     "[--events] TEXT\n%s",
                      options.usage().c_str());
         return options.helpRequested() && error.empty() ? -1 : kExitUsage;
     }
@@ -139,13 +142,15 @@ bool startEngine(Calls& calls, const Request& request, NscServerContext*& contex
 }
 
 // Channel open, speaking and close, as a speech stream does it.
-bool speak(Calls& calls, const Request& request, NscServerContext* context, const VoiceInfo& chosen) {
+bool speak(Calls& calls, const Request& request, NscServerContext* context,
+           const VoiceInfo& chosen) {
     NscDispatcher* dispatcher = nullptr;
     if (!calls.ok("nscCreateDispatcher", nscCreateDispatcher(&dispatcher)))
         return false;
     NscChannelId* id = nullptr;
     NscChannel* channel = nullptr;
-    bool opened = calls.ok("nscInitChannel", nscInitChannel(context, chosen.cVoiceName, 0, 0, dispatcher, &id));
+    bool opened = calls.ok("nscInitChannel",
+                           nscInitChannel(context, chosen.cVoiceName, 0, 0, dispatcher, &id));
     if (opened) {
         int32_t locked = nscLockChannel(context, id, dispatcher, &channel);
         opened = calls.ok("nscLockChannel", locked) && locked != NSC_W_LOCKED;
@@ -153,11 +158,12 @@ bool speak(Calls& calls, const Request& request, NscServerContext* context, cons
             nscCloseChannel(context, id);
     }
     VoiceInfo info;
-    bool ok = opened && calls.ok("nscInfoVoice", nscInfoVoice(channel, 0, &info)) &&
-              calls.ok("nscSetParamChannel", nscSetParamChannel(channel, NSC_PARAM_VOLUME, 65535)) &&
-              calls.ok("nscSetParamChannel", nscSetParamChannel(channel, NSC_PARAM_SPEED, 100)) &&
-              calls.ok("nscSetParamChannel", nscSetParamChannel(channel, NSC_PARAM_PAUSE, 100)) &&
-              calls.ok("nscSetParamChannel", nscSetParamChannel(channel, NSC_PARAM_PITCH, 100));
+    bool ok =
+        opened && calls.ok("nscInfoVoice", nscInfoVoice(channel, 0, &info)) &&
+        calls.ok("nscSetParamChannel", nscSetParamChannel(channel, NSC_PARAM_VOLUME, 65535)) &&
+        calls.ok("nscSetParamChannel", nscSetParamChannel(channel, NSC_PARAM_SPEED, 100)) &&
+        calls.ok("nscSetParamChannel", nscSetParamChannel(channel, NSC_PARAM_PAUSE, 100)) &&
+        calls.ok("nscSetParamChannel", nscSetParamChannel(channel, NSC_PARAM_PITCH, 100));
 
     CAudioWinManager audio;
     if (ok && !(audio.initAudio(0, nullptr) && audio.configAudio(1, info.nOutputSampleFreq, 0) &&
@@ -172,7 +178,8 @@ bool speak(Calls& calls, const Request& request, NscServerContext* context, cons
     std::vector<char> engineBuffer(kEngineBufferBytes);
     if (ok) {
         platform::transcriptSay(0, cp1250ToUtf16(info.cVoiceName), text);
-        NscExecRecord record{onData, onEvent, 160, 1, kEngineBufferBytes, engineBuffer.data(), &speaking};
+        NscExecRecord record{onData,   onEvent, 160, 1, kEngineBufferBytes, engineBuffer.data(),
+                             &speaking};
         ok = calls.ok("nscExitChannel", nscExitChannel(channel)) &&
              calls.ok("nscAddTextW", nscAddTextW(channel, text.c_str(), text.c_str())) &&
              calls.ok("nscStartChannel", nscStartChannel(channel, &record));

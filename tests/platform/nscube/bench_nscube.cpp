@@ -30,8 +30,9 @@ std::u16string polishText(std::size_t units) {
 
 // One engine with an espeak voice and the test voice, shared by the benchmarks.
 test::EngineFixture& engine() {
-    static test::EngineFixture fixture({{"Ania.voice", test::voiceFile("Ania", "espeak", 1045, "pl")},
-                                        {"Test.voice", test::voiceFile("Test", "test")}});
+    static test::EngineFixture fixture(
+        {{"Ania.voice", test::voiceFile("Ania", "espeak", 1045, "pl")},
+         {"Test.voice", test::voiceFile("Test", "test")}});
     return fixture;
 }
 
@@ -96,7 +97,8 @@ struct FirstBlock {
 int onFirstData(const void*, int32_t bytes, void* user) {
     auto* first = static_cast<FirstBlock*>(user);
     if (first->ms < 0)
-        first->ms = std::chrono::duration<double, std::milli>(Clock::now() - first->started).count();
+        first->ms =
+            std::chrono::duration<double, std::milli>(Clock::now() - first->started).count();
     return bytes;
 }
 

@@ -32,7 +32,8 @@ TEST(EspeakVoices, UnknownEspeakVoiceIsSkipped) {
     ASSERT_EQ(nscGetServerInfo(engine.context(), &info), 0);
     EXPECT_EQ(info.nVoiceCount, 2);
     NscChannelId* id = nullptr;
-    EXPECT_EQ(nscInitChannel(engine.context(), "Nobody", 0, 0, engine.dispatcher(), &id), NSC_E_CHANNEL_INIT);
+    EXPECT_EQ(nscInitChannel(engine.context(), "Nobody", 0, 0, engine.dispatcher(), &id),
+              NSC_E_CHANNEL_INIT);
 }
 
 TEST(EspeakVoices, PolishTextGivesSpeechWordsAndTheEnd) {

@@ -26,13 +26,15 @@ std::string output(const std::string& command) {
 
 TEST(Exports, ExactlyTheEngineCalls) {
     const std::set<std::string> expected = {
-        "nscCreateServerContext", "nscSetVoicesPaths",    "nscGetServerInfo",    "nscFindFirstVoice",
-        "nscFindNextVoice",       "nscCloseFindVoice",    "nscReleaseServerContext",
-        "nscCreateDispatcher",    "nscDeleteDispatcher",  "nscInitChannel",      "nscLockChannel",
-        "nscInfoVoice",           "nscSetParamChannel",   "nscCloseChannel",     "nscUnlockChannel",
-        "nscExitChannel",         "nscAddTextW",          "nscStartChannel",     "nscGetandProcess",
-        "nscPauseChannel",        "nscNbVoice",           "nscSwitchVoice",      "nscGetParamChannel",
-        "nscGetParamChannelEx",   "nscSetParamChannelEx"};
+        "nscCreateServerContext",  "nscSetVoicesPaths",   "nscGetServerInfo",
+        "nscFindFirstVoice",       "nscFindNextVoice",    "nscCloseFindVoice",
+        "nscReleaseServerContext", "nscCreateDispatcher", "nscDeleteDispatcher",
+        "nscInitChannel",          "nscLockChannel",      "nscInfoVoice",
+        "nscSetParamChannel",      "nscCloseChannel",     "nscUnlockChannel",
+        "nscExitChannel",          "nscAddTextW",         "nscStartChannel",
+        "nscGetandProcess",        "nscPauseChannel",     "nscNbVoice",
+        "nscSwitchVoice",          "nscGetParamChannel",  "nscGetParamChannelEx",
+        "nscSetParamChannelEx"};
     ASSERT_EQ(expected.size(), 25u);
     std::istringstream lines(output(std::string("nm -D --defined-only ") + NSCUBE_LIBRARY));
     std::set<std::string> defined;
@@ -45,8 +47,10 @@ TEST(Exports, ExactlyTheEngineCalls) {
 }
 
 TEST(Exports, OnlyTheEspeakLibraryNeedsEspeakNg) {
-    EXPECT_EQ(output(std::string("readelf -d ") + NSCUBE_LIBRARY).find("libespeak-ng"), std::string::npos);
-    EXPECT_NE(output(std::string("readelf -d ") + NSCUBE_ESPEAK_LIBRARY).find("libespeak-ng"), std::string::npos);
+    EXPECT_EQ(output(std::string("readelf -d ") + NSCUBE_LIBRARY).find("libespeak-ng"),
+              std::string::npos);
+    EXPECT_NE(output(std::string("readelf -d ") + NSCUBE_ESPEAK_LIBRARY).find("libespeak-ng"),
+              std::string::npos);
     EXPECT_EQ(std::filesystem::path(NSCUBE_LIBRARY).parent_path(),
               std::filesystem::path(NSCUBE_ESPEAK_LIBRARY).parent_path());
 }

@@ -25,7 +25,8 @@ int onEvent(int32_t event, const NscEvent* ev, void* user) {
 }  // namespace
 
 NscExecRecord Heard::record() {
-    return NscExecRecord{onData, onEvent, 160, 1, static_cast<int32_t>(buffer.size()), buffer.data(), this};
+    return NscExecRecord{onData,        onEvent, 160, 1, static_cast<int32_t>(buffer.size()),
+                         buffer.data(), this};
 }
 
 EngineFixture::EngineFixture(const std::vector<std::pair<std::string, std::string>>& voiceFiles) {
@@ -55,7 +56,8 @@ NscChannel* EngineFixture::openChannel(const char* voice) {
     return channel;
 }
 
-void EngineFixture::speak(NscChannel* channel, const std::u16string& text, Heard& heard, int maxRounds) {
+void EngineFixture::speak(NscChannel* channel, const std::u16string& text, Heard& heard,
+                          int maxRounds) {
     ASSERT_EQ(nscExitChannel(channel), 0);
     ASSERT_EQ(nscAddTextW(channel, text.c_str(), text.c_str()), 0);
     NscExecRecord record = heard.record();

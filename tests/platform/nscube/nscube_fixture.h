@@ -39,7 +39,8 @@ public:
     // A locked channel on the fixture's dispatcher (fails the test when it cannot be had).
     NscChannel* openChannel(const char* voice);
     // Exit, add, start, pump until event 1 (or `maxRounds`).
-    void speak(NscChannel* channel, const std::u16string& text, Heard& heard, int maxRounds = 100000);
+    void speak(NscChannel* channel, const std::u16string& text, Heard& heard,
+               int maxRounds = 100000);
 
 private:
     TempDeviceRoot m_root;
@@ -49,7 +50,8 @@ private:
 };
 
 // Pumps until every listed channel heard event 1; false when `maxRounds` ran out.
-bool pumpUntilDone(NscDispatcher* dispatcher, const std::vector<Heard*>& heard, int maxRounds = 100000);
+bool pumpUntilDone(NscDispatcher* dispatcher, const std::vector<Heard*>& heard,
+                   int maxRounds = 100000);
 
 inline std::string voiceFile(const std::string& name, const std::string& engine, int lcid = 1045,
                              const std::string& engineVoice = "") {

@@ -28,7 +28,8 @@ struct VoiceFileCase {
 TEST(VoiceFile, RefusesWhatCannotGiveAVoice) {
     const VoiceFileCase cases[] = {
         {"minimal", "name=A\nlcid=1045\nengine=test\n", nullptr},
-        {"comments, blanks, CRLF and BOM", "\xEF\xBB\xBF; c\r\n\r\n name = A \r\nlcid=1045\r\nengine=test\r\n", nullptr},
+        {"comments, blanks, CRLF and BOM",
+         "\xEF\xBB\xBF; c\r\n\r\n name = A \r\nlcid=1045\r\nengine=test\r\n", nullptr},
         {"no name", "lcid=1045\nengine=test\n", "no name"},
         {"no lcid", "name=A\nengine=test\n", "no lcid"},
         {"no engine", "name=A\nlcid=1045\n", "no engine"},
@@ -55,14 +56,22 @@ TEST(VoiceFile, FillsTheRecord) {
     nscube::VoiceEntry voice;
     std::string error;
     std::string longValue(300, 'x');
-    ASSERT_TRUE(nscube::parseVoiceFile("name=Żaneta\nspeaker=Ża\nlanguage=Polish\niso=pl-PL\nlcid=1045\n"
-                                       "gender=1\nquality=" + longValue + "\nengine=espeak\nengine_voice=pl\n",
-                                       voice, error))
+    ASSERT_TRUE(
+        nscube::parseVoiceFile("name=Żaneta\nspeaker=Ża\nlanguage=Polish\niso=pl-PL\nlcid=1045\n"
+                               "gender=1\nquality=" +
+                                   longValue + "\nengine=espeak\nengine_voice=pl\n",
+                               voice, error))
         << error;
     const VoiceInfo& info = voice.info;
-    EXPECT_STREQ(info.cVoiceName, "\xAF" "aneta");  // Windows-1250
-    EXPECT_STREQ(info.cSpeakerName, "\xAF" "a");
-    EXPECT_STREQ(info.cDisplayName, "\xAF" "aneta");  // defaults to the name
+    EXPECT_STREQ(info.cVoiceName,
+                 "\xAF"
+                 "aneta");  // Windows-1250
+    EXPECT_STREQ(info.cSpeakerName,
+                 "\xAF"
+                 "a");
+    EXPECT_STREQ(info.cDisplayName,
+                 "\xAF"
+                 "aneta");  // defaults to the name
     EXPECT_STREQ(info.cISOCode, "pl-PL");
     EXPECT_STREQ(info.cVoiceLanguage, "Polish");
     EXPECT_EQ(std::strlen(info.cVoiceQuality), 254u);  // cut to its field
@@ -106,7 +115,8 @@ TEST(VoicesFolder, LoadsGoodFilesInByteOrderAndSkipsTheRest) {
     EXPECT_EQ(searchAll(engine.context(), 1045), (std::vector<std::string>{"a", "b"}));
     VoiceInfo voice;
     NscVoiceSearch* search = nullptr;
-    EXPECT_EQ(nscFindFirstVoice(engine.context(), nullptr, 1031, 0, 0, &voice, &search), NSC_W_NO_VOICE);
+    EXPECT_EQ(nscFindFirstVoice(engine.context(), nullptr, 1031, 0, 0, &voice, &search),
+              NSC_W_NO_VOICE);
     EXPECT_EQ(search, nullptr);
 }
 
@@ -121,7 +131,8 @@ TEST(VoicesFolder, ASecondFolderAddsItsVoicesAfterTheFirst) {
 
 TEST(VoicesFolder, MissingOrEmptyIsAWarningWithNoVoices) {
     EngineFixture engine({});
-    EXPECT_EQ(nscSetVoicesPaths(engine.context(), "\\FlashDisk\\TTS-DATA\\Nowhere", ""), NSC_W_NO_VOICE);
+    EXPECT_EQ(nscSetVoicesPaths(engine.context(), "\\FlashDisk\\TTS-DATA\\Nowhere", ""),
+              NSC_W_NO_VOICE);
     EXPECT_EQ(nscSetVoicesPaths(engine.context(), test::kVoicesFolder, ""), NSC_W_NO_VOICE);
     NscServerInfo info;
     ASSERT_EQ(nscGetServerInfo(engine.context(), &info), 0);
@@ -167,8 +178,10 @@ TEST(Codes, ServerAddressVoiceTextAndStart) {
 
     EngineFixture engine({{"T.voice", voiceFile("T", "test")}});
     NscChannelId* id = nullptr;
-    EXPECT_EQ(nscInitChannel(engine.context(), "Nobody", 0, 0, engine.dispatcher(), &id), NSC_E_CHANNEL_INIT);
-    EXPECT_EQ(nscInitChannel(engine.context(), "T,Nobody", 0, 0, engine.dispatcher(), &id), NSC_E_CHANNEL_INIT);
+    EXPECT_EQ(nscInitChannel(engine.context(), "Nobody", 0, 0, engine.dispatcher(), &id),
+              NSC_E_CHANNEL_INIT);
+    EXPECT_EQ(nscInitChannel(engine.context(), "T,Nobody", 0, 0, engine.dispatcher(), &id),
+              NSC_E_CHANNEL_INIT);
     NscChannel* channel = engine.openChannel("T");
     Heard heard;
     NscExecRecord record = heard.record();
@@ -196,7 +209,8 @@ TEST(Codes, InjectedResultsReachTheCallsNamed) {
     EXPECT_EQ(nscGetServerInfo(context, &info), NSC_E_CONNECTION);
     EXPECT_EQ(nscFindNextVoice(nullptr, nullptr), NSC_W_NO_VOICE);
     ASSERT_EQ(unsetenv("NSC_INJECT"), 0);
-    EXPECT_EQ(nscGetServerInfo(context, &info), NSC_E_CONNECTION);  // read by the context's creation
+    EXPECT_EQ(nscGetServerInfo(context, &info),
+              NSC_E_CONNECTION);  // read by the context's creation
     EXPECT_EQ(nscReleaseServerContext(context), 0);
     ASSERT_EQ(nscCreateServerContext(1, 0, "localhost", &context), 0);
     EXPECT_EQ(nscGetServerInfo(context, &info), 0);
@@ -214,8 +228,8 @@ TEST(Parameters, RoundTripInRangeAndRefuseTheRest) {
         int32_t result;
     };
     const Row rows[] = {
-        {3, 0, 0},    {3, 65535, 0}, {3, -1, -11}, {3, 65536, -11}, {2, 21, 0},  {2, 200, 0},
-        {2, 20, -11}, {2, 201, -11}, {5, 41, 0},   {5, 190, 0},     {5, 40, -11}, {5, 191, -11},
+        {3, 0, 0},    {3, 65535, 0}, {3, -1, -11},  {3, 65536, -11}, {2, 21, 0},   {2, 200, 0},
+        {2, 20, -11}, {2, 201, -11}, {5, 41, 0},    {5, 190, 0},     {5, 40, -11}, {5, 191, -11},
         {1, 100, 0},  {1, 49, -11},  {4, 100, -10}, {0, 1, -10},
     };
     for (const Row& row : rows) {
@@ -244,7 +258,8 @@ TEST(TestVoice, EventsAndSamplesFollowTheText) {
     NscChannel* channel = engine.openChannel("T");
     Heard heard;
     engine.speak(channel, u"Ala ma kota", heard);
-    EXPECT_EQ(heard.events, (std::vector<std::pair<int, int>>{{0, 0}, {2, 0}, {2, 4}, {2, 7}, {1, 11}}));
+    EXPECT_EQ(heard.events,
+              (std::vector<std::pair<int, int>>{{0, 0}, {2, 0}, {2, 4}, {2, 7}, {1, 11}}));
     EXPECT_EQ(heard.pcm.size(), 9702u);
     auto sample = [&](std::size_t i) {
         int16_t s;
@@ -271,7 +286,8 @@ TEST(TestVoice, ParametersChangeLengthPitchAndLoudness) {
     ASSERT_EQ(heard.samples(), 220u);  // 441 × 100 / 200
     int16_t s;
     std::memcpy(&s, heard.pcm.data() + 2 * 5, 2);
-    EXPECT_EQ(s, std::lround(8000.0 * 32768 / 65535 * std::sin(2 * M_PI * 350 * 1.9 * 5 / 22050.0)));
+    EXPECT_EQ(s,
+              std::lround(8000.0 * 32768 / 65535 * std::sin(2 * M_PI * 350 * 1.9 * 5 / 22050.0)));
     ASSERT_EQ(nscSetParamChannel(channel, NSC_PARAM_VOLUME, 0), 0);
     Heard silent;
     engine.speak(channel, u"Abc", silent);
@@ -339,7 +355,8 @@ TEST(Speaking, ExitDropsTheRestAndTheNextTextSpeaksWhole) {
 }
 
 TEST(Speaking, TwoChannelsOnOneDispatcherBothFinish) {
-    EngineFixture engine({{"T.voice", voiceFile("T", "test")}, {"U.voice", voiceFile("U", "test", 2057)}});
+    EngineFixture engine(
+        {{"T.voice", voiceFile("T", "test")}, {"U.voice", voiceFile("U", "test", 2057)}});
     NscChannel* first = engine.openChannel("T");
     NscChannel* second = engine.openChannel("U");
     Heard a(2000), b(3000);

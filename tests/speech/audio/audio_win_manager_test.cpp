@@ -104,7 +104,8 @@ TEST_F(AudioTest, ConfigBitsBecomeWholeBytesBetween8And32) {
         ASSERT_EQ(audio.configAudio(1, 22050, row.bits), 1) << row.bits;
         auto opens = events(" open ");
         ASSERT_EQ(opens.size(), 1u);
-        EXPECT_NE(opens[0].find("bits=" + std::to_string(row.device) + " "), std::string::npos) << opens[0];
+        EXPECT_NE(opens[0].find("bits=" + std::to_string(row.device) + " "), std::string::npos)
+            << opens[0];
         EXPECT_EQ(audio.finishAudio(), 1);
     }
 }
@@ -117,8 +118,8 @@ TEST_F(AudioTest, EveryByteReachesTheCaptureInOrder) {
     ASSERT_EQ(audio.resetAudio(), 1);
     // Odd blocks (a half sample waits for the next block), an empty one, and one longer than
     // all six buffers together.
-    std::vector<std::string> blocks = {pattern(10, 1), pattern(7, 2), "", pattern(9, 3),
-                                       pattern(450001, 4), pattern(11, 5)};
+    std::vector<std::string> blocks = {pattern(10, 1), pattern(7, 2),      "",
+                                       pattern(9, 3),  pattern(450001, 4), pattern(11, 5)};
     std::string expected;
     for (const std::string& block : blocks) {
         ASSERT_EQ(audio.playAudio(block.data(), static_cast<int32_t>(block.size()), 0), 1);
@@ -243,10 +244,12 @@ TEST_F(AudioTest, DoneHandlerGetsTheUserValue) {
     static std::vector<uintptr_t> values;
     values.clear();
     CAudioWinManager audio;
-    ASSERT_EQ(audio.initAudio(0, [](uintptr_t value, uint32_t message, CAudioManager*) {
-        EXPECT_EQ(message, 957u);
-        values.push_back(value);
-    }), 1);
+    ASSERT_EQ(audio.initAudio(0,
+                              [](uintptr_t value, uint32_t message, CAudioManager*) {
+                                  EXPECT_EQ(message, 957u);
+                                  values.push_back(value);
+                              }),
+              1);
     ASSERT_EQ(audio.configAudio(1, 22050, 16), 1);
     std::string block = pattern(100, 1);
     ASSERT_EQ(audio.playAudio(block.data(), 100, 0), 1);

@@ -44,7 +44,10 @@ protected:
             fs::copy_file(std::string(VOICES_DIR) + "/" + voice, voicesFolder() + "/" + voice);
     }
     std::string voicesFolder() { return m_root.host("FlashDisk/TTS-DATA/Acapela_voices"); }
-    void addTestVoice() { m_root.writeFile("FlashDisk/TTS-DATA/Acapela_voices/Test.voice", "name=Test\nlcid=1045\nengine=test\n"); }
+    void addTestVoice() {
+        m_root.writeFile("FlashDisk/TTS-DATA/Acapela_voices/Test.voice",
+                         "name=Test\nlcid=1045\nengine=test\n");
+    }
 
     // Runs nsc-say with the root and `arguments` (already quoted); `environment` goes first.
     Outcome run(const std::string& arguments, const std::string& environment = "") {
@@ -52,8 +55,8 @@ protected:
         // espeak-ng's own losses are named in the suppressions (full stacks to see our frames).
         std::string sanitizers = std::string("LSAN_OPTIONS=suppressions=") + ESPEAK_LEAKS +
                                  " ASAN_OPTIONS=fast_unwind_on_malloc=0 ";
-        std::string command = sanitizers + environment + " " + NSC_SAY + " --root " + quoted(m_root.path()) + " " +
-                              arguments + " >" + out + " 2>" + err;
+        std::string command = sanitizers + environment + " " + NSC_SAY + " --root " +
+                              quoted(m_root.path()) + " " + arguments + " >" + out + " 2>" + err;
         Outcome result;
         int status = std::system(command.c_str());
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -109,7 +112,9 @@ TEST_F(NscSay, SpeaksPolishIntoOneWavLikeEspeakNg) {
     EXPECT_TRUE(capture(second) == pcm);  // byte for byte
 
     std::string reference = m_root.host("reference.wav");
-    if (std::system(("espeak-ng -v pl -w " + reference + " " + quoted(kPolish) + " 2>/dev/null").c_str()) != 0)
+    if (std::system(
+            ("espeak-ng -v pl -w " + reference + " " + quoted(kPolish) + " 2>/dev/null").c_str()) !=
+        0)
         GTEST_SKIP() << "no espeak-ng program to compare with";
     double expected = static_cast<double>(test::readHostFile(reference).size() - 44);
     EXPECT_NEAR(static_cast<double>(pcm.size()), expected, 0.15 * expected);
@@ -139,7 +144,8 @@ TEST_F(NscSay, ExitCodesAndDiagnostics) {
         {"unknown option", "--colour red x", "", 2, "usage"},
         {"unknown voice", "--voice Nobody x", "", 1, "no voice 'Nobody'"},
         {"engine error", "--list", "NSC_INJECT=nscGetServerInfo=-14", 1, "nscGetServerInfo: -14"},
-        {"start error", "--voice Test x", "NSC_INJECT=nscStartChannel=-8", 1, "nscStartChannel: -8"},
+        {"start error", "--voice Test x", "NSC_INJECT=nscStartChannel=-8", 1,
+         "nscStartChannel: -8"},
         {"warning goes on", "--voice Test x", "NSC_INJECT=nscExitChannel=9", 0, ""},
         {"no voices folder", "--voices '\\FlashDisk\\Nowhere' --list", "", 0, ""},
         {"no espeak library", "--list", "NSC_ESPEAK_LIBRARY=/nonexistent.so", 0,

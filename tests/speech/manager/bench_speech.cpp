@@ -95,10 +95,14 @@ void allocationsWhileSpeaking() {
         spoken = false;
         for (int i = 1; i < count; ++i)
             RH(rh_speak)(stream, text);
-        RH(rh_speakWithHandler)(stream, text, [](int, int, void* user) {
-            static_cast<std::atomic<bool>*>(user)->store(true);
-            return 1;
-        }, &spoken);
+        RH(rh_speakWithHandler)
+        (
+            stream, text,
+            [](int, int, void* user) {
+                static_cast<std::atomic<bool>*>(user)->store(true);
+                return 1;
+            },
+            &spoken);
         while (!spoken)
             platform::sleep(1);
     };
@@ -180,14 +184,16 @@ int main(int argc, char** argv) {
     platform::sim::setAudioSink("null:paced");
     if (!loadCommonLibrary())
         return 1;
-    g_ulmet.ul_initReporting(0, "\\FlashDisk\\Vondrel\\Reports.log", "\\FlashDisk\\Vondrel\\Errors.log");
+    g_ulmet.ul_initReporting(0, "\\FlashDisk\\Vondrel\\Reports.log",
+                             "\\FlashDisk\\Vondrel\\Errors.log");
     platform::LibraryHandle nivla = platform::loadLibrary(u"\\Flashdisk\\Vondrel\\Nivla.dll");
     g_rhodal = platform::loadLibrary(u"\\FlashDisk\\Vondrel\\Rhodal.dll");
     if (!nivla || !g_rhodal)
         return 1;
     RH(set_g_hNivlaInstance)(nivla);
     auto init = [] {
-        return RH(rh_initialize)(u"\\Flashdisk\\TTS-DATA\\NVL\\", u"\\FlashDisk\\TTS-DATA\\Acapela_voices",
+        return RH(rh_initialize)(u"\\Flashdisk\\TTS-DATA\\NVL\\",
+                                 u"\\FlashDisk\\TTS-DATA\\Acapela_voices",
                                  u"\\FlashDisk\\Vondrel\\Languages", u"character_filtering.vdl",
                                  u"character_dictionary.vdl");
     };

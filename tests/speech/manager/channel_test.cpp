@@ -279,15 +279,16 @@ TEST_F(ChannelTest, NvlChannelWithoutUnitFilesFailsToInitialise) {
     CNvlChannel channel(&owner);
     EXPECT_EQ(channel.initialize("NVL"), 0);
     EXPECT_EQ(owner.status().get(), -7);
-    EXPECT_NE(m_root.errorLog().find("[CNvlChannel::initialize] Init; error: -7"), std::string::npos);
+    EXPECT_NE(m_root.errorLog().find("[CNvlChannel::initialize] Init; error: -7"),
+              std::string::npos);
 }
 
 // A stream of the manager itself on the test voice: pausing with nothing spoken is the exit
 // warning; a paused stream stays usable.
 TEST_F(ChannelTest, StreamPauseWithNothingSpokenWarns) {
     CRhodal rhodal;
-    rhodal.setFolders({kNvlFolder, kLanguagesFolder, u"character_filtering.vdl",
-                       u"character_dictionary.vdl"});
+    rhodal.setFolders(
+        {kNvlFolder, kLanguagesFolder, u"character_filtering.vdl", u"character_dictionary.vdl"});
     ASSERT_EQ(rhodal.initialize(kVoicesFolder), 1);
     CSpeechStream* stream = rhodal.createSpeechStream(0);
     ASSERT_NE(stream, nullptr);
@@ -307,8 +308,8 @@ TEST_F(ChannelTest, StreamPauseWithNothingSpokenWarns) {
 TEST_F(ChannelTest, StreamPauseThenResumeLosesNoSample) {
     platform::sim::setTimeScale(20);
     CRhodal rhodal;
-    rhodal.setFolders({kNvlFolder, kLanguagesFolder, u"character_filtering.vdl",
-                       u"character_dictionary.vdl"});
+    rhodal.setFolders(
+        {kNvlFolder, kLanguagesFolder, u"character_filtering.vdl", u"character_dictionary.vdl"});
     ASSERT_EQ(rhodal.initialize(kVoicesFolder), 1);
     const std::u16string text(600, u'a');  // about 12 s of sound in four requests
     auto speakInto = [&](const std::string& folder, bool pauseMidway) {

@@ -112,7 +112,8 @@ TEST_F(RhSay, FilteringSpellsPunctuationAndCapitals) {
 }
 
 TEST_F(RhSay, MessageLinesAreBoundToTheirLine) {
-    m_root.writeFile("messages.txt", "1\tPierwsza\n2 bez tabulatora\n7\tDzie\xC5\x84 dobry\r\n4\tCztery");
+    m_root.writeFile("messages.txt",
+                     "1\tPierwsza\n2 bez tabulatora\n7\tDzie\xC5\x84 dobry\r\n4\tCztery");
     const struct {
         int line;
         std::vector<std::string> says;

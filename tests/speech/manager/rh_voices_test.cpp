@@ -14,7 +14,8 @@ namespace {
 std::string run(const std::string& arguments) {
     const std::string command = std::string("LSAN_OPTIONS=suppressions=") + ESPEAK_LEAKS +
                                 " ASAN_OPTIONS=fast_unwind_on_malloc=0 VONDREL_AUDIO=null " +
-                                RH_VOICES + " --root " + DEVICE_IMAGE + " " + arguments + " 2>/dev/null";
+                                RH_VOICES + " --root " + DEVICE_IMAGE + " " + arguments +
+                                " 2>/dev/null";
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[512];

@@ -103,7 +103,8 @@ TEST_F(RhodalLibrary, MissingOrOverlongVoicesFolderLeavesTheBuiltInVoice) {
     RH(rh_release)();
 
     writeTwoTestVoices();
-    const std::u16string overlong = u"\\FlashDisk\\TTS-DATA\\Acapela_voices" + std::u16string(240, u'x');
+    const std::u16string overlong =
+        u"\\FlashDisk\\TTS-DATA\\Acapela_voices" + std::u16string(240, u'x');
     EXPECT_EQ(initialize(overlong.c_str()), 1);
     EXPECT_EQ(names(), "NVL ");
     EXPECT_NE(m_root.errorLog().find("voices folder longer than 259"), std::string::npos);
@@ -173,8 +174,9 @@ TEST_F(RhodalLibrary, WarningsAreLoggedOnlyFromVerbosityOne) {
         writeTwoTestVoices();
         loadLibraries(verbosity);
         EXPECT_EQ(initialize(), 1);
-        const bool logged = m_root.errorLog().find("nscCloseFindVoice; warning: 6 - The channel is "
-                                                   "unlocked (internal warning)") != std::string::npos;
+        const bool logged = m_root.errorLog().find(
+                                "nscCloseFindVoice; warning: 6 - The channel is "
+                                "unlocked (internal warning)") != std::string::npos;
         EXPECT_EQ(logged, verbosity == 1);
         TearDown();
         m_rhodal = nullptr;

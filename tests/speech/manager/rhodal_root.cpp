@@ -24,8 +24,10 @@ void RhodalRoot::SetUp() {
     m_root.installLibrary(NSCUBE_LIBRARY, "nscube");
     m_root.installLibrary(NSCUBE_ESPEAK_LIBRARY, "nscube_espeak");
     m_root.makeFolder("FlashDisk/TTS-DATA/NVL");
-    for (const auto& unit : fs::directory_iterator(std::string(DEVICE_IMAGE) + "/FlashDisk/TTS-DATA/NVL"))
-        fs::copy_file(unit.path(), m_root.host("FlashDisk/TTS-DATA/NVL/" + unit.path().filename().string()));
+    for (const auto& unit :
+         fs::directory_iterator(std::string(DEVICE_IMAGE) + "/FlashDisk/TTS-DATA/NVL"))
+        fs::copy_file(unit.path(),
+                      m_root.host("FlashDisk/TTS-DATA/NVL/" + unit.path().filename().string()));
     m_root.makeFolder("FlashDisk/TTS-DATA/Acapela_voices");
     fs::copy(std::string(DEVICE_IMAGE) + "/FlashDisk/Vondrel/Languages",
              m_root.host("FlashDisk/Vondrel/Languages"), fs::copy_options::recursive);

@@ -46,14 +46,16 @@ TEST(SpeechStatusTexts, EveryCodeHasItsEngineTextAndOthersNone) {
         {4, "The timeout has expired before reception of an event on the dispatcher"},
         {5, "The channel is locked (internal warning)"},
         {6, "The channel is unlocked (internal warning)"},
-        {7, "No dispatching object was given for a channel, so it will use self defined "
-            "dispatching object"},
+        {7,
+         "No dispatching object was given for a channel, so it will use self defined "
+         "dispatching object"},
         {8, "Attempt to delete a dispatch object with active connection"},
         {9, "The channel has received an exit command"},
         {10, "There is no text for the channel (internal warning)"},
         {11, "The channel has received a pause command"},
-        {12, "The server specified for the nscCreateServerContext or in the configuration file is "
-             "not running yet"},
+        {12,
+         "The server specified for the nscCreateServerContext or in the configuration file is "
+         "not running yet"},
     };
     for (const auto& row : table)
         EXPECT_STREQ(speech::statusText(row.code), row.text) << row.code;
@@ -81,21 +83,33 @@ struct ScaleRow {
 };
 
 TEST(NscChannelScales, VolumeSpeedAndPitch) {
-    for (const ScaleRow& r : {ScaleRow{0, 690, 1}, {1, 690, 1}, {50, 32785, 50}, {100, 65535, 100},
+    for (const ScaleRow& r : {ScaleRow{0, 690, 1},
+                              {1, 690, 1},
+                              {50, 32785, 50},
+                              {100, 65535, 100},
                               {250, 65535, 100}}) {
         EXPECT_EQ(speech::nscVolumeToEngine(r.in), r.engine) << r.in;
         EXPECT_EQ(speech::nscVolumeFromEngine(r.engine), r.back) << r.in;
     }
     EXPECT_EQ(speech::nscVolumeFromEngine(0), 0);
-    for (const ScaleRow& r : {ScaleRow{-10, 21, -10}, {-11, 21, -10}, {-1, 93, -1}, {0, 100, 0},
-                              {1, 110, 1}, {10, 200, 10}, {15, 200, 10}}) {
+    for (const ScaleRow& r : {ScaleRow{-10, 21, -10},
+                              {-11, 21, -10},
+                              {-1, 93, -1},
+                              {0, 100, 0},
+                              {1, 110, 1},
+                              {10, 200, 10},
+                              {15, 200, 10}}) {
         EXPECT_EQ(speech::nscSpeedToEngine(r.in), r.engine) << r.in;
         EXPECT_EQ(speech::nscSpeedFromEngine(r.engine), r.back) << r.in;
     }
     EXPECT_EQ(speech::nscSpeedFromEngine(300), 10);
     EXPECT_EQ(speech::nscSpeedFromEngine(0), -10);
-    for (const ScaleRow& r : {ScaleRow{-10, 41, -10}, {-1, 95, -1}, {0, 100, 0}, {1, 109, 1},
-                              {10, 190, 10}, {20, 190, 10}}) {
+    for (const ScaleRow& r : {ScaleRow{-10, 41, -10},
+                              {-1, 95, -1},
+                              {0, 100, 0},
+                              {1, 109, 1},
+                              {10, 190, 10},
+                              {20, 190, 10}}) {
         EXPECT_EQ(speech::nscPitchToEngine(r.in), r.engine) << r.in;
         EXPECT_EQ(speech::nscPitchFromEngine(r.engine), r.back) << r.in;
     }
@@ -109,8 +123,12 @@ TEST(NvlChannelScales, VolumeSpeedAndPitch) {
     }
     EXPECT_EQ(speech::nvlVolumeFromEngine(-5), 0);
     EXPECT_EQ(speech::nvlVolumeFromEngine(180), 100);
-    for (const ScaleRow& r : {ScaleRow{-10, 0, -10}, {-20, 0, -10}, {0, 50, 0}, {3, 65, 3},
-                              {10, 100, 10}, {12, 100, 10}}) {
+    for (const ScaleRow& r : {ScaleRow{-10, 0, -10},
+                              {-20, 0, -10},
+                              {0, 50, 0},
+                              {3, 65, 3},
+                              {10, 100, 10},
+                              {12, 100, 10}}) {
         EXPECT_EQ(speech::nvlRateToEngine(r.in), r.engine) << r.in;
         EXPECT_EQ(speech::nvlRateFromEngine(r.engine), r.back) << r.in;
     }

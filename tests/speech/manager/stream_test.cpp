@@ -107,10 +107,13 @@ protected:
 TEST_F(SpeechStreamTest, StopFromAnotherThreadDuringTheBuiltInVoice) {
     SpeechStreamInfo* stream = RH(rh_createSpeechStream)(0);
     ASSERT_NE(stream, nullptr);
-    ASSERT_EQ(RH(rh_speakWithHandler)(stream, u"Dzień dobry, to jest dość długi tekst do przerwania.",
-                                      &countHandler, reinterpret_cast<void*>(1)), 1);
+    ASSERT_EQ(
+        RH(rh_speakWithHandler)(stream, u"Dzień dobry, to jest dość długi tekst do przerwania.",
+                                &countHandler, reinterpret_cast<void*>(1)),
+        1);
     ASSERT_EQ(RH(rh_speakWithHandler)(stream, u"Ten tekst nie zostanie powiedziany.", &countHandler,
-                                      reinterpret_cast<void*>(2)), 1);
+                                      reinterpret_cast<void*>(2)),
+              1);
     ASSERT_TRUE(waitSpeaking(stream));
     platform::sleep(100);
     int stopped = 0;
@@ -128,8 +131,10 @@ TEST_F(SpeechStreamTest, StopFromAnotherThreadCutsTheOutsideVoicesAudio) {
     SpeechStreamInfo* stream = RH(rh_createSpeechStream)(1);
     ASSERT_NE(stream, nullptr);
     ASSERT_EQ(RH(rh_speakWithHandler)(stream, std::u16string(150, u'a').c_str(), &countHandler,
-                                      reinterpret_cast<void*>(1)), 1);
-    ASSERT_EQ(RH(rh_speakWithHandler)(stream, u"dalej", &countHandler, reinterpret_cast<void*>(2)), 1);
+                                      reinterpret_cast<void*>(1)),
+              1);
+    ASSERT_EQ(RH(rh_speakWithHandler)(stream, u"dalej", &countHandler, reinterpret_cast<void*>(2)),
+              1);
     ASSERT_TRUE(waitSpeaking(stream));
     platform::sleep(100);
     std::thread stopper([&] { EXPECT_EQ(RH(rh_stop)(stream), 1); });
@@ -149,8 +154,9 @@ TEST_F(SpeechStreamTest, VoiceChangesUnderLoadReachNoDestroyedChannel) {
     // With an espeak-ng voice too: NVL, Ania, Tia, Tom.
     m_keepLoaded = true;
     ASSERT_EQ(RH(rh_release)(), 1);
-    std::filesystem::copy_file(std::string(DEVICE_IMAGE) + "/FlashDisk/TTS-DATA/Acapela_voices/Ania.voice",
-                               m_root.host("FlashDisk/TTS-DATA/Acapela_voices/Ania.voice"));
+    std::filesystem::copy_file(
+        std::string(DEVICE_IMAGE) + "/FlashDisk/TTS-DATA/Acapela_voices/Ania.voice",
+        m_root.host("FlashDisk/TTS-DATA/Acapela_voices/Ania.voice"));
     ASSERT_EQ(initialize(), 1);
     ASSERT_EQ(RH(rh_getVoicesCount)(), 4);
     SpeechStreamInfo* stream = RH(rh_createSpeechStream)(1);
@@ -159,7 +165,8 @@ TEST_F(SpeechStreamTest, VoiceChangesUnderLoadReachNoDestroyedChannel) {
     std::thread speaker([&] {
         intptr_t n = 0;
         while (!done)
-            RH(rh_speakWithHandler)(stream, u"krótki tekst", &countHandler, reinterpret_cast<void*>(++n));
+            RH(rh_speakWithHandler)
+        (stream, u"krótki tekst", &countHandler, reinterpret_cast<void*>(++n));
     });
     std::thread stopper([&] {
         while (!done) {
@@ -245,10 +252,13 @@ TEST_F(SpeechStreamTest, TranscriptKeepsQueueOrderUnderRandomStops) {
         texts[i].begin = ticket++;
         const int result = i + 1 < kRaced + kAfter
                                ? RH(rh_speak)(stream, text.c_str())
-                               : RH(rh_speakWithHandler)(stream, text.c_str(), [](int, int, void* user) {
-                                     static_cast<std::atomic<bool>*>(user)->store(true);
-                                     return 1;
-                                 }, &lastSpoken);
+                               : RH(rh_speakWithHandler)(
+                                     stream, text.c_str(),
+                                     [](int, int, void* user) {
+                                         static_cast<std::atomic<bool>*>(user)->store(true);
+                                         return 1;
+                                     },
+                                     &lastSpoken);
         texts[i].end = ticket++;
         return result;
     };
@@ -300,7 +310,8 @@ TEST_F(SpeechStreamTest, TranscriptKeepsQueueOrderUnderRandomStops) {
 TEST_F(SpeechStreamTest, BlankTextsAndBadArguments) {
     SpeechStreamInfo* stream = RH(rh_createSpeechStream)(1);
     ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(RH(rh_speakWithHandler)(stream, u" \t\r\n", &countHandler, reinterpret_cast<void*>(9)), 1);
+    EXPECT_EQ(
+        RH(rh_speakWithHandler)(stream, u" \t\r\n", &countHandler, reinterpret_cast<void*>(9)), 1);
     EXPECT_EQ(handlerCalls(), 1);  // at once, on this thread
     EXPECT_EQ(RH(rh_stopAndSpeak)(stream, u""), 1);
     EXPECT_EQ(RH(rh_speakTextWithFiltering)(stream, u"", 0, 0, nullptr, nullptr), 0);
