@@ -9,7 +9,7 @@
 #include "calculator/math_operations.h"
 #include "calculator/number_reader.h"
 #include "calculator/reporting.h"
-#include "platform/files.h"
+#include "platform/storage/files.h"
 #include "VStrings"
 
 namespace zeffan {

@@ -13,9 +13,9 @@
 #include "common/entry_sort.h"
 #include "common/file_entries_internal.h"
 #include "common/ulmet_internal.h"
-#include "platform/attributes.h"
-#include "platform/clock.h"
-#include "platform/file_search.h"
+#include "platform/storage/attributes.h"
+#include "platform/base/clock.h"
+#include "platform/storage/file_search.h"
 
 namespace ulmet {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "Ulmet.h"
 #include "common/ulmet_internal.h"
-#include "platform/last_error.h"
-#include "platform/sound_cue.h"
+#include "platform/base/last_error.h"
+#include "platform/audio/sound_cue.h"
 
 namespace ulmet {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "Ulmet.h"
 #include "common/ulmet_internal.h"
-#include "platform/files.h"
+#include "platform/storage/files.h"
 
 namespace ulmet {
 namespace {

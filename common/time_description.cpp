@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "Ulmet.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 
 extern "C" ULMET_API char* ul_getDescOfCurrentTime(void) {
     thread_local char description[48];  // per thread, so entries of two threads never mix

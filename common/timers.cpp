@@ -7,7 +7,7 @@
 
 #include "Ulmet.h"
 #include "common/ulmet_internal.h"
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 
 namespace ulmet {
 namespace {

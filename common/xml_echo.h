@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/files.h"
+#include "platform/storage/files.h"
 
 namespace ulmet {
 

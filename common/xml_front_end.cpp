@@ -16,7 +16,7 @@
 #include "Ulmet.h"
 #include "common/ulmet_internal.h"
 #include "common/xml_echo.h"
-#include "platform/files.h"
+#include "platform/storage/files.h"
 
 static_assert(sizeof(XML_Char) == sizeof(char16_t), "the wide Expat (XML_UNICODE)");
 

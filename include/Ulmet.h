@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "platform/system_time.h"
+#include "platform/base/system_time.h"
 
 #define ULMET_API __attribute__((visibility("default")))
 

@@ -7,7 +7,7 @@
 
 #include "ShellAssert"
 #include "UlmetBinding.h"
-#include "platform/sound_cue.h"
+#include "platform/audio/sound_cue.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "UlmetBinding.h"
 
-#include "platform/library_loader.h"
+#include "platform/base/library_loader.h"
 
 UlmetTable g_ulmet;
 

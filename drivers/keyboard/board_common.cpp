@@ -2,8 +2,8 @@
 
 #include "drivers/keyboard/board_common.h"
 
-#include "platform/board.h"
-#include "platform/clock.h"
+#include "platform/board/board.h"
+#include "platform/base/clock.h"
 
 namespace gorsen {
 namespace {

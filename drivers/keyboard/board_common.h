@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/board.h"
+#include "platform/board/board.h"
 
 namespace gorsen {
 

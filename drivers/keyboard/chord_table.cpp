@@ -4,7 +4,7 @@
 #include <VStrings>
 
 #include "drivers/keyboard/keyboard_core.h"
-#include "platform/files.h"
+#include "platform/storage/files.h"
 
 namespace gorsen {
 namespace {

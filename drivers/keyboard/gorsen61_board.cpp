@@ -6,8 +6,8 @@
 
 #include "drivers/keyboard/board_common.h"
 #include "drivers/keyboard/keyboard_core.h"
-#include "platform/board.h"
-#include "platform/clock.h"
+#include "platform/board/board.h"
+#include "platform/base/clock.h"
 
 using namespace gorsen;
 

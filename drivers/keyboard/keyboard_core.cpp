@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "drivers/keyboard/keyboard_core.h"
-#include "platform/clock.h"
-#include "platform/sound_cue.h"
+#include "platform/base/clock.h"
+#include "platform/audio/sound_cue.h"
 
 namespace gorsen {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "drivers/radiolink/module_scripts.h"
-#include "platform/clock.h"
-#include "platform/serial_port.h"
+#include "platform/base/clock.h"
+#include "platform/board/serial_port.h"
 
 namespace {
 

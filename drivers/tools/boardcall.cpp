@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "drivers/tools/driver_tool.h"
-#include "platform/board.h"
-#include "platform/clock.h"
-#include "platform/options.h"
+#include "platform/board/board.h"
+#include "platform/base/clock.h"
+#include "platform/base/options.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/board.h"
-#include "platform/last_error.h"
+#include "platform/board/board.h"
+#include "platform/base/last_error.h"
 
 namespace drivertool {
 

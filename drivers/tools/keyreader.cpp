@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "drivers/tools/driver_tool.h"
-#include "platform/options.h"
+#include "platform/base/options.h"
 
 namespace {
 

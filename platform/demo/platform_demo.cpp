@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/files.h"
-#include "platform/options.h"
-#include "platform/sound_cue.h"
-#include "platform/wav_file.h"
-#include "platform/wave_in.h"
-#include "platform/wave_out.h"
+#include "platform/base/clock.h"
+#include "platform/storage/files.h"
+#include "platform/base/options.h"
+#include "platform/audio/sound_cue.h"
+#include "platform/audio/wav_file.h"
+#include "platform/audio/wave_in.h"
+#include "platform/audio/wave_out.h"
 
 namespace {
 

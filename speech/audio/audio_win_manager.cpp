@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "speech/audio/audio_errors.h"
 #include "speech/audio/global_volume.h"
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/event.h"
-#include "platform/wave_out.h"
+#include "platform/base/event.h"
+#include "platform/audio/wave_out.h"
 #include "speech/audio/audio_manager.h"
 
 class CAudioWinManager : public CAudioManager {

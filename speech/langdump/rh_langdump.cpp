@@ -9,8 +9,8 @@
 
 #include "UlmetBinding.h"
 #include "VStrings"
-#include "platform/options.h"
-#include "speech/language_descriptor.h"
+#include "platform/base/options.h"
+#include "speech/language/language_descriptor.h"
 
 namespace {
 

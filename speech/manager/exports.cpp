@@ -3,7 +3,7 @@
 #include <Rhodal.h>
 
 #include "UlmetBinding.h"
-#include "speech/language_descriptor.h"
+#include "speech/language/language_descriptor.h"
 #include "speech/manager/library_entry.h"
 #include "speech/manager/manager_instance.h"
 #include "speech/manager/synthesiser.h"

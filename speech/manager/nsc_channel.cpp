@@ -1,8 +1,8 @@
 #include "speech/manager/nsc_channel.h"
 
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "speech/audio/audio_manager.h"
-#include "speech/language_log.h"
+#include "speech/language/language_log.h"
 #include "speech/manager/channel_scales.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "speech/language_log.h"
+#include "speech/language/language_log.h"
 #include "speech/manager/builtin_voice.h"
 #include "speech/manager/channel_scales.h"
 #include "speech/manager/synthesiser.h"

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "UlmetBinding.h"
-#include "speech/language_descriptor.h"
-#include "speech/language_log.h"
+#include "speech/language/language_descriptor.h"
+#include "speech/language/language_log.h"
 #include "speech/manager/builtin_voice.h"
 #include "speech/manager/speech_stream.h"
 #include "speech/manager/synthesiser.h"

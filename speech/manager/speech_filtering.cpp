@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "speech/language_descriptor.h"
-#include "speech/language_log.h"
+#include "speech/language/language_descriptor.h"
+#include "speech/language/language_log.h"
 #include "speech/manager/speech_stream.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <new>
 
 #include "UlmetBinding.h"
-#include "platform/clock.h"
-#include "platform/transcript.h"
-#include "speech/language_descriptor.h"
-#include "speech/language_log.h"
+#include "platform/base/clock.h"
+#include "platform/logs/transcript.h"
+#include "speech/language/language_descriptor.h"
+#include "speech/language/language_log.h"
 #include "speech/manager/builtin_voice.h"
 #include "speech/manager/nsc_channel.h"
 #include "speech/manager/nvl_channel.h"

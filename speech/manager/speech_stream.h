@@ -13,7 +13,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/worker.h"
+#include "platform/base/worker.h"
 #include "speech/audio/audio_win_manager.h"
 #include "speech/manager/channel_owner.h"
 #include "speech/manager/speech_channel.h"

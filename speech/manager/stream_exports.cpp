@@ -11,7 +11,7 @@
 
 #include "UlmetBinding.h"
 #include "speech/audio/global_volume.h"
-#include "speech/language_descriptor.h"
+#include "speech/language/language_descriptor.h"
 #include "speech/manager/library_entry.h"
 #include "speech/manager/manager_instance.h"
 #include "speech/manager/speech_stream.h"

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "UlmetBinding.h"
-#include "platform/clock.h"
-#include "platform/library_loader.h"
-#include "platform/options.h"
-#include "platform/transcript.h"
+#include "platform/base/clock.h"
+#include "platform/base/library_loader.h"
+#include "platform/base/options.h"
+#include "platform/logs/transcript.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "UlmetBinding.h"
-#include "platform/library_loader.h"
-#include "platform/options.h"
+#include "platform/base/library_loader.h"
+#include "platform/base/options.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 
 namespace nvl {
 namespace {

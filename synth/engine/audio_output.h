@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/wave_out.h"
+#include "platform/audio/wave_out.h"
 
 namespace nvl {
 

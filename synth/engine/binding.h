@@ -4,7 +4,7 @@
 
 #include <Nivla.h>
 
-#include "platform/library_loader.h"
+#include "platform/base/library_loader.h"
 
 namespace nvl {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/clock.h"
-#include "platform/window_messages.h"
+#include "platform/base/clock.h"
+#include "platform/base/window_messages.h"
 #include "synth/engine/engine.h"
 
 namespace nvl {

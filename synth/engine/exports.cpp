@@ -7,7 +7,7 @@
 #include <mutex>
 #include <type_traits>
 
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "synth/engine/engine.h"
 
 #define NVL_API extern "C" __attribute__((visibility("default")))

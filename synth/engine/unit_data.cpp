@@ -2,7 +2,7 @@
 
 #include <VStrings>
 
-#include "platform/files.h"
+#include "platform/storage/files.h"
 
 namespace nvl {
 namespace {

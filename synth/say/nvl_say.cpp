@@ -10,8 +10,8 @@
 
 #include <VStrings>
 
-#include "platform/last_error.h"
-#include "platform/options.h"
+#include "platform/base/last_error.h"
+#include "platform/base/options.h"
 #include "synth/engine/binding.h"
 #include "synth/engine/unit_data.h"
 

@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "UlmetBinding.h"
-#include "platform/library_loader.h"
+#include "platform/base/library_loader.h"
 
 namespace {
 

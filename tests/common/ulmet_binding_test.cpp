@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ShellAssert"
-#include "platform/library_loader.h"
+#include "platform/base/library_loader.h"
 #include "tests/common/ulmet_test_root.h"
 
 namespace {

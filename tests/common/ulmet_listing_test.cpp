@@ -15,8 +15,8 @@
 #include <VStrings>
 
 #include "common/entry_sort.h"
-#include "platform/attributes.h"
-#include "platform/files.h"
+#include "platform/storage/attributes.h"
+#include "platform/storage/files.h"
 #include "tests/common/ulmet_test_root.h"
 
 namespace {

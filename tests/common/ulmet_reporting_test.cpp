@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 #include "tests/common/ulmet_test_root.h"
 
 namespace {

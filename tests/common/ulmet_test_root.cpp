@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "platform/clock.h"
-#include "platform/transcript.h"
-#include "platform/wav_file.h"
+#include "platform/base/clock.h"
+#include "platform/logs/transcript.h"
+#include "platform/audio/wav_file.h"
 
 namespace test {
 

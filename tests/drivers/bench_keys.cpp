@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/board.h"
-#include "platform/clock.h"
-#include "platform/key_source.h"
+#include "platform/board/board.h"
+#include "platform/base/clock.h"
+#include "platform/board/key_source.h"
 #include "tests/drivers/driver_fixture.h"
 #include "tests/support/temp_device_root.h"
 

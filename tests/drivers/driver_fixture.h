@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/library_loader.h"
+#include "platform/base/library_loader.h"
 
 namespace drivertest {
 

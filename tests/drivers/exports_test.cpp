@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 #include "tests/drivers/driver_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <Gorsen>
 
-#include "platform/board.h"
-#include "platform/key_source.h"
+#include "platform/board/board.h"
+#include "platform/board/key_source.h"
 #include "tests/drivers/driver_fixture.h"
 #include "tests/support/temp_device_root.h"
 

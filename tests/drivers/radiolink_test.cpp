@@ -5,10 +5,10 @@
 #include <Gorsen>
 #include <Halvic>
 
-#include "platform/board.h"
-#include "platform/clock.h"
-#include "platform/last_error.h"
-#include "platform/serial_port.h"
+#include "platform/board/board.h"
+#include "platform/base/clock.h"
+#include "platform/base/last_error.h"
+#include "platform/board/serial_port.h"
 #include "tests/drivers/driver_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/key_script.h"
+#include "platform/board/key_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

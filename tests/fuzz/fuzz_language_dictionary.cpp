@@ -1,7 +1,7 @@
 // Any bytes as a language's dictionary file: the parse must finish, never write outside its table
 // and pool, and every description it stores is at most 128 characters of one line.
 
-#include "speech/language_descriptor.h"
+#include "speech/language/language_descriptor.h"
 #include "tests/fuzz/language_fuzz_root.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

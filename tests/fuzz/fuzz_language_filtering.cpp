@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "speech/language_descriptor.h"
+#include "speech/language/language_descriptor.h"
 #include "tests/fuzz/language_fuzz_root.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "speech/text_file_reader.h"
+#include "speech/language/text_file_reader.h"
 #include "tests/fuzz/language_fuzz_root.h"
 
 namespace {

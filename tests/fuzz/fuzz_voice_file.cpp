@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/nscube/voice_file.h"
+#include "platform/standins/nscube/voice_file.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Ulmet.h"
-#include "platform/settings.h"
+#include "platform/base/settings.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/settings.h"
+#include "platform/base/settings.h"
 
 namespace fuzz {
 

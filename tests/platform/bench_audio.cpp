@@ -6,9 +6,9 @@
 #include <atomic>
 #include <vector>
 
-#include "platform/audio_settings.h"
-#include "platform/event.h"
-#include "platform/wave_out.h"
+#include "platform/audio/audio_settings.h"
+#include "platform/base/event.h"
+#include "platform/audio/wave_out.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/clock.h"
-#include "platform/device_paths.h"
-#include "platform/file_search.h"
+#include "platform/base/clock.h"
+#include "platform/storage/device_paths.h"
+#include "platform/storage/file_search.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {

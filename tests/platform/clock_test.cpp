@@ -1,7 +1,7 @@
 // The device clock: scaled sleeps and ticks, the 32-bit wrap, setting the device time without
 // touching the host's, and the manual clock of deterministic tests.
 
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Device paths: case-insensitive components, normalisation and the paths that must be refused.
 
-#include "platform/device_paths.h"
+#include "platform/storage/device_paths.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Events and the worker: reset kinds, waits that count device time, and a worker that loses no
 // work and stops by its deadline.
 
-#include "platform/event.h"
-#include "platform/worker.h"
+#include "platform/base/event.h"
+#include "platform/base/worker.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/base/clock.h"
 
 namespace {
 

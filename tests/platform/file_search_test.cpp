@@ -1,15 +1,15 @@
 // Directory search: the device's wildcard rules, sorted results, no platform files, and the
 // attributes and sizes that come with each entry.
 
-#include "platform/file_search.h"
+#include "platform/storage/file_search.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/last_error.h"
-#include "platform/settings.h"
-#include "platform/wildcard.h"
+#include "platform/base/last_error.h"
+#include "platform/base/settings.h"
+#include "platform/storage/wildcard.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {

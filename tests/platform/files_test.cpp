@@ -1,15 +1,15 @@
 // File operations by device path: the error numbers callers rely on, attributes that follow
 // the file, and copies that never destroy the old target.
 
-#include "platform/files.h"
+#include "platform/storage/files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 
-#include "platform/last_error.h"
-#include "platform/settings.h"
+#include "platform/base/last_error.h"
+#include "platform/base/settings.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
 

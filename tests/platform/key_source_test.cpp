@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/board.h"
-#include "platform/clock.h"
-#include "platform/key_source.h"
+#include "platform/board/board.h"
+#include "platform/base/clock.h"
+#include "platform/board/key_source.h"
 
 namespace {
 

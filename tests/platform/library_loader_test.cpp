@@ -1,14 +1,14 @@
 // Library loading by device path: one file gives one handle and one static state, attach and
 // detach run once, and each failure has its own error number.
 
-#include "platform/library_loader.h"
+#include "platform/base/library_loader.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/last_error.h"
+#include "platform/base/last_error.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // The common options: values reach the platform, other arguments pass through in order, and
 // bad values are refused with a message.
 
-#include "platform/options.h"
+#include "platform/base/options.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "platform/disk_space.h"
-#include "platform/settings.h"
+#include "platform/base/clock.h"
+#include "platform/storage/disk_space.h"
+#include "platform/base/settings.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {

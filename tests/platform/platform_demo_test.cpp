@@ -13,7 +13,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/wav_file.h"
+#include "platform/audio/wav_file.h"
 #include "tests/support/temp_device_root.h"
 
 extern char** environ;

@@ -1,12 +1,12 @@
 // The registry: values survive into the next process, names ignore case, and a damaged store
 // keeps what it can.
 
-#include "platform/registry.h"
+#include "platform/storage/registry.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/last_error.h"
-#include "platform/settings.h"
+#include "platform/base/last_error.h"
+#include "platform/base/settings.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
 

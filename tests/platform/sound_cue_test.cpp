@@ -1,7 +1,7 @@
 // Sound cues: sync cues last their play time on the device clock, async ones return at once and
 // give way to the next cue, bad files play nothing, and played cues reach the transcript.
 
-#include "platform/sound_cue.h"
+#include "platform/audio/sound_cue.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio_settings.h"
-#include "platform/clock.h"
-#include "platform/transcript.h"
-#include "platform/wav_file.h"
+#include "platform/audio/audio_settings.h"
+#include "platform/base/clock.h"
+#include "platform/logs/transcript.h"
+#include "platform/audio/wav_file.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The transcript: field escaping, the file (appended, flushed per line), stdout and memory, and
 // whole lines from many writers at once.
 
-#include "platform/transcript.h"
+#include "platform/logs/transcript.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The wave-in device over a recording source: pacing on the device clock, the source's samples
 // then silence, stop returning what was recorded so far, callbacks, refusals and unusable sources.
 
-#include "platform/wave_in.h"
+#include "platform/audio/wave_in.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio_settings.h"
-#include "platform/clock.h"
-#include "platform/event.h"
-#include "platform/wav_file.h"
+#include "platform/audio/audio_settings.h"
+#include "platform/base/clock.h"
+#include "platform/base/event.h"
+#include "platform/audio/wav_file.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The wave-out device as its callers use it: order and thread of the callbacks, what may be
 // called from a callback, reset and pause, pacing on the device clock, refusals and captures.
 
-#include "platform/wave_out.h"
+#include "platform/audio/wave_out.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio_settings.h"
-#include "platform/clock.h"
-#include "platform/event.h"
+#include "platform/audio/audio_settings.h"
+#include "platform/base/clock.h"
+#include "platform/base/event.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {

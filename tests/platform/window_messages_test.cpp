@@ -2,7 +2,7 @@
 // receive nothing.
 #include <gtest/gtest.h>
 
-#include "platform/window_messages.h"
+#include "platform/base/window_messages.h"
 
 namespace {
 

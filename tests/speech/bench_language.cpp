@@ -11,8 +11,8 @@
 #include <string>
 
 #include "VStrings"
-#include "speech/language_descriptor.h"
-#include "speech/text_file_reader.h"
+#include "speech/language/language_descriptor.h"
+#include "speech/language/text_file_reader.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "speech/language_descriptor.h"
+#include "speech/language/language_descriptor.h"
 #include "tests/speech/recorded_language_log.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "VStrings"
-#include "speech/language_descriptor.h"
+#include "speech/language/language_descriptor.h"
 #include "tests/speech/recorded_language_log.h"
 #include "tests/support/temp_device_root.h"
 

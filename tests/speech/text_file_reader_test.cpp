@@ -7,7 +7,7 @@
 #include <string>
 
 #include "VStrings"
-#include "speech/text_file_reader.h"
+#include "speech/language/text_file_reader.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include <VStrings>
 
-#include "platform/audio_settings.h"
-#include "platform/settings.h"
+#include "platform/audio/audio_settings.h"
+#include "platform/base/settings.h"
 #include "synth/engine/binding.h"
 #include "tests/synth/bench_requests.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/audio_settings.h"
+#include "platform/audio/audio_settings.h"
 #include "synth/engine/engine.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/audio_settings.h"
-#include "platform/clock.h"
-#include "platform/library_loader.h"
+#include "platform/audio/audio_settings.h"
+#include "platform/base/clock.h"
+#include "platform/base/library_loader.h"
 #include "synth/engine/binding.h"
 #include "tests/support/temp_device_root.h"
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/window_messages.h"
-#include "platform/wave_out.h"
+#include "platform/base/window_messages.h"
+#include "platform/audio/wave_out.h"
 #include "tests/synth/nivla_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "UlmetBinding.h"
 #include "nscube.h"
-#include "platform/options.h"
-#include "platform/transcript.h"
+#include "platform/base/options.h"
+#include "platform/logs/transcript.h"
 #include "speech/audio/audio_win_manager.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "UlmetBinding.h"
-#include "platform/audio_settings.h"
-#include "platform/clock.h"
+#include "platform/audio/audio_settings.h"
+#include "platform/base/clock.h"
 #include "speech/audio/global_volume.h"
 #include "tests/support/temp_device_root.h"
 

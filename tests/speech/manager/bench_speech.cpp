@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "UlmetBinding.h"
-#include "platform/audio_settings.h"
-#include "platform/clock.h"
-#include "platform/library_loader.h"
-#include "platform/settings.h"
+#include "platform/audio/audio_settings.h"
+#include "platform/base/clock.h"
+#include "platform/base/library_loader.h"
+#include "platform/base/settings.h"
 
 namespace {
 

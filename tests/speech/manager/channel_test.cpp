@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "UlmetBinding.h"
-#include "platform/audio_settings.h"
-#include "platform/clock.h"
-#include "platform/wav_file.h"
+#include "platform/audio/audio_settings.h"
+#include "platform/base/clock.h"
+#include "platform/audio/wav_file.h"
 #include "speech/audio/audio_win_manager.h"
 #include "speech/manager/nsc_channel.h"
 #include "speech/manager/nvl_channel.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/wav_file.h"
+#include "platform/audio/wav_file.h"
 #include "tests/speech/manager/rhodal_root.h"
 
 namespace test {

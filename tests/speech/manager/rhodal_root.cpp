@@ -4,8 +4,8 @@
 #include <string>
 
 #include "UlmetBinding.h"
-#include "platform/audio_settings.h"
-#include "platform/clock.h"
+#include "platform/audio/audio_settings.h"
+#include "platform/base/clock.h"
 
 namespace test {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/library_loader.h"
+#include "platform/base/library_loader.h"
 #include "tests/common/ulmet_test_root.h"
 
 namespace test {

@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio_settings.h"
-#include "platform/clock.h"
-#include "platform/transcript.h"
+#include "platform/audio/audio_settings.h"
+#include "platform/base/clock.h"
+#include "platform/logs/transcript.h"
 #include "tests/speech/manager/rhodal_root.h"
 
 namespace test {

@@ -1,0 +1,27 @@
+// Where audio goes (the sink) and the audio event log. Sinks: "null" (instant), "null:paced",
+// "wav:DIR" (each opened device captured to DIR/waveout-<n>.wav, paced), "wav:DIR,instant",
+// "real" (the host's sound output) and "auto" (real when one opens, else null:paced).
+// Set by --audio / VONDREL_AUDIO; unconfigured programs get "null".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/base/export.h"
+
+namespace platform {
+
+namespace sim {
+// False for a malformed value (the setting is then unchanged).
+PLATFORM_API bool setAudioSink(const std::string& value);
+PLATFORM_API std::string audioSink();
+// The recording source of wave-in device 0 ("" removes the device).
+PLATFORM_API bool setAudioInput(const std::string& hostPath);
+
+// The event log, "<device ms> <device> <event> [key=value ...]": kept in memory and, with a
+// wav sink, written to DIR/audio-events.log.
+PLATFORM_API std::vector<std::string> audioEvents();
+PLATFORM_API void clearAudioEvents();
+}  // namespace sim
+
+}  // namespace platform

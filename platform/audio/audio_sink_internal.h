@@ -1,0 +1,48 @@
+// The sinks behind every opened wave-out device, and the audio event log. Internal to
+// libplatform: wave_out.cpp and sound_cue.cpp open sinks; everything logs through here.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/audio/wave_types.h"
+
+namespace platform {
+struct WaveOutDevice;
+}
+
+namespace platform::internal {
+
+class AudioSink {
+public:
+    virtual ~AudioSink() = default;
+    // Paced sinks finish a buffer when its play time has passed on the device clock.
+    virtual bool paced() const = 0;
+    // A real output takes each buffer as it starts; captures take what was actually played.
+    virtual bool writesAhead() const { return false; }
+    virtual void write(const char* data, std::size_t bytes) = 0;
+    // The device volume (low word left, high word right); only a real output applies it.
+    virtual void setVolume(uint32_t volume) {}
+    virtual void close() = 0;
+};
+
+// A sink for one opened device by the current setting; `deviceName` ("waveout3", "cue") is
+// what its event lines say. Capture files are numbered by `openNumber`.
+std::unique_ptr<AudioSink> openAudioSink(const WaveFormat& format, int openNumber,
+                                         const std::string& deviceName);
+// Numbers wave-out opens from 1 (cues included): waveout-<n>.wav.
+int nextWaveOutNumber();
+
+// Opens a wave-out device whose event lines carry `deviceName` (cues are "cue").
+uint32_t openWaveOutNamed(WaveOutDevice** device, const WaveFormat* format,
+                          void (*callback)(WaveOutDevice*, uint32_t, uintptr_t, uintptr_t,
+                                           uintptr_t),
+                          uintptr_t instance, const std::string& deviceName);
+
+// "<device ms> <text>", to memory and, with a wav sink, to DIR/audio-events.log.
+void logAudioEvent(const std::string& text);
+// The same from a printf format, built without allocating: for the lines of every buffer.
+void logAudioEventf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace platform::internal

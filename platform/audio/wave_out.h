@@ -1,0 +1,46 @@
+// The wave-out device: PCM buffers queued by callers, played in order on a device thread that
+// marks each done and calls back; where the sound goes is the audio sink (audio_settings.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/base/export.h"
+#include "platform/audio/wave_types.h"
+
+namespace platform {
+
+struct WaveOutDevice;
+using WaveOutHandle = WaveOutDevice*;
+
+// Runs on the device's thread: kWaveOutOpened, kWaveOutDone (param1 = the WaveHeader*),
+// kWaveOutClosed. It may write buffers; reset and close from it return kWaveHandleBusy.
+using WaveOutCallback = void (*)(WaveOutHandle device, uint32_t message, uintptr_t instance,
+                                 uintptr_t param1, uintptr_t param2);
+
+PLATFORM_API uint32_t waveOutDeviceCount();  // 1: the board's codec
+// Device kWaveMapper or 0; the callback may be null (callers then poll the DONE flags).
+PLATFORM_API uint32_t openWaveOut(WaveOutHandle* device, uint32_t deviceId,
+                                  const WaveFormat* format, WaveOutCallback callback,
+                                  uintptr_t instance);
+PLATFORM_API uint32_t prepareWaveOutHeader(WaveOutHandle device, WaveHeader* header);
+PLATFORM_API uint32_t unprepareWaveOutHeader(WaveOutHandle device, WaveHeader* header);
+PLATFORM_API uint32_t writeWaveOut(WaveOutHandle device, WaveHeader* header);
+PLATFORM_API uint32_t pauseWaveOut(WaveOutHandle device);
+PLATFORM_API uint32_t restartWaveOut(WaveOutHandle device);
+// Returns every queued buffer, the playing one included, done and called back, before it
+// returns; clears a pause.
+PLATFORM_API uint32_t resetWaveOut(WaveOutHandle device);
+// kWaveStillPlaying while buffers are queued.
+PLATFORM_API uint32_t closeWaveOut(WaveOutHandle device);
+// Low word left, high word right, 0xFFFF full; applied by the real sink only.
+PLATFORM_API uint32_t setWaveOutVolume(WaveOutHandle device, uint32_t volume);
+PLATFORM_API uint32_t waveOutErrorText(uint32_t result, char16_t* text, uint32_t capacity);
+
+// Device-level messages: kCodecRegisterMessage stores and logs a codec register write.
+PLATFORM_API uint32_t waveOutMessage(uint32_t deviceId, uint32_t message, uintptr_t param1,
+                                     uintptr_t param2);
+// The last value written to a codec register (0 before any write).
+PLATFORM_API uint16_t codecRegister(uint32_t reg);
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+// The one device clock: 32-bit millisecond ticks, local and UTC calendar time, sleeping.
+// It runs in real time, in scaled time for tests (N times faster) or manually (moves when told);
+// setting the device time never touches the host clock.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "platform/base/export.h"
+#include "platform/base/system_time.h"
+
+namespace platform {
+
+PLATFORM_API uint32_t tickCount();     // wraps after 49.7 days of device time
+PLATFORM_API void sleep(uint32_t ms);  // device milliseconds
+
+PLATFORM_API SystemTime localTime();   // in the host's time zone
+PLATFORM_API SystemTime systemTime();  // UTC
+// Both move the one device clock; false (last error 87) for an invalid calendar time.
+PLATFORM_API bool setLocalTime(const SystemTime& time);
+PLATFORM_API bool setSystemTime(const SystemTime& time);
+
+// How long the host waits for `ms` of device time (for timed waits built elsewhere).
+PLATFORM_API std::chrono::nanoseconds hostDuration(uint32_t ms);
+// Device milliseconds since the process started: never set, never wraps (event logs, pacing).
+PLATFORM_API double deviceElapsedMs();
+PLATFORM_API bool manualClock();
+
+// File-time stamps: calendar conversions (UTC, no zone applied) and the device's stamp of a
+// host file time, which moves with the device clock.
+PLATFORM_API bool systemTimeToFileTime(const SystemTime& time, FileTime& out);
+PLATFORM_API bool fileTimeToSystemTime(FileTime time, SystemTime& out);
+PLATFORM_API FileTime deviceFileTime(int64_t hostSeconds, int64_t hostNanoseconds);
+
+namespace sim {
+PLATFORM_API void setTimeScale(double scale);  // 1 = real time
+PLATFORM_API double timeScale();
+PLATFORM_API void setTickCount(uint32_t ticks);  // ticks read so now and run on from there
+// Manual mode: device time stands still until advanceClock; sleepers wake as it passes them.
+PLATFORM_API void setManualClock(bool manual);
+PLATFORM_API void advanceClock(uint32_t ms);
+}  // namespace sim
+
+}  // namespace platform

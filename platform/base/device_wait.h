@@ -1,0 +1,41 @@
+// Timed waits in device time: a wait of N device milliseconds takes N / scale on the host, and
+// under the manual clock ends only when the clock has been moved past it.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+#include "platform/base/clock.h"
+
+namespace platform {
+
+constexpr uint32_t kInfinite = 0xFFFFFFFF;
+
+// Waits on `cv` (with `lock` held) until `ready()` or `ms` device milliseconds have passed;
+// returns ready(). kInfinite waits for ready() alone.
+template <typename Ready>
+bool waitForDevice(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, uint32_t ms,
+                   Ready ready) {
+    if (ms == kInfinite) {
+        cv.wait(lock, ready);
+        return true;
+    }
+    const double deadline = deviceElapsedMs() + ms;
+    while (!ready()) {
+        double remaining = deadline - deviceElapsedMs();
+        if (remaining <= 0)
+            return false;
+        // The manual clock moves from other threads without notifying us: look again often.
+        auto step =
+            manualClock()
+                ? std::chrono::nanoseconds(std::chrono::milliseconds(1))
+                : std::chrono::nanoseconds(
+                      static_cast<int64_t>(remaining * hostDuration(1000).count() / 1000) + 20000);
+        cv.wait_for(lock, step);
+    }
+    return true;
+}
+
+}  // namespace platform

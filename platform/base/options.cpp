@@ -1,0 +1,184 @@
+// Option parsing and the common options, which apply through the same setters tests use.
+
+#include "platform/base/options.h"
+
+#include <VStrings>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/audio/audio_settings.h"
+#include "platform/board/board.h"
+#include "platform/base/clock.h"
+#include "platform/storage/disk_space.h"
+#include "platform/board/key_source.h"
+#include "platform/base/settings.h"
+#include "platform/board/serial_port.h"
+#include "platform/base/settings_internal.h"
+#include "platform/logs/transcript.h"
+
+namespace platform {
+namespace {
+std::string& pendingKeyScript() {
+    static std::string path;
+    return path;
+}
+
+// An option whose setter takes any value; the setter reports what it cannot use itself.
+template <typename Set>
+Options::Handler passedOn(Set set) {
+    return [set](const std::string& value, std::string&) {
+        set(value);
+        return true;
+    };
+}
+
+// An option whose setter refuses values it does not know; the error quotes the value.
+Options::Handler refusable(bool (*set)(const std::string&), std::string before, std::string after) {
+    return [set, before, after](const std::string& value, std::string& error) {
+        if (set(value))
+            return true;
+        error = before + value + after;
+        return false;
+    };
+}
+}  // namespace
+
+Options::Options() {
+    add("--root", "DIR", "folder that stands for the device's file system (default ./device)",
+        [](const std::string& value, std::string& error) {
+            if (value.empty()) {
+                error = "--root needs a folder";
+                return false;
+            }
+            sim::setRoot(value);
+            return true;
+        });
+    add("--time-scale", "N", "run device time N times faster (default 1)",
+        [](const std::string& value, std::string& error) {
+            auto scale = internal::parseTimeScale(value);
+            if (!scale) {
+                error = "--time-scale needs a positive number, not '" + value + "'";
+                return false;
+            }
+            sim::setTimeScale(*scale);
+            return true;
+        });
+    add("--clock", "\"YYYY-MM-DD HH:MM:SS\"", "set the device's local time at start",
+        [](const std::string& value, std::string& error) {
+            auto time = internal::parseClockText(value);
+            if (!time || !setLocalTime(*time)) {
+                error = "--clock needs \"YYYY-MM-DD HH:MM:SS\", not '" + value + "'";
+                return false;
+            }
+            return true;
+        });
+    add("--free", "DRIVE=BYTES", "report BYTES free on a drive (\"SD Card=1000\")",
+        [](const std::string& value, std::string& error) {
+            std::size_t equals = value.rfind('=');
+            char* end = nullptr;
+            errno = 0;
+            unsigned long long bytes = equals == std::string::npos
+                                           ? 0
+                                           : std::strtoull(value.c_str() + equals + 1, &end, 10);
+            if (equals == std::string::npos || equals == 0 || errno != 0 || !end ||
+                end == value.c_str() + equals + 1 || *end != '\0' || value[equals + 1] == '-') {
+                error = "--free needs DRIVE=BYTES, not '" + value + "'";
+                return false;
+            }
+            sim::setFreeSpace(utf8ToUtf16(value.substr(0, equals)), bytes);
+            return true;
+        });
+    add("--audio", "SINK", "null, null:paced, wav:DIR, wav:DIR,instant, real or auto",
+        refusable(sim::setAudioSink, "bad --audio value: ", ""));
+    add("--audio-in", "FILE", "16-bit mono PCM WAV that wave-in device 0 records from",
+        passedOn(sim::setAudioInput));  // an unusable file leaves no device, logged once
+    add("--module-type", "za61|2|8|9|17", "the processor module the board carries (default za61)",
+        refusable(sim::setModuleType, "--module-type needs za61, 2, 8, 9 or 17, not '", "'"));
+    add("--keys", "FILE|-", "key script driving the keyboard, or - for the terminal",
+        [](const std::string& value, std::string& error) {
+            pendingKeyScript() = value;  // loaded once the board is set up (parse's end)
+            return true;
+        });
+    add("--board-log", "FILE", "write board outputs, I2C and window writes to FILE",
+        passedOn(sim::setBoardLogFile));
+    add("--serial", "sim|pty", "COM1: to the simulated Bluetooth module or a pseudo-terminal",
+        refusable(sim::setSerialBackend, "--serial needs sim or pty, not '", "'"));
+    add("--serial-log", "FILE", "write the bytes sent and received on COM1: to FILE",
+        passedOn(sim::setSerialLogFile));
+    add("--transcript", "FILE", "write every spoken text and sound cue to FILE",
+        passedOn(sim::setTranscriptFile));
+}
+
+void Options::add(const std::string& name, const std::string& valueName, const std::string& help,
+                  Handler handler) {
+    m_options.push_back(Option{name, valueName, help, std::move(handler), nullptr});
+}
+
+void Options::addFlag(const std::string& name, const std::string& help,
+                      std::function<void()> handler) {
+    m_options.push_back(Option{name, "", help, nullptr, std::move(handler)});
+}
+
+bool Options::parse(int argc, char** argv, std::vector<std::string>& rest, std::string& error) {
+    ensureConfigured();  // the environment first, so options override it
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            m_help = true;
+            continue;
+        }
+        std::string name = arg, value;
+        bool inlineValue = false;
+        std::size_t equals = arg.find('=');
+        if (arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+            inlineValue = true;
+        }
+        const Option* option = nullptr;
+        for (const Option& candidate : m_options) {
+            if (candidate.name == name)
+                option = &candidate;
+        }
+        if (!option) {
+            rest.push_back(arg);
+            continue;
+        }
+        if (option->flag) {
+            if (inlineValue) {
+                error = name + " takes no value";
+                return false;
+            }
+            option->flag();
+            continue;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= argc) {
+                error = name + " needs " + option->valueName;
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (!option->handler(value, error))
+            return false;
+    }
+    std::string keys;
+    keys.swap(pendingKeyScript());
+    return keys.empty() || sim::setKeyScriptFile(keys, error);
+}
+
+std::string Options::usage() const {
+    std::string text;
+    for (const Option& option : m_options) {
+        std::string left =
+            "  " + option.name + (option.valueName.empty() ? "" : " " + option.valueName);
+        if (left.size() < 34)
+            left.resize(34, ' ');
+        else
+            left += "  ";
+        text += left + option.help + "\n";
+    }
+    return text;
+}
+
+}  // namespace platform

@@ -1,0 +1,315 @@
+// The key source's timeline: steps due on the device clock are applied to the board when the
+// board is next asked; the terminal reader appends steps as lines arrive.
+
+#include "platform/board/key_source.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "platform/board/board.h"
+#include "platform/board/board_internal.h"
+#include "platform/base/clock.h"
+#include "platform/board/key_script.h"
+
+namespace platform {
+namespace {
+
+using internal::KeyStep;
+
+struct KeySource {
+    std::mutex mutex;
+    std::vector<KeyStep> steps;  // by time
+    std::size_t next = 0;
+    bool started = false;
+    double start = 0;  // device ms of the timeline's zero
+    uint8_t dots = 0;
+    uint16_t extras = 0;
+    // Whether the reader saw the keys as they are now: a key step waits for it (see mustWait).
+    double lastKeyStep = 0;     // timeline ms of the last key step applied
+    double seenFirst = -1;      // device ms of the first sample of the present keys
+    double seenFrom = -1;       // of the first since the last gap in the sampling
+    double seenTo = -1;         // and of the latest
+    double lastSample = -1e18;  // device ms of the reader's latest sample
+    std::chrono::steady_clock::time_point lastSampleHost{};
+};
+
+// A reader that has sampled the keys lately is taken to be reading them still.
+constexpr double kActiveDeviceMs = 2000;
+constexpr auto kActiveHost = std::chrono::milliseconds(250);
+// How long the reader must have seen a key state, without a gap, before the next key step may
+// change it: enough for the debounce and for getc_audio's polls, never more than the script's
+// own time.
+constexpr double kSeenMs = 50;
+// Samples further apart than this do not count as one continuous look.
+constexpr double kSampleGapMs = 20;
+// How much of a scripted hold a late reader may miss.
+constexpr double kHoldSlackMs = 5;
+
+// A key step that is due waits while an active reader has not yet seen the present keys for
+// long enough: a host that stalls the reader (a loaded machine, a high time scale) then
+// delays the script instead of losing or merging chords.
+// Letting keys up also waits until the reader has seen them held about as long as the script
+// holds them, so a press time is never cut short by a reader that came late.
+bool mustWait(const KeySource& s, const KeyStep& step, double deviceNow) {
+    bool active = deviceNow - s.lastSample <= kActiveDeviceMs ||
+                  std::chrono::steady_clock::now() - s.lastSampleHost <= kActiveHost;
+    if (!active)
+        return false;
+    const double scripted = step.at - s.lastKeyStep;
+    double needed = std::min(kSeenMs, scripted);
+    if (needed > 0 && (s.seenFrom < 0 || s.seenTo - s.seenFrom < needed))
+        return true;
+    bool release = step.kind == KeyStep::Kind::Up || step.kind == KeyStep::Kind::UpAll;
+    return release && (s.seenFirst < 0 || s.seenTo - s.seenFirst < scripted - kHoldSlackMs);
+}
+
+KeySource& source() {
+    static KeySource* s = new KeySource;  // the terminal reader may outlive static destruction
+    return *s;
+}
+
+// Caller holds the mutex.
+double timelineNow(KeySource& s) {
+    double now = deviceElapsedMs();
+    if (!s.started) {
+        s.started = true;
+        s.start = now;
+    }
+    return now - s.start;
+}
+
+void apply(KeySource& s, const KeyStep& step) {
+    switch (step.kind) {
+        case KeyStep::Kind::Down:
+            s.dots |= step.dots;
+            s.extras |= step.extras;
+            break;
+        case KeyStep::Kind::Up:
+            s.dots &= static_cast<uint8_t>(~step.dots);
+            s.extras &= static_cast<uint16_t>(~step.extras);
+            break;
+        case KeyStep::Kind::UpAll:
+            s.dots = 0;
+            s.extras = 0;
+            break;
+        case KeyStep::Kind::Board:
+            step.board();
+            return;
+    }
+    sim::setKeysDown(s.dots, s.extras);
+}
+
+void append(KeySource& s, std::vector<KeyStep>& steps) {
+    for (KeyStep& step : steps) {
+        if (step.at < 0) {
+            apply(s, step);
+            continue;
+        }
+        auto at =
+            std::upper_bound(s.steps.begin() + static_cast<std::ptrdiff_t>(s.next), s.steps.end(),
+                             step.at, [](double t, const KeyStep& other) { return t < other.at; });
+        s.steps.insert(at, std::move(step));
+    }
+}
+
+// Reads typed lines from a descriptor until its end; stops with the process.
+class TerminalReader {
+public:
+    explicit TerminalReader(int fd) : m_fd(fd), m_thread([this] { run(); }) {}
+    ~TerminalReader() {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    void run() {
+        internal::KeyScriptParser parser(true);
+        std::string pending;
+        int lineNumber = 0;
+        char buffer[256];
+        while (!m_stop) {
+            pollfd p{m_fd, POLLIN, 0};
+            int ready = ::poll(&p, 1, 50);
+            if (ready <= 0)
+                continue;
+            ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got <= 0)
+                got = 0;
+            pending.append(buffer, static_cast<std::size_t>(got));
+            std::size_t end;
+            while ((end = pending.find('\n')) != std::string::npos ||
+                   (got == 0 && !pending.empty())) {
+                std::string line = pending.substr(0, end);
+                pending.erase(0, end == std::string::npos ? pending.size() : end + 1);
+                ++lineNumber;
+                KeySource& s = source();
+                std::lock_guard<std::mutex> lock(s.mutex);
+                parser.catchUp(s.started ? deviceElapsedMs() - s.start : 0);
+                std::vector<KeyStep> steps;
+                std::string reason;
+                if (!parser.parseLine(line, steps, reason))
+                    std::fprintf(stderr, "keys:%d: %s\n", lineNumber, reason.c_str());
+                else
+                    append(s, steps);
+            }
+            if (got == 0)
+                return;  // end of input: the typed steps still play out
+        }
+    }
+
+    int m_fd;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+std::unique_ptr<TerminalReader>& terminal() {
+    static std::unique_ptr<TerminalReader> reader;
+    return reader;
+}
+
+std::atomic<bool> g_scriptGiven{
+    false};  // by an option or a test: the environment's script stays out
+
+// VONDREL_KEYS for programs without options, at the first use of the board.
+void loadEnvironmentScript() {
+    const char* path = std::getenv("VONDREL_KEYS");
+    if (!path || !*path || g_scriptGiven)
+        return;
+    std::string error;
+    if (!sim::setKeyScriptFile(path, error))
+        std::fprintf(stderr, "VONDREL_KEYS: %s\n", error.c_str());
+}
+
+bool downNow(KeySource& s) {
+    return s.dots || s.extras;
+}
+
+}  // namespace
+
+bool waitForKeyDown(uint32_t ms) {
+    const double deadline = deviceElapsedMs() + ms;
+    for (;;) {
+        internal::keySourcePoll();
+        KeySource& s = source();
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            if (downNow(s))
+                return true;
+        }
+        double left = deadline - deviceElapsedMs();
+        if (left <= 0)
+            return false;
+        sleep(static_cast<uint32_t>(std::min(left, 5.0)) + 1);
+    }
+}
+
+namespace internal {
+
+void keySourcePoll(bool sampling) {
+    static std::once_flag fromEnvironment;
+    std::call_once(fromEnvironment, loadEnvironmentScript);
+    KeySource& s = source();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    double now = timelineNow(s);
+    const double deviceNow = s.start + now;
+    while (s.next < s.steps.size() && s.steps[s.next].at <= now) {
+        const KeyStep& step = s.steps[s.next];
+        if (step.kind != KeyStep::Kind::Board) {
+            if (mustWait(s, step, deviceNow)) {
+                s.start = deviceNow - step.at;  // the rest of the script moves with it
+                break;
+            }
+            s.lastKeyStep = step.at;
+            s.seenFirst = s.seenFrom = -1;
+        }
+        apply(s, step);
+        ++s.next;
+    }
+    if (sampling) {
+        // A gap in the sampling (a stalled reader) starts the observation over.
+        if (s.seenFrom < 0 || deviceNow - s.seenTo > kSampleGapMs)
+            s.seenFrom = deviceNow;
+        if (s.seenFirst < 0)
+            s.seenFirst = deviceNow;
+        s.seenTo = deviceNow;
+        s.lastSample = deviceNow;
+        s.lastSampleHost = std::chrono::steady_clock::now();
+    }
+}
+
+void keyReaderPresent() {
+    KeySource& s = source();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.lastSample = deviceElapsedMs();
+    s.lastSampleHost = std::chrono::steady_clock::now();
+}
+
+}  // namespace internal
+
+namespace sim {
+
+bool setKeyScript(const std::string& text, std::string& error) {
+    g_scriptGiven = true;
+    internal::KeyScriptParser parser(false);
+    std::vector<KeyStep> steps;
+    std::istringstream in(text);
+    int lineNumber = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++lineNumber;
+        std::string reason;
+        if (!parser.parseLine(line, steps, reason)) {
+            error = "keys:" + std::to_string(lineNumber) + ": " + reason;
+            return false;
+        }
+    }
+    clearKeyScript();
+    KeySource& s = source();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    append(s, steps);
+    return true;
+}
+
+bool setKeyScriptFile(const std::string& hostPath, std::string& error) {
+    g_scriptGiven = true;
+    if (hostPath == "-") {
+        clearKeyScript();
+        terminal() = std::make_unique<TerminalReader>(0);
+        return true;
+    }
+    std::ifstream in(hostPath, std::ios::binary);
+    if (!in) {
+        error = "keys: cannot read " + hostPath;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return setKeyScript(text.str(), error);
+}
+
+void clearKeyScript() {
+    terminal().reset();
+    KeySource& s = source();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.steps.clear();
+    s.next = 0;
+    s.started = false;
+    s.dots = 0;
+    s.extras = 0;
+    s.lastKeyStep = 0;
+    s.seenFirst = s.seenFrom = s.seenTo = -1;
+    setKeysDown(0, 0);
+}
+
+}  // namespace sim
+
+}  // namespace platform

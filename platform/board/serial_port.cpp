@@ -1,0 +1,296 @@
+// COM1: over the simulated module or a pseudo-terminal; time-outs in device time.
+
+#include "platform/board/serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "platform/board/bluetooth_module_internal.h"
+#include "platform/board/board.h"
+#include "platform/board/board_internal.h"
+#include "platform/base/clock.h"
+#include "platform/base/device_wait.h"
+#include "platform/base/last_error.h"
+#include "platform/logs/line_log_internal.h"
+
+namespace platform {
+namespace {
+
+// Copies what the far end of the pseudo-terminal writes into the port's input.
+class PtyLink {
+public:
+    explicit PtyLink(int fd) : m_fd(fd), m_thread([this] { run(); }) {}
+    ~PtyLink() {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_fd);
+    }
+    int fd() const { return m_fd; }
+
+private:
+    void run();
+    int m_fd;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+struct SerialState {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::deque<uint8_t> input;  // received, not yet read
+    bool open = false;
+    bool pty = false;
+    bool refuse = false;
+    internal::BluetoothModule module;
+    std::unique_ptr<PtyLink> link;
+};
+
+SerialState& state() {
+    static SerialState* s = new SerialState;  // the pty thread may run into static destruction
+    return *s;
+}
+
+internal::LineLog& serialLogLines() {
+    static internal::LineLog* log =
+        internal::LineLog::fromEnvironment("serial log", "VONDREL_SERIAL_LOG");
+    return *log;
+}
+
+void logBytes(const char* direction, const uint8_t* bytes, std::size_t size) {
+    std::string line = direction;
+    for (std::size_t i = 0; i < size; ++i) {
+        uint8_t c = bytes[i];
+        if (c == '\n')
+            line += "\\n";
+        else if (c == '\r')
+            line += "\\r";
+        else if (c == '\\')
+            line += "\\\\";
+        else if (c >= 0x20 && c < 0x7F)
+            line += static_cast<char>(c);
+        else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            line += hex;
+        }
+    }
+    serialLogLines().add(line);
+}
+
+void PtyLink::run() {
+    uint8_t buffer[256];
+    while (!m_stop) {
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            ::usleep(50000);  // no one at the far end yet
+            continue;
+        }
+        SerialState& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.input.insert(s.input.end(), buffer, buffer + got);
+        s.arrived.notify_all();
+    }
+}
+
+std::unique_ptr<PtyLink> openPty() {
+    int fd = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (fd < 0 || ::grantpt(fd) != 0 || ::unlockpt(fd) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return nullptr;
+    }
+    std::fprintf(stderr, "COM1: is %s\n", ::ptsname(fd));
+    return std::make_unique<PtyLink>(fd);
+}
+
+}  // namespace
+
+std::unique_ptr<SerialPort> SerialPort::open(const char16_t* name) {
+    if (!name || std::u16string(name) != u"COM1:") {
+        setLastError(kErrorFileNotFound);
+        return nullptr;
+    }
+    SerialState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.open) {
+        setLastError(kErrorAccessDenied);
+        return nullptr;
+    }
+    if (s.pty && !s.link) {
+        s.link = openPty();
+        if (!s.link) {
+            setLastError(kErrorFileNotFound);
+            return nullptr;
+        }
+    }
+    s.open = true;
+    s.input.clear();
+    return std::unique_ptr<SerialPort>(new SerialPort);
+}
+
+SerialPort::~SerialPort() {
+    SerialState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.open = false;
+}
+
+bool SerialPort::settings(SerialSettings& out) const {
+    out = m_settings;
+    return true;
+}
+
+bool SerialPort::setSettings(const SerialSettings& in) {
+    SerialState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.refuse || in.byteSize < 5 || in.byteSize > 8 || in.baudRate == 0) {
+        setLastError(kErrorInvalidParameter);
+        return false;
+    }
+    m_settings = in;
+    return true;
+}
+
+bool SerialPort::timeouts(SerialTimeouts& out) const {
+    out = m_timeouts;
+    return true;
+}
+
+bool SerialPort::setTimeouts(const SerialTimeouts& in) {
+    m_timeouts = in;
+    return true;
+}
+
+bool SerialPort::read(void* buffer, uint32_t size, uint32_t* done) {
+    SerialState& s = state();
+    uint8_t* out = static_cast<uint8_t*>(buffer);
+    uint32_t got = 0;
+    const SerialTimeouts t = m_timeouts;
+    const uint32_t total = t.readTotalMultiplier * size + t.readTotalConstant;
+    const double deadline = deviceElapsedMs() + total;
+    {
+        std::unique_lock<std::mutex> lock(s.mutex);
+        while (got < size) {
+            while (got < size && !s.input.empty()) {
+                out[got++] = s.input.front();
+                s.input.pop_front();
+            }
+            if (got == size)
+                break;
+            if (t.readInterval == kInfinite && total == 0)
+                break;  // only what has come already
+            uint32_t wait = kInfinite;
+            if (total) {
+                double left = deadline - deviceElapsedMs();
+                if (left <= 0)
+                    break;
+                wait = static_cast<uint32_t>(left) + 1;
+            }
+            if (got > 0 && t.readInterval)
+                wait = std::min(wait, t.readInterval);
+            if (!waitForDevice(s.arrived, lock, wait, [&] { return !s.input.empty(); }))
+                break;
+        }
+    }
+    if (got)
+        logBytes("< ", out, got);
+    if (done)
+        *done = got;
+    return true;
+}
+
+bool SerialPort::write(const void* data, uint32_t size, uint32_t* done) {
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    if (size)
+        logBytes("> ", bytes, size);
+    SerialState& s = state();
+    bool powered = bluetoothSupplyOn();  // asks the board: not under our lock
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.link) {
+        std::size_t written = 0;
+        while (written < size) {
+            ssize_t n = ::write(s.link->fd(), bytes + written, size - written);
+            if (n <= 0)
+                break;
+            written += static_cast<std::size_t>(n);
+        }
+        if (done)
+            *done = static_cast<uint32_t>(written);
+        return written == size;
+    }
+    std::string reply = s.module.receive(std::string(bytes, bytes + size), powered);
+    s.input.insert(s.input.end(), reply.begin(), reply.end());
+    if (!reply.empty())
+        s.arrived.notify_all();
+    if (done)
+        *done = size;
+    return true;
+}
+
+namespace internal {
+
+void bluetoothSupplyChanged(bool on) {
+    SerialState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    std::string said = s.module.powerChanged(on);
+    if (!s.open || s.link || said.empty())
+        return;  // a closed port hears nothing
+    s.input.insert(s.input.end(), said.begin(), said.end());
+    s.arrived.notify_all();
+}
+
+}  // namespace internal
+
+namespace sim {
+
+bool setSerialBackend(const std::string& name) {
+    if (name != "sim" && name != "pty")
+        return false;
+    SerialState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.pty = name == "pty";
+    return true;
+}
+
+void setSerialLogFile(const std::string& hostPath) {
+    serialLogLines().setFile(hostPath);
+}
+std::vector<std::string> serialLog() {
+    return serialLogLines().lines();
+}
+void clearSerialLog() {
+    serialLogLines().clear();
+}
+
+void refuseSerialSettings(bool refuse) {
+    SerialState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.refuse = refuse;
+}
+
+void shortenNextResetReply() {
+    SerialState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.module.shortenNextReset();
+}
+
+std::vector<std::string> bluetoothSettings() {
+    SerialState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.module.settings();
+}
+
+}  // namespace sim
+
+}  // namespace platform

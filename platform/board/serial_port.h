@@ -1,0 +1,80 @@
+// Serial ports: "COM1:" is a byte stream to the simulated Bluetooth module (in-process) or, for
+// manual work, to a pseudo-terminal (--serial pty). The port is exclusive, keeps its settings
+// and its read time-outs (counted in device time). Every byte sent and received goes to the
+// serial log: "> " lines for what was written, "< " for what was read, escaped \n \r \xHH \\.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/export.h"
+
+namespace platform {
+
+struct SerialSettings {
+    uint32_t baudRate = 9600;
+    uint8_t byteSize = 8;
+    uint8_t parity = 0;    // 0 none, 1 odd, 2 even, 3 mark, 4 space
+    uint8_t stopBits = 0;  // 0 one, 1 one and a half, 2 two
+    bool binary = true;
+    bool parityCheck = false;
+    bool outxCtsFlow = false;
+    bool outxDsrFlow = false;
+    uint8_t dtrControl = 1;  // 0 off, 1 on, 2 handshake
+    bool dsrSensitivity = false;
+    bool txContinueOnXoff = false;
+    bool outX = false;
+    bool inX = false;
+    bool errorChar = false;
+    bool nullStrip = false;
+    uint8_t rtsControl = 1;  // 0 off, 1 on, 2 handshake, 3 toggle
+    bool abortOnError = false;
+};
+
+// A read ends after `readInterval` ms without a byte (once one came) or after
+// readTotalMultiplier * size + readTotalConstant ms; zero means no such limit.
+struct SerialTimeouts {
+    uint32_t readInterval = 0;
+    uint32_t readTotalMultiplier = 0;
+    uint32_t readTotalConstant = 0;
+    uint32_t writeTotalMultiplier = 0;
+    uint32_t writeTotalConstant = 0;
+};
+
+class PLATFORM_API SerialPort {
+public:
+    // Null with last error 5 when the port is open already, 2 for a port that does not exist.
+    static std::unique_ptr<SerialPort> open(const char16_t* name);
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    bool settings(SerialSettings& out) const;
+    bool setSettings(const SerialSettings& in);  // false (87) when the port refuses them
+    bool timeouts(SerialTimeouts& out) const;
+    bool setTimeouts(const SerialTimeouts& in);
+    // Reads what comes within the time-outs (`done` may be 0).
+    bool read(void* buffer, uint32_t size, uint32_t* done);
+    bool write(const void* data, uint32_t size, uint32_t* done);
+
+private:
+    SerialPort() = default;
+    SerialSettings m_settings;
+    SerialTimeouts m_timeouts;
+};
+
+namespace sim {
+PLATFORM_API bool setSerialBackend(const std::string& name);  // "sim" (default) or "pty"
+PLATFORM_API void setSerialLogFile(const std::string& hostPath);
+PLATFORM_API std::vector<std::string> serialLog();
+PLATFORM_API void clearSerialLog();
+// Test hooks: the port refuses every setting; the module's next reset reply stops short.
+PLATFORM_API void refuseSerialSettings(bool refuse);
+PLATFORM_API void shortenNextResetReply();
+// The module's stored settings, as its "SET" lists them.
+PLATFORM_API std::vector<std::string> bluetoothSettings();
+}  // namespace sim
+
+}  // namespace platform

@@ -1,0 +1,187 @@
+// Resolution of device paths: normalisation of '.', '..' and separators, then a walk from the
+// root matching each component against the folder's entries without regard to case.
+
+#include "platform/storage/device_paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <VStrings>
+#include <vector>
+
+#include "platform/base/last_error.h"
+#include "platform/base/settings.h"
+
+namespace platform {
+namespace {
+
+const char16_t kPlatformFolder[] = u".platform";
+
+bool isSeparator(char16_t c) {
+    return c == u'\\' || c == u'/';
+}
+
+// Splits and normalises; false when the path climbs above the root.
+bool splitComponents(const std::u16string& path, std::vector<std::u16string>& parts) {
+    std::u16string current;
+    auto flush = [&]() -> bool {
+        if (current.empty() || current == u".") {
+            current.clear();
+            return true;
+        }
+        if (current == u"..") {
+            current.clear();
+            if (parts.empty())
+                return false;
+            parts.pop_back();
+            return true;
+        }
+        parts.push_back(std::move(current));
+        current.clear();
+        return true;
+    };
+    for (char16_t c : path) {
+        if (isSeparator(c)) {
+            if (!flush())
+                return false;
+        } else {
+            current.push_back(c);
+        }
+    }
+    return flush();
+}
+
+bool statEntry(const std::string& host, bool& isFolder) {
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0)
+        return false;
+    isFolder = S_ISDIR(st.st_mode);
+    return true;
+}
+
+// True when a host name (UTF-8) folds to `folded`. ASCII names, the common case, are compared
+// byte by byte without building a wide copy.
+bool foldsTo(const char* hostName, const std::u16string& folded) {
+    std::size_t i = 0;
+    for (; hostName[i] != '\0'; ++i) {
+        unsigned char byte = static_cast<unsigned char>(hostName[i]);
+        if (byte >= 0x80)
+            return foldCase(utf8ToUtf16(hostName)) == folded;
+        char16_t lower = byte >= 'A' && byte <= 'Z' ? static_cast<char16_t>(byte + 32) : byte;
+        if (i >= folded.size() || folded[i] != lower)
+            return false;
+    }
+    return i == folded.size();
+}
+
+// The entry of `folder` whose name equals `name` ignoring case: the exact spelling first, else
+// the first in sorted order. Empty when none.
+std::string matchComponent(const std::string& folder, const std::u16string& name, bool& isFolder) {
+    std::string exact = utf16ToUtf8(name);
+    if (statEntry(folder + "/" + exact, isFolder))
+        return exact;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return {};
+    std::u16string folded = foldCase(name);
+    std::string best;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (foldsTo(entry->d_name, folded) && (best.empty() || best > entry->d_name))
+            best = entry->d_name;
+    }
+    ::closedir(dir);
+    if (!best.empty() && !statEntry(folder + "/" + best, isFolder))
+        return {};
+    return best;
+}
+
+}  // namespace
+
+bool isNameCharacter(char16_t c) {
+    if (c < 32)
+        return false;
+    switch (c) {
+        case u'<':
+        case u'>':
+        case u':':
+        case u'"':
+        case u'/':
+        case u'\\':
+        case u'|':
+        case u'?':
+        case u'*':
+            return false;
+        default:
+            return true;
+    }
+}
+
+std::optional<HostPath> resolveDevicePath(const char16_t* path) {
+    if (!path) {
+        setLastError(kErrorBadPathName);
+        return std::nullopt;
+    }
+    return resolveDevicePath(std::u16string(path));
+}
+
+std::optional<HostPath> resolveDevicePath(const std::u16string& path) {
+    if (path.empty() || path.find(u'\0') != std::u16string::npos) {
+        setLastError(kErrorBadPathName);
+        return std::nullopt;
+    }
+    if (path.size() > kMaxPathLength) {
+        setLastError(kErrorFileNameTooLong);
+        return std::nullopt;
+    }
+    std::vector<std::u16string> parts;
+    if (!splitComponents(path, parts) ||
+        (!parts.empty() && compareNoCase(parts.front().c_str(), kPlatformFolder) == 0)) {
+        setLastError(kErrorBadPathName);
+        return std::nullopt;
+    }
+    for (const std::u16string& part : parts) {
+        for (char16_t c : part) {
+            if (!isNameCharacter(c)) {
+                setLastError(kErrorInvalidName);
+                return std::nullopt;
+            }
+        }
+    }
+
+    HostPath result;
+    result.host = deviceRoot();
+    result.exists = true;
+    result.isFolder = true;
+    result.parentExists = true;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        result.parentExists = result.exists && result.isFolder;
+        std::string component;
+        bool isFolder = false;
+        if (result.parentExists)
+            component = matchComponent(result.host, parts[i], isFolder);
+        result.exists = !component.empty();
+        result.isFolder = result.exists && isFolder;
+        if (component.empty())
+            component = utf16ToUtf8(parts[i]);
+        result.host += "/" + component;
+        result.relative += (result.relative.empty() ? "" : "/") + component;
+    }
+    return result;
+}
+
+std::u16string devicePathOf(const std::string& hostPath) {
+    std::string root = deviceRoot();
+    if (hostPath.compare(0, root.size(), root) != 0)
+        return {};
+    std::string rest = hostPath.substr(root.size());
+    if (!rest.empty() && rest[0] != '/')
+        return {};
+    std::u16string device = utf8ToUtf16(rest);
+    for (char16_t& c : device) {
+        if (c == u'/')
+            c = u'\\';
+    }
+    return device.empty() ? std::u16string(u"\\") : device;
+}
+
+}  // namespace platform
