@@ -123,8 +123,9 @@ void writeLog(Log log, const std::string& bytes) {
         if (!out.isOpen())
             return;  // a log that cannot be opened is skipped silently
         uint32_t done = 0;
+        // A line the log cannot take (a full drive) is lost: there is no log left to say so.
         if (out.seek(0, platform::SeekFrom::End))
-            out.write(bytes.data(), static_cast<uint32_t>(bytes.size()), &done);
+            (void)out.write(bytes.data(), static_cast<uint32_t>(bytes.size()), &done);
     } catch (const std::bad_alloc&) {
         // No memory to open the log: this entry is lost, the caller goes on.
     }

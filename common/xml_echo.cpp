@@ -61,7 +61,8 @@ void XmlEcho::flush() {
         return;
     const std::string bytes = utf16ToUtf16le(m_line);
     uint32_t done = 0;
-    m_file.write(bytes.data(), static_cast<uint32_t>(bytes.size()), &done);
+    if (!m_file.write(bytes.data(), static_cast<uint32_t>(bytes.size()), &done))
+        m_file.close();  // an echo that cannot be written (a full drive) ends; the parse goes on
     m_line.clear();
 }
 

@@ -3,13 +3,12 @@
 #include "platform/base/options.h"
 
 #include <VStrings>
-#include <cerrno>
-#include <cstdlib>
 
 #include "platform/audio/audio_settings.h"
 #include "platform/board/board.h"
 #include "platform/base/clock.h"
 #include "platform/storage/disk_space.h"
+#include "platform/storage/power_cut.h"
 #include "platform/board/key_source.h"
 #include "platform/base/settings.h"
 #include "platform/board/serial_port.h"
@@ -72,20 +71,31 @@ Options::Options() {
             }
             return true;
         });
-    add("--free", "DRIVE=BYTES", "report BYTES free on a drive (\"SD Card=1000\")",
+    add("--free", "DRIVE=BYTES",
+        "give a drive BYTES of free space (\"SD Card=1000\"); writes past them fail as on a "
+        "full drive",
         [](const std::string& value, std::string& error) {
             std::size_t equals = value.rfind('=');
-            char* end = nullptr;
-            errno = 0;
-            unsigned long long bytes = equals == std::string::npos
-                                           ? 0
-                                           : std::strtoull(value.c_str() + equals + 1, &end, 10);
-            if (equals == std::string::npos || equals == 0 || errno != 0 || !end ||
-                end == value.c_str() + equals + 1 || *end != '\0' || value[equals + 1] == '-') {
+            auto bytes = equals == std::string::npos || equals == 0
+                             ? std::nullopt
+                             : internal::parseByteCount(value.substr(equals + 1));
+            if (!bytes) {
                 error = "--free needs DRIVE=BYTES, not '" + value + "'";
                 return false;
             }
-            sim::setFreeSpace(utf8ToUtf16(value.substr(0, equals)), bytes);
+            sim::setFreeSpace(utf8ToUtf16(value.substr(0, equals)), *bytes);
+            return true;
+        });
+    add("--power-cut-after", "BYTES",
+        "end the program with status 91, as a power cut would, once BYTES are written to the "
+        "device's files",
+        [](const std::string& value, std::string& error) {
+            auto bytes = internal::parseByteCount(value);
+            if (!bytes) {
+                error = "--power-cut-after needs a number of bytes, not '" + value + "'";
+                return false;
+            }
+            sim::setPowerCutAfter(*bytes);
             return true;
         });
     add("--audio", "SINK", "null, null:paced, wav:DIR, wav:DIR,instant, real or auto",

@@ -1,6 +1,7 @@
 // The one command-line parser of the device's programs. The common options (--root,
-// --time-scale, --clock, --free) are built in; a program or a later facility adds its own.
-// Options win over the environment (VONDREL_ROOT, VONDREL_TIME_SCALE, VONDREL_CLOCK).
+// --time-scale, --clock, --free, --power-cut-after) are built in; a program or a later facility
+// adds its own. Options win over the environment (VONDREL_ROOT, VONDREL_TIME_SCALE,
+// VONDREL_CLOCK, VONDREL_POWER_CUT_AFTER).
 #pragma once
 
 #include <functional>

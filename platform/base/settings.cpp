@@ -1,14 +1,16 @@
-// Device root and the one-time reading of the environment.
+// Device root and the one-time reading of the environment (VONDREL_POWER_CUT_AFTER among it).
 // Options override through the same setters; see options.cpp.
 
 #include "platform/base/settings.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
 #include "platform/base/settings_internal.h"
+#include "platform/storage/power_cut.h"
 
 namespace platform {
 namespace {
@@ -54,9 +56,27 @@ void configureFromEnvironment() {
     }
     if (const char* transcript = environment("VONDREL_TRANSCRIPT"))
         internal::transcriptConfigure(transcript);
+    if (const char* cut = environment("VONDREL_POWER_CUT_AFTER")) {
+        if (auto bytes = internal::parseByteCount(cut))
+            sim::setPowerCutAfter(*bytes);
+        else
+            std::fprintf(stderr, "bad VONDREL_POWER_CUT_AFTER value: %s\n", cut);
+    }
 }
 
 }  // namespace
+
+namespace internal {
+std::optional<uint64_t> parseByteCount(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    errno = 0;
+    unsigned long long bytes = std::strtoull(text.c_str(), nullptr, 10);
+    if (errno != 0)
+        return std::nullopt;
+    return static_cast<uint64_t>(bytes);
+}
+}  // namespace internal
 
 void ensureConfigured() {
     std::call_once(g_configured, configureFromEnvironment);

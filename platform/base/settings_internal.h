@@ -2,6 +2,7 @@
 // Not exported: only libplatform.so's own files include this.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -18,5 +19,7 @@ void registryForget();
 // Parses "YYYY-MM-DD HH:MM:SS" (a valid calendar time) into a SystemTime.
 std::optional<SystemTime> parseClockText(const std::string& text);
 std::optional<double> parseTimeScale(const std::string& text);
+// A whole number of bytes in decimal digits only (no sign, no spaces); empty when not one.
+std::optional<uint64_t> parseByteCount(const std::string& text);
 
 }  // namespace platform::internal

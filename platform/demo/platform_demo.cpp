@@ -1,5 +1,5 @@
-// platform-demo: drives the platform's audio as a module would (tones through wave-out, reset,
-// pause, sound cues, a recording from wave-in, a timing run). The devices are the platform's.
+// platform-demo: drives the platform as a module would (tones through wave-out, reset, pause,
+// sound cues, a recording from wave-in, a timing run, a safe save). The devices are the platform's.
 
 #include <VStrings>
 #include <cerrno>
@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/base/last_error.h"
 #include "platform/storage/files.h"
+#include "platform/storage/safe_file_writer.h"
 #include "platform/base/options.h"
 #include "platform/audio/sound_cue.h"
 #include "platform/audio/wav_file.h"
@@ -50,6 +52,7 @@ const char kCommands[] =
     "  pause --rate R --ms M --buffers B --pause-ms P pause for P ms right after writing\n"
     "  cue [--async] NAME                             play \\FlashDisk\\Vondrel\\Sounds\\NAME\n"
     "  record --rate R --ms M --out DEVICE-PATH       record from wave-in device 0 to a WAV\n"
+    "  save DEVICE-PATH TEXT                          replace a file with TEXT by a safe save\n"
     "  --timing                                       one hour of 22050 Hz mono, timed\n"
     "options:\n";
 
@@ -220,6 +223,16 @@ int runCue(const std::string& name, const Settings& s) {
     int result = playSound(path.c_str(), kSoundFileName | (s.async ? kSoundAsync : 0));
     std::printf("cue: %s %d\n", name.c_str(), result);
     return result ? 0 : kExitFailure;
+}
+
+// Saves as an application saves the user's file; a failure prints the device's error code.
+int runSave(const std::string& path, const std::string& text) {
+    if (!replaceFile(utf8ToUtf16(path).c_str(), text)) {
+        std::printf("save: failed, error %u\n", lastError());
+        return kExitFailure;
+    }
+    std::printf("save: %zu bytes\n", text.size());
+    return 0;
 }
 
 // Records as the device's recorder does: two buffers taken in turn by polling their done flags.
@@ -476,6 +489,9 @@ int main(int argc, char** argv) {
     std::size_t arguments = rest.size() - 1;
     if (command == "cue")
         return arguments == 1 ? runCue(rest[1], s) : badUsage("cue needs one NAME", options);
+    if (command == "save")
+        return arguments == 2 ? runSave(rest[1], rest[2])
+                              : badUsage("save needs DEVICE-PATH and TEXT", options);
     if (arguments != 0)
         return badUsage("unexpected " + rest[1], options);
     if (command == "tone")

@@ -20,9 +20,10 @@ uint32_t attributesOf(const AttributeMap& store, const std::string& relative, bo
 uint32_t attributesOf(const std::string& relative, bool isFolder);
 
 // Each returns false (with the last error set) when the store could not be written.
-bool storeAttributes(const std::string& relative, bool isFolder, uint32_t attributes);
-bool forgetAttributes(const std::string& relative);  // the entry and everything below it
-bool moveAttributes(const std::string& from, const std::string& to);
-bool copyAttributes(const std::string& from, const std::string& to);
+[[nodiscard]] bool storeAttributes(const std::string& relative, bool isFolder, uint32_t attributes);
+[[nodiscard]] bool forgetAttributes(
+    const std::string& relative);  // the entry and everything below it
+[[nodiscard]] bool moveAttributes(const std::string& from, const std::string& to);
+[[nodiscard]] bool copyAttributes(const std::string& from, const std::string& to);
 
 }  // namespace platform::internal

@@ -1,9 +1,9 @@
 // Resolution of device paths: normalisation of '.', '..' and separators, then a walk from the
-// root matching each component against the folder's entries without regard to case.
+// root matching each component against the folder's entries without regard to case (through
+// the folder's name index when the exact spelling is not there).
 
 #include "platform/storage/device_paths.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <VStrings>
@@ -11,6 +11,7 @@
 
 #include "platform/base/last_error.h"
 #include "platform/base/settings.h"
+#include "platform/storage/name_index_internal.h"
 
 namespace platform {
 namespace {
@@ -59,37 +60,13 @@ bool statEntry(const std::string& host, bool& isFolder) {
     return true;
 }
 
-// True when a host name (UTF-8) folds to `folded`. ASCII names, the common case, are compared
-// byte by byte without building a wide copy.
-bool foldsTo(const char* hostName, const std::u16string& folded) {
-    std::size_t i = 0;
-    for (; hostName[i] != '\0'; ++i) {
-        unsigned char byte = static_cast<unsigned char>(hostName[i]);
-        if (byte >= 0x80)
-            return foldCase(utf8ToUtf16(hostName)) == folded;
-        char16_t lower = byte >= 'A' && byte <= 'Z' ? static_cast<char16_t>(byte + 32) : byte;
-        if (i >= folded.size() || folded[i] != lower)
-            return false;
-    }
-    return i == folded.size();
-}
-
 // The entry of `folder` whose name equals `name` ignoring case: the exact spelling first, else
 // the first in sorted order. Empty when none.
 std::string matchComponent(const std::string& folder, const std::u16string& name, bool& isFolder) {
     std::string exact = utf16ToUtf8(name);
     if (statEntry(folder + "/" + exact, isFolder))
         return exact;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return {};
-    std::u16string folded = foldCase(name);
-    std::string best;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (foldsTo(entry->d_name, folded) && (best.empty() || best > entry->d_name))
-            best = entry->d_name;
-    }
-    ::closedir(dir);
+    std::string best = internal::findFoldedName(folder, foldCase(name));
     if (!best.empty() && !statEntry(folder + "/" + best, isFolder))
         return {};
     return best;

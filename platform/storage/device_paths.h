@@ -26,8 +26,8 @@ struct HostPath {
 
 // Resolves a device path. Fails with last error 161 (null, empty, NUL inside, above the root,
 // the platform's own folder), 206 (over 259 characters) or 123 (a character no name may hold).
-PLATFORM_API std::optional<HostPath> resolveDevicePath(const char16_t* path);
-PLATFORM_API std::optional<HostPath> resolveDevicePath(const std::u16string& path);
+[[nodiscard]] PLATFORM_API std::optional<HostPath> resolveDevicePath(const char16_t* path);
+[[nodiscard]] PLATFORM_API std::optional<HostPath> resolveDevicePath(const std::u16string& path);
 
 // The device path of a host path under the root ("\FlashDisk\x"); empty when outside it.
 PLATFORM_API std::u16string devicePathOf(const std::string& hostPath);

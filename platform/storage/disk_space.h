@@ -1,5 +1,5 @@
 // Free space of the drive that holds a device path, with a per-drive override for tests
-// (--free "SD Card=1000").
+// (--free "SD Card=1000") that writes on the drive then use up: a full drive refuses with 112.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +16,11 @@ struct DiskSpace {
 };
 
 // False (with the last error) when the path or its drive is missing.
-PLATFORM_API bool diskSpace(const char16_t* path, DiskSpace& space);
+[[nodiscard]] PLATFORM_API bool diskSpace(const char16_t* path, DiskSpace& space);
 
 namespace sim {
-// The drive is the first component of a device path ("FlashDisk", "SD Card").
+// The drive is the first component of a device path ("FlashDisk", "SD Card"). From now on the
+// drive reports `bytes` free; writes that grow its files take from them, deletions give back.
 PLATFORM_API void setFreeSpace(const std::u16string& drive, uint64_t bytes);
 PLATFORM_API void clearFreeSpace();
 }  // namespace sim

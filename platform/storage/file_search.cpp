@@ -1,9 +1,11 @@
 // File search: the folder is resolved, read once and filtered; results are sorted by name
-// without regard to case, so "the first entry" is the same on every run.
+// without regard to case, so "the first entry" is the same on every run. Save temporaries are
+// never listed; those a cut save left behind are removed on the way.
 
 #include "platform/storage/file_search.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -15,6 +17,7 @@
 #include "platform/storage/device_paths.h"
 #include "platform/storage/host_stat_internal.h"
 #include "platform/base/last_error.h"
+#include "platform/storage/save_temporary_internal.h"
 #include "platform/storage/wildcard.h"
 
 namespace platform {
@@ -65,6 +68,10 @@ bool FileSearch::start(const char16_t* pathPattern, FindData& first) {
             return false;
         }
         std::size_t slash = path->host.rfind('/');
+        if (internal::isSaveTemporary(path->host.c_str() + slash + 1)) {
+            setLastError(kErrorFileNotFound);
+            return false;
+        }
         std::size_t relSlash = path->relative.rfind('/');
         std::string folderRelative =
             relSlash == std::string::npos ? "" : path->relative.substr(0, relSlash);
@@ -100,6 +107,11 @@ bool FileSearch::start(const char16_t* pathPattern, FindData& first) {
                 std::char_traits<char>::compare(name, "..", 3) == 0 ||
                 isPlatformEntry(folder->relative, name))
                 continue;
+            if (internal::isSaveTemporary(name)) {
+                if (internal::isStaleSaveTemporary(name))
+                    ::unlinkat(::dirfd(dir), name, 0);  // a leftover of a cut save
+                continue;
+            }
             if (!matchesWildcard(utf8ToUtf16(name), pattern))
                 continue;
             FindData entry;

@@ -1,5 +1,6 @@
 // Directory search by device path and wildcard pattern ("\SD Card\Books\*.mp3"): entries in
-// sorted order with their attributes, times and sizes; never ".", ".." or platform files.
+// sorted order with their attributes, times and sizes; never ".", "..", platform files or the
+// temporaries of saves in progress.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +24,9 @@ public:
     // Lists folder\pattern and gives the first match. False when nothing matches: last error 2,
     // or 3 when the folder is missing (161/206/123 for a bad path). A pattern without wildcards
     // finds that one entry.
-    bool start(const char16_t* pathPattern, FindData& first);
+    [[nodiscard]] bool start(const char16_t* pathPattern, FindData& first);
     // The next match; false with 18 after the last.
-    bool next(FindData& entry);
+    [[nodiscard]] bool next(FindData& entry);
 
 private:
     std::vector<FindData> m_entries;

@@ -1,5 +1,6 @@
 // Device-path file operations over POSIX calls. Attributes are kept in the attribute store and
-// follow every create, delete, move and copy; read-only is enforced here.
+// follow every create, delete, move and copy; read-only is enforced here, and so is the drive's
+// simulated free space (disk_space_internal.h) for every size change.
 
 #include "platform/storage/files.h"
 
@@ -14,8 +15,11 @@
 
 #include "platform/storage/attribute_store_internal.h"
 #include "platform/storage/device_paths.h"
-#include "platform/storage/host_files_internal.h"
+#include "platform/storage/device_write_internal.h"
+#include "platform/storage/disk_space_internal.h"
 #include "platform/storage/host_stat_internal.h"
+#include "platform/storage/safe_file_writer.h"
+#include "platform/storage/save_temporary_internal.h"
 #include "platform/base/last_error.h"
 
 namespace platform {
@@ -46,20 +50,41 @@ bool isReadOnly(const HostPath& path) {
     return (internal::attributesOf(path.relative, path.isFolder) & kAttributeReadOnly) != 0;
 }
 
-// Copies the bytes of one open file into another; errno is set on failure.
-bool copyBytes(int from, int to) {
+bool sameDrive(const std::string& a, const std::string& b) {
+    std::u16string driveA = utf8ToUtf16(a.substr(0, a.find('/')));
+    std::u16string driveB = utf8ToUtf16(b.substr(0, b.find('/')));
+    return compareNoCase(driveA.c_str(), driveB.c_str()) == 0;
+}
+
+// Copies the bytes of an open host file into a save; false with the last error set.
+bool copyBytes(int from, SafeFileWriter& to) {
     char buffer[65536];
     for (;;) {
         ssize_t got = ::read(from, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return false;
+            return failErrno();
         if (got == 0)
             return true;
-        if (!internal::writeAll(to, buffer, static_cast<std::size_t>(got)))
+        if (!to.write(buffer, static_cast<std::size_t>(got)))
             return false;
     }
+}
+
+// Moves a file's size between drives that keep a simulated free space; false with 112 when
+// the target drive has not enough.
+bool moveSpace(const HostPath& from, const HostPath& to) {
+    if (from.isFolder || sameDrive(from.relative, to.relative))
+        return true;  // a folder's contents are not counted: moves of folders stay free
+    uint64_t bytes = internal::hostFileSize(from.host);
+    uint64_t got = internal::takeSpace(to.relative, bytes);
+    if (got < bytes) {
+        internal::giveSpace(to.relative, got);
+        return fail(kErrorDiskFull);
+    }
+    internal::giveSpace(from.relative, bytes);
+    return true;
 }
 
 }  // namespace
@@ -70,7 +95,7 @@ File::~File() {
     close();
 }
 
-File::File(File&& other) noexcept : m_fd(other.m_fd) {
+File::File(File&& other) noexcept : m_fd(other.m_fd), m_relative(std::move(other.m_relative)) {
     other.m_fd = -1;
 }
 
@@ -78,6 +103,7 @@ File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         close();
         m_fd = other.m_fd;
+        m_relative = std::move(other.m_relative);
         other.m_fd = -1;
     }
     return *this;
@@ -121,15 +147,20 @@ File File::open(const char16_t* devicePath, Access access, Disposition dispositi
         flags |= O_TRUNC;
     if (truncating && access == Access::Read)
         flags = (flags & ~O_ACCMODE) | O_RDWR;  // emptying a file needs write access
+    uint64_t emptied = truncating && path->exists ? internal::hostFileSize(path->host) : 0;
     int fd = ::open(path->host.c_str(), flags, 0644);
     if (fd < 0) {
         setLastError(errorFromErrno(errno));
         return File();
     }
-    if (!path->exists)
-        internal::forgetAttributes(path->relative);  // a new file starts with the archive bit
+    internal::giveSpace(path->relative, emptied);
+    if (!path->exists) {
+        // A new file starts with the archive bit. A leftover entry that cannot be dropped now
+        // (the store unwritable) only keeps an old file's bits: the open itself succeeded.
+        (void)internal::forgetAttributes(path->relative);
+    }
     setLastError(kErrorSuccess);
-    return File(fd);
+    return File(fd, path->relative);
 }
 
 bool File::read(void* buffer, uint32_t size, uint32_t* done) {
@@ -163,22 +194,12 @@ bool File::write(const void* data, uint32_t size, uint32_t* done) {
         return fail(kErrorInvalidHandle);
     if (!data && size)
         return fail(kErrorInvalidParameter);
-    uint32_t total = 0;
-    const char* in = static_cast<const char*>(data);
-    while (total < size) {
-        ssize_t put = ::write(m_fd, in + total, size - total);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0) {
-            if (done)
-                *done = total;
-            return failErrno();
-        }
-        total += static_cast<uint32_t>(put);
-    }
+    std::size_t total = 0;
+    bool ok =
+        internal::writeToDeviceFile(m_fd, m_relative, static_cast<const char*>(data), size, total);
     if (done)
-        *done = total;
-    return true;
+        *done = static_cast<uint32_t>(total);
+    return ok;
 }
 
 bool File::seek(int64_t offset, SeekFrom from, uint64_t* position) {
@@ -208,9 +229,27 @@ bool File::size(uint64_t& bytes) const {
 bool File::setEnd() {
     if (m_fd < 0)
         return fail(kErrorInvalidHandle);
+    struct stat st;
     off_t here = ::lseek(m_fd, 0, SEEK_CUR);
-    if (here < 0 || ::ftruncate(m_fd, here) != 0)
+    if (here < 0 || ::fstat(m_fd, &st) != 0)
         return failErrno();
+    uint64_t before = static_cast<uint64_t>(st.st_size), after = static_cast<uint64_t>(here);
+    if (after > before) {  // a cut past the end grows the file
+        uint64_t got = internal::takeSpace(m_relative, after - before);
+        if (got < after - before) {
+            internal::giveSpace(m_relative, got);
+            return fail(kErrorDiskFull);
+        }
+    }
+    if (::ftruncate(m_fd, here) != 0) {
+        int saved = errno;
+        if (after > before)
+            internal::giveSpace(m_relative, after - before);
+        errno = saved;
+        return failErrno();
+    }
+    if (before > after)
+        internal::giveSpace(m_relative, before - after);
     return true;
 }
 
@@ -247,9 +286,13 @@ bool deleteFile(const char16_t* devicePath) {
         return false;
     if (path->isFolder || isReadOnly(*path))
         return fail(kErrorAccessDenied);
+    uint64_t freed = internal::hostFileSize(path->host);
     if (::unlink(path->host.c_str()) != 0)
         return failErrno();
-    internal::forgetAttributes(path->relative);
+    internal::giveSpace(path->relative, freed);
+    // The file is gone; should the store not take the change, its entry only waits for a new
+    // file of that name, which drops it again on creation.
+    (void)internal::forgetAttributes(path->relative);
     return true;
 }
 
@@ -281,9 +324,16 @@ bool moveFile(const char16_t* fromPath, const char16_t* toPath) {
         to->relative =
             (slash == std::string::npos ? std::string() : to->relative.substr(0, slash + 1)) + last;
     }
-    if (::rename(from->host.c_str(), to->host.c_str()) != 0)
+    if (!moveSpace(*from, *to))
+        return false;
+    if (::rename(from->host.c_str(), to->host.c_str()) != 0) {
+        int saved = errno;
+        (void)moveSpace(*to, *from);  // gives the space back where it was
+        errno = saved;
         return failErrno(from->isFolder);
-    internal::moveAttributes(from->relative, to->relative);
+    }
+    // The entry has moved; attributes that cannot follow now fall back to the defaults.
+    (void)internal::moveAttributes(from->relative, to->relative);
     return true;
 }
 
@@ -299,39 +349,25 @@ bool copyFile(const char16_t* fromPath, const char16_t* toPath, bool failIfExist
     if (to->exists) {
         if (failIfExists)
             return fail(kErrorFileExists);
-        if (to->isFolder || isReadOnly(*to) || to->host == from->host)
+        if (to->host == from->host)
             return fail(kErrorAccessDenied);
     }
     int in = ::open(from->host.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return failErrno();
-    std::string temp = to->host + ".copy-" + std::to_string(::getpid());
-    int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0) {
-        int saved = errno;
-        ::close(in);
-        errno = saved;
-        return failErrno();
-    }
-    bool ok = copyBytes(in, out) && ::fsync(out) == 0;
-    int saved = errno;
+    SafeFileWriter out(toPath);  // refuses a folder or a read-only target
+    bool ok = out.isOpen() && copyBytes(in, out);
     struct stat st;
     if (ok && ::fstat(in, &st) == 0) {
         struct timespec stamps[2] = {st.st_atim, st.st_mtim};
-        ::futimens(out, stamps);  // a copy keeps its last-write time
+        // A copy keeps its last-write time; a host that refuses leaves the copy's own time.
+        (void)::futimens(out.m_temporary->fd(), stamps);
     }
-    ok = ::close(out) == 0 && ok;
     ::close(in);
-    if (ok && ::rename(temp.c_str(), to->host.c_str()) != 0) {
-        saved = errno;
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        errno = saved ? saved : EIO;
-        return failErrno();
-    }
-    internal::copyAttributes(from->relative, to->relative);
+    if (!ok || !out.commit())
+        return false;  // the writer has set the last error and removed its temporary
+    // The copy is complete; attributes the store cannot take stay the new file's defaults.
+    (void)internal::copyAttributes(from->relative, to->relative);
     return true;
 }
 
@@ -345,7 +381,7 @@ bool createDirectory(const char16_t* devicePath) {
         return fail(kErrorPathNotFound);
     if (::mkdir(path->host.c_str(), 0755) != 0)
         return failErrno(true);
-    internal::forgetAttributes(path->relative);
+    (void)internal::forgetAttributes(path->relative);  // as for a new file in File::open
     return true;
 }
 
@@ -357,9 +393,15 @@ bool removeDirectory(const char16_t* devicePath) {
         return fail(kErrorDirectoryName);
     if (path->relative.empty() || path->relative.find('/') == std::string::npos)
         return fail(kErrorAccessDenied);  // the root and the drives stay
-    if (::rmdir(path->host.c_str()) != 0)
-        return failErrno(true);
-    internal::forgetAttributes(path->relative);
+    int failed = ::rmdir(path->host.c_str()) != 0 ? errno : 0;
+    if (failed == ENOTEMPTY || failed == EEXIST) {
+        // A folder that lists empty may still hold what a cut save left behind.
+        internal::sweepStaleSaveTemporaries(path->host);
+        failed = ::rmdir(path->host.c_str()) != 0 ? errno : 0;
+    }
+    if (failed != 0)
+        return fail(errorFromErrno(failed, true));
+    (void)internal::forgetAttributes(path->relative);  // as for deleteFile
     return true;
 }
 

@@ -1,4 +1,6 @@
-// Whole-file read and atomic replace of host files, with errno mapped to the last error.
+// Whole-file read and atomic replace of host files, with errno mapped to the last error. The
+// platform's stores are device files too: their writes count for a power cut and take the flash
+// drive's free space, where the device keeps its registry and file-system records.
 
 #include "platform/storage/host_files_internal.h"
 
@@ -9,9 +11,14 @@
 #include <cerrno>
 
 #include "platform/base/last_error.h"
+#include "platform/storage/device_write_internal.h"
+#include "platform/storage/disk_space_internal.h"
+#include "platform/storage/save_temporary_internal.h"
 
 namespace platform::internal {
 namespace {
+
+const std::string kStoresDrive = "FlashDisk";
 
 std::string folderOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
@@ -19,20 +26,6 @@ std::string folderOf(const std::string& path) {
 }
 
 }  // namespace
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t done = ::write(fd, data, size);
-        if (done < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += done;
-        size -= static_cast<std::size_t>(done);
-    }
-    return true;
-}
 
 HostFileStamp hostFileStamp(const std::string& path) {
     struct stat st;
@@ -77,29 +70,26 @@ bool writeHostFileAtomically(const std::string& path, const std::string& bytes) 
         setLastError(errorFromErrno(errno, true));
         return false;
     }
-    std::string temp = path + ".tmp-" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    sweepStaleSaveTemporaries(folder);  // the platform's folder is small: a look costs little
+    TemporaryBeside temporary;
+    if (!temporary.create(path)) {
         setLastError(errorFromErrno(errno));
         return false;
     }
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    int savedErrno = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        setLastError(errorFromErrno(savedErrno ? savedErrno : EIO));
+    std::size_t done = 0;
+    if (!writeToDeviceFile(temporary.fd(), kStoresDrive, bytes.data(), bytes.size(), done)) {
+        giveSpace(kStoresDrive, done);  // the temporary goes with what it held
         return false;
     }
-    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);  // the rename itself survives a power cut
-        ::close(dirFd);
+    uint64_t replaced = hostFileSize(path);
+    if (!temporary.commit()) {
+        uint32_t code = errorFromErrno(errno);
+        if (!temporary.renamed())
+            giveSpace(kStoresDrive, bytes.size());
+        setLastError(code);
+        return false;
     }
+    giveSpace(kStoresDrive, replaced);
     return true;
 }
 

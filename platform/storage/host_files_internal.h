@@ -1,6 +1,6 @@
 // Small host-file helpers for the platform's own files (attribute store, registry): whole-file
-// read, a full write, power-cut-safe replace, and a stamp that tells when another process changed
-// a file. Internal to libplatform.
+// read, power-cut-safe replace, and a stamp that tells when another process changed a file.
+// Internal to libplatform.
 #pragma once
 
 #include <cstddef>
@@ -20,12 +20,11 @@ struct HostFileStamp {
     }
 };
 
-// Writes every byte, going on after short writes and interruptions; errno is set on failure.
-bool writeAll(int fd, const char* data, std::size_t size);
 HostFileStamp hostFileStamp(const std::string& path);
 bool readHostFile(const std::string& path, std::string& bytes);
-// Writes a temporary file beside `path`, flushes it and renames it over `path`, creating the
-// folder when needed; on failure the old file stays whole and the last error is set.
+// Writes a save temporary beside `path`, syncs it, renames it over `path` and syncs the folder,
+// creating the folder when needed; on failure the old file stays whole and the last error is set
+// (112 when the flash drive's simulated free space is used up).
 bool writeHostFileAtomically(const std::string& path, const std::string& bytes);
 
 // Re-reads `path` into `value` through `parse` when its stamp differs from `stamp`, so a change

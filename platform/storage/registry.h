@@ -21,15 +21,18 @@ struct RegistryValue {
 
 // Each write replaces the store through a temporary file; false with the last error when the
 // store cannot be written (the old store stays whole) or a name is unusable (87).
-PLATFORM_API bool setRegistryValue(const std::u16string& key, const std::u16string& name,
-                                   const RegistryValue& value);
-PLATFORM_API bool setRegistryString(const std::u16string& key, const std::u16string& name,
-                                    const std::u16string& text);
-PLATFORM_API bool setRegistryDword(const std::u16string& key, const std::u16string& name,
-                                   uint32_t value);
+[[nodiscard]] PLATFORM_API bool setRegistryValue(const std::u16string& key,
+                                                 const std::u16string& name,
+                                                 const RegistryValue& value);
+[[nodiscard]] PLATFORM_API bool setRegistryString(const std::u16string& key,
+                                                  const std::u16string& name,
+                                                  const std::u16string& text);
+[[nodiscard]] PLATFORM_API bool setRegistryDword(const std::u16string& key,
+                                                 const std::u16string& name, uint32_t value);
 // Empty with last error 2 when the value is not there.
-PLATFORM_API std::optional<RegistryValue> registryValue(const std::u16string& key,
-                                                        const std::u16string& name);
-PLATFORM_API bool deleteRegistryValue(const std::u16string& key, const std::u16string& name);
+[[nodiscard]] PLATFORM_API std::optional<RegistryValue> registryValue(const std::u16string& key,
+                                                                      const std::u16string& name);
+[[nodiscard]] PLATFORM_API bool deleteRegistryValue(const std::u16string& key,
+                                                    const std::u16string& name);
 
 }  // namespace platform

@@ -1,14 +1,18 @@
 // Timings of the platform's hot paths: a large folder search, case-insensitive path
-// resolution and the tick count. Built with the Release flavour; not a test.
+// resolution (exact, mis-cased and missing names in a 10,000-entry folder), a safe save of a
+// settings file and the tick count. Built with the Release flavour; not a test.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/base/clock.h"
 #include "platform/storage/device_paths.h"
 #include "platform/storage/file_search.h"
+#include "platform/storage/safe_file_writer.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {
@@ -34,6 +38,9 @@ test::TempDeviceRoot& benchRoot() {
             folder += "/Level" + std::to_string(level);
             root.makeFolder(folder);
         }
+        root.makeFolder("FlashDisk/Settings");
+        // Folders changed a moment ago are read afresh on every lookup; let them settle.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return root;
 }
@@ -74,6 +81,35 @@ void ResolveFiveComponentsExactCase(benchmark::State& state) {
     }
 }
 BENCHMARK(ResolveFiveComponentsExactCase)->Unit(benchmark::kMicrosecond);
+
+// A name in another case, and one that is not there, in the 10,000-entry folder: each asks the
+// folder for names that match without regard to case.
+void LookUpInTenThousand(benchmark::State& state, const char16_t* path, bool exists) {
+    benchRoot();
+    for (auto _ : state) {
+        auto resolved = platform::resolveDevicePath(path);
+        if (!resolved || resolved->exists != exists)
+            state.SkipWithError("wrong answer");
+    }
+}
+BENCHMARK_CAPTURE(LookUpInTenThousand, MisCased, u"\\FlashDisk\\Big\\TRACK5001.TXT", true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LookUpInTenThousand, Missing, u"\\FlashDisk\\Big\\nothing.txt", false)
+    ->Unit(benchmark::kMicrosecond);
+
+// A 4 KB settings file saved whole: temporary, both syncs, rename.
+void ReplaceSettingsFile4K(benchmark::State& state) {
+    benchRoot();
+    std::string text;
+    while (text.size() < 4096)
+        text += "Setting" + std::to_string(text.size()) + "=value\r\n";
+    text.resize(4096);
+    for (auto _ : state) {
+        if (!platform::replaceFile(u"\\FlashDisk\\Settings\\settings.ini", text))
+            state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(ReplaceSettingsFile4K)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void TickCount(benchmark::State& state) {
     for (auto _ : state)

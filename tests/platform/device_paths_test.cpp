@@ -2,7 +2,14 @@
 
 #include "platform/storage/device_paths.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <VStrings>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "platform/base/last_error.h"
 #include "tests/support/temp_device_root.h"
@@ -94,6 +101,40 @@ TEST_F(DevicePaths, UnsafeOrMalformedPathsAreRefused) {
     EXPECT_EQ(platform::lastError(), 161u);
     // Climbing up and back down inside the root is fine.
     EXPECT_TRUE(resolveDevicePath(u"\\FlashDisk\\..\\SD Card\\x"));
+}
+
+// Lookups of names in another case go through a per-folder index; every change another
+// process makes must show at once: changes quicker than the file system's clock step, and a
+// change whose folder had its modification time put back by a tool.
+TEST_F(DevicePaths, CaseBlindLookupSeesEveryChangeToTheFolder) {
+    for (int i = 0; i < 300; ++i)
+        root.writeFile("FlashDisk/Big/Track" + std::to_string(i) + ".mp3", "");
+    auto resolved = [](const std::string& name) {
+        auto path = resolveDevicePath(u"\\flashdisk\\BIG\\" + utf8ToUtf16(name));
+        return path && path->exists ? path->relative : std::string("(none)");
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the folder has settled
+    EXPECT_EQ(resolved("TRACK7.MP3"), "FlashDisk/Big/Track7.mp3");
+    for (int i = 0; i < 50; ++i) {
+        std::string n = std::to_string(i);
+        root.writeFile("FlashDisk/Big/New" + n + ".txt", "");
+        EXPECT_EQ(resolved("NEW" + n + ".TXT"), "FlashDisk/Big/New" + n + ".txt");
+        std::filesystem::remove(root.host("FlashDisk/Big/Track" + n + ".mp3"));
+        EXPECT_EQ(resolved("TRACK" + n + ".MP3"), "(none)");
+        std::string renamed = std::to_string(100 + i);
+        std::filesystem::rename(root.host("FlashDisk/Big/Track" + renamed + ".mp3"),
+                                root.host("FlashDisk/Big/TRACK" + renamed + ".mp3"));
+        EXPECT_EQ(resolved("track" + renamed + ".mp3"), "FlashDisk/Big/TRACK" + renamed + ".mp3");
+    }
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(resolved("TRACK200.MP3"), "FlashDisk/Big/Track200.mp3");  // indexed and trusted
+    struct stat before;
+    ASSERT_EQ(::stat(root.host("FlashDisk/Big").c_str(), &before), 0);
+    root.writeFile("FlashDisk/Big/Late.txt", "");
+    struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, root.host("FlashDisk/Big").c_str(), times, 0), 0);
+    EXPECT_EQ(resolved("LATE.TXT"), "FlashDisk/Big/Late.txt");
 }
 
 TEST_F(DevicePaths, DevicePathOfHostPathUnderTheRoot) {

@@ -55,6 +55,11 @@ TEST(Options, BadValuesAreRefused) {
         {"--free", "SD Card"},
         {"--free", "=5"},
         {"--free", "SD=-1"},
+        {"--free", "SD= 1"},
+        {"--power-cut-after", "-1"},
+        {"--power-cut-after", "1e3"},
+        {"--power-cut-after", ""},
+        {"--power-cut-after", "99999999999999999999999"},
         {"--root"},
         {"--verbose=1"},
     };

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <vector>
 
@@ -245,6 +246,35 @@ TEST_F(PlatformDemo, RecordTakesTheSourceAtItsOwnFormatOnly) {
     }
 }
 
+// A save that does not fit says so with the device's code and leaves the old file and nothing
+// else; a cut save ends with the power cut's status and leaves the old file too.
+TEST_F(PlatformDemo, SaveFailsWholeOnAFullDriveOrAPowerCut) {
+    m_root.writeFile("FlashDisk/Notes/a.txt", "old");
+    const std::string text = "thirteen char";
+    const struct {
+        std::vector<std::string> options;
+        int status;
+        std::string out, content;
+    } rows[] = {
+        {{"--free", "FlashDisk=12"}, 1, "save: failed, error 112\n", "old"},
+        {{"--power-cut-after", "12"}, 91, "", "old"},
+        {{"--free", "flashdisk=13", "--power-cut-after", "13"}, 0, "save: 13 bytes\n", text},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> args{"--root", R};
+        args.insert(args.end(), row.options.begin(), row.options.end());
+        args.insert(args.end(), {"save", "\\flashdisk\\notes\\A.TXT", text});
+        DemoRun r = run(args);
+        EXPECT_EQ(r.status, row.status) << row.options[0] << r.err;
+        EXPECT_EQ(r.out, row.out) << row.options[0];
+        EXPECT_EQ(m_root.readFile("FlashDisk/Notes/a.txt"), row.content) << row.options[0];
+        if (row.status == 91)
+            continue;  // a cut leaves its temporary on the host, unlisted, as a real one would
+        auto entries = std::filesystem::directory_iterator(m_root.host("FlashDisk/Notes"));
+        EXPECT_EQ(std::distance(begin(entries), end(entries)), 1) << row.options[0];
+    }
+}
+
 TEST_F(PlatformDemo, BadUsageExitsTwoWithUsage) {
     const struct {
         std::vector<std::string> args;
@@ -260,6 +290,8 @@ TEST_F(PlatformDemo, BadUsageExitsTwoWithUsage) {
         {{"cue"}, "cue needs one NAME"},
         {{"record"}, "record needs --out"},
         {{"--timing", "tone"}, "--timing takes no command"},
+        {{"save", "\\FlashDisk\\a.txt"}, "save needs DEVICE-PATH and TEXT"},
+        {{"--power-cut-after", "-5", "save", "\\FlashDisk\\a.txt", "x"}, "--power-cut-after needs"},
     };
     for (const auto& row : rows) {
         DemoRun r = run(row.args);

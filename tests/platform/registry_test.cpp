@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/base/last_error.h"
+#include "platform/storage/attributes.h"
+#include "platform/storage/disk_space.h"
+#include "platform/storage/files.h"
 #include "platform/base/settings.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
@@ -67,6 +72,25 @@ TEST_F(Registry, DamagedStoreKeepsItsGoodLines) {
     ASSERT_TRUE(setRegistryDword(u"HKLM\\A", u"Other", 2));
     EXPECT_EQ(root.readFile(".platform/registry"),
               "HKLM\\A\tGood\t4\t01000000\nHKLM\\A\tOther\t4\t02000000\n");
+}
+
+// The stores live in the flash drive: when it is full a write fails with the drive's code and
+// the stores stay as they were, with no temporary beside them.
+TEST_F(Registry, AFullFlashDriveRefusesStoreWritesAndKeepsTheStores) {
+    root.writeFile(".platform/registry", "HKLM\\A\tGood\t4\t01000000\n");
+    root.writeFile("FlashDisk/a.txt", "a");
+    sim::setRoot(root.path());
+    sim::setFreeSpace(u"FlashDisk", 10);
+    EXPECT_FALSE(setRegistryString(u"HKLM\\A", u"Name", u"a text too long for the drive"));
+    EXPECT_EQ(lastError(), kErrorDiskFull);
+    EXPECT_FALSE(setFileAttributes(u"\\FlashDisk\\a.txt", kAttributeHidden));
+    EXPECT_EQ(lastError(), kErrorDiskFull);
+    sim::clearFreeSpace();
+    EXPECT_EQ(root.readFile(".platform/registry"), "HKLM\\A\tGood\t4\t01000000\n");
+    EXPECT_FALSE(root.exists(".platform/attributes"));
+    auto entries = std::filesystem::directory_iterator(root.host(".platform"));
+    EXPECT_EQ(std::distance(begin(entries), end(entries)), 1);
+    EXPECT_EQ(fileAttributes(u"\\FlashDisk\\a.txt"), kAttributeArchive);
 }
 
 }  // namespace

@@ -1,0 +1,211 @@
+// The power-cut loop: the length of a whole save found by halving (a cut at N completes exactly
+// when the save writes at most N bytes), then one run per position, each checked.
+
+#include "tests/support/power_cut_loop.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/storage/file_search.h"
+#include "platform/storage/files.h"
+#include "platform/storage/power_cut.h"
+#include "tests/support/child_process.h"
+
+extern char** environ;
+
+namespace test {
+namespace {
+
+constexpr uint64_t kEveryPositionUpTo = 64 * 1024;
+constexpr uint64_t kEdgePositions = 100;
+constexpr uint64_t kSpreadPositions = 800;
+constexpr uint64_t kLongestSave = uint64_t{1} << 40;  // a save that never ends is a fault
+constexpr char kCutVariable[] = "VONDREL_POWER_CUT_AFTER";
+
+using Listing = std::vector<std::vector<std::u16string>>;
+
+Listing listingOf(const std::vector<std::u16string>& folders) {
+    Listing all;
+    for (const std::u16string& folder : folders) {
+        std::vector<std::u16string> names;
+        platform::FileSearch search;
+        platform::FindData entry;
+        std::u16string pattern = folder + u"\\*";
+        for (bool more = search.start(pattern.c_str(), entry); more; more = search.next(entry))
+            names.push_back(entry.name);
+        all.push_back(std::move(names));
+    }
+    return all;
+}
+
+std::string describe(const std::optional<std::string>& content) {
+    if (!content)
+        return "(missing)";
+    std::string shown = content->substr(0, 60);
+    return "\"" + shown + (content->size() > 60 ? "...\"" : "\"") + " (" +
+           std::to_string(content->size()) + " bytes)";
+}
+
+int runOnce(const PowerCutLoop& loop, std::optional<uint64_t> cutAfter) {
+    loop.restoreOld();
+    return loop.run(cutAfter);
+}
+
+// The smallest cut that lets the save complete: its length in bytes. False when even the
+// longest cut does not let it complete.
+bool findLength(const PowerCutLoop& loop, uint64_t& length, std::vector<std::string>& faults) {
+    if (runOnce(loop, 0) == 0) {
+        length = 0;
+        return true;
+    }
+    uint64_t low = 0, high = 1;  // a cut at `low` ends the save early
+    while (runOnce(loop, high) != 0) {
+        low = high;
+        high *= 2;
+        if (high > kLongestSave) {
+            faults.push_back("the save never completes, even cut after " +
+                             std::to_string(kLongestSave) + " bytes");
+            return false;
+        }
+    }
+    while (high - low > 1) {
+        uint64_t middle = low + (high - low) / 2;
+        (runOnce(loop, middle) == 0 ? high : low) = middle;
+    }
+    length = high;
+    return true;
+}
+
+}  // namespace
+
+SaveRun programSave(std::vector<std::string> argv) {
+    return [argv](std::optional<uint64_t> cutAfter) -> int {
+        std::vector<std::string> environment;
+        std::size_t nameLength = std::strlen(kCutVariable);
+        for (char** entry = environ; *entry; ++entry) {
+            if (std::strncmp(*entry, kCutVariable, nameLength) != 0 || (*entry)[nameLength] != '=')
+                environment.push_back(*entry);
+        }
+        if (cutAfter)
+            environment.push_back(std::string(kCutVariable) + "=" + std::to_string(*cutAfter));
+        std::vector<char*> envp;
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> args = argv;
+        std::vector<char*> argp;
+        for (std::string& arg : args)
+            argp.push_back(arg.data());
+        argp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        int status = 0;
+        int result = -1;
+        if (posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data()) == 0 &&
+            waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+            result = WEXITSTATUS(status);
+        posix_spawn_file_actions_destroy(&actions);
+        return result;
+    };
+}
+
+SaveRun forkedSave(std::function<bool()> save) {
+    return [save](std::optional<uint64_t> cutAfter) {
+        return runInChildProcess([&] {
+            if (cutAfter)
+                platform::sim::setPowerCutAfter(*cutAfter);
+            else
+                platform::sim::clearPowerCut();
+            return save();
+        });
+    };
+}
+
+std::vector<uint64_t> powerCutPositions(uint64_t bytesWritten) {
+    std::vector<uint64_t> positions;
+    if (bytesWritten <= kEveryPositionUpTo) {
+        for (uint64_t n = 0; n < bytesWritten; ++n)
+            positions.push_back(n);
+        return positions;
+    }
+    uint64_t middle = bytesWritten - 2 * kEdgePositions;  // positions strictly between the edges
+    for (uint64_t n = 0; n < kEdgePositions; ++n)
+        positions.push_back(n);
+    for (uint64_t i = 1; i <= kSpreadPositions; ++i)
+        positions.push_back(kEdgePositions - 1 + middle * i / (kSpreadPositions + 1));
+    for (uint64_t n = bytesWritten - kEdgePositions; n < bytesWritten; ++n)
+        positions.push_back(n);
+    return positions;
+}
+
+PowerCutOutcome runPowerCutLoop(const PowerCutLoop& loop) {
+    PowerCutOutcome outcome;
+    auto fault = [&](const std::string& where, const std::string& what) {
+        outcome.faults.push_back(where + ": " + what);
+    };
+
+    loop.restoreOld();
+    std::optional<std::string> start = loop.readBack();
+    if (start != loop.oldVersion)
+        fault("before the save", "the old version reads as " + describe(start));
+    Listing before = listingOf(loop.listedFolders);
+
+    int status = runOnce(loop, std::nullopt);
+    std::optional<std::string> saved = loop.readBack();
+    if (status != 0)
+        fault("a whole save", "exit status " + std::to_string(status));
+    if (saved != loop.newVersion)
+        fault("a whole save", "the file reads as " + describe(saved));
+    Listing after = listingOf(loop.listedFolders);
+    if (!outcome.faults.empty() || !findLength(loop, outcome.bytesWritten, outcome.faults))
+        return outcome;
+    if (outcome.bytesWritten == 0) {
+        fault("a whole save", "nothing was written, so no cut can happen");
+        return outcome;
+    }
+
+    for (uint64_t cut : powerCutPositions(outcome.bytesWritten)) {
+        std::string where = "cut after " + std::to_string(cut) + " of " +
+                            std::to_string(outcome.bytesWritten) + " bytes";
+        status = runOnce(loop, cut);
+        std::optional<std::string> now = loop.readBack();
+        if (status != platform::kPowerCutExitStatus)
+            fault(where, "exit status " + std::to_string(status) + ", not the cut's");
+        else
+            ++outcome.cuts;
+        if (now == loop.oldVersion)
+            ++outcome.readOld;
+        else if (now == loop.newVersion)
+            ++outcome.readNew;
+        else
+            fault(where, "the file reads as " + describe(now));
+        Listing listed = listingOf(loop.listedFolders);
+        if (listed != before && listed != after)
+            fault(where, "a folder lists neither the names before nor those after the save");
+    }
+    return outcome;
+}
+
+std::optional<std::string> readDeviceFile(const std::u16string& path) {
+    platform::File file = platform::File::open(path.c_str(), platform::Access::Read,
+                                               platform::Disposition::OpenExisting);
+    if (!file.isOpen())
+        return std::nullopt;
+    std::string bytes;
+    char buffer[16384];
+    uint32_t done = 0;
+    while (file.read(buffer, sizeof buffer, &done) && done > 0)
+        bytes.append(buffer, done);
+    return bytes;
+}
+
+}  // namespace test
