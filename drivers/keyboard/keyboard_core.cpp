@@ -1,6 +1,7 @@
 // The chord reader. Its accumulators are per call; only the press time and the digit mode are
 // kept between calls, atomically, since the shell reads keys from two threads.
 
+#include <KeyCode.h>
 #include <atomic>
 #include <cmath>
 
@@ -78,7 +79,6 @@ uint8_t oneHandMapping(uint8_t chord, int mode, bool secondHalf) {
 }  // namespace
 
 KeySample sampleFromLevels(const bool levels[12]) {
-    static const uint16_t kExtraBits[3] = {0x1000, 0x8000, 0x4000};
     KeySample s;
     for (int dot = 0; dot < 8; ++dot) {
         if (!levels[dot])
@@ -86,10 +86,10 @@ KeySample sampleFromLevels(const bool levels[12]) {
     }
     for (int i = 0; i < 3; ++i) {
         if (!levels[8 + i])
-            s.extras |= kExtraBits[i];
+            s.extras |= kLowActiveExtraKeys[i];
     }
     if (levels[11])
-        s.extras |= 0x2000;
+        s.extras |= kExtraKeyPower;
     return s;
 }
 
@@ -142,12 +142,13 @@ int readChord(const KeyboardFamily& family, int limit, int mode) {
                 continue;
             }
             if (modifierPending) {
+                // The modifier's rows give the bits of the three low-active extra keys.
                 if (chord & (kDot1 | kDot4))
-                    modifier |= 0x1000;
+                    modifier |= kExtraKeyNext;
                 if (chord & (kDot2 | kDot5))
-                    modifier |= 0x8000;
+                    modifier |= kExtraKeyPause;
                 if (chord & (kDot3 | kDot6))
-                    modifier |= 0x4000;
+                    modifier |= kExtraKeyPrevious;
                 modifierPending = false;
                 continue;
             }
@@ -216,7 +217,8 @@ int readBraille(const KeyboardFamily& family, int limit, int mode) {
 }
 
 int readAudioKey(const KeyboardFamily& family, unsigned polls) {
-    static const int kCodes[4] = {0, 0x1000, 0x4000, 0x8000};
+    // The second and third keys swap places against getc_klaw's bits.
+    static const int kCodes[4] = {0, kExtraKeyNext, kExtraKeyPrevious, kExtraKeyPause};
     constexpr uint32_t kPollMs = 10;
     int previous = family.readAudioKeys();
     int key = 0;

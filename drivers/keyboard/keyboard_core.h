@@ -17,14 +17,14 @@ constexpr uint8_t kRightHand = kDot4 | kDot5 | kDot6 | kDot8;
 
 struct KeySample {
     uint8_t chord = 0;    // ChordMask
-    uint16_t extras = 0;  // 0x1000, 0x8000, 0x4000 (low-active keys) and 0x2000
+    uint16_t extras = 0;  // the extra-key bits of KeyCode.h
     bool held() const { return chord || extras; }
     bool operator==(const KeySample& o) const { return chord == o.chord && extras == o.extras; }
     bool operator!=(const KeySample& o) const { return !(*this == o); }
 };
 
-// A sample from the levels of the twelve key inputs in the order dots 1-8, the extras 0x1000,
-// 0x8000, 0x4000 (low when pressed) and the power key 0x2000 (high when pressed).
+// A sample from the levels of the twelve key inputs in the order dots 1-8, the low-active extra
+// keys in kLowActiveExtraKeys order (low when pressed) and the power key (high when pressed).
 KeySample sampleFromLevels(const bool levels[12]);
 
 struct KeyboardFamily {

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <KeyCode.h>
 #include <array>
 #include <cinttypes>
 #include <cstdlib>
@@ -134,16 +135,15 @@ bool keyPinLevel(const BoardState& s, int pin, bool connector, bool& level) {
     }
     if (connector)
         return false;
-    static const uint16_t kExtraBits[3] = {0x1000, 0x8000, 0x4000};
     for (int i = 0; i < 3; ++i) {
         if (w.extras[i] == pin) {
-            level = !(s.extras & kExtraBits[i]);
+            level = !(s.extras & kLowActiveExtraKeys[i]);
             return true;
         }
     }
     for (int power : w.powerKeys) {
         if (power == pin) {
-            level = (s.extras & 0x2000) != 0;
+            level = (s.extras & kExtraKeyPower) != 0;
             return true;
         }
     }
@@ -361,12 +361,12 @@ uint32_t MemoryWindow::read32(uint32_t offset) const {
         return 0;
     if (m_physical == kGpioRegisterWindow && offset == kGpioLevelRegister) {
         uint32_t level = 0;
-        if (!(s.extras & 0x1000))
-            level |= 0x1000;
-        if (!(s.extras & 0x8000))
-            level |= 0x400;
-        if (!(s.extras & 0x4000))
-            level |= 0x200;
+        if (!(s.extras & kExtraKeyNext))
+            level |= kGpioLevelNextBit;
+        if (!(s.extras & kExtraKeyPause))
+            level |= kGpioLevelPauseBit;
+        if (!(s.extras & kExtraKeyPrevious))
+            level |= kGpioLevelPreviousBit;
         return level;
     }
     return s.windows[m_physical][offset / 4];
@@ -485,7 +485,10 @@ void setKeysDown(uint8_t dots, uint16_t extras) {
     static const struct {
         uint16_t bit;
         const char* name;
-    } kExtras[] = {{0x1000, "next"}, {0x8000, "pause"}, {0x4000, "prev"}, {0x2000, "power"}};
+    } kExtras[] = {{kExtraKeyNext, "next"},
+                   {kExtraKeyPause, "pause"},
+                   {kExtraKeyPrevious, "prev"},
+                   {kExtraKeyPower, "power"}};
     for (const auto& extra : kExtras) {
         if (extras & extra.bit)
             held += (held.empty() ? "" : " ") + std::string(extra.name);
@@ -494,7 +497,7 @@ void setKeysDown(uint8_t dots, uint16_t extras) {
         std::lock_guard<std::mutex> lock(g_mutex);
         BoardState& s = state();
         s.dots = dots;
-        s.extras = extras & 0xF000;
+        s.extras = extras & kExtraKeyBits;
     }
     logLine("keys " + (held.empty() ? std::string("up") : held));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <Gorsen>
+#include <KeyCode.h>
 #include <cstdint>
 
 #include "platform/board/board.h"
@@ -44,13 +45,13 @@ const KeyCase kCases[] = {
      Read::Getc,
      "press 14\npress 12\npress 1",
      {0x63, 0x66}},
-    {"mode1_extra_ends_at_once", nullptr, 1, Read::Getc, "press 1 next", {0x1061}},
+    {"mode1_extra_ends_at_once", nullptr, 1, Read::Getc, "press 1 next", {kExtraKeyNext | 'a'}},
     {"extras_alone",
      nullptr,
      0,
      Read::Getc,
      "press next\npress pause\npress prev\npress power",
-     {0x1000, 0x8000, 0x4000, 0x2000}},
+     {kExtraKeyNext, kExtraKeyPause, kExtraKeyPrevious, kExtraKeyPower}},
     {"getb_number_sign",
      nullptr,
      0,
@@ -77,7 +78,7 @@ const KeyCase kCases[] = {
      0,
      Read::Audio,
      "press next for 100\nwait 100\npress pause for 100\nwait 100\npress prev for 100",
-     {0x1000, 0x4000, 0x8000}},
+     {kExtraKeyNext, kExtraKeyPrevious, kExtraKeyPause}},  // second and third swapped
 };
 
 class Keyboard : public ::testing::TestWithParam<std::tuple<const char*, KeyCase>> {
@@ -150,7 +151,7 @@ TEST_F(Keyboard, PressTimeIsMillisecondsAndStatusIsImmediate) {
         EXPECT_NEAR(held, 1500, 150) << name;
         ASSERT_TRUE(platform::sim::setKeyScript("down 12 pause", error));
         auto status = symbol<decltype(&status_klaw)>(lib, "status_klaw");
-        EXPECT_EQ(status() & 0xFFFF, 0x8062) << name;
+        EXPECT_EQ(status() & 0xFFFF, kExtraKeyPause | 'b') << name;
         ASSERT_TRUE(platform::sim::setKeyScript("up all", error));
         EXPECT_EQ(status(), 0) << name;
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <KeyCode.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -313,7 +314,7 @@ TEST_F(Tools, TerminalNotationReadsLikeAScript) {
     EXPECT_EQ(out[0].substr(0, 6), "0x0062");
     EXPECT_EQ(out[1].substr(0, 6), "0x0061");
     EXPECT_NEAR(std::stoi(out[1].substr(7)), 1500, 150);
-    EXPECT_EQ(out[2].substr(0, 6), "0x2000");
+    EXPECT_EQ(std::stoi(out[2].substr(0, 6), nullptr, 16), kExtraKeyPower);
 }
 
 // A hundred scripted chords at a high time scale: none lost, none doubled.
