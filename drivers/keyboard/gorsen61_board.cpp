@@ -110,7 +110,10 @@ void Open_GPIO() {
     g_open = true;
 }
 
-void Close_GPIO() {}
+// The GPIO access stays open; only a key read in progress ends.
+void Close_GPIO() {
+    stopKeyReads();
+}
 
 void power_off() {
     if (g_open)

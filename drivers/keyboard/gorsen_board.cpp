@@ -216,6 +216,7 @@ void Open_GPIO() {
 }
 
 void Close_GPIO() {
+    stopKeyReads();
     if (!g_open)
         return;
     g_open = false;

@@ -43,11 +43,17 @@ void parseChordTable(const std::string& bytes, int16_t table[256]);
 
 int16_t* chordTable();  // the library's 256 entries
 void loadChordTable(const char16_t* folder);
+// Every wait of a read is bounded: the caller's limit for the release and the press, and a
+// minute for the hold (a stuck key gives 0, never a code).
 int readChord(const KeyboardFamily& family, int limit, int mode);
 int readBraille(const KeyboardFamily& family, int limit, int mode);
 int pressTime();
 int keyStatus(const KeyboardFamily& family);
 int readAudioKey(const KeyboardFamily& family, unsigned polls);
+// Ends every chord and audio-key read in progress on any thread: each returns 0 (no key) at its
+// next poll. Reads begun later are not affected. Close_GPIO of both libraries calls it, so a
+// thread reading keys can be stopped and joined while a key is held.
+void stopKeyReads();
 
 // The capital of a code, with the Polish and Western letters of the device's codes.
 int capitalise(int code);

@@ -157,6 +157,34 @@ TEST_F(Keyboard, PressTimeIsMillisecondsAndStatusIsImmediate) {
     }
 }
 
+// A stuck key ends the read after a minute of holding, with no key and the last press time
+// kept; the next read waits for its release within the caller's limit.
+TEST_F(Keyboard, StuckKeyEndsTheReadAfterAMinute) {
+    for (const char* name : {"Gorsen61", "Gorsen"}) {
+        SCOPED_TRACE(name);
+        void* lib = open(name);
+        platform::sim::setTimeScale(200);
+        std::string error;
+        ASSERT_TRUE(
+            platform::sim::setKeyScript("wait 40\npress 1 for 100\nwait 100\ndown 2", error))
+            << error;
+        auto getc = symbol<decltype(&getc_klaw)>(lib, "getc_klaw");
+        auto pressTime = symbol<decltype(&getc_klaw_press_time)>(lib, "getc_klaw_press_time");
+        EXPECT_EQ(getc(1000, 0), 0x61);
+        const int pressed = pressTime();
+        const double start = platform::deviceElapsedMs();
+        KeyRead stuck(lib, 1000);
+        EXPECT_EQ(stuck.result(30000), std::optional<int>(0));
+        const double held = platform::deviceElapsedMs() - start;
+        EXPECT_GE(held, 60000);
+        EXPECT_LT(held, 120000);
+        EXPECT_EQ(pressTime(), pressed);
+        EXPECT_EQ(getc(20, 0), 0);
+        platform::sim::clearKeyScript();
+        platform::sim::setTimeScale(4);
+    }
+}
+
 // A table that cannot be read changes nothing.
 TEST_F(Keyboard, MissingTableKeepsTheTable) {
     void* lib = open("Gorsen61");
