@@ -287,15 +287,18 @@ std::unique_ptr<I2cBus> I2cBus::open(const char16_t* name) {
     return std::unique_ptr<I2cBus>(new I2cBus);
 }
 
+// A refused value leaves the parameter as it was, so the next access still reaches the chip and
+// register last accepted, never one cut from the refused value.
 bool I2cBus::setParameter(const char* name, uint32_t value) {
-    std::string key = name ? name : "";
-    if (key == "SlaveAddr")
-        m_slave = static_cast<uint8_t>(value);
-    else if (key == "RegisterAddr")
-        m_register = static_cast<uint8_t>(value);
-    else if (key != "BitRateHz")
+    const std::string key = name ? name : "";
+    if (key == "BitRateHz")
+        return true;
+    if (key != "SlaveAddr" && key != "RegisterAddr")
         return false;
-    return value <= 0xFF || key == "BitRateHz";
+    if (value > 0xFF)
+        return false;
+    (key == "SlaveAddr" ? m_slave : m_register) = static_cast<uint8_t>(value);
+    return true;
 }
 
 bool I2cBus::readByte(uint8_t& value) {
