@@ -84,7 +84,7 @@ const KeyCase kCases[] = {
 class Keyboard : public ::testing::TestWithParam<std::tuple<const char*, KeyCase>> {
 protected:
     void SetUp() override {
-        installDevice(root.path());
+        installDevice(m_root.path());
         platform::sim::setTimeScale(4);
     }
     void TearDown() override {
@@ -103,7 +103,7 @@ protected:
         return library;
     }
 
-    test::TempDeviceRoot root;
+    test::TempDeviceRoot m_root;
 };
 
 TEST_P(Keyboard, ScriptGivesCodes) {
