@@ -17,8 +17,6 @@ namespace zeffan {
 
 namespace {
 
-unsigned g_backslashCount = 0;  // variables named from '\'; cleared by the reset
-
 bool isBlank(char16_t c) {
     return c <= 0x20;
 }
@@ -265,8 +263,6 @@ bool EquationParser::takeOperand() {
         if (name.size() > kMaxVariableName)
             return fail("Nazwa zmiennej '" + utf16ToUtf8(std::u16string(name)) +
                         "' jest dłuższa niż 31 znaków\n");
-        if (name[0] == u'\\')
-            ++g_backslashCount;
         variable = variableNamed(m_variables, name);
         if (!variable)
             return false;
@@ -336,7 +332,7 @@ EquationNode* EquationParser::parse() {
     m_root = newEquationNode();
     if (!m_root)
         return nullptr;
-    m_root->definition = &operation(kRootOperation).notations.front();
+    m_root->definition = &operation(OperationId::Root).notations.front();
     m_current = m_root;
     m_pos = m_from;
     while (true) {
@@ -370,7 +366,7 @@ EquationNode* EquationParser::parse() {
                 return nullptr;
             m_pos += static_cast<int>(infixLength);
         } else {
-            if (filled && !insertInfix(&operation(kMulOperation).notations.front()))
+            if (filled && !insertInfix(&operation(OperationId::Mul).notations.front()))
                 return nullptr;
             if (prefixed ? !openPrefixed(prefixed, prefixedLength) : !takeOperand())
                 return nullptr;
@@ -415,10 +411,6 @@ std::string describeTree(const EquationNode* node) {
     for (int i = 0; i < node->operation().operandCount; ++i)
         text += "|" + describeOperand(node->operands[i]);
     return text + "}";
-}
-
-void clearBackslashCount() {
-    g_backslashCount = 0;
 }
 
 }  // namespace zeffan

@@ -15,6 +15,4 @@ EquationNode* parseEquation(const char16_t* text, int from, int to, MathVariable
 // The bracketed form of a tree for the trace: {f:name|...}, {c:name}, {v:name}, {u:name}, 1.0.
 std::string describeTree(const EquationNode* node);
 
-void clearBackslashCount();
-
 }  // namespace zeffan

@@ -13,11 +13,33 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-bool takesAngle(uint32_t id) {
-    return id == 20 || id == 21 || (id >= 25 && id <= 30);
+// The trigonometric and hyperbolic functions take their argument in the angle unit; the inverse
+// trigonometric ones give their result in it.
+bool takesAngle(OperationId id) {
+    switch (id) {
+        case OperationId::Cos:
+        case OperationId::Cosh:
+        case OperationId::Sin:
+        case OperationId::Sinh:
+        case OperationId::Tan:
+        case OperationId::Tanh:
+        case OperationId::Cot:
+        case OperationId::Coth:
+            return true;
+        default:
+            return false;
+    }
 }
-bool givesAngle(uint32_t id) {
-    return id >= 16 && id <= 19;
+bool givesAngle(OperationId id) {
+    switch (id) {
+        case OperationId::Acos:
+        case OperationId::Asin:
+        case OperationId::Atan:
+        case OperationId::Atan2:
+            return true;
+        default:
+            return false;
+    }
 }
 
 double evaluateNode(const EquationNode* node, AngleUnit unit, bool& complete);
@@ -48,103 +70,104 @@ double evaluateNode(const EquationNode* node, AngleUnit unit, bool& complete) {
 
 }  // namespace
 
-double applyOperation(uint32_t id, double a, double b, AngleUnit unit) {
+double applyOperation(OperationId id, double a, double b, AngleUnit unit) {
     const bool degrees = unit == AngleUnit::Degrees;
     if (degrees && takesAngle(id))
         a = a / 180 * kPi;
     double integral = 0;
-    double result;
+    double result = a;  // brackets, the plus sign and the root pass their operand on
     switch (id) {
-        case 1:
+        case OperationId::ClosedFormula:
+        case OperationId::PlusSign:
+        case OperationId::Root:
+            break;
+        case OperationId::Frac:
             result = a / b;
             break;
-        case 2:
+        case OperationId::Mul:
             result = a * b;
             break;
-        case 3:
+        case OperationId::Plus:
             result = a + b;
             break;
-        case 5:
+        case OperationId::Minus:
             result = a - b;
             break;
-        case 6:
+        case OperationId::MinusSign:
             result = -1 * a;
             break;
-        case 7:
+        case OperationId::Sqrt:
             result = std::sqrt(a);
             break;
-        case 8:
+        case OperationId::Sqn:
             result = std::pow(b, 1 / a);
             break;
-        case 9:
+        case OperationId::Pow:
             result = std::pow(a, b);
             break;
-        case 10:
+        case OperationId::Abs:
             result = std::fabs(a);
             break;
-        case 11:
+        case OperationId::Mod:
             result = std::modf(a, &integral);
             break;
-        case 12:
+        case OperationId::Int:
             result = std::trunc(a);
             break;
-        case 13:
+        case OperationId::Fmod:
             result = std::fmod(a, b);
             break;
-        case 14:
+        case OperationId::Floor:
             result = std::floor(a);
             break;
-        case 15:
+        case OperationId::Ceil:
             result = std::ceil(a);
             break;
-        case 16:
+        case OperationId::Acos:
             result = std::acos(a);
             break;
-        case 17:
+        case OperationId::Asin:
             result = std::asin(a);
             break;
-        case 18:
+        case OperationId::Atan:
             result = std::atan(a);
             break;
-        case 19:
+        case OperationId::Atan2:
             result = std::atan2(a, b);
             break;
-        case 20:
+        case OperationId::Cos:
             result = std::cos(a);
             break;
-        case 21:
+        case OperationId::Cosh:
             result = std::cosh(a);
             break;
-        case 22:
+        case OperationId::Exp:
             result = std::exp(a);
             break;
-        case 23:
+        case OperationId::Log:
             result = std::log(a);
             break;
-        case 24:
+        case OperationId::Log10:
             result = std::log10(a);
             break;
-        case 25:
+        case OperationId::Sin:
             result = std::sin(a);
             break;
-        case 26:
+        case OperationId::Sinh:
             result = std::sinh(a);
             break;
-        case 27:
+        case OperationId::Tan:
             result = std::tan(a);
             break;
-        case 28:
+        case OperationId::Tanh:
             result = std::tanh(a);
             break;
-        case 29:
+        case OperationId::Cot:
             result = 1 / std::tan(a);
             break;
-        case 30:
+        case OperationId::Coth:
             result = std::cosh(a) / std::sinh(a);
             break;
-        default:
-            result = a;
-            break;  // brackets, the plus sign and the root
     }
     if (degrees && givesAngle(id))
         result = result * 180 / kPi;

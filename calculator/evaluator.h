@@ -11,7 +11,7 @@ enum class AngleUnit { Radians, Degrees };
 // True when every variable had a value; `value` is then the tree's value (else untouched).
 bool evaluateEquation(const EquationNode* root, AngleUnit unit, double& value);
 
-// The value of operation `id` for operands a and b.
-double applyOperation(uint32_t id, double a, double b, AngleUnit unit);
+// The value of operation `id` for operands a and b (b unused by one-operand operations).
+double applyOperation(OperationId id, double a, double b, AngleUnit unit);
 
 }  // namespace zeffan

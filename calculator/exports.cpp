@@ -35,7 +35,6 @@ void buildCharSets() {
 // Every variable and tree handed out before becomes invalid.
 void startCalculation() {
     rewindPools();
-    clearBackslashCount();
     forgetFormulas();
 }
 

@@ -74,7 +74,7 @@ void restoreBuiltInOperations() {
     for (uint32_t id = 0; id < kOperationCount; ++id) {
         const BuiltIn& row = kBuiltIns[id];
         MathOperation& op = g_operations[id];
-        op.id = id;
+        op.id = static_cast<OperationId>(id);
         op.name = row.name;
         op.operandCount = row.operands;
         op.priority = row.priority;
@@ -89,14 +89,14 @@ void restoreBuiltInOperations() {
     invalidateNotationLists();
 }
 
-MathOperation& operation(uint32_t id) {
+MathOperation& operation(OperationId id) {
     ensureBuiltIns();
-    return g_operations[id < kOperationCount ? id : kRootOperation];
+    return g_operations[indexOf(id)];
 }
 
 MathOperation* findOperationByName(const std::u16string& name) {
     ensureBuiltIns();
-    for (uint32_t id = 0; id < kRootOperation; ++id) {
+    for (uint32_t id = 0; id < indexOf(OperationId::Root); ++id) {
         if (compareNoCase(name.c_str(), utf8ToUtf16(g_operations[id].name).c_str()) == 0)
             return &g_operations[id];
     }
@@ -118,7 +118,7 @@ const NotationLists& notationLists() {
     ensureBuiltIns();
     if (!g_lists) {
         NotationLists lists;
-        for (uint32_t id = 0; id < kRootOperation; ++id) {
+        for (uint32_t id = 0; id < indexOf(OperationId::Root); ++id) {
             for (const CommandDefinition& definition : g_operations[id].notations) {
                 if (definition.isPrefixed())
                     lists.prefixed.push_back(&definition);

@@ -15,9 +15,49 @@ constexpr int kTokenCount = 3;
 constexpr std::size_t kMaxTokenLength = 19;
 constexpr std::size_t kMaxOperationNameLength = 19;
 constexpr std::size_t kMaxConstantNameLength = 31;
-constexpr uint32_t kOperationCount = 32;
-constexpr uint32_t kRootOperation = 31;  // the top node of every tree; never written in text
-constexpr uint32_t kMulOperation = 2;    // inserted between two operands written side by side
+
+// The operations in table order, named as the operations file names them. Root is the top node
+// of every tree and is never written in text; Mul is also inserted between two operands written
+// side by side.
+enum class OperationId : uint32_t {
+    ClosedFormula,
+    Frac,
+    Mul,
+    Plus,
+    PlusSign,
+    Minus,
+    MinusSign,
+    Sqrt,
+    Sqn,
+    Pow,
+    Abs,
+    Mod,
+    Int,
+    Fmod,
+    Floor,
+    Ceil,
+    Acos,
+    Asin,
+    Atan,
+    Atan2,
+    Cos,
+    Cosh,
+    Exp,
+    Log,
+    Log10,
+    Sin,
+    Sinh,
+    Tan,
+    Tanh,
+    Cot,
+    Coth,
+    Root,
+};
+constexpr uint32_t kOperationCount = static_cast<uint32_t>(OperationId::Root) + 1;
+
+constexpr uint32_t indexOf(OperationId id) {
+    return static_cast<uint32_t>(id);
+}
 
 struct MathOperation;
 
@@ -34,7 +74,7 @@ struct CommandDefinition {
 };
 
 struct MathOperation {
-    uint32_t id;
+    OperationId id;
     const char* name;  // ASCII, matched ignoring case by the operations file
     uint8_t operandCount;
     uint8_t priority;                         // higher binds tighter
@@ -48,8 +88,8 @@ struct MathConstant {
 
 // The table, restored to its built-in notations and without constants.
 void restoreBuiltInOperations();
-MathOperation& operation(uint32_t id);
-MathOperation* findOperationByName(const std::u16string& name);  // ids 0..30, case ignored
+MathOperation& operation(OperationId id);
+MathOperation* findOperationByName(const std::u16string& name);  // any but Root, case ignored
 
 std::vector<MathConstant>& constants();
 const MathConstant* findConstant(const std::u16string& name);

@@ -223,9 +223,9 @@ void OperationsParser::finishNotation() {
                   " (required " + std::to_string(m_operation->operandCount) + ")" + onlyName);
         return;
     }
-    if (!m_replaced[m_operation->id]) {
+    if (!m_replaced[indexOf(m_operation->id)]) {
         m_operation->notations.front() = m_scratch;
-        m_replaced[m_operation->id] = true;
+        m_replaced[indexOf(m_operation->id)] = true;
     } else {
         m_operation->notations.push_back(m_scratch);
     }

@@ -297,6 +297,24 @@ bool parsePieces(ParseContext& context, platform::File& source) {
     }
 }
 
+// The caller's context variable: null except while the parse runs, since the context lives on
+// the parse's stack and a pointer kept past it would dangle. Every return path clears it.
+class PublishedContext {
+public:
+    explicit PublishedContext(void** out) : m_out(out) { publish(nullptr); }
+    ~PublishedContext() { publish(nullptr); }
+    PublishedContext(const PublishedContext&) = delete;
+    PublishedContext& operator=(const PublishedContext&) = delete;
+
+    void publish(ParseContext* context) {
+        if (m_out)
+            *m_out = context;
+    }
+
+private:
+    void** m_out;
+};
+
 }  // namespace
 }  // namespace ulmet
 
@@ -313,6 +331,7 @@ ULMET_API int ul_parseXMLFile(const char16_t* sourcePath, int, int, const char16
                               XMLCharactersHandler characters,
                               XMLProcessingInstructionHandler processingInstruction,
                               XMLSkippedEntityHandler skippedEntity, XMLErrorHandler error) {
+    ulmet::PublishedContext published(contextOut);
     if (!sourcePath || !*sourcePath) {
         ul_assertCondition(0, __FILE_NAME__, __LINE__,
                            "XML parse error: Not specified source file");
@@ -350,8 +369,7 @@ ULMET_API int ul_parseXMLFile(const char16_t* sourcePath, int, int, const char16
     context.skippedEntity = skippedEntity;
     context.error = error;
     ulmet::registerHandlers(context);
-    if (contextOut)
-        *contextOut = &context;
+    published.publish(&context);
     if (echoPath && *echoPath && !ulmet::openEcho(context.echo, echoPath)) {
         ul_assertCondition(0, __FILE_NAME__, __LINE__,
                            "XML parse warning: Can not open output file '%s'",

@@ -186,7 +186,9 @@ ULMET_API int ul_existFileInDirectory(const char16_t* folder, const char16_t* na
 // ---- XML front end: one document parsed with namespaces resolved, SAX-like handlers on the
 // ---- caller's thread. The context is valid only while the handlers run.
 
-// 1 when the whole file parsed. Parameters 2, 3, 5-8 are accepted and have no effect.
+// 1 when the whole file parsed. Parameters 2, 3, 5-8 are accepted and have no effect. The
+// context variable (parameter 9) holds the context while the handlers run and is null on return,
+// so the accessors below, given it later, answer as for no context.
 ULMET_API int ul_parseXMLFile(const char16_t* sourcePath, int option2, int option3,
                               const char16_t* echoPath, int option5, int option6, int option7,
                               int option8, void** context, XMLStartDocumentHandler startDocument,

@@ -94,14 +94,14 @@ constexpr int kNoiseLength = 2400;  // stored noise per voiceless sound: several
 class Noise {
 public:
     double next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return (state_ & 0xFFFF) / 32768.0 - 1.0;
+        m_state ^= m_state << 13;
+        m_state ^= m_state >> 17;
+        m_state ^= m_state << 5;
+        return (m_state & 0xFFFF) / 32768.0 - 1.0;
     }
 
 private:
-    uint32_t state_ = 0x9E3779B9u;
+    uint32_t m_state = 0x9E3779B9u;
 };
 
 // A two-pole resonator (unity gain at DC for voicing, peak-normalised for noise).

@@ -14,8 +14,8 @@ using namespace gorsen;
 namespace {
 
 constexpr int kDotPins[8] = {54, 52, 50, 66, 70, 80, 56, 64};
-constexpr int kExtraPins[3] = {97, 101, 103};  // 0x1000, 0x8000, 0x4000, low when pressed
-constexpr int kPowerKeyPin = 63;               // 0x2000, high when pressed
+constexpr int kExtraPins[3] = {97, 101, 103};  // kLowActiveExtraKeys in order, low when pressed
+constexpr int kPowerKeyPin = 63;               // kExtraKeyPower, high when pressed
 constexpr int kPowerLatch = 55, kAudioSupply = 28, kSenseA = 58, kSenseB = 32;
 constexpr ColourPins kColour{75, 79, 71, 67};
 constexpr int kCommandLine = 69;  // with the colour range line 67
@@ -110,7 +110,10 @@ void Open_GPIO() {
     g_open = true;
 }
 
-void Close_GPIO() {}
+// The GPIO access stays open; only a key read in progress ends.
+void Close_GPIO() {
+    stopKeyReads();
+}
 
 void power_off() {
     if (g_open)

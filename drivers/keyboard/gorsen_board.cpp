@@ -25,8 +25,8 @@ struct DotPin {
 struct PxaPins {
     uint32_t type;
     DotPin dots[8];
-    int extras[3];     // 0x1000, 0x8000, 0x4000, low when pressed
-    int powerKeys[2];  // 0x2000, high when pressed
+    int extras[3];     // kLowActiveExtraKeys in order, low when pressed
+    int powerKeys[2];  // kExtraKeyPower, high when pressed
     int powerLatch, audioSupply;
     std::vector<int> bluetoothSupply;
     int commandLine;
@@ -136,7 +136,8 @@ int readAudioKeys() {
     if (!g_open || !g_gpioWindow)
         return 0;
     uint32_t level = g_gpioWindow->read32(platform::kGpioLevelRegister);
-    static const uint32_t kBits[3] = {0x1000, 0x400, 0x200};
+    static const uint32_t kBits[3] = {platform::kGpioLevelNextBit, platform::kGpioLevelPauseBit,
+                                      platform::kGpioLevelPreviousBit};
     for (int i = 0; i < 3; ++i) {
         if (!(level & kBits[i]))
             return i + 1;
@@ -215,6 +216,7 @@ void Open_GPIO() {
 }
 
 void Close_GPIO() {
+    stopKeyReads();
     if (!g_open)
         return;
     g_open = false;

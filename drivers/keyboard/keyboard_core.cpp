@@ -1,6 +1,7 @@
-// The chord reader. Its accumulators are per call; only the press time and the digit mode are
-// kept between calls, atomically, since the shell reads keys from two threads.
+// The chord reader. Its accumulators are per call; only the press time, the digit mode and the
+// stop count are kept between calls, atomically, since the shell reads keys from two threads.
 
+#include <KeyCode.h>
 #include <atomic>
 #include <cmath>
 
@@ -14,9 +15,24 @@ namespace {
 constexpr uint32_t kCyclePauseMs = 2;   // between the two samples of a release/press cycle
 constexpr int kSecondHalfLimit = 1000;  // cycles the second half of a cell may wait
 constexpr uint32_t kLongHoldMs = 400;   // a hold longer than this is "long" (200 polls of 2 ms)
+// A chord held this long is a stuck key, not a keystroke: the read gives up on it. The shell's
+// longest meaningful hold is a few seconds.
+constexpr uint32_t kMaxHoldMs = 60000;
 
 std::atomic<int> g_pressTime{0};
 std::atomic<bool> g_digitMode{false};
+std::atomic<unsigned> g_stopCount{0};  // moved by stopKeyReads; a read in progress then ends
+
+// A read's view of the keyboard's stop flag: raised once stopKeyReads is called after the read
+// began.
+class StopFlag {
+public:
+    StopFlag() : m_start(g_stopCount.load()) {}
+    bool raised() const { return g_stopCount.load() != m_start; }
+
+private:
+    unsigned m_start;
+};
 
 bool twoHand(uint8_t chord) {
     return (chord & kLeftHand) && (chord & kRightHand);
@@ -78,7 +94,6 @@ uint8_t oneHandMapping(uint8_t chord, int mode, bool secondHalf) {
 }  // namespace
 
 KeySample sampleFromLevels(const bool levels[12]) {
-    static const uint16_t kExtraBits[3] = {0x1000, 0x8000, 0x4000};
     KeySample s;
     for (int dot = 0; dot < 8; ++dot) {
         if (!levels[dot])
@@ -86,14 +101,19 @@ KeySample sampleFromLevels(const bool levels[12]) {
     }
     for (int i = 0; i < 3; ++i) {
         if (!levels[8 + i])
-            s.extras |= kExtraBits[i];
+            s.extras |= kLowActiveExtraKeys[i];
     }
     if (levels[11])
-        s.extras |= 0x2000;
+        s.extras |= kExtraKeyPower;
     return s;
 }
 
+void stopKeyReads() {
+    ++g_stopCount;
+}
+
 int readChord(const KeyboardFamily& family, int limit, int mode) {
+    const StopFlag stop;
     uint8_t all = 0;        // A
     uint16_t extras = 0;    // E
     uint16_t modifier = 0;  // M
@@ -104,18 +124,18 @@ int readChord(const KeyboardFamily& family, int limit, int mode) {
         KeySample s = family.readKeys();
         bool stable = true;
         int count = 0;
-        for (; s.held() && count < cycles; ++count)
+        for (; s.held() && count < cycles && !stop.raised(); ++count)
             s = sampleTwice(family, stable);
-        if (s.held())
+        if (s.held() || stop.raised())
             return 0;
         // Press: a chord stable over two samples.
         s = family.readKeys();
-        for (count = 0; !s.held() && count < cycles; ++count) {
+        for (count = 0; !s.held() && count < cycles && !stop.raised(); ++count) {
             s = sampleTwice(family, stable);
             if (!stable)
                 s = KeySample{};
         }
-        if (!s.held())
+        if (!s.held() || stop.raised())
             return 0;
         // Hold: everything pressed until all keys are up.
         uint8_t chord = s.chord;
@@ -123,6 +143,8 @@ int readChord(const KeyboardFamily& family, int limit, int mode) {
         int polls = 0;
         Pacer pacer(family.holdPollMs);
         while (s.held()) {
+            if (stop.raised() || static_cast<uint32_t>(polls) * family.holdPollMs >= kMaxHoldMs)
+                return 0;
             s = family.readKeys();
             chord |= s.chord;
             chordExtras |= s.extras;
@@ -142,12 +164,13 @@ int readChord(const KeyboardFamily& family, int limit, int mode) {
                 continue;
             }
             if (modifierPending) {
+                // The modifier's rows give the bits of the three low-active extra keys.
                 if (chord & (kDot1 | kDot4))
-                    modifier |= 0x1000;
+                    modifier |= kExtraKeyNext;
                 if (chord & (kDot2 | kDot5))
-                    modifier |= 0x8000;
+                    modifier |= kExtraKeyPause;
                 if (chord & (kDot3 | kDot6))
-                    modifier |= 0x4000;
+                    modifier |= kExtraKeyPrevious;
                 modifierPending = false;
                 continue;
             }
@@ -216,11 +239,13 @@ int readBraille(const KeyboardFamily& family, int limit, int mode) {
 }
 
 int readAudioKey(const KeyboardFamily& family, unsigned polls) {
-    static const int kCodes[4] = {0, 0x1000, 0x4000, 0x8000};
+    const StopFlag stop;
+    // The second and third keys swap places against getc_klaw's bits.
+    static const int kCodes[4] = {0, kExtraKeyNext, kExtraKeyPrevious, kExtraKeyPause};
     constexpr uint32_t kPollMs = 10;
     int previous = family.readAudioKeys();
     int key = 0;
-    for (unsigned i = 0; i < polls && !key; ++i) {
+    for (unsigned i = 0; i < polls && !key && !stop.raised(); ++i) {
         platform::sleep(kPollMs);
         int now = family.readAudioKeys();
         if (now && now == previous)
@@ -230,11 +255,11 @@ int readAudioKey(const KeyboardFamily& family, unsigned polls) {
     if (!key)
         return 0;
     unsigned upInARow = 0;
-    for (unsigned i = 0; i < polls && upInARow < 5; ++i) {
+    for (unsigned i = 0; i < polls && upInARow < 5 && !stop.raised(); ++i) {
         platform::sleep(kPollMs);
         upInARow = family.readAudioKeys() ? 0 : upInARow + 1;
     }
-    return upInARow >= 5 ? kCodes[key] : 0;
+    return upInARow >= 5 && !stop.raised() ? kCodes[key] : 0;
 }
 
 }  // namespace gorsen

@@ -17,14 +17,14 @@ constexpr uint8_t kRightHand = kDot4 | kDot5 | kDot6 | kDot8;
 
 struct KeySample {
     uint8_t chord = 0;    // ChordMask
-    uint16_t extras = 0;  // 0x1000, 0x8000, 0x4000 (low-active keys) and 0x2000
+    uint16_t extras = 0;  // the extra-key bits of KeyCode.h
     bool held() const { return chord || extras; }
     bool operator==(const KeySample& o) const { return chord == o.chord && extras == o.extras; }
     bool operator!=(const KeySample& o) const { return !(*this == o); }
 };
 
-// A sample from the levels of the twelve key inputs in the order dots 1-8, the extras 0x1000,
-// 0x8000, 0x4000 (low when pressed) and the power key 0x2000 (high when pressed).
+// A sample from the levels of the twelve key inputs in the order dots 1-8, the low-active extra
+// keys in kLowActiveExtraKeys order (low when pressed) and the power key (high when pressed).
 KeySample sampleFromLevels(const bool levels[12]);
 
 struct KeyboardFamily {
@@ -43,11 +43,17 @@ void parseChordTable(const std::string& bytes, int16_t table[256]);
 
 int16_t* chordTable();  // the library's 256 entries
 void loadChordTable(const char16_t* folder);
+// Every wait of a read is bounded: the caller's limit for the release and the press, and a
+// minute for the hold (a stuck key gives 0, never a code).
 int readChord(const KeyboardFamily& family, int limit, int mode);
 int readBraille(const KeyboardFamily& family, int limit, int mode);
 int pressTime();
 int keyStatus(const KeyboardFamily& family);
 int readAudioKey(const KeyboardFamily& family, unsigned polls);
+// Ends every chord and audio-key read in progress on any thread: each returns 0 (no key) at its
+// next poll. Reads begun later are not affected. Close_GPIO of both libraries calls it, so a
+// thread reading keys can be stopped and joined while a key is held.
+void stopKeyReads();
 
 // The capital of a code, with the Polish and Western letters of the device's codes.
 int capitalise(int code);

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <KeyCode.h>
 #include <array>
 #include <cinttypes>
 #include <cstdlib>
@@ -134,16 +135,15 @@ bool keyPinLevel(const BoardState& s, int pin, bool connector, bool& level) {
     }
     if (connector)
         return false;
-    static const uint16_t kExtraBits[3] = {0x1000, 0x8000, 0x4000};
     for (int i = 0; i < 3; ++i) {
         if (w.extras[i] == pin) {
-            level = !(s.extras & kExtraBits[i]);
+            level = !(s.extras & kLowActiveExtraKeys[i]);
             return true;
         }
     }
     for (int power : w.powerKeys) {
         if (power == pin) {
-            level = (s.extras & 0x2000) != 0;
+            level = (s.extras & kExtraKeyPower) != 0;
             return true;
         }
     }
@@ -287,15 +287,18 @@ std::unique_ptr<I2cBus> I2cBus::open(const char16_t* name) {
     return std::unique_ptr<I2cBus>(new I2cBus);
 }
 
+// A refused value leaves the parameter as it was, so the next access still reaches the chip and
+// register last accepted, never one cut from the refused value.
 bool I2cBus::setParameter(const char* name, uint32_t value) {
-    std::string key = name ? name : "";
-    if (key == "SlaveAddr")
-        m_slave = static_cast<uint8_t>(value);
-    else if (key == "RegisterAddr")
-        m_register = static_cast<uint8_t>(value);
-    else if (key != "BitRateHz")
+    const std::string key = name ? name : "";
+    if (key == "BitRateHz")
+        return true;
+    if (key != "SlaveAddr" && key != "RegisterAddr")
         return false;
-    return value <= 0xFF || key == "BitRateHz";
+    if (value > 0xFF)
+        return false;
+    (key == "SlaveAddr" ? m_slave : m_register) = static_cast<uint8_t>(value);
+    return true;
 }
 
 bool I2cBus::readByte(uint8_t& value) {
@@ -361,12 +364,12 @@ uint32_t MemoryWindow::read32(uint32_t offset) const {
         return 0;
     if (m_physical == kGpioRegisterWindow && offset == kGpioLevelRegister) {
         uint32_t level = 0;
-        if (!(s.extras & 0x1000))
-            level |= 0x1000;
-        if (!(s.extras & 0x8000))
-            level |= 0x400;
-        if (!(s.extras & 0x4000))
-            level |= 0x200;
+        if (!(s.extras & kExtraKeyNext))
+            level |= kGpioLevelNextBit;
+        if (!(s.extras & kExtraKeyPause))
+            level |= kGpioLevelPauseBit;
+        if (!(s.extras & kExtraKeyPrevious))
+            level |= kGpioLevelPreviousBit;
         return level;
     }
     return s.windows[m_physical][offset / 4];
@@ -485,7 +488,10 @@ void setKeysDown(uint8_t dots, uint16_t extras) {
     static const struct {
         uint16_t bit;
         const char* name;
-    } kExtras[] = {{0x1000, "next"}, {0x8000, "pause"}, {0x4000, "prev"}, {0x2000, "power"}};
+    } kExtras[] = {{kExtraKeyNext, "next"},
+                   {kExtraKeyPause, "pause"},
+                   {kExtraKeyPrevious, "prev"},
+                   {kExtraKeyPower, "power"}};
     for (const auto& extra : kExtras) {
         if (extras & extra.bit)
             held += (held.empty() ? "" : " ") + std::string(extra.name);
@@ -494,7 +500,7 @@ void setKeysDown(uint8_t dots, uint16_t extras) {
         std::lock_guard<std::mutex> lock(g_mutex);
         BoardState& s = state();
         s.dots = dots;
-        s.extras = extras & 0xF000;
+        s.extras = extras & kExtraKeyBits;
     }
     logLine("keys " + (held.empty() ? std::string("up") : held));
 }

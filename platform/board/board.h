@@ -55,8 +55,12 @@ PLATFORM_API void i2cUnlock();
 // ---- Memory windows: 32-bit registers of the processor by physical address and byte offset.
 constexpr uint32_t kGpioRegisterWindow = 0x40E00000;  // 4 KB
 constexpr uint32_t kPadConfigWindow = 0x40E10000;     // 1200 bytes
-// The GPIO level register: the three low-active extra keys at 0x1000, 0x400 and 0x200.
+// The GPIO level register: the three low-active extra keys (next, pause, previous) as the
+// register bits below, each set while its key is up.
 constexpr uint32_t kGpioLevelRegister = 0;
+constexpr uint32_t kGpioLevelNextBit = 0x1000;
+constexpr uint32_t kGpioLevelPauseBit = 0x400;
+constexpr uint32_t kGpioLevelPreviousBit = 0x200;
 
 class PLATFORM_API MemoryWindow {
 public:
@@ -98,8 +102,8 @@ PLATFORM_API uint8_t chipRegister(uint8_t address, uint8_t reg);
 PLATFORM_API void setRtc(int year, int month, int day, int hour, int minute, int second,
                          int weekday);
 
-// The keys held now: dots as bit (dot - 1), extras as 0x1000, 0x2000, 0x4000, 0x8000. Logged
-// as "keys 12 next" or "keys up".
+// The keys held now: dots as bit (dot - 1), extras as the extra-key bits of KeyCode.h (others
+// are dropped). Logged as "keys 12 next" or "keys up".
 PLATFORM_API void setKeysDown(uint8_t dots, uint16_t extras);
 }  // namespace sim
 

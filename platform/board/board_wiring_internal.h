@@ -23,8 +23,8 @@ struct SenseLine {
 
 struct BoardWiring {
     KeyPin dots[8];              // dots 1-8, low when pressed
-    int extras[3];               // 0x1000, 0x8000, 0x4000, low when pressed
-    std::vector<int> powerKeys;  // 0x2000, high when pressed
+    int extras[3];               // kLowActiveExtraKeys in order, low when pressed
+    std::vector<int> powerKeys;  // kExtraKeyPower, high when pressed
     int powerLatch;
     std::vector<int> bluetoothSupply;
     int colourGate, colourClock, colourData, colourRange;

@@ -2,6 +2,7 @@
 
 #include "platform/board/key_script.h"
 
+#include <KeyCode.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -56,8 +57,10 @@ bool parseKeys(const std::vector<std::string>& words, std::size_t first, std::si
     static const struct {
         const char* name;
         uint16_t bit;
-    } kExtras[] = {{"x1000", 0x1000}, {"next", 0x1000},  {"x4000", 0x4000}, {"prev", 0x4000},
-                   {"x8000", 0x8000}, {"pause", 0x8000}, {"x2000", 0x2000}, {"power", 0x2000}};
+    } kExtras[] = {{"x1000", kExtraKeyNext},     {"next", kExtraKeyNext},
+                   {"x4000", kExtraKeyPrevious}, {"prev", kExtraKeyPrevious},
+                   {"x8000", kExtraKeyPause},    {"pause", kExtraKeyPause},
+                   {"x2000", kExtraKeyPower},    {"power", kExtraKeyPower}};
     dots = 0;
     extras = 0;
     for (std::size_t i = first; i < last; ++i) {

@@ -13,7 +13,7 @@ struct KeyStep {
     double at = 0;  // device ms on the script's timeline
     Kind kind = Kind::Board;
     uint8_t dots = 0;     // bit (dot - 1)
-    uint16_t extras = 0;  // 0x1000, 0x2000, 0x4000, 0x8000
+    uint16_t extras = 0;  // the extra-key bits of KeyCode.h
     std::function<void()> board;
 };
 

@@ -2,6 +2,7 @@
 // speed and whose period follows the pitch; samples go to the audio output word by word.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "platform/base/clock.h"
 #include "synth/engine/engine.h"
@@ -9,23 +10,51 @@
 namespace nvl {
 namespace {
 
-constexpr int kMaxPhonemeCode = 41;
-constexpr int kMark = 42;  // a byte up to this one stands for a phoneme in the pair reader
+// The unit set's layout, fixed by its five files (unit_data.h; tools/nvl_make_units.cpp makes
+// them): 42 phonemes (0 is the pause), three parts for every ordered pair, and sample codes
+// stored around a centre of 8.
+constexpr int kPhonemeCount = 42;
+constexpr int kMaxPhonemeCode = kPhonemeCount - 1;
+constexpr int kPausePhoneme = 0;
+constexpr int kPartsPerPair = 3;
+constexpr int kCodeCentre = 8;
+// A byte up to the pause mark stands for a phoneme in the pair reader; above it are marks.
+constexpr int kLastPhonemeByte = kPauseMark;
+
+// The rendering rules that go with a unit set of this layout; changing one changes how every
+// unit set sounds:
+// - an unvoiced unit's noise is read from a window moved this far for every period;
+constexpr int kNoiseStep = 100;
+// - a voiced period rises over its first tenth and falls over its last fifth;
+constexpr int kEnvelopeParts = 10;
+constexpr int kRiseParts = 1;
+constexpr int kFallFromPart = 8;
+// - from this scaled speed on, the join of a unit's first two parts is left out.
+constexpr int kSpeedDroppingFirstJoin = 6;
+
+constexpr uint32_t kPendingPollMs = 1;  // the wait for the audio output to take the samples
+constexpr int kWordEvent = 2;           // NvlSpeakCallback's event after each word
+
+// The unit of `part` (0..2) of the transition from phoneme `left` to phoneme `right`.
+int unitIndex(int left, int right, int part) {
+    return (left * kPhonemeCount + right) * kPartsPerPair + part;
+}
 
 int16_t saturate(int value) {
-    return static_cast<int16_t>(std::max(-32768, std::min(32767, value)));
+    using Limits = std::numeric_limits<int16_t>;
+    return static_cast<int16_t>(std::clamp<int>(value, Limits::min(), Limits::max()));
 }
 
 void waitUntilNothingPending(NvlEngine& engine) {
     while (engine.audio.pendingBytes() > 0 && !engine.stop.load())
-        platform::sleep(1);
+        platform::sleep(kPendingPollMs);
 }
 
 }  // namespace
 
 int makeUnitPeriod(NvlEngine& engine, int first, int natural, int length, int amplitude,
                    int16_t* out) {
-    engine.noiseOffset += 100;
+    engine.noiseOffset += kNoiseStep;
     if (natural - length < engine.noiseOffset)
         engine.noiseOffset = 0;
     const int L = std::min(length, kMaxPeriod);
@@ -39,15 +68,16 @@ int makeUnitPeriod(NvlEngine& engine, int first, int natural, int length, int am
     const int shaped = L < natural ? L : natural;  // the envelope spans what is stored
     const int16_t* codes = engine.units->codes.data();
     const int base = first + (unvoiced ? engine.noiseOffset : 0);
+    constexpr int kFallGain = kEnvelopeParts / (kEnvelopeParts - kFallFromPart);
     for (int j = 0; j < shaped; ++j) {
         int e = amplitude;
         if (!unvoiced) {
-            if (j <= shaped / 10)
-                e = amplitude * 10 * j / shaped;
-            else if (j > 8 * shaped / 10)
-                e = 5 * amplitude - 5 * amplitude * j / shaped;
+            if (j <= kRiseParts * shaped / kEnvelopeParts)
+                e = amplitude * kEnvelopeParts * j / shaped;
+            else if (j > kFallFromPart * shaped / kEnvelopeParts)
+                e = kFallGain * amplitude - kFallGain * amplitude * j / shaped;
         }
-        out[j] = saturate((codes[base + j] - 8) * e);
+        out[j] = saturate((codes[base + j] - kCodeCentre) * e);
     }
     std::fill(out + shaped, out + L, 0);
     return L;
@@ -89,6 +119,7 @@ void crossFadeUnits(NvlEngine& engine, int firstA, int naturalA, int periodA, in
 
 void joinUnits(NvlEngine& engine, int unitA, int unitB, int amplitude, int pitch, int speed) {
     const UnitData& u = *engine.units;
+    // A raised pitch shortens a period, to half of its stored length at most.
     auto period = [&](int unit) { return std::max(u.period[unit] - pitch, u.period[unit] / 2); };
     int stored = u.crossFade[unitA];
     int count = stored > 0 ? std::max(stored - speed, 0) : 0;
@@ -112,7 +143,7 @@ int renderPhonemes(NvlEngine& engine, const std::uint8_t* ph, int length) {
             engine.audio.write(engine.phrase.data() + handedOver, engine.phraseCount - handedOver,
                                engine.stop);
         handedOver = engine.phraseCount;
-        int result = engine.callback ? engine.callback(2, position, engine.user) : 1;
+        int result = engine.callback ? engine.callback(kWordEvent, position, engine.user) : 1;
         engine.wordIndex = std::min(engine.wordIndex + 1, engine.wordCount);
         boundary = false;
         return result != 0;
@@ -123,19 +154,20 @@ int renderPhonemes(NvlEngine& engine, const std::uint8_t* ph, int length) {
         ++pos;
     if (pos >= length)
         return 1;
-    int current = ph[pos] * 3;  // the first unit starts from a pause
+    int current = unitIndex(kPausePhoneme, ph[pos], 0);  // the first unit starts from a pause
     int values = pos - 1;
     while (pos < length && !engine.stop.load()) {
         const int amplitude = pr.amplitude[values], pitch = pr.pitch[values],
                   speed = pr.speed[values];
-        if (speed < 6)
+        // Parts 0 to 1 and 1 to 2 of the current pair; part 2 joins the next pair's part 0.
+        if (speed < kSpeedDroppingFirstJoin)
             joinUnits(engine, current, current + 1, amplitude, pitch, speed);
         joinUnits(engine, current + 1, current + 2, amplitude, pitch, speed);
         if (boundary && !handOver())
             return 0;
         // The next pair of phonemes; marks between them are stepped over, '+' noting a boundary.
         int f;
-        if (ph[pos + 1] <= kMark) {
+        if (ph[pos + 1] <= kLastPhonemeByte) {
             f = ph[pos + 1];
             pos += 1;
         } else {
@@ -144,7 +176,7 @@ int renderPhonemes(NvlEngine& engine, const std::uint8_t* ph, int length) {
             pos += 2;
         }
         int g;
-        if (ph[pos + 1] <= kMark) {
+        if (ph[pos + 1] <= kLastPhonemeByte) {
             g = ph[pos + 1];
         } else {
             boundary = boundary || ph[pos + 1] == kWordMark;
@@ -152,11 +184,11 @@ int renderPhonemes(NvlEngine& engine, const std::uint8_t* ph, int length) {
             pos += 1;
         }
         if (f > kMaxPhonemeCode)
-            f = 0;
+            f = kPausePhoneme;
         if (g > kMaxPhonemeCode)
-            g = 0;
+            g = kPausePhoneme;
         values = std::min(pos, length);
-        const int next = f * 126 + g * 3;
+        const int next = unitIndex(f, g, 0);
         if (pos < length)
             joinUnits(engine, current + 2, next, pr.amplitude[values], pr.pitch[values],
                       pr.speed[values]);

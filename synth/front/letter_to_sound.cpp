@@ -63,48 +63,48 @@ char leftClass(char c0, char c1) {
 // candidates instead of scanning the many '*' of the table.
 class RuleIndex {
 public:
-    explicit RuleIndex(const RuleTable& table) : table_(table) {
+    explicit RuleIndex(const RuleTable& table) : m_table(table) {
         const std::size_t n = table.size;
-        byteStart_.assign(257, 0);
-        pairStart_.assign(65537, 0);
+        m_byteStart.assign(257, 0);
+        m_pairStart.assign(65537, 0);
         for (std::size_t i = 0; i < n; ++i) {
-            ++byteStart_[table.bytes[i] + 1];
+            ++m_byteStart[table.bytes[i] + 1];
             if (i + 1 < n)
-                ++pairStart_[pairOf(i) + 1];
+                ++m_pairStart[pairOf(i) + 1];
         }
         for (std::size_t b = 0; b < 256; ++b)
-            byteStart_[b + 1] += byteStart_[b];
+            m_byteStart[b + 1] += m_byteStart[b];
         for (std::size_t p = 0; p < 65536; ++p)
-            pairStart_[p + 1] += pairStart_[p];
-        bytePositions_.resize(n);
-        pairPositions_.resize(n > 0 ? n - 1 : 0);
-        std::vector<std::uint32_t> byteFill(byteStart_.begin(), byteStart_.end() - 1);
-        std::vector<std::uint32_t> pairFill(pairStart_.begin(), pairStart_.end() - 1);
+            m_pairStart[p + 1] += m_pairStart[p];
+        m_bytePositions.resize(n);
+        m_pairPositions.resize(n > 0 ? n - 1 : 0);
+        std::vector<std::uint32_t> byteFill(m_byteStart.begin(), m_byteStart.end() - 1);
+        std::vector<std::uint32_t> pairFill(m_pairStart.begin(), m_pairStart.end() - 1);
         for (std::size_t i = 0; i < n; ++i) {
-            bytePositions_[byteFill[table.bytes[i]]++] = static_cast<std::uint32_t>(i);
+            m_bytePositions[byteFill[table.bytes[i]]++] = static_cast<std::uint32_t>(i);
             if (i + 1 < n)
-                pairPositions_[pairFill[pairOf(i)]++] = static_cast<std::uint32_t>(i);
+                m_pairPositions[pairFill[pairOf(i)]++] = static_cast<std::uint32_t>(i);
         }
     }
 
-    const RuleTable& table() const { return table_; }
+    const RuleTable& table() const { return m_table; }
 
     // First occurrence of the n bytes of pattern at or after from.
     bool find(const char* pattern, int n, std::size_t from, std::size_t* found) const {
         const std::uint32_t* first;
         const std::uint32_t* last;
         if (n == 1) {
-            first = bytePositions_.data() + byteStart_[byteOf(pattern[0])];
-            last = bytePositions_.data() + byteStart_[byteOf(pattern[0]) + 1];
+            first = m_bytePositions.data() + m_byteStart[byteOf(pattern[0])];
+            last = m_bytePositions.data() + m_byteStart[byteOf(pattern[0]) + 1];
         } else {
             std::size_t pair = byteOf(pattern[0]) * 256u + byteOf(pattern[1]);
-            first = pairPositions_.data() + pairStart_[pair];
-            last = pairPositions_.data() + pairStart_[pair + 1];
+            first = m_pairPositions.data() + m_pairStart[pair];
+            last = m_pairPositions.data() + m_pairStart[pair + 1];
         }
         for (const std::uint32_t* p = std::lower_bound(first, last, from); p != last; ++p) {
-            if (*p + static_cast<std::size_t>(n) > table_.size)
+            if (*p + static_cast<std::size_t>(n) > m_table.size)
                 return false;
-            if (n <= 2 || std::memcmp(table_.bytes + *p + 2, pattern + 2,
+            if (n <= 2 || std::memcmp(m_table.bytes + *p + 2, pattern + 2,
                                       static_cast<std::size_t>(n - 2)) == 0) {
                 *found = *p;
                 return true;
@@ -114,11 +114,13 @@ public:
     }
 
 private:
-    std::size_t pairOf(std::size_t i) const { return table_.bytes[i] * 256u + table_.bytes[i + 1]; }
+    std::size_t pairOf(std::size_t i) const {
+        return m_table.bytes[i] * 256u + m_table.bytes[i + 1];
+    }
 
-    RuleTable table_;
-    std::vector<std::uint32_t> byteStart_, bytePositions_;  // positions grouped by byte
-    std::vector<std::uint32_t> pairStart_, pairPositions_;  // positions grouped by byte pair
+    RuleTable m_table;
+    std::vector<std::uint32_t> m_byteStart, m_bytePositions;  // positions grouped by byte
+    std::vector<std::uint32_t> m_pairStart, m_pairPositions;  // positions grouped by byte pair
 };
 
 // The built-in table's index is made once; any other table gets its own for the call.

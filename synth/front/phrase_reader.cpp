@@ -16,51 +16,51 @@ bool PhraseReader::start(const char16_t* text) {
 }
 
 void PhraseReader::startConverted(const char* text) {
-    cursor_ = TextCursor{};
-    cursor_.text = text_;
-    wordsLength_ = wordsOffset_ = 0;
+    m_cursor = TextCursor{};
+    m_cursor.text = m_text;
+    m_wordsLength = m_wordsOffset = 0;
     std::size_t n = std::min(std::strlen(text), static_cast<std::size_t>(kMaxTextChars));
-    std::memcpy(text_, text, n);
-    text_[n] = 0;
-    nameSingleCharacter(text_);
-    cursor_.length = static_cast<int>(std::strlen(text_));
+    std::memcpy(m_text, text, n);
+    m_text[n] = 0;
+    nameSingleCharacter(m_text);
+    m_cursor.length = static_cast<int>(std::strlen(m_text));
 }
 
 bool PhraseReader::next(Phrase* phrase) {
-    if (wordsOffset_ >= wordsLength_) {
-        if (nextToken(token_, cursor_) == 0)
+    if (m_wordsOffset >= m_wordsLength) {
+        if (nextToken(m_token, m_cursor) == 0)
             return false;
-        tokenStop_ = cursor_.stop;
-        wordsLength_ = copyWordOrNumber(words_, token_);
-        wordsOffset_ = 0;
-        if (wordsLength_ == 0) {
-            *phrase = Phrase{words_, 0, tokenStop_, cursor_.position};
+        m_tokenStop = m_cursor.stop;
+        m_wordsLength = copyWordOrNumber(m_words, m_token);
+        m_wordsOffset = 0;
+        if (m_wordsLength == 0) {
+            *phrase = Phrase{m_words, 0, m_tokenStop, m_cursor.position};
             return true;
         }
     }
     // A run of words too long for one phrase (a long number says more than 200 bytes) goes out in
     // pieces cut after the last space that fits; only a single overlong word is cut inside.
-    const char* rest = words_ + wordsOffset_;
-    int restLength = wordsLength_ - wordsOffset_;
+    const char* rest = m_words + m_wordsOffset;
+    int restLength = m_wordsLength - m_wordsOffset;
     if (restLength <= kMaxPhrase) {
-        wordsOffset_ = wordsLength_;
-        *phrase = Phrase{rest, restLength, tokenStop_, cursor_.position};
+        m_wordsOffset = m_wordsLength;
+        *phrase = Phrase{rest, restLength, m_tokenStop, m_cursor.position};
         return true;
     }
     int cut = kMaxPhrase;
     while (cut > 0 && rest[cut - 1] != ' ')
         --cut;
     if (cut > 0) {
-        std::memcpy(piece_, rest, static_cast<std::size_t>(cut));
-        wordsOffset_ += cut;
+        std::memcpy(m_piece, rest, static_cast<std::size_t>(cut));
+        m_wordsOffset += cut;
     } else {
         cut = kMaxPhrase - 1;
-        std::memcpy(piece_, rest, static_cast<std::size_t>(cut));
-        piece_[cut++] = ' ';
-        wordsOffset_ += cut - 1;
+        std::memcpy(m_piece, rest, static_cast<std::size_t>(cut));
+        m_piece[cut++] = ' ';
+        m_wordsOffset += cut - 1;
     }
-    piece_[cut] = 0;
-    *phrase = Phrase{piece_, cut, ' ', cursor_.position};
+    m_piece[cut] = 0;
+    *phrase = Phrase{m_piece, cut, ' ', m_cursor.position};
     return true;
 }
 

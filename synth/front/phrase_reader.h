@@ -22,18 +22,18 @@ public:
     void startConverted(const char* text);
     // The next phrase; false when the text has no token left.
     bool next(Phrase* phrase);
-    int textLength() const { return cursor_.length; }
-    const char* text() const { return text_; }
+    int textLength() const { return m_cursor.length; }
+    const char* text() const { return m_text; }
 
 private:
-    char text_[kTextBuffer] = {};
-    TextCursor cursor_;
-    char token_[kTokenBuffer] = {};
-    char words_[kTokenBuffer] = {};
-    int wordsLength_ = 0;
-    int wordsOffset_ = 0;
-    char tokenStop_ = 0;
-    char piece_[kMaxPhrase + 2] = {};
+    char m_text[kTextBuffer] = {};
+    TextCursor m_cursor;
+    char m_token[kTokenBuffer] = {};
+    char m_words[kTokenBuffer] = {};
+    int m_wordsLength = 0;
+    int m_wordsOffset = 0;
+    char m_tokenStop = 0;
+    char m_piece[kMaxPhrase + 2] = {};
 };
 
 }  // namespace nvl

@@ -12,8 +12,9 @@ namespace testing_support {
 namespace {
 
 using zeffan::operation;
+using zeffan::OperationId;
 
-std::vector<std::u16string> notationsOf(uint32_t id) {
+std::vector<std::u16string> notationsOf(OperationId id) {
     std::vector<std::u16string> all;
     for (const zeffan::CommandDefinition& definition : operation(id).notations) {
         std::u16string tokens;
@@ -31,12 +32,13 @@ TEST_F(OperationsFile, NotationsAreStoredWithImplicitOperands) {
         utf16File(u"sqrt sqrt@ pierw@\r\npow pow(@,@)\r\nplus @+@\r\n"
                   u"closed_formula (@) [@]\r\nSIN sinus@\r\nabs |@|;x abs@ ;comment\r\n"));
     using V = std::vector<std::u16string>;
-    EXPECT_EQ((V{u"sqrt @", u"pierw @"}), notationsOf(7));
-    EXPECT_EQ((V{u"pow( , )"}), notationsOf(9));
-    EXPECT_EQ((V{u"@ + @"}), notationsOf(3));
-    EXPECT_EQ((V{u"( )", u"[ ]"}), notationsOf(0));
-    EXPECT_EQ((V{u"sinus @"}), notationsOf(25));          // operation names ignore case
-    EXPECT_EQ((V{u"| |;x", u"abs @"}), notationsOf(10));  // a glued ';' is part of the token
+    EXPECT_EQ((V{u"sqrt @", u"pierw @"}), notationsOf(OperationId::Sqrt));
+    EXPECT_EQ((V{u"pow( , )"}), notationsOf(OperationId::Pow));
+    EXPECT_EQ((V{u"@ + @"}), notationsOf(OperationId::Plus));
+    EXPECT_EQ((V{u"( )", u"[ ]"}), notationsOf(OperationId::ClosedFormula));
+    EXPECT_EQ((V{u"sinus @"}), notationsOf(OperationId::Sin));  // operation names ignore case
+    EXPECT_EQ((V{u"| |;x", u"abs @"}),
+              notationsOf(OperationId::Abs));  // a glued ';' is part of the token
     EXPECT_NE(std::string::npos, m_logs.report().find("0 parsing error(s)"));
     EXPECT_NE(
         std::string::npos,
@@ -159,7 +161,8 @@ TEST_F(OperationsFile, ShippedFileRestatesEveryBuiltInNotation) {
     EXPECT_NE(std::string::npos,
               m_logs.report().find(
                   "Prefixed command definitions: 44, Unprefixed command definitions: 5"));
-    for (uint32_t id = 0; id < zeffan::kRootOperation; ++id) {
+    for (uint32_t index = 0; index < zeffan::indexOf(OperationId::Root); ++index) {
+        const OperationId id = static_cast<OperationId>(index);
         SCOPED_TRACE(operation(id).name);
         const zeffan::MathOperation fileOperation = operation(id);
         zeffan::restoreBuiltInOperations();

@@ -241,6 +241,40 @@ TEST_F(XmlParse, EchoFileAndItsFailure) {
               std::string::npos);
 }
 
+void recordLine(const char16_t*, const char16_t* localName, const char16_t*, const XMLAttributes*) {
+    g_trace.push_back(utf16ToUtf8(localName) + " at line " +
+                      std::to_string(ul_XML_getLineNumber(g_context)));
+}
+
+// The context lives on the parse's stack: the caller's variable holds it while handlers run and
+// is null once the call returns, whatever the outcome, so a later accessor call reads no freed
+// memory (AddressSanitizer would report a stack use after return).
+TEST_F(XmlParse, ContextVariableIsNullOnceTheParseReturns) {
+    m_root.writeFile("FlashDisk/good.xml", "<a>\n<b/>\n</a>");
+    m_root.writeFile("FlashDisk/bad.xml", "<a>\n<b>\n</a>");
+    const std::vector<std::string> kBothElements{"a at line 1", "b at line 2"};
+    const struct {
+        const char16_t* path;
+        std::vector<std::string> trace;
+    } kCases[] = {{u"\\FlashDisk\\good.xml", kBothElements},
+                  {u"\\FlashDisk\\bad.xml", kBothElements},
+                  {u"\\FlashDisk\\gone.xml", {}},
+                  {u"", {}}};
+    int stale = 0;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(utf16ToUtf8(c.path));
+        g_trace.clear();
+        g_context = &stale;  // what a caller's variable may hold from before
+        ul_parseXMLFile(c.path, 1, 0, nullptr, 0, 0, 1, 1, &g_context, nullptr, nullptr, recordLine,
+                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(g_trace, c.trace) << "the handlers saw the context";
+        ASSERT_EQ(g_context, nullptr);
+        EXPECT_EQ(ul_XML_getLineNumber(g_context), 0u);
+        EXPECT_EQ(ul_XML_getColumnNumber(g_context), 0u);
+        EXPECT_EQ(ul_XML_getErrorString(g_context), nullptr);
+    }
+}
+
 // ---- The element stack.
 
 TEST(XmlStack, PushPopAndCopies) {

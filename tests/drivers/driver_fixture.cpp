@@ -2,12 +2,16 @@
 
 #include "tests/drivers/driver_fixture.h"
 
+#include "platform/board/key_source.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <Gorsen>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -42,6 +46,25 @@ void* openLibrary(const std::string& name) {
     if (!library)
         throw std::runtime_error(::dlerror());
     return library;
+}
+
+KeyRead::KeyRead(void* library, int limit) {
+    auto getc = symbol<decltype(&getc_klaw)>(library, "getc_klaw");
+    m_code = std::async(std::launch::async, [getc, limit] { return getc(limit, 0); });
+}
+
+KeyRead::~KeyRead() {
+    if (m_code.valid())
+        result(0);
+}
+
+std::optional<int> KeyRead::result(int hostMs) {
+    if (m_code.wait_for(std::chrono::milliseconds(hostMs)) == std::future_status::ready)
+        return m_code.get();
+    platform::sim::clearKeyScript();
+    m_code.wait();
+    m_code.get();
+    return std::nullopt;
 }
 
 void installDevice(const std::string& root) {

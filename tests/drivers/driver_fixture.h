@@ -4,6 +4,8 @@
 
 #include <dlfcn.h>
 
+#include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,21 @@ ToolRun runTool(const std::string& tool, const std::vector<std::string>& args,
                 const std::string& input = "");
 
 std::vector<std::string> lines(const std::string& text);
+
+// getc_klaw(limit, 0) of a library on a thread of its own. A read that has not ended within the
+// wait lets every key up (so it ends and the test can go on) and gives no result.
+class KeyRead {
+public:
+    KeyRead(void* library, int limit);
+    ~KeyRead();
+    KeyRead(const KeyRead&) = delete;
+    KeyRead& operator=(const KeyRead&) = delete;
+
+    std::optional<int> result(int hostMs);
+
+private:
+    std::future<int> m_code;
+};
 
 // braille_table.vdl of the tests: a=1, b=12, c=14, d=145, f=124, j=245, '#'=3456, '$'=46,
 // blank=36, 'Z'=48, and the malformed records whose chords must stay empty or unchanged.

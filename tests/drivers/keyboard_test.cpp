@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <Gorsen>
+#include <KeyCode.h>
 #include <cstdint>
 
 #include "platform/board/board.h"
@@ -44,13 +45,13 @@ const KeyCase kCases[] = {
      Read::Getc,
      "press 14\npress 12\npress 1",
      {0x63, 0x66}},
-    {"mode1_extra_ends_at_once", nullptr, 1, Read::Getc, "press 1 next", {0x1061}},
+    {"mode1_extra_ends_at_once", nullptr, 1, Read::Getc, "press 1 next", {kExtraKeyNext | 'a'}},
     {"extras_alone",
      nullptr,
      0,
      Read::Getc,
      "press next\npress pause\npress prev\npress power",
-     {0x1000, 0x8000, 0x4000, 0x2000}},
+     {kExtraKeyNext, kExtraKeyPause, kExtraKeyPrevious, kExtraKeyPower}},
     {"getb_number_sign",
      nullptr,
      0,
@@ -77,13 +78,13 @@ const KeyCase kCases[] = {
      0,
      Read::Audio,
      "press next for 100\nwait 100\npress pause for 100\nwait 100\npress prev for 100",
-     {0x1000, 0x4000, 0x8000}},
+     {kExtraKeyNext, kExtraKeyPrevious, kExtraKeyPause}},  // second and third swapped
 };
 
 class Keyboard : public ::testing::TestWithParam<std::tuple<const char*, KeyCase>> {
 protected:
     void SetUp() override {
-        installDevice(root.path());
+        installDevice(m_root.path());
         platform::sim::setTimeScale(4);
     }
     void TearDown() override {
@@ -102,7 +103,7 @@ protected:
         return library;
     }
 
-    test::TempDeviceRoot root;
+    test::TempDeviceRoot m_root;
 };
 
 TEST_P(Keyboard, ScriptGivesCodes) {
@@ -150,9 +151,37 @@ TEST_F(Keyboard, PressTimeIsMillisecondsAndStatusIsImmediate) {
         EXPECT_NEAR(held, 1500, 150) << name;
         ASSERT_TRUE(platform::sim::setKeyScript("down 12 pause", error));
         auto status = symbol<decltype(&status_klaw)>(lib, "status_klaw");
-        EXPECT_EQ(status() & 0xFFFF, 0x8062) << name;
+        EXPECT_EQ(status() & 0xFFFF, kExtraKeyPause | 'b') << name;
         ASSERT_TRUE(platform::sim::setKeyScript("up all", error));
         EXPECT_EQ(status(), 0) << name;
+    }
+}
+
+// A stuck key ends the read after a minute of holding, with no key and the last press time
+// kept; the next read waits for its release within the caller's limit.
+TEST_F(Keyboard, StuckKeyEndsTheReadAfterAMinute) {
+    for (const char* name : {"Gorsen61", "Gorsen"}) {
+        SCOPED_TRACE(name);
+        void* lib = open(name);
+        platform::sim::setTimeScale(200);
+        std::string error;
+        ASSERT_TRUE(
+            platform::sim::setKeyScript("wait 40\npress 1 for 100\nwait 100\ndown 2", error))
+            << error;
+        auto getc = symbol<decltype(&getc_klaw)>(lib, "getc_klaw");
+        auto pressTime = symbol<decltype(&getc_klaw_press_time)>(lib, "getc_klaw_press_time");
+        EXPECT_EQ(getc(1000, 0), 0x61);
+        const int pressed = pressTime();
+        const double start = platform::deviceElapsedMs();
+        KeyRead stuck(lib, 1000);
+        EXPECT_EQ(stuck.result(30000), std::optional<int>(0));
+        const double held = platform::deviceElapsedMs() - start;
+        EXPECT_GE(held, 60000);
+        EXPECT_LT(held, 120000);
+        EXPECT_EQ(pressTime(), pressed);
+        EXPECT_EQ(getc(20, 0), 0);
+        platform::sim::clearKeyScript();
+        platform::sim::setTimeScale(4);
     }
 }
 

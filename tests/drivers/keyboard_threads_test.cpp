@@ -58,6 +58,38 @@ TEST(KeyboardThreads, PollThreadAndMainThreadTogether) {
     platform::sim::setTimeScale(1);
 }
 
+// A thread reading keys stops when Close_GPIO is called, even while a key is held; later reads
+// work as before.
+TEST(KeyboardThreads, CloseGpioEndsAReadOfAHeldKey) {
+    test::TempDeviceRoot root;
+    installDevice(root.path());
+    platform::sim::setTimeScale(1);
+    for (const char* name : {"Gorsen61", "Gorsen"}) {
+        SCOPED_TRACE(name);
+        platform::sim::setModuleType(name == std::string("Gorsen") ? "17" : "za61");
+        void* library = openLibrary(name);
+        auto open = symbol<decltype(&Open_GPIO)>(library, "Open_GPIO");
+        auto close = symbol<decltype(&Close_GPIO)>(library, "Close_GPIO");
+        auto status = symbol<decltype(&status_klaw)>(library, "status_klaw");
+        open();
+        symbol<decltype(&Init_klaw)>(library,
+                                     "Init_klaw")(u"\\FlashDisk\\Vondrel\\Languages\\Polish\\");
+        std::string error;
+        ASSERT_TRUE(platform::sim::setKeyScript("wait 40\ndown 1", error)) << error;
+        KeyRead read(library, 1000);
+        while (status() == 0)
+            platform::sleep(2);
+        platform::sleep(100);  // the read is in its hold now
+        close();
+        EXPECT_EQ(read.result(2000), std::optional<int>(0)) << "the read ended, with no key";
+
+        open();
+        ASSERT_TRUE(platform::sim::setKeyScript("wait 40\npress 1", error)) << error;
+        EXPECT_EQ(symbol<decltype(&getc_klaw)>(library, "getc_klaw")(1000, 0), 0x61);
+        platform::sim::clearKeyScript();
+    }
+}
+
 // The power monitor reads the gauge while the main thread reads the clock: each access gets
 // its own chip's register, never the other thread's.
 TEST(KeyboardThreads, GaugeAndClockFromTwoThreads) {

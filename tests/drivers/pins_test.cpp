@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <Gorsen>
+#include <KeyCode.h>
 
 #include "platform/board/board.h"
 #include "platform/board/key_source.h"
@@ -36,9 +37,18 @@ TEST_P(Pins, EveryKeyGivesItsBit) {
     const struct {
         const char* keys;
         int code;
-    } kKeys[] = {{"1", 0x101},     {"2", 0x102},      {"3", 0x103},     {"4", 0x104},
-                 {"5", 0x105},     {"6", 0x106},      {"7", 0x107},     {"8", 0x108},
-                 {"next", 0x1000}, {"pause", 0x8000}, {"prev", 0x4000}, {"power", 0x2000}};
+    } kKeys[] = {{"1", 0x101},
+                 {"2", 0x102},
+                 {"3", 0x103},
+                 {"4", 0x104},
+                 {"5", 0x105},
+                 {"6", 0x106},
+                 {"7", 0x107},
+                 {"8", 0x108},
+                 {"next", kExtraKeyNext},
+                 {"pause", kExtraKeyPause},
+                 {"prev", kExtraKeyPrevious},
+                 {"power", kExtraKeyPower}};
     for (const auto& key : kKeys) {
         std::string error;
         ASSERT_TRUE(platform::sim::setKeyScript(std::string("down ") + key.keys, error)) << error;
@@ -64,7 +74,7 @@ TEST(PinsType9, SecondPowerInput) {
     symbol<decltype(&Close_GPIO)>(library, "Close_GPIO")();
     symbol<decltype(&Open_GPIO)>(library, "Open_GPIO")();
     platform::sim::setInputPin(31, true);
-    EXPECT_EQ(symbol<decltype(&status_klaw)>(library, "status_klaw")() & 0xFFFF, 0x2000);
+    EXPECT_EQ(symbol<decltype(&status_klaw)>(library, "status_klaw")() & 0xFFFF, kExtraKeyPower);
 }
 
 }  // namespace

@@ -27,19 +27,19 @@ protected:
         platform::sim::setTimeScale(50);
         platform::sim::resetBoard();
         platform::sim::clearSerialLog();
-        halvic = openLibrary("Halvic");
-        create =
-            symbol<decltype(&WT32i_create_comm_connection)>(halvic, "WT32i_create_comm_connection");
-        close =
-            symbol<decltype(&WT32i_close_comm_connection)>(halvic, "WT32i_close_comm_connection");
-        a2dp = symbol<decltype(&WT32i_A2DP_HID_SET)>(halvic, "WT32i_A2DP_HID_SET");
-        hfp = symbol<decltype(&WT32i_HFP_HID_SET)>(halvic, "WT32i_HFP_HID_SET");
-        send = symbol<decltype(&WT32i_send_data)>(halvic, "WT32i_send_data");
-        sendRaw = symbol<decltype(&WT32i_send_data_RAW)>(halvic, "WT32i_send_data_RAW");
-        receive = symbol<decltype(&WT32i_receive_data)>(halvic, "WT32i_receive_data");
+        m_halvic = openLibrary("Halvic");
+        m_create = symbol<decltype(&WT32i_create_comm_connection)>(m_halvic,
+                                                                   "WT32i_create_comm_connection");
+        m_close =
+            symbol<decltype(&WT32i_close_comm_connection)>(m_halvic, "WT32i_close_comm_connection");
+        m_a2dp = symbol<decltype(&WT32i_A2DP_HID_SET)>(m_halvic, "WT32i_A2DP_HID_SET");
+        m_hfp = symbol<decltype(&WT32i_HFP_HID_SET)>(m_halvic, "WT32i_HFP_HID_SET");
+        m_send = symbol<decltype(&WT32i_send_data)>(m_halvic, "WT32i_send_data");
+        m_sendRaw = symbol<decltype(&WT32i_send_data_RAW)>(m_halvic, "WT32i_send_data_RAW");
+        m_receive = symbol<decltype(&WT32i_receive_data)>(m_halvic, "WT32i_receive_data");
     }
     void TearDown() override {
-        close();
+        m_close();
         platform::sim::refuseSerialSettings(false);
         platform::sim::setTimeScale(1);
     }
@@ -53,20 +53,20 @@ protected:
         return out;
     }
 
-    void* halvic;
-    decltype(&WT32i_create_comm_connection) create;
-    decltype(&WT32i_close_comm_connection) close;
-    decltype(&WT32i_A2DP_HID_SET) a2dp;
-    decltype(&WT32i_HFP_HID_SET) hfp;
-    decltype(&WT32i_send_data) send;
-    decltype(&WT32i_send_data_RAW) sendRaw;
-    decltype(&WT32i_receive_data) receive;
+    void* m_halvic;
+    decltype(&WT32i_create_comm_connection) m_create;
+    decltype(&WT32i_close_comm_connection) m_close;
+    decltype(&WT32i_A2DP_HID_SET) m_a2dp;
+    decltype(&WT32i_HFP_HID_SET) m_hfp;
+    decltype(&WT32i_send_data) m_send;
+    decltype(&WT32i_send_data_RAW) m_sendRaw;
+    decltype(&WT32i_receive_data) m_receive;
 };
 
 TEST_F(RadioLink, AudioSinkScriptSendsItsLinesInOrder) {
-    ASSERT_EQ(create(), 1);
+    ASSERT_EQ(m_create(), 1);
     double start = platform::deviceElapsedMs();
-    EXPECT_EQ(a2dp(), 1);
+    EXPECT_EQ(m_a2dp(), 1);
     double took = platform::deviceElapsedMs() - start;
     const std::string hid = std::string("HID SET 66 ") + kDescriptor + "\\n";
     EXPECT_EQ(sent(), (Lines{"SET RESET\\n", "SET BT PAIR *\\n", "SET BT NAME OLM-TOLU\\n",
@@ -80,9 +80,9 @@ TEST_F(RadioLink, AudioSinkScriptSendsItsLinesInOrder) {
     EXPECT_GE(took, 3000) << "the script's own waits";
     EXPECT_LT(took, 20000) << "at this time scale a loaded host adds whole seconds";
     // The module kept the settings, and lists them on "SET".
-    ASSERT_EQ(send("SET\n"), 1);
+    ASSERT_EQ(m_send("SET\n"), 1);
     char reply[2000] = {};
-    int got = receive(reply, sizeof reply);
+    int got = m_receive(reply, sizeof reply);
     ASSERT_GT(got, 0);
     std::string text(reply, static_cast<std::size_t>(got));
     EXPECT_NE(text.find("SET BT NAME OLM-TOLU\r\n"), std::string::npos) << text;
@@ -90,8 +90,8 @@ TEST_F(RadioLink, AudioSinkScriptSendsItsLinesInOrder) {
 }
 
 TEST_F(RadioLink, GatewayScriptSendsItsLinesInOrder) {
-    ASSERT_EQ(create(), 1);
-    EXPECT_EQ(hfp(), 1);
+    ASSERT_EQ(m_create(), 1);
+    EXPECT_EQ(m_hfp(), 1);
     const std::string hid = std::string("HID SET 66 ") + kDescriptor + "\\n";
     EXPECT_EQ(sent(), (Lines{"SET RESET\\n", "SET BT PAIR *\\n", "SET BT NAME OLM-TOLU\\n",
                              "SET BT CLASS 200404\\n", "SET BT AUTH * 5862\\n", "SET BT SSP 3 0\\n",
@@ -106,55 +106,55 @@ TEST_F(RadioLink, UnpoweredOrShortReplyFailsTheScript) {
     platform::sim::setModuleType("za61");
     symbol<decltype(&Open_GPIO)>(board, "Open_GPIO")();
     symbol<decltype(&BLUETOOTH_POWER_OFF)>(board, "BLUETOOTH_POWER_OFF")();
-    ASSERT_EQ(create(), 1);
-    EXPECT_EQ(a2dp(), 0);
+    ASSERT_EQ(m_create(), 1);
+    EXPECT_EQ(m_a2dp(), 0);
     EXPECT_EQ(sent(), (Lines{"SET RESET\\n"}));
     symbol<decltype(&BLUETOOTH_POWER_ON)>(board, "BLUETOOTH_POWER_ON")();
     char banner[64];
-    int got = receive(banner, sizeof banner);
+    int got = m_receive(banner, sizeof banner);
     EXPECT_EQ(std::string(banner, static_cast<std::size_t>(got > 0 ? got : 0)), "WT32i READY\r\n")
         << "a module coming up says so";
     platform::sim::clearSerialLog();
     platform::sim::shortenNextResetReply();
-    EXPECT_EQ(a2dp(), 0) << "a reply shorter than twelve bytes";
+    EXPECT_EQ(m_a2dp(), 0) << "a reply shorter than twelve bytes";
     EXPECT_EQ(sent(), (Lines{"SET RESET\\n"}));
-    EXPECT_EQ(a2dp(), 1);
+    EXPECT_EQ(m_a2dp(), 1);
 }
 
 TEST_F(RadioLink, OnePortHandle) {
-    ASSERT_EQ(create(), 1);
-    EXPECT_EQ(create(), 1) << "a second create keeps the open port";
+    ASSERT_EQ(m_create(), 1);
+    EXPECT_EQ(m_create(), 1) << "a second create keeps the open port";
     EXPECT_EQ(platform::SerialPort::open(u"COM1:"), nullptr);
     EXPECT_EQ(platform::lastError(), platform::kErrorAccessDenied);
-    EXPECT_EQ(close(), 1);
-    EXPECT_EQ(close(), 0);
+    EXPECT_EQ(m_close(), 1);
+    EXPECT_EQ(m_close(), 0);
     auto port = platform::SerialPort::open(u"COM1:");
     EXPECT_NE(port, nullptr) << "closed for good";
 }
 
 TEST_F(RadioLink, RefusedSettingsLeaveThePortClosed) {
     platform::sim::refuseSerialSettings(true);
-    EXPECT_EQ(create(), 0);
+    EXPECT_EQ(m_create(), 0);
     platform::sim::refuseSerialSettings(false);
     EXPECT_NE(platform::SerialPort::open(u"COM1:"), nullptr);
 }
 
 TEST_F(RadioLink, TransfersAndTheirEdges) {
-    ASSERT_EQ(create(), 1);
+    ASSERT_EQ(m_create(), 1);
     char buffer[64];
-    EXPECT_EQ(send(""), 1) << "an empty text writes nothing";
+    EXPECT_EQ(m_send(""), 1) << "an empty text writes nothing";
     EXPECT_TRUE(sent().empty());
-    EXPECT_EQ(sendRaw("RESET\nx\x01", 9), 1);
+    EXPECT_EQ(m_sendRaw("RESET\nx\x01", 9), 1);
     EXPECT_EQ(sent(), (Lines{"RESET\\nx\\x01\\x00"}));
-    EXPECT_EQ(receive(buffer, 1), 0) << "no room beside the terminator the caller keeps";
-    EXPECT_EQ(receive(buffer, 0), 0);
-    int got = receive(buffer, 8);
+    EXPECT_EQ(m_receive(buffer, 1), 0) << "no room beside the terminator the caller keeps";
+    EXPECT_EQ(m_receive(buffer, 0), 0);
+    int got = m_receive(buffer, 8);
     EXPECT_EQ(got, 7) << "at most size - 1";
     EXPECT_EQ(std::string(buffer, 7), "RESET\r\n");
-    got = receive(buffer, sizeof buffer);
+    got = m_receive(buffer, sizeof buffer);
     EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(got)), "WT32i READY\r\n");
     double start = platform::deviceElapsedMs();
-    EXPECT_EQ(receive(buffer, 10), 0) << "nothing more: the read times out";
+    EXPECT_EQ(m_receive(buffer, 10), 0) << "nothing more: the read times out";
     EXPECT_GE(platform::deviceElapsedMs() - start, 9);
     Lines log = platform::sim::serialLog();
     EXPECT_EQ(log.back(), "< WT32i READY\\r\\n");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <KeyCode.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -17,22 +18,22 @@ using Lines = std::vector<std::string>;
 
 class Tools : public ::testing::Test {
 protected:
-    void SetUp() override { installDevice(root.path()); }
+    void SetUp() override { installDevice(m_root.path()); }
 
     // Runs a tool on the root with an optional key script.
     ToolRun run(const std::string& tool, Lines args, const std::string& script = "",
                 const std::string& input = "") {
-        args.insert(args.begin(), {"--root", root.path()});
+        args.insert(args.begin(), {"--root", m_root.path()});
         if (!script.empty()) {
-            root.writeFile("keys.txt", script);
-            args.insert(args.begin(), {"--keys", root.host("keys.txt")});
+            m_root.writeFile("keys.txt", script);
+            args.insert(args.begin(), {"--keys", m_root.host("keys.txt")});
         }
         return runTool(tool, args, input);
     }
 
-    Lines boardLog() { return lines(root.readFile("board.log")); }
+    Lines boardLog() { return lines(m_root.readFile("board.log")); }
 
-    test::TempDeviceRoot root;
+    test::TempDeviceRoot m_root;
 };
 
 struct BoardCase {
@@ -146,7 +147,7 @@ TEST_F(Tools, AccessoryVariants) {
 }
 
 TEST_F(Tools, ClockStartsOnZa61AndPowerOffEndsTheProcess) {
-    ToolRun r = run("boardcall", {"--library", "Gorsen61", "--board-log", root.host("board.log"),
+    ToolRun r = run("boardcall", {"--library", "Gorsen61", "--board-log", m_root.host("board.log"),
                                   "Open_GPIO", "RTC_odczyt:1", "RTC_zapis:1,2,3,4,5,6",
                                   "i2c:0x6F,0", "power_off", "battery_get:1"});
     EXPECT_EQ(r.status, 90) << r.err;
@@ -200,9 +201,9 @@ TEST_F(Tools, BatteryModelWriteOrder) {
           0x6F, 0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7A, 0xFE, 0xFE}},
     };
     for (const auto& c : kCases) {
-        ToolRun r = run("boardcall", {"--library", c.library, "--board-log", root.host("board.log"),
-                                      "--time-scale", "50", "Open_GPIO", "battery_set",
-                                      "i2c:0x34,0x62", "i2c:0x34,0x6A"});
+        ToolRun r = run("boardcall", {"--library", c.library, "--board-log",
+                                      m_root.host("board.log"), "--time-scale", "50", "Open_GPIO",
+                                      "battery_set", "i2c:0x34,0x62", "i2c:0x34,0x6A"});
         ASSERT_EQ(r.status, 0) << r.err;
         std::vector<int> written;
         std::vector<std::string> values;
@@ -238,8 +239,8 @@ TEST_F(Tools, BluetoothCommandBackPulse) {
     };
     for (const auto& c : kCases) {
         Lines args = c.board;
-        args.insert(args.end(),
-                    {"--board-log", root.host("board.log"), "Open_GPIO", "BLUETOOTH_COMMAND_BACK"});
+        args.insert(args.end(), {"--board-log", m_root.host("board.log"), "Open_GPIO",
+                                 "BLUETOOTH_COMMAND_BACK"});
         ToolRun r = run("boardcall", args);
         ASSERT_EQ(r.status, 0) << r.err;
         std::vector<double> high, low;
@@ -264,12 +265,12 @@ TEST_F(Tools, BluetoothCommandBackPulse) {
 }
 
 TEST_F(Tools, SerialLogFile) {
-    ToolRun r = run("boardcall", {"--library", "Halvic", "--serial-log", root.host("serial.log"),
+    ToolRun r = run("boardcall", {"--library", "Halvic", "--serial-log", m_root.host("serial.log"),
                                   "--time-scale", "50", "WT32i_create_comm_connection",
                                   "WT32i_A2DP_HID_SET", "WT32i_send_data_RAW:\\x00\\\\"});
     ASSERT_EQ(r.status, 0) << r.err;
-    Lines log = lines(root.readFile("serial.log"));
-    ASSERT_EQ(log.size(), 19u) << root.readFile("serial.log");
+    Lines log = lines(m_root.readFile("serial.log"));
+    ASSERT_EQ(log.size(), 19u) << m_root.readFile("serial.log");
     EXPECT_EQ(log[0], "> SET RESET\\n");
     EXPECT_EQ(log[1], "< SET RESET\\r\\nWT32i READY\\r\\n");
     EXPECT_EQ(log[16], "> RESET\\n");
@@ -313,7 +314,7 @@ TEST_F(Tools, TerminalNotationReadsLikeAScript) {
     EXPECT_EQ(out[0].substr(0, 6), "0x0062");
     EXPECT_EQ(out[1].substr(0, 6), "0x0061");
     EXPECT_NEAR(std::stoi(out[1].substr(7)), 1500, 150);
-    EXPECT_EQ(out[2].substr(0, 6), "0x2000");
+    EXPECT_EQ(std::stoi(out[2].substr(0, 6), nullptr, 16), kExtraKeyPower);
 }
 
 // A hundred scripted chords at a high time scale: none lost, none doubled.

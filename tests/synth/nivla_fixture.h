@@ -22,35 +22,35 @@ class NivlaRoot : public ::testing::Test {
 protected:
     void SetUp() override {
         namespace fs = std::filesystem;
-        root_.makeFolder("FlashDisk/Vondrel");
-        root_.makeFolder("Flashdisk/TTS-DATA/NVL");
-        fs::copy_file(NIVLA_LIBRARY, root_.host("FlashDisk/Vondrel/libNivla.so"));
+        m_root.makeFolder("FlashDisk/Vondrel");
+        m_root.makeFolder("Flashdisk/TTS-DATA/NVL");
+        fs::copy_file(NIVLA_LIBRARY, m_root.host("FlashDisk/Vondrel/libNivla.so"));
         for (const char* name :
              {"daneshort.bin", "adrlong.bin", "intershort.bin", "dlugvdl.bin", "lenvdl.bin"})
             fs::copy_file(std::string(NVL_UNITS_DIR) + "/" + name,
-                          root_.host(std::string("Flashdisk/TTS-DATA/NVL/") + name));
+                          m_root.host(std::string("Flashdisk/TTS-DATA/NVL/") + name));
         platform::sim::setAudioSink("null");
         platform::sim::setTimeScale(1);
-        library_ = platform::loadLibrary(u"\\FlashDisk\\Vondrel\\Nivla.dll");
-        ASSERT_NE(library_, nullptr);
+        m_library = platform::loadLibrary(u"\\FlashDisk\\Vondrel\\Nivla.dll");
+        ASSERT_NE(m_library, nullptr);
         const char* missing = "";
-        ASSERT_TRUE(nvl::bindNivla(library_, &nvl_, &missing)) << missing;
+        ASSERT_TRUE(nvl::bindNivla(m_library, &m_nvl, &missing)) << missing;
     }
 
     void TearDown() override {
-        if (library_)
-            platform::freeLibrary(library_);
+        if (m_library)
+            platform::freeLibrary(m_library);
         platform::sim::setAudioSink("null");
         platform::sim::setTimeScale(1);
     }
 
     NvlEngine* initDefault(uint32_t window = 0) {
-        return nvl_.init(window, u"\\Flashdisk\\TTS-DATA\\NVL\\");
+        return m_nvl.init(window, u"\\Flashdisk\\TTS-DATA\\NVL\\");
     }
 
-    TempDeviceRoot root_;
-    platform::LibraryHandle library_ = nullptr;
-    NivlaExports nvl_;
+    TempDeviceRoot m_root;
+    platform::LibraryHandle m_library = nullptr;
+    NivlaExports m_nvl;
 };
 
 }  // namespace test

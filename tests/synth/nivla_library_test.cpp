@@ -38,136 +38,136 @@ TEST_F(Nivla, ReportsEveryWordOnceInOrder) {
     };
     for (const Case& c : cases) {
         Events events;
-        EXPECT_EQ(nvl_.speak(engine, c.text, recordEvent, &events), 1);
+        EXPECT_EQ(m_nvl.speak(engine, c.text, recordEvent, &events), 1);
         EXPECT_EQ(events, c.events);
     }
-    EXPECT_EQ(nvl_.terminate(engine), 0);
+    EXPECT_EQ(m_nvl.terminate(engine), 0);
 }
 
 TEST_F(Nivla, ParametersAndTheCallersText) {
     NvlEngine* engine = initDefault();
     ASSERT_NE(engine, nullptr);
     int32_t volume = -1;
-    EXPECT_EQ(nvl_.getParameter(engine, kNvlVolume, &volume), 1);
+    EXPECT_EQ(m_nvl.getParameter(engine, kNvlVolume, &volume), 1);
     EXPECT_EQ(volume, 80);
     int16_t speed = -1, pitch = -1;
-    nvl_.getParameter(engine, kNvlSpeed, &speed);
-    nvl_.getParameter(engine, kNvlPitch, &pitch);
+    m_nvl.getParameter(engine, kNvlSpeed, &speed);
+    m_nvl.getParameter(engine, kNvlPitch, &pitch);
     EXPECT_EQ(speed, 50);
     EXPECT_EQ(pitch, 50);
     int16_t fast = 100;
-    EXPECT_EQ(nvl_.setParameter(engine, kNvlSpeed, &fast), 1);
-    nvl_.getParameter(engine, kNvlSpeed, &speed);
+    EXPECT_EQ(m_nvl.setParameter(engine, kNvlSpeed, &fast), 1);
+    m_nvl.getParameter(engine, kNvlSpeed, &speed);
     EXPECT_EQ(speed, 100);
     int32_t untouched = 12345;
-    EXPECT_EQ(nvl_.getParameter(engine, 4, &untouched), 1);
+    EXPECT_EQ(m_nvl.getParameter(engine, 4, &untouched), 1);
     EXPECT_EQ(untouched, 12345);
 
     std::u16string text = u"ZAŻÓŁĆ GĘŚLĄ JAŹŃ";
     const std::u16string before = text;
-    EXPECT_EQ(nvl_.speak(engine, text.c_str(), nullptr, nullptr), 1);
+    EXPECT_EQ(m_nvl.speak(engine, text.c_str(), nullptr, nullptr), 1);
     EXPECT_EQ(text, before);
-    nvl_.terminate(engine);
+    m_nvl.terminate(engine);
 }
 
 TEST_F(Nivla, RefusesWhatItCannotSpeak) {
     NvlEngine* engine = initDefault();
     ASSERT_NE(engine, nullptr);
     std::u16string tooLong(512, u'a');
-    EXPECT_EQ(nvl_.speak(engine, tooLong.c_str(), nullptr, nullptr), 0);
-    EXPECT_EQ(nvl_.speechInProgress(), 0);
+    EXPECT_EQ(m_nvl.speak(engine, tooLong.c_str(), nullptr, nullptr), 0);
+    EXPECT_EQ(m_nvl.speechInProgress(), 0);
     // A second Speak during a Speak (here from its own callback) is refused at once.
     struct Nested {
         test::NivlaExports* nvl;
         NvlEngine* engine;
         int result = -1;
-    } nested{&nvl_, engine};
+    } nested{&m_nvl, engine};
     auto tryAgain = [](int event, int, void* user) {
         auto* n = static_cast<Nested*>(user);
         if (event == 0)
             n->result = n->nvl->speak(n->engine, u"drugi", nullptr, nullptr);
         return 1;
     };
-    EXPECT_EQ(nvl_.speak(engine, u"pierwszy", tryAgain, &nested), 1);
+    EXPECT_EQ(m_nvl.speak(engine, u"pierwszy", tryAgain, &nested), 1);
     EXPECT_EQ(nested.result, 0);
     // A start or end callback that returns 0: Speak returns 0, and the next Speak works.
     auto refuseStart = [](int event, int, void*) { return event == 0 ? 0 : 1; };
     auto refuseEnd = [](int event, int, void*) { return event == 1 ? 0 : 1; };
-    EXPECT_EQ(nvl_.speak(engine, u"tak", refuseStart, nullptr), 0);
-    EXPECT_EQ(nvl_.speak(engine, u"tak", refuseEnd, nullptr), 0);
-    EXPECT_EQ(nvl_.speak(engine, u"tak", nullptr, nullptr), 1);
-    EXPECT_EQ(nvl_.terminate(engine), 0);
+    EXPECT_EQ(m_nvl.speak(engine, u"tak", refuseStart, nullptr), 0);
+    EXPECT_EQ(m_nvl.speak(engine, u"tak", refuseEnd, nullptr), 0);
+    EXPECT_EQ(m_nvl.speak(engine, u"tak", nullptr, nullptr), 1);
+    EXPECT_EQ(m_nvl.terminate(engine), 0);
     // A terminated engine is a stale handle: every export answers 0.
     int32_t volume = 0;
-    EXPECT_EQ(nvl_.speak(engine, u"tak", nullptr, nullptr), 0);
-    EXPECT_EQ(nvl_.getParameter(engine, kNvlVolume, &volume), 0);
-    EXPECT_EQ(nvl_.setParameter(engine, kNvlVolume, &volume), 0);
-    EXPECT_EQ(nvl_.shutUp(engine), 0);
-    EXPECT_EQ(nvl_.terminate(engine), 0);
-    EXPECT_EQ(nvl_.readComment(engine, u"Ala ma kota.", 0), 0);
-    EXPECT_EQ(nvl_.speak(nullptr, u"tak", nullptr, nullptr), 0);
-    EXPECT_EQ(nvl_.shutUp(nullptr), 0);
+    EXPECT_EQ(m_nvl.speak(engine, u"tak", nullptr, nullptr), 0);
+    EXPECT_EQ(m_nvl.getParameter(engine, kNvlVolume, &volume), 0);
+    EXPECT_EQ(m_nvl.setParameter(engine, kNvlVolume, &volume), 0);
+    EXPECT_EQ(m_nvl.shutUp(engine), 0);
+    EXPECT_EQ(m_nvl.terminate(engine), 0);
+    EXPECT_EQ(m_nvl.readComment(engine, u"Ala ma kota.", 0), 0);
+    EXPECT_EQ(m_nvl.speak(nullptr, u"tak", nullptr, nullptr), 0);
+    EXPECT_EQ(m_nvl.shutUp(nullptr), 0);
 }
 
 TEST_F(Nivla, InitRefusesBadFolders) {
-    root_.makeFolder("FlashDisk/Partial");
+    m_root.makeFolder("FlashDisk/Partial");
     for (const char* name : {"daneshort.bin", "adrlong.bin", "dlugvdl.bin", "lenvdl.bin"})
-        root_.writeFile(std::string("FlashDisk/Partial/") + name,
-                        root_.readFile(std::string("Flashdisk/TTS-DATA/NVL/") + name));
-    EXPECT_EQ(nvl_.init(0, u"\\FlashDisk\\Partial"), nullptr);
+        m_root.writeFile(std::string("FlashDisk/Partial/") + name,
+                         m_root.readFile(std::string("Flashdisk/TTS-DATA/NVL/") + name));
+    EXPECT_EQ(m_nvl.init(0, u"\\FlashDisk\\Partial"), nullptr);
     // A short file, and a file whose units point outside the code array.
-    root_.makeFolder("FlashDisk/Short");
-    root_.makeFolder("FlashDisk/Corrupt");
+    m_root.makeFolder("FlashDisk/Short");
+    m_root.makeFolder("FlashDisk/Corrupt");
     for (const char* name :
          {"daneshort.bin", "adrlong.bin", "intershort.bin", "dlugvdl.bin", "lenvdl.bin"}) {
-        std::string bytes = root_.readFile(std::string("Flashdisk/TTS-DATA/NVL/") + name);
+        std::string bytes = m_root.readFile(std::string("Flashdisk/TTS-DATA/NVL/") + name);
         std::string name16(name);
-        root_.writeFile("FlashDisk/Short/" + name16,
-                        name16 == "lenvdl.bin" ? bytes.substr(0, 100) : bytes);
+        m_root.writeFile("FlashDisk/Short/" + name16,
+                         name16 == "lenvdl.bin" ? bytes.substr(0, 100) : bytes);
         if (name16 == "adrlong.bin")
             bytes[3] = '\x7F';  // first index of unit 0 far past the end
-        root_.writeFile("FlashDisk/Corrupt/" + name16, bytes);
+        m_root.writeFile("FlashDisk/Corrupt/" + name16, bytes);
     }
-    EXPECT_EQ(nvl_.init(0, u"\\FlashDisk\\Short"), nullptr);
-    EXPECT_EQ(nvl_.init(0, u"\\FlashDisk\\Corrupt"), nullptr);
+    EXPECT_EQ(m_nvl.init(0, u"\\FlashDisk\\Short"), nullptr);
+    EXPECT_EQ(m_nvl.init(0, u"\\FlashDisk\\Corrupt"), nullptr);
     std::u16string tooLong = u"\\Flashdisk\\TTS-DATA\\NVL\\" + std::u16string(330, u'x');
-    EXPECT_EQ(nvl_.init(0, tooLong.c_str()), nullptr);
+    EXPECT_EQ(m_nvl.init(0, tooLong.c_str()), nullptr);
     // The files as the build made them, with a longer file read only to its size.
-    root_.writeFile("Flashdisk/TTS-DATA/NVL/lenvdl.bin",
-                    root_.readFile("Flashdisk/TTS-DATA/NVL/lenvdl.bin") + "extra");
+    m_root.writeFile("Flashdisk/TTS-DATA/NVL/lenvdl.bin",
+                     m_root.readFile("Flashdisk/TTS-DATA/NVL/lenvdl.bin") + "extra");
     NvlEngine* engine = initDefault();
     EXPECT_NE(engine, nullptr);
-    nvl_.terminate(engine);
+    m_nvl.terminate(engine);
 }
 
 TEST_F(Nivla, PostsItsProgressToTheWindow) {
     platform::sim::registerWindow(77);
     NvlEngine* engine = initDefault(77);
     ASSERT_NE(engine, nullptr);
-    EXPECT_EQ(nvl_.speak(engine, u"Ala ma kota.", nullptr, nullptr), 1);
+    EXPECT_EQ(m_nvl.speak(engine, u"Ala ma kota.", nullptr, nullptr), 1);
     std::vector<std::pair<uint32_t, uintptr_t>> messages;
     for (const platform::WindowMessage& m : platform::sim::windowMessages(77))
         messages.push_back({m.message, m.wParam});
     const std::vector<std::pair<uint32_t, uintptr_t>> expected = {
         {0x401, 0}, {0x402, 0}, {0x402, 4}, {0x402, 7}, {0x403, 0}};
     EXPECT_EQ(messages, expected);
-    nvl_.terminate(engine);
+    m_nvl.terminate(engine);
     platform::sim::unregisterWindow(77);
 }
 
 TEST_F(Nivla, SendsTheGlobalVolumeBeforeEveryBuffer) {
     NvlEngine* engine = initDefault();
     ASSERT_NE(engine, nullptr);
-    EXPECT_EQ(nvl_.setGlobalVolume(2056), 2056);
-    EXPECT_EQ(nvl_.speak(engine, u"tak", nullptr, nullptr), 1);
+    EXPECT_EQ(m_nvl.setGlobalVolume(2056), 2056);
+    EXPECT_EQ(m_nvl.speak(engine, u"tak", nullptr, nullptr), 1);
     EXPECT_EQ(platform::codecRegister(4), 2056);
-    nvl_.setGlobalVolume(0);
-    nvl_.terminate(engine);
+    m_nvl.setGlobalVolume(0);
+    m_nvl.terminate(engine);
 }
 
 TEST_F(Nivla, ShutUpFromAnotherThreadEndsALongSpeakQuickly) {
-    const std::string captures = root_.host("captures");
-    root_.makeFolder("captures");
+    const std::string captures = m_root.host("captures");
+    m_root.makeFolder("captures");
     platform::sim::setAudioSink("wav:" + captures);
     NvlEngine* engine = initDefault();
     ASSERT_NE(engine, nullptr);
@@ -175,18 +175,18 @@ TEST_F(Nivla, ShutUpFromAnotherThreadEndsALongSpeakQuickly) {
     while (longText.size() < 480)
         longText += u"Ala ma kota, a kot ma Alę. ";
     std::atomic<int> result{-1};
-    std::thread speaker([&] { result = nvl_.speak(engine, longText.c_str(), nullptr, nullptr); });
-    while (!nvl_.speechInProgress())
+    std::thread speaker([&] { result = m_nvl.speak(engine, longText.c_str(), nullptr, nullptr); });
+    while (!m_nvl.speechInProgress())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(nvl_.shutUp(engine), 1);
+    EXPECT_EQ(m_nvl.shutUp(engine), 1);
     auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(nvl_.speechInProgress(), 0);
+    EXPECT_EQ(m_nvl.speechInProgress(), 0);
     speaker.join();
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 100);
     EXPECT_EQ(result.load(), 1);
-    nvl_.terminate(engine);
+    m_nvl.terminate(engine);
 }
 
 TEST_F(Nivla, ShutUpFromTheSpeakCallbackStopsWithoutWaitingForItself) {
@@ -196,19 +196,19 @@ TEST_F(Nivla, ShutUpFromTheSpeakCallbackStopsWithoutWaitingForItself) {
         test::NivlaExports* nvl;
         NvlEngine* engine;
         int words = 0, shutUp = -1;
-    } stopper{&nvl_, engine};
+    } stopper{&m_nvl, engine};
     auto stopAtFirstWord = [](int event, int, void* user) {
         auto* s = static_cast<Stopper*>(user);
         if (event == 2 && s->words++ == 0)
             s->shutUp = s->nvl->shutUp(s->engine);
         return 1;
     };
-    EXPECT_EQ(nvl_.speak(engine, u"Ala ma kota, a kot ma Alę.", stopAtFirstWord, &stopper), 1);
+    EXPECT_EQ(m_nvl.speak(engine, u"Ala ma kota, a kot ma Alę.", stopAtFirstWord, &stopper), 1);
     EXPECT_EQ(stopper.shutUp, 1);
     EXPECT_EQ(stopper.words, 1);
-    EXPECT_EQ(nvl_.speechInProgress(), 0);
-    EXPECT_EQ(nvl_.speak(engine, u"tak", nullptr, nullptr), 1);
-    nvl_.terminate(engine);
+    EXPECT_EQ(m_nvl.speechInProgress(), 0);
+    EXPECT_EQ(m_nvl.speak(engine, u"tak", nullptr, nullptr), 1);
+    m_nvl.terminate(engine);
 }
 
 TEST_F(Nivla, TwoEnginesAreIndependent) {
@@ -217,28 +217,28 @@ TEST_F(Nivla, TwoEnginesAreIndependent) {
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     int32_t quiet = 10;
-    nvl_.setParameter(first, kNvlVolume, &quiet);
+    m_nvl.setParameter(first, kNvlVolume, &quiet);
     int32_t volume = 0;
-    nvl_.getParameter(second, kNvlVolume, &volume);
+    m_nvl.getParameter(second, kNvlVolume, &volume);
     EXPECT_EQ(volume, 80);
     // Stopping and closing one leaves the other speaking.
-    EXPECT_EQ(nvl_.shutUp(first), 1);
-    EXPECT_EQ(nvl_.terminate(first), 0);
+    EXPECT_EQ(m_nvl.shutUp(first), 1);
+    EXPECT_EQ(m_nvl.terminate(first), 0);
     Events events;
-    EXPECT_EQ(nvl_.speak(second, u"Tak, nie.", recordEvent, &events), 1);
+    EXPECT_EQ(m_nvl.speak(second, u"Tak, nie.", recordEvent, &events), 1);
     EXPECT_EQ(events.size(), 4u);
-    EXPECT_EQ(nvl_.terminate(second), 0);
+    EXPECT_EQ(m_nvl.terminate(second), 0);
 }
 
 TEST_F(Nivla, ReadsOneSentenceOfAComment) {
     NvlEngine* engine = initDefault();
     ASSERT_NE(engine, nullptr);
     const char16_t* text = u"Pierwsze zdanie. Drugie zdanie.";
-    EXPECT_EQ(nvl_.readComment(engine, text, 0), 1);
-    EXPECT_EQ(nvl_.readComment(engine, text, 1), 1);
-    EXPECT_EQ(nvl_.readComment(engine, text, 2), 0);
-    EXPECT_EQ(nvl_.readComment(engine, u"x", 0), 0);
-    nvl_.terminate(engine);
+    EXPECT_EQ(m_nvl.readComment(engine, text, 0), 1);
+    EXPECT_EQ(m_nvl.readComment(engine, text, 1), 1);
+    EXPECT_EQ(m_nvl.readComment(engine, text, 2), 0);
+    EXPECT_EQ(m_nvl.readComment(engine, u"x", 0), 0);
+    m_nvl.terminate(engine);
 }
 
 }  // namespace
