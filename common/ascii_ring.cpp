@@ -28,7 +28,9 @@ struct AsciiRing {
 std::mutex g_ringsMutex;  // guards g_rings; trivially destroyed, usable to the end
 std::vector<AsciiRing*>* g_rings = new std::vector<AsciiRing*>;
 
-thread_local AsciiRing* t_ring = nullptr;  // this thread's, from its first call
+// This thread's, from its first call. Static TLS: the unload hook reads it, and a dynamic block
+// made that late outlives the library.
+__attribute__((tls_model("initial-exec"))) thread_local AsciiRing* t_ring = nullptr;
 
 // Frees the thread's ring when the thread ends; a ring the unload hook freed first is left.
 struct RingOwner {
