@@ -45,6 +45,11 @@ int CAudioWinManager::deviceBits(int bitsPerSample) {
     return std::min(bits, 32);
 }
 
+platform::WaveOutHandle CAudioWinManager::device() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_device;
+}
+
 // ---- Operations: 1 on success, 0 on failure
 
 int CAudioWinManager::initAudio(int deviceNumber, AudioDoneHandler handler) {

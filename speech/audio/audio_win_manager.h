@@ -32,6 +32,10 @@ public:
     int finishAudio() override;
     int resumeAudio() override;
 
+    // The open wave-out device (null while none is open), for callers that tune it, such as
+    // setting its settle time.
+    platform::WaveOutHandle device();
+
     // Bits as the device gets them: whole bytes; below 8 become 16, above 32 become 32.
     static int deviceBits(int bitsPerSample);
 
