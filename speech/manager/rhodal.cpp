@@ -193,6 +193,7 @@ bool CRhodal::createDescriptors() {
 CSpeechStream* CRhodal::createSpeechStream(int deviceNumber) {
     if (!m_initialized)
         return nullptr;
+    std::lock_guard<std::mutex> lock(m_streamsMutex);
     for (int slot = 0; slot < kMaxStreams; ++slot) {
         if (m_streams[slot])
             continue;
@@ -216,16 +217,27 @@ int CRhodal::destroySpeechStream(CSpeechStream* stream) {
     }
     speech::CallStatus call;
     m_status.clear();
-    for (auto& slot : m_streams)
-        if (slot.get() == stream)
-            slot.reset();
+    std::unique_ptr<CSpeechStream> taken;
+    {
+        std::lock_guard<std::mutex> lock(m_streamsMutex);
+        for (auto& slot : m_streams)
+            if (slot.get() == stream)
+                taken = std::move(slot);
+    }
+    taken.reset();  // out of the lock: its release waits for its thread
     return call.result();
 }
 
 int CRhodal::release() {
     speech::CallStatus call;
     m_status.clear();
-    for (auto& stream : m_streams)
+    std::unique_ptr<CSpeechStream> taken[kMaxStreams];
+    {
+        std::lock_guard<std::mutex> lock(m_streamsMutex);
+        for (int slot = 0; slot < kMaxStreams; ++slot)
+            taken[slot] = std::move(m_streams[slot]);
+    }
+    for (auto& stream : taken)
         stream.reset();
     for (auto& descriptor : m_paLanguageDescriptor)
         descriptor.reset();

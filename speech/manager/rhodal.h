@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "nscube.h"
@@ -74,6 +75,7 @@ private:
     int32_t m_voiceCount = 0;
     std::unique_ptr<VoiceInfo[]> m_paFoundVoiceData;
     std::unique_ptr<CLanguageDescriptor> m_paLanguageDescriptor[kMaxLanguageDescriptors];
+    std::mutex m_streamsMutex;  // the slots, for callers creating and destroying from any thread
     std::unique_ptr<CSpeechStream> m_streams[kMaxStreams];
     bool m_initialized = false;
     Folders m_folders;
