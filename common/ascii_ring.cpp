@@ -1,11 +1,12 @@
-// ul_getAsciiString: Windows-1250 copies of wide text for log lines, kept in a ring of ten so a
-// caller can pass several into one call without freeing any.
+// ul_getAsciiString: Windows-1250 copies of wide text for log lines, kept in a ring of ten per
+// thread, so a caller can pass several into one call and no other thread's calls can free them.
 
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <VStrings>
 
@@ -18,16 +19,65 @@ namespace {
 constexpr int kRingSize = 10;
 
 struct AsciiRing {
-    std::mutex mutex;                          // one ring step at a time
-    std::unique_ptr<char[]> slots[kRingSize];  // the latest results
+    std::unique_ptr<char[]> slots[kRingSize];  // the thread's latest results
     int position = 0;                          // the slot the next call takes
 };
 
-// From load to unload (freeAsciiRing): the unload hook runs after the static destructors.
-AsciiRing* g_ring = new AsciiRing;
+// Every thread's ring, so the unload hook frees the rings of threads still running. From load
+// to unload (freeAsciiRing): the unload hook runs after the static destructors.
+std::mutex g_ringsMutex;  // guards g_rings; trivially destroyed, usable to the end
+std::vector<AsciiRing*>* g_rings = new std::vector<AsciiRing*>;
 
-AsciiRing& ring() {
-    return *g_ring;
+// This thread's, from its first call. Static TLS: the unload hook reads it, and a dynamic block
+// made that late outlives the library.
+__attribute__((tls_model("initial-exec"))) thread_local AsciiRing* t_ring = nullptr;
+
+// Frees the thread's ring when the thread ends; a ring the unload hook freed first is left.
+struct RingOwner {
+    bool armed = false;  // set with the thread's first ring
+    ~RingOwner() {
+        if (!armed)
+            return;
+        std::lock_guard<std::mutex> lock(g_ringsMutex);
+        if (!t_ring || !g_rings)
+            return;
+        for (auto it = g_rings->begin(); it != g_rings->end(); ++it) {
+            if (*it == t_ring) {
+                g_rings->erase(it);
+                delete t_ring;
+                break;
+            }
+        }
+        t_ring = nullptr;
+    }
+};
+thread_local RingOwner t_ringOwner;
+
+// The thread's ring, made on its first call; null when unloading or out of memory.
+AsciiRing* threadRing() {
+    if (t_ring)
+        return t_ring;
+    std::unique_ptr<AsciiRing> ring(new (std::nothrow) AsciiRing);
+    bool listed = false;
+    {
+        std::lock_guard<std::mutex> lock(g_ringsMutex);
+        if (!g_rings)
+            return nullptr;
+        try {
+            if (ring) {
+                g_rings->push_back(ring.get());
+                listed = true;
+            }
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    if (!listed) {
+        reportOutOfMemory(__FILE_NAME__, __LINE__, "pszString");
+        return nullptr;
+    }
+    t_ringOwner.armed = true;  // the thread's exit now frees it
+    t_ring = ring.release();
+    return t_ring;
 }
 
 char g_empty[1] = "";  // the result for null text and for no memory; never written
@@ -35,16 +85,23 @@ char g_empty[1] = "";  // the result for null text and for no memory; never writ
 }  // namespace
 
 void freeAsciiRing() {
-    delete g_ring;
-    g_ring = nullptr;
+    std::lock_guard<std::mutex> lock(g_ringsMutex);
+    if (!g_rings)
+        return;
+    for (AsciiRing* ring : *g_rings)
+        delete ring;
+    delete g_rings;
+    g_rings = nullptr;
+    t_ring = nullptr;
 }
 
 void resetAsciiRing() {
-    AsciiRing& r = ring();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    for (auto& slot : r.slots)
+    // Only the caller's own: another thread may still be reading what its ring holds.
+    if (!t_ring)
+        return;
+    for (auto& slot : t_ring->slots)
         slot.reset();
-    r.position = 0;
+    t_ring->position = 0;
 }
 
 }  // namespace ulmet
@@ -62,9 +119,12 @@ extern "C" ULMET_API char* ul_getAsciiString(const char16_t* text) {
         ulmet::reportOutOfMemory(__FILE_NAME__, __LINE__, "pszString");
         return ulmet::g_empty;
     }
-    ulmet::AsciiRing& r = ulmet::ring();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    r.slots[r.position].reset(copy);
-    r.position = (r.position + 1) % ulmet::kRingSize;
+    ulmet::AsciiRing* ring = ulmet::threadRing();
+    if (!ring) {
+        delete[] copy;
+        return ulmet::g_empty;
+    }
+    ring->slots[ring->position].reset(copy);
+    ring->position = (ring->position + 1) % ulmet::kRingSize;
     return copy;
 }

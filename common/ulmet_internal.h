@@ -29,7 +29,8 @@ void reportOutOfMemory(const char* source, int line, const char* name);
 // The built-in text of a system error code ("Unknown error code!" beyond 31).
 const char16_t* errorCodeText(unsigned code);
 
-// Back to empty; both run under their own locks.
+// Back to empty: the calling thread's ring (others may still be reading theirs), every timer
+// under the timers' lock.
 void resetAsciiRing();
 void resetTimers();
 

@@ -117,7 +117,8 @@ ULMET_API void ul_reportError(const char* tag, const char* source, int line, con
 // ..." and plays \Flashdisk\Vondrel\Sounds\exclam.wav to its end; returns 0.
 ULMET_API int ul_assertCondition(int condition, const char* source, int line, const char* format,
                                  ...);
-// Windows-1250 copy ('?' for what it cannot hold), valid until ten later calls; "" for null.
+// Windows-1250 copy ('?' for what it cannot hold), valid until ten later calls on the same
+// thread (each thread has its own ring); "" for null.
 ULMET_API char* ul_getAsciiString(const char16_t* text);
 
 // ---- Conversions and the time stamp

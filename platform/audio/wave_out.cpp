@@ -85,6 +85,7 @@ struct WaveOutDevice {
     uint64_t resetsServed = 0;
     std::size_t lastResetReturned = 0;
     bool closing = false;
+    uint32_t settleMs = 0;  // a stop's wait between pause and reset
 
     std::thread thread;  // the device thread; joined by close
 };
@@ -404,6 +405,23 @@ uint32_t setWaveOutVolume(WaveOutHandle handle, uint32_t volume) {
     std::lock_guard<std::mutex> lock(device->mutex);
     device->sink->setVolume(volume);
     return kWaveOk;
+}
+
+uint32_t setWaveOutSettleTime(WaveOutHandle handle, uint32_t milliseconds) {
+    const std::shared_ptr<WaveOutDevice> owner = findOpen(handle);
+    if (!owner)
+        return refuse(nullptr, "settle", kWaveInvalidHandle);
+    std::lock_guard<std::mutex> lock(owner->mutex);
+    owner->settleMs = milliseconds;
+    return kWaveOk;
+}
+
+uint32_t waveOutSettleTime(WaveOutHandle handle) {
+    const std::shared_ptr<WaveOutDevice> owner = findOpen(handle);
+    if (!owner)
+        return 0;
+    std::lock_guard<std::mutex> lock(owner->mutex);
+    return owner->settleMs;
 }
 
 uint32_t waveOutErrorText(uint32_t result, char16_t* text, uint32_t capacity) {

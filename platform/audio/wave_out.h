@@ -33,6 +33,11 @@ PLATFORM_API uint32_t restartWaveOut(WaveOutHandle device);
 PLATFORM_API uint32_t resetWaveOut(WaveOutHandle device);
 // kWaveStillPlaying while buffers are queued.
 PLATFORM_API uint32_t closeWaveOut(WaveOutHandle device);
+// How long a stop waits between pausing and resetting the device, so its output can settle
+// before the buffers are taken back: 0 for every sink here (a reset is click-free), settable
+// per device for hardware that needs it. Milliseconds; 0 for a closed or foreign handle.
+PLATFORM_API uint32_t setWaveOutSettleTime(WaveOutHandle device, uint32_t milliseconds);
+PLATFORM_API uint32_t waveOutSettleTime(WaveOutHandle device);
 // Low word left, high word right, 0xFFFF full; applied by the real sink only.
 PLATFORM_API uint32_t setWaveOutVolume(WaveOutHandle device, uint32_t volume);
 PLATFORM_API uint32_t waveOutErrorText(uint32_t result, char16_t* text, uint32_t capacity);

@@ -1,5 +1,5 @@
 // The wave-out audio output. The processing thread fills and writes buffers and waits for
-// them with the lock released; stop_audio comes from another thread and works through the stop
+// them with the lock released; stopAudio comes from another thread and works through the stop
 // flag first, so a waiting play returns at once. The device thread only calls the done handler
 // and sets a buffer's event.
 
@@ -17,7 +17,6 @@ namespace {
 
 constexpr uint32_t kDoneMessage = 957;
 constexpr uint32_t kPollMs = 10;
-constexpr uint32_t kStopSettleMs = 100;
 
 std::string deviceErrorText(uint32_t result) {
     char16_t text[256];
@@ -36,47 +35,7 @@ CAudioWinManager::CAudioWinManager() {
 }
 
 CAudioWinManager::~CAudioWinManager() {
-    finish_audio();
-}
-
-// ---- Public operations: 1 on success
-
-int CAudioWinManager::initAudio(int deviceNumber, AudioDoneHandler handler) {
-    if (init_audio(deviceNumber, handler) != 0)
-        return 0;
-    m_bInitialized = 1;
-    return 1;
-}
-
-int CAudioWinManager::configAudio(int channels, int sampleRate, int bitsPerSample) {
-    return config_audio(channels, sampleRate, bitsPerSample) == 0 ? 1 : 0;
-}
-
-int CAudioWinManager::playAudio(const void* bytes, int32_t byteCount, uintptr_t userValue) {
-    if (byteCount < 0 || (!bytes && byteCount > 0))
-        return 0;
-    SampleBlock block{static_cast<uint32_t>(byteCount), static_cast<const char*>(bytes), userValue};
-    return play_audio(block) == 0 ? 1 : 0;
-}
-
-int CAudioWinManager::stopAudio(int immediately) {
-    return stop_audio(immediately) == 0 ? 1 : 0;
-}
-
-int CAudioWinManager::drainAudio() {
-    return drain_audio() == 0 ? 1 : 0;
-}
-
-int CAudioWinManager::resetAudio() {
-    return reset_audio() == 0 ? 1 : 0;
-}
-
-int CAudioWinManager::finishAudio() {
-    return finish_audio() == 0 ? 1 : 0;
-}
-
-int CAudioWinManager::resumeAudio() {
-    return resume_audio() == 0 ? 1 : 0;
+    finishAudio();
 }
 
 int CAudioWinManager::deviceBits(int bitsPerSample) {
@@ -86,9 +45,14 @@ int CAudioWinManager::deviceBits(int bitsPerSample) {
     return std::min(bits, 32);
 }
 
-// ---- Device operations: 0 or -1
+platform::WaveOutHandle CAudioWinManager::device() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_device;
+}
 
-int CAudioWinManager::init_audio(int deviceNumber, AudioDoneHandler handler) {
+// ---- Operations: 1 on success, 0 on failure
+
+int CAudioWinManager::initAudio(int deviceNumber, AudioDoneHandler handler) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_deviceOpen)
         closeDevice();
@@ -106,13 +70,14 @@ int CAudioWinManager::init_audio(int deviceNumber, AudioDoneHandler handler) {
     m_carryBytes = 0;
     m_deviceNumber = deviceNumber;
     m_doneHandler = handler;
-    return 0;
+    m_bInitialized = 1;
+    return 1;
 }
 
-int CAudioWinManager::config_audio(int channels, int sampleRate, int bitsPerSample) {
+int CAudioWinManager::configAudio(int channels, int sampleRate, int bitsPerSample) {
     if (!m_bInitialized) {
         speech::reportAudioError(__LINE__, "configAudio", "called before initAudio");
-        return -1;
+        return 0;
     }
     const int bits = deviceBits(bitsPerSample);
     bool open;
@@ -120,44 +85,46 @@ int CAudioWinManager::config_audio(int channels, int sampleRate, int bitsPerSamp
         std::lock_guard<std::mutex> lock(m_mutex);
         open = m_deviceOpen;
     }
-    if (open && drain_audio() != 0)
-        return -1;
+    if (open && !drainAudio())
+        return 0;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_deviceOpen) {
-        if (closeDevice() != 0)
-            return -1;
+        if (!closeDevice())
+            return 0;
         for (AudioBuffer& buffer : m_buffers)
             buffer.event->reset();
         clearAll();
     }
-    if (openDevice(channels, sampleRate, bits) != 0)
-        return -1;
+    if (!openDevice(channels, sampleRate, bits))
+        return 0;
     m_sampleRate = sampleRate;
     m_bytesPerSample = bits / 8;
     m_blockAlign = static_cast<uint32_t>(std::max(1, channels * bits / 8));
     m_stop = false;
-    return 0;
+    return 1;
 }
 
-int CAudioWinManager::play_audio(const SampleBlock& block) {
+int CAudioWinManager::playAudio(const void* bytes, int32_t byteCount, uintptr_t userValue) {
+    if (byteCount < 0 || (!bytes && byteCount > 0))
+        return 0;
     std::unique_lock<std::mutex> lock(m_mutex);
     if (!m_deviceOpen) {
         speech::reportAudioError(__LINE__, "playAudio", "the device is not open");
-        return -1;
-    }
-    if (!m_held && setPaused(false) != 0)
-        return -1;
-    m_stop = false;
-    if (block.byteCount == 0)
         return 0;
+    }
+    if (!m_held && !setPaused(false))
+        return 0;
+    m_stop = false;
+    if (byteCount == 0)
+        return 1;
     bool failed = false;
     char carried[sizeof m_carry];
     const std::size_t carriedBytes = m_carryBytes;
     std::memcpy(carried, m_carry, carriedBytes);
     m_carryBytes = 0;
     if (!feed(lock, carried, carriedBytes, failed) ||
-        !feed(lock, block.data, block.byteCount, failed))
-        return failed ? -1 : 0;  // stopped while waiting: the rest is not wanted
+        !feed(lock, static_cast<const char*>(bytes), static_cast<std::size_t>(byteCount), failed))
+        return failed ? 0 : 1;  // stopped while waiting: the rest is not wanted
     // Whole frames go out now; a partial one waits for the next block.
     AudioBuffer& buffer = m_buffers[m_current];
     const uint32_t partial = buffer.filled % m_blockAlign;
@@ -165,33 +132,35 @@ int CAudioWinManager::play_audio(const SampleBlock& block) {
     std::memcpy(m_carry, buffer.data.get() + buffer.filled, partial);
     m_carryBytes = partial;
     if (buffer.filled > 0) {
-        buffer.userValue = block.userValue;
-        if (writeBuffer(buffer) != 0)
+        buffer.userValue = userValue;
+        if (!writeBuffer(buffer))
             failed = true;
         advance();
     }
-    return failed ? -1 : 0;
+    return failed ? 0 : 1;
 }
 
-int CAudioWinManager::stop_audio(int immediately) {
+int CAudioWinManager::stopAudio(int immediately) {
     if (!immediately) {
         // A pause keeps what is queued and the play or drain waiting for it: setting the stop
         // flag here would end the run while paused and lose the rest of the speech.
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_deviceOpen)
-            return 0;
+            return 1;
         m_held = true;
-        return setPaused(true);
+        return setPaused(true) ? 1 : 0;
     }
     m_stop = true;  // before the lock: a play waiting for a buffer gives up at once
     std::lock_guard<std::mutex> lock(m_mutex);
     m_held = false;
     if (!m_deviceOpen)
-        return 0;
+        return 1;
+    // Pause, let the output settle as long as the device asks, then take every buffer back.
     uint32_t result = platform::pauseWaveOut(m_device);
     if (result != platform::kWaveOk)
         report(__LINE__, "stopAudio (pause)", result);
-    platform::sleep(kStopSettleMs);
+    if (const uint32_t settle = platform::waveOutSettleTime(m_device))
+        platform::sleep(settle);
     result = platform::resetWaveOut(m_device);
     if (result != platform::kWaveOk)
         report(__LINE__, "stopAudio (reset)", result);
@@ -199,71 +168,67 @@ int CAudioWinManager::stop_audio(int immediately) {
     for (AudioBuffer& buffer : m_buffers)
         buffer.event->reset();
     clearAll();
-    return result == platform::kWaveOk ? 0 : -1;
+    return result == platform::kWaveOk ? 1 : 0;
 }
 
-int CAudioWinManager::drain_audio() {
+int CAudioWinManager::drainAudio() {
     std::unique_lock<std::mutex> lock(m_mutex);
     if (!m_deviceOpen) {
         speech::reportAudioError(__LINE__, "drainAudio", "the device is not open");
-        return -1;
+        return 0;
     }
-    bool failed = !m_held && setPaused(false) != 0;
+    bool failed = !m_held && !setPaused(false);
     m_carryBytes = 0;  // half a frame cannot be played
     AudioBuffer& current = m_buffers[m_current];
     if (current.filled > 0) {
-        if (writeBuffer(current) != 0)
+        if (!writeBuffer(current))
             failed = true;
         advance();
     }
     lock.unlock();
-    for (AudioBuffer& buffer : m_buffers) {
-        if (waitBuffer(buffer) != 0)
-            failed = true;
-    }
+    for (AudioBuffer& buffer : m_buffers)
+        waitBuffer(buffer);
     lock.lock();
     m_buffers[m_current].filled = 0;
-    return failed ? -1 : 0;
+    return failed ? 0 : 1;
 }
 
-int CAudioWinManager::reset_audio() {
+int CAudioWinManager::resetAudio() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_held = false;
     if (!m_deviceOpen) {
         m_stop = false;
-        return 0;
+        return 1;
     }
     for (AudioBuffer& buffer : m_buffers) {
         if (!buffer.event)
             buffer.event = std::make_unique<platform::Event>(platform::Event::Reset::Auto);
         buffer.event->reset();
     }
-    int result = clearAll();
+    const bool cleared = clearAll();
     m_stop = false;
-    return result;
+    return cleared ? 1 : 0;
 }
 
-int CAudioWinManager::resume_audio() {
+int CAudioWinManager::resumeAudio() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_held = false;
-    return setPaused(false);
+    return setPaused(false) ? 1 : 0;
 }
 
-int CAudioWinManager::finish_audio() {
+int CAudioWinManager::finishAudio() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    int result = 0;
     if (m_deviceOpen) {
         // Anything still queued comes back first: a device is never left playing freed memory.
         platform::resetWaveOut(m_device);
         clearAll();
-        result = closeDevice();
-        if (result != 0)
-            return result;  // its thread may still call back: the events stay
+        if (!closeDevice())
+            return 0;  // its thread may still call back: the events stay
     }
     for (AudioBuffer& buffer : m_buffers)
         buffer.event.reset();
     m_bInitialized = 0;
-    return result;
+    return 1;
 }
 
 // ---- Helpers
@@ -272,7 +237,7 @@ void CAudioWinManager::report(int line, const char* operation, uint32_t result) 
     speech::reportAudioError(line, operation, deviceErrorText(result).c_str());
 }
 
-int CAudioWinManager::openDevice(int channels, int sampleRate, int bits) {
+bool CAudioWinManager::openDevice(int channels, int sampleRate, int bits) {
     platform::WaveFormat format = platform::WaveFormat::pcm(
         static_cast<uint32_t>(std::max(sampleRate, 0)),
         static_cast<uint16_t>(std::max(channels, 0)), static_cast<uint16_t>(bits));
@@ -284,17 +249,17 @@ int CAudioWinManager::openDevice(int channels, int sampleRate, int bits) {
     if (result != platform::kWaveOk) {
         m_device = nullptr;
         report(__LINE__, "configAudio (open)", result);
-        return -1;
+        return false;
     }
     m_deviceOpen = true;
-    return 0;
+    return true;
 }
 
-int CAudioWinManager::closeDevice() {
+bool CAudioWinManager::closeDevice() {
     uint32_t result = platform::closeWaveOut(m_device);
     if (result != platform::kWaveOk) {
         report(__LINE__, "finishAudio (close)", result);
-        return -1;
+        return false;
     }
     m_device = nullptr;
     m_deviceOpen = false;
@@ -302,17 +267,17 @@ int CAudioWinManager::closeDevice() {
     m_held = false;
     for (AudioBuffer& buffer : m_buffers)
         buffer.prepared = false;  // headers belong to the closed device
-    return 0;
+    return true;
 }
 
-int CAudioWinManager::writeBuffer(AudioBuffer& buffer) {
+bool CAudioWinManager::writeBuffer(AudioBuffer& buffer) {
     if (m_stop)
-        return 0;
+        return true;
     if (buffer.prepared) {
         uint32_t result = platform::unprepareWaveOutHeader(m_device, &buffer.header);
         if (result != platform::kWaveOk) {
             report(__LINE__, "playAudio (unprepare)", result);
-            return -1;
+            return false;
         }
         buffer.prepared = false;
     }
@@ -323,7 +288,7 @@ int CAudioWinManager::writeBuffer(AudioBuffer& buffer) {
     uint32_t result = platform::prepareWaveOutHeader(m_device, &buffer.header);
     if (result != platform::kWaveOk) {
         report(__LINE__, "playAudio (prepare)", result);
-        return -1;
+        return false;
     }
     buffer.prepared = true;
     const auto volume = static_cast<uint16_t>(static_cast<int16_t>(speech::globalVolume()));
@@ -331,7 +296,7 @@ int CAudioWinManager::writeBuffer(AudioBuffer& buffer) {
     result = platform::writeWaveOut(m_device, &buffer.header);
     if (result != platform::kWaveOk) {
         report(__LINE__, "playAudio (write)", result);
-        return -1;
+        return false;
     }
     buffer.pending = true;
     if (m_stop) {  // stopped meanwhile: take it back
@@ -339,29 +304,28 @@ int CAudioWinManager::writeBuffer(AudioBuffer& buffer) {
         buffer.pending = false;
         buffer.filled = 0;
     }
-    return 0;
+    return true;
 }
 
-int CAudioWinManager::waitBuffer(AudioBuffer& buffer) {
+void CAudioWinManager::waitBuffer(AudioBuffer& buffer) {
     if (!buffer.pending)
-        return 0;
+        return;
     while (!m_stop && buffer.event) {
         if (buffer.event->wait(kPollMs) == platform::kWaitObject0) {
             buffer.pending = false;
-            return 0;
+            return;
         }
     }
     // Given up on a stop: the device may still hold the buffer or be calling back with it, so
     // it stays pending (not refilled) until the stop's reset has returned and cleared it.
-    return 0;
 }
 
-int CAudioWinManager::clearBuffer(AudioBuffer& buffer) {
+bool CAudioWinManager::clearBuffer(AudioBuffer& buffer) {
     if (buffer.prepared) {
         uint32_t result = platform::unprepareWaveOutHeader(m_device, &buffer.header);
         if (result != platform::kWaveOk) {
             report(__LINE__, "resetAudio (unprepare)", result);
-            return -1;
+            return false;
         }
         buffer.prepared = false;
     }
@@ -369,31 +333,31 @@ int CAudioWinManager::clearBuffer(AudioBuffer& buffer) {
     buffer.header = platform::WaveHeader{};
     buffer.pending = false;
     buffer.filled = 0;
-    return 0;
+    return true;
 }
 
-int CAudioWinManager::clearAll() {
-    int result = 0;
+bool CAudioWinManager::clearAll() {
+    bool cleared = true;
     for (AudioBuffer& buffer : m_buffers) {
-        if (clearBuffer(buffer) != 0)
-            result = -1;
+        if (!clearBuffer(buffer))
+            cleared = false;
     }
     m_current = 0;
     m_carryBytes = 0;
-    return result;
+    return cleared;
 }
 
-int CAudioWinManager::setPaused(bool paused) {
+bool CAudioWinManager::setPaused(bool paused) {
     if (paused == m_paused || !m_deviceOpen)
-        return 0;
+        return true;
     uint32_t result =
         paused ? platform::pauseWaveOut(m_device) : platform::restartWaveOut(m_device);
     if (result != platform::kWaveOk) {
         report(__LINE__, paused ? "stopAudio (pause)" : "playAudio (restart)", result);
-        return -1;
+        return false;
     }
     m_paused = paused;
-    return 0;
+    return true;
 }
 
 void CAudioWinManager::advance() {
@@ -418,7 +382,7 @@ bool CAudioWinManager::feed(std::unique_lock<std::mutex>& lock, const char* byte
         bytes += take;
         count -= take;
         if (buffer.filled == kBufferBytes) {  // full: out it goes, the block goes on in the next
-            if (writeBuffer(buffer) != 0)
+            if (!writeBuffer(buffer))
                 failed = true;
             advance();
         }

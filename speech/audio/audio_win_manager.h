@@ -18,13 +18,6 @@ public:
     static constexpr std::size_t kBufferCount = 6;
     static constexpr std::size_t kBufferBytes = 65536;
 
-    // What play_audio gets: the bytes as delivered and the caller's value.
-    struct SampleBlock {
-        uint32_t byteCount;
-        const char* data;
-        uintptr_t userValue;
-    };
-
     CAudioWinManager();
     ~CAudioWinManager() override;  // finishes an open device
     CAudioWinManager(const CAudioWinManager&) = delete;
@@ -39,15 +32,9 @@ public:
     int finishAudio() override;
     int resumeAudio() override;
 
-    // The device-level operations the public ones forward to: 0 or -1.
-    virtual int init_audio(int deviceNumber, AudioDoneHandler handler);
-    virtual int config_audio(int channels, int sampleRate, int bitsPerSample);
-    virtual int play_audio(const SampleBlock& block);
-    virtual int stop_audio(int immediately);
-    virtual int drain_audio();
-    virtual int reset_audio();
-    virtual int finish_audio();
-    virtual int resume_audio();
+    // The open wave-out device (null while none is open), for callers that tune it, such as
+    // setting its settle time.
+    platform::WaveOutHandle device();
 
     // Bits as the device gets them: whole bytes; below 8 become 16, above 32 become 32.
     static int deviceBits(int bitsPerSample);
@@ -67,14 +54,14 @@ private:
     static void onWaveOut(platform::WaveOutHandle device, uint32_t message, uintptr_t instance,
                           uintptr_t param1, uintptr_t param2);
 
-    // m_mutex held by all but waitBuffer.
-    int openDevice(int channels, int sampleRate, int bits);
-    int closeDevice();
-    int writeBuffer(AudioBuffer& buffer);
-    int waitBuffer(AudioBuffer& buffer);
-    int clearBuffer(AudioBuffer& buffer);
-    int clearAll();
-    int setPaused(bool paused);
+    // m_mutex held by all but waitBuffer; true on success, a failure reported.
+    bool openDevice(int channels, int sampleRate, int bits);
+    bool closeDevice();
+    bool writeBuffer(AudioBuffer& buffer);
+    void waitBuffer(AudioBuffer& buffer);
+    bool clearBuffer(AudioBuffer& buffer);
+    bool clearAll();
+    bool setPaused(bool paused);
     void advance();
     bool feed(std::unique_lock<std::mutex>& lock, const char* bytes, std::size_t count,
               bool& failed);
@@ -91,7 +78,7 @@ private:
     std::size_t m_current = 0;  // buffer being filled
     char m_carry[8] = {};       // a partial frame waiting for the next block
     std::size_t m_carryBytes = 0;
-    std::atomic<bool> m_stop{false};  // set by stop_audio from the caller's thread
+    std::atomic<bool> m_stop{false};  // set by stopAudio from the caller's thread
     std::atomic<AudioDoneHandler> m_doneHandler{nullptr};
     bool m_paused = false;
     bool m_held = false;  // paused by stopAudio(0): plays queue behind it until resumeAudio

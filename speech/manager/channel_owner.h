@@ -1,7 +1,8 @@
 // What a speech channel may reach of the stream that owns it, and nothing more: the shared
-// status word, the engine's dispatcher and server context, the audio output with its playing
-// flag, the engine's data buffer, the built-in voice's data folder, and the request being spoken.
-// CSpeechStream implements it; tests use a small owner of their own.
+// status word (each store also reaches the call statuses open on the storing thread), the engine's
+// dispatcher and server context, the audio output with its playing flag, the engine's data buffer,
+// the built-in voice's data folder, and the request being spoken. CSpeechStream implements it;
+// tests use a small owner of their own.
 #pragma once
 
 #include <atomic>

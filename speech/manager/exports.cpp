@@ -24,13 +24,12 @@ std::u16string textOf(const char16_t* text) {
     return text ? std::u16string(text) : std::u16string();
 }
 
-// A failed manager call: one report-log line at trace level 1.
-void logManagerFailure(const char* step) {
+// A failed manager call, with the code it stored: one report-log line at trace level 1.
+void logManagerFailure(const char* step, const speech::CallStatus& status) {
     const auto print = g_ulmet.ul_log1_println;
     if (!print)
         return;
-    const int32_t code = g_rhodal.status().get();
-    print("%s - %s: %d", step, code < 0 ? "Error" : "Warning", code);
+    print("%s - %s: %d", step, status.isError() ? "Error" : "Warning", status.get());
 }
 
 const VoiceInfo* voiceAt(int index) {
@@ -66,22 +65,24 @@ RHODAL_API int rh_initialize(const char16_t* nvlFolder, const char16_t* voicesFo
                              const char16_t* dictionaryFile) {
     if (!speech::commonServicesBound())
         return 0;
+    speech::CallStatus status;
     if (!g_rhodal.initialized())
         g_rhodal.setFolders({textOf(nvlFolder), textOf(languagesFolder), textOf(filteringFile),
                              textOf(dictionaryFile)});
     const int result = g_rhodal.initialize(voicesFolder);
     if (!result)
-        logManagerFailure("init");
+        logManagerFailure("init", status);
     return result;
 }
 
 RHODAL_API int rh_release(void) {
     if (!speech::commonServicesBound())
         return 0;
+    speech::CallStatus status;
     speech::forgetStreamHandles();
     const int result = g_rhodal.release();
     if (!result)
-        logManagerFailure("release");
+        logManagerFailure("release", status);
     return result;
 }
 

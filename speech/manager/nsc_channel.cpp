@@ -12,6 +12,7 @@ constexpr int32_t kAsynchronous = 1;
 constexpr int32_t kPumpTimeoutMs = 10;
 constexpr uint32_t kStartWaitMs = 10;
 constexpr int32_t kExtraGroup = 1;
+constexpr int32_t kEventTextDone = 1;  // the engine's end of the text
 
 const char* eventName(int32_t event) {
     static const char* const names[] = {"eventTextStarted", "eventTextDone", "eventWordSynch",
@@ -33,7 +34,7 @@ int CNscChannel::initialize(const char* voiceName) {
     static const char kMethod[] = "CNscChannel::initialize";
     status().clear();
     if (!voiceName || !*voiceName) {
-        RH_STORE(status(), -10, kMethod, "(szVoiceName == NULL)");
+        RH_STORE(status(), NSC_E_INVALID_VALUE, kMethod, "(szVoiceName == NULL)");
         return 0;
     }
     if (!NSC_CALL(nscInitChannel(m_owner->serverContext(), voiceName, 0, 0, m_owner->dispatcher(),
@@ -51,17 +52,18 @@ int CNscChannel::initialize(const char* voiceName) {
         status().set(lock);
         return 0;
     }
-    const bool ready =
-        NSC_CALL(nscInfoVoice(m_channel, 0, &m_voiceInfo), kMethod, "nscInfoVoice") &&
-        NSC_CALL(nscSetParamChannel(m_channel, NSC_PARAM_VOLUME, 65535), kMethod,
-                 "nscSetParamChannel(volume)");
-    if (!ready) {
-        const int32_t failure = status().get();
+    // This call's own code: the shared word may hold another thread's by now.
+    int32_t result = nscInfoVoice(m_channel, 0, &m_voiceInfo);
+    if (NSC_CALL(result, kMethod, "nscInfoVoice")) {
+        result = nscSetParamChannel(m_channel, NSC_PARAM_VOLUME, 65535);
+        NSC_CALL(result, kMethod, "nscSetParamChannel(volume)");
+    }
+    if (result < 0) {
         nscUnlockChannel(m_channel);
         nscCloseChannel(m_owner->serverContext(), m_channelId);
         m_channel = nullptr;
         m_channelId = nullptr;
-        status().set(failure);
+        status().set(result);
         return 0;
     }
     traceVoice();
@@ -118,7 +120,7 @@ int CNscChannel::startAndProcess(SpeakingInfo* request) {
     static const char kMethod[] = "CNscChannel::startAndProcess";
     status().clear();
     if (!request) {
-        RH_STORE(status(), -10, kMethod, "(pSpeakingInfo == NULL)");
+        RH_STORE(status(), NSC_E_INVALID_VALUE, kMethod, "(pSpeakingInfo == NULL)");
         return 0;
     }
     bool ok =
@@ -168,7 +170,7 @@ int CNscChannel::onEvent(int32_t event, const NscEvent* record, void* user) {
     } else {
         speech::traceLine("event - unknown; id: %d", event);
     }
-    if (event == 1) {
+    if (event == kEventTextDone) {
         request->bCanSpeaking.store(0);
         if (request->handler)
             request->handler(1, 0, request->user);
@@ -193,7 +195,7 @@ int CNscChannel::resumeProcessing() {
     status().clear();
     SpeakingInfo* request = m_owner->currentRequest();
     if (!request) {
-        RH_STORE(status(), -10, kMethod, "(m_pSpeakingInfo == NULL)");
+        RH_STORE(status(), NSC_E_INVALID_VALUE, kMethod, "(m_pSpeakingInfo == NULL)");
         return 0;
     }
     return start(request, kMethod);
@@ -202,7 +204,7 @@ int CNscChannel::resumeProcessing() {
 int CNscChannel::getCurrentVoiceNum(int32_t* voice) {
     status().clear();
     if (!voice) {
-        status().set(-10);
+        status().set(NSC_E_INVALID_VALUE);
         return 0;
     }
     *voice = m_voiceNumber;
@@ -212,7 +214,7 @@ int CNscChannel::getCurrentVoiceNum(int32_t* voice) {
 int CNscChannel::getVoicesCount(int32_t* count) {
     status().clear();
     if (!count) {
-        status().set(-10);
+        status().set(NSC_E_INVALID_VALUE);
         return 0;
     }
     return NSC_CALL(nscNbVoice(m_channel, count), "CNscChannel::getVoicesCount", "nscNbVoice") ? 1
@@ -243,7 +245,7 @@ int CNscChannel::setParam(int32_t param, int32_t value, const char* method) {
 
 int CNscChannel::getVolumeParam(uint16_t* volume) {
     if (!volume) {
-        status().set(-10);
+        status().set(NSC_E_INVALID_VALUE);
         return 0;
     }
     int32_t value = 0;
@@ -263,7 +265,7 @@ int CNscChannel::setVolumeParam(uint16_t volume) {
 
 int CNscChannel::getSpeedParam(int16_t* speed) {
     if (!speed) {
-        status().set(-10);
+        status().set(NSC_E_INVALID_VALUE);
         return 0;
     }
     int32_t value = 0;
@@ -283,7 +285,7 @@ int CNscChannel::setSpeedParam(int16_t speed) {
 
 int CNscChannel::getPitchParam(int16_t* pitch) {
     if (!pitch) {
-        status().set(-10);
+        status().set(NSC_E_INVALID_VALUE);
         return 0;
     }
     int32_t value = 0;
@@ -304,7 +306,7 @@ int CNscChannel::setPitchParam(int16_t pitch) {
 int CNscChannel::getExtraParameter(int32_t code, int32_t* value) {
     status().clear();
     if (!value) {
-        status().set(-10);
+        status().set(NSC_E_INVALID_VALUE);
         return 0;
     }
     return NSC_CALL(nscGetParamChannelEx(m_channel, kExtraGroup, code, value),

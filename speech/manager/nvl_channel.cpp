@@ -20,13 +20,13 @@ int CNvlChannel::initialize(const char*) {
     status().clear();
     const speech::Synthesiser& nvl = speech::synthesiser();
     if (!speech::synthesiserBound()) {
-        RH_STORE(status(), -7, kMethod, "(synthesiser not bound)");
+        RH_STORE(status(), NSC_E_CHANNEL_INIT, kMethod, "(synthesiser not bound)");
         return 0;
     }
     const std::u16string folder = m_owner->builtinDataFolder();
     m_engine = nvl.init(m_window, folder.c_str());
     if (!m_engine) {
-        RH_STORE(status(), -7, kMethod, "Init");
+        RH_STORE(status(), NSC_E_CHANNEL_INIT, kMethod, "Init");
         return 0;
     }
     std::memcpy(&m_voiceInfo, &speech::builtinVoiceInfo(), sizeof m_voiceInfo);
@@ -45,11 +45,11 @@ int CNvlChannel::startAndProcess(SpeakingInfo* request) {
     static const char kMethod[] = "CNvlChannel::startAndProcess";
     status().clear();
     if (!request) {
-        RH_STORE(status(), -10, kMethod, "(pSpeakingInfo == NULL)");
+        RH_STORE(status(), NSC_E_INVALID_VALUE, kMethod, "(pSpeakingInfo == NULL)");
         return 0;
     }
     if (!m_engine || !speech::synthesiserBound()) {
-        RH_STORE(status(), -4, kMethod, "(m_pEngine == NULL)");
+        RH_STORE(status(), speech::kStatusInvalidServer, kMethod, "(m_pEngine == NULL)");
         return 0;
     }
     const int spoken =
@@ -59,7 +59,7 @@ int CNvlChannel::startAndProcess(SpeakingInfo* request) {
         return 1;  // stopped: no handler, and no error for what the caller asked for
     if (spoken != 1) {
         // Refused text is not reported as spoken.
-        RH_STORE(status(), -8, kMethod, "Speak");
+        RH_STORE(status(), NSC_E_TTS, kMethod, "Speak");
         return 0;
     }
     if (request->handler)
@@ -91,7 +91,7 @@ int CNvlChannel::getVoicesCount(int32_t* count) {
 int CNvlChannel::getVolumeParam(uint16_t* volume) {
     status().clear();
     if (!volume || !m_engine) {
-        status().set(-10);
+        status().set(NSC_E_INVALID_VALUE);
         return 0;
     }
     int32_t value = 100;
@@ -103,7 +103,7 @@ int CNvlChannel::getVolumeParam(uint16_t* volume) {
 int CNvlChannel::setVolumeParam(uint16_t volume) {
     status().clear();
     if (!m_engine) {
-        status().set(-10);
+        status().set(NSC_E_INVALID_VALUE);
         return 0;
     }
     int32_t value = speech::nvlVolumeToEngine(volume);
@@ -113,7 +113,7 @@ int CNvlChannel::setVolumeParam(uint16_t volume) {
 int CNvlChannel::getRate(int type, int16_t* out, const char*) {
     status().clear();
     if (!out || !m_engine) {
-        status().set(-10);
+        status().set(NSC_E_INVALID_VALUE);
         return 0;
     }
     int16_t value = 50;
@@ -125,7 +125,7 @@ int CNvlChannel::getRate(int type, int16_t* out, const char*) {
 int CNvlChannel::setRate(int type, int16_t rate, const char*) {
     status().clear();
     if (!m_engine) {
-        status().set(-10);
+        status().set(NSC_E_INVALID_VALUE);
         return 0;
     }
     int16_t value = static_cast<int16_t>(speech::nvlRateToEngine(rate));

@@ -79,13 +79,14 @@ std::u16string CRhodal::dictionaryFilePath(uint32_t lcid) const {
 int CRhodal::initialize(const char16_t* voicesFolder) {
     if (m_initialized)
         return 1;
+    speech::CallStatus call;
     release();
     if (RH_STORE(m_status, nscCreateServerContext(1, 0, "127.0.0.1", &m_serverContext), kInitialize,
                  "nscCreateServerContext") < 0)
         return 0;
     if (!searchVoices(voicesFolder) || !createDescriptors())
         return 0;
-    m_initialized = !m_status.isError();
+    m_initialized = !call.isError();
     return m_initialized ? 1 : 0;
 }
 
@@ -113,7 +114,8 @@ bool CRhodal::searchVoices(const char16_t* voicesFolder) {
     const int32_t records = outside + (speech::synthesiserBound() ? 1 : 0);
     m_paFoundVoiceData.reset(new (std::nothrow) VoiceInfo[records > 0 ? records : 1]);
     if (!m_paFoundVoiceData) {
-        RH_STORE(m_status, -5, kInitialize, "(malloc m_paFoundVoiceData)");
+        RH_STORE(m_status, speech::kStatusIncompatibleVoices, kInitialize,
+                 "(malloc m_paFoundVoiceData)");
         return false;
     }
     m_voiceCount = 0;
@@ -130,13 +132,12 @@ bool CRhodal::searchVoices(const char16_t* voicesFolder) {
     if (first < 0)
         return false;
     if (!search) {
-        RH_STORE(m_status, -5, kInitialize, "(hFindVoice == NULL)");
+        RH_STORE(m_status, speech::kStatusIncompatibleVoices, kInitialize, "(hFindVoice == NULL)");
         return false;
     }
     if (first > 0) {
         // Nothing found: the search is closed all the same.
-        RH_STORE(m_status, nscCloseFindVoice(search), kInitialize, "nscCloseFindVoice");
-        return !m_status.isError();
+        return RH_STORE(m_status, nscCloseFindVoice(search), kInitialize, "nscCloseFindVoice") >= 0;
     }
     for (;;) {
         ++m_voiceCount;
@@ -172,7 +173,8 @@ bool CRhodal::createDescriptors() {
             } else {
                 m_paLanguageDescriptor[k].reset(new (std::nothrow) CLanguageDescriptor(lcid));
                 if (!m_paLanguageDescriptor[k]) {
-                    RH_STORE(m_status, -1, kInitialize, "(m_paLanguageDescriptor[k] == NULL)");
+                    RH_STORE(m_status, NSC_E_ALLOCATION, kInitialize,
+                             "(m_paLanguageDescriptor[k] == NULL)");
                     return false;
                 }
                 // Missing files leave the built-in data; nothing fails here.
@@ -191,6 +193,7 @@ bool CRhodal::createDescriptors() {
 CSpeechStream* CRhodal::createSpeechStream(int deviceNumber) {
     if (!m_initialized)
         return nullptr;
+    std::lock_guard<std::mutex> lock(m_streamsMutex);
     for (int slot = 0; slot < kMaxStreams; ++slot) {
         if (m_streams[slot])
             continue;
@@ -208,19 +211,33 @@ CSpeechStream* CRhodal::createSpeechStream(int deviceNumber) {
 
 int CRhodal::destroySpeechStream(CSpeechStream* stream) {
     if (!stream) {
-        RH_STORE(m_status, -10, "CRhodal::destroySpeechStream(", "(pSpeechStream == NULL)");
+        RH_STORE(m_status, NSC_E_INVALID_VALUE, "CRhodal::destroySpeechStream(",
+                 "(pSpeechStream == NULL)");
         return 0;
     }
+    speech::CallStatus call;
     m_status.clear();
-    for (auto& slot : m_streams)
-        if (slot.get() == stream)
-            slot.reset();
-    return m_status.isError() ? 0 : 1;
+    std::unique_ptr<CSpeechStream> taken;
+    {
+        std::lock_guard<std::mutex> lock(m_streamsMutex);
+        for (auto& slot : m_streams)
+            if (slot.get() == stream)
+                taken = std::move(slot);
+    }
+    taken.reset();  // out of the lock: its release waits for its thread
+    return call.result();
 }
 
 int CRhodal::release() {
+    speech::CallStatus call;
     m_status.clear();
-    for (auto& stream : m_streams)
+    std::unique_ptr<CSpeechStream> taken[kMaxStreams];
+    {
+        std::lock_guard<std::mutex> lock(m_streamsMutex);
+        for (int slot = 0; slot < kMaxStreams; ++slot)
+            taken[slot] = std::move(m_streams[slot]);
+    }
+    for (auto& stream : taken)
         stream.reset();
     for (auto& descriptor : m_paLanguageDescriptor)
         descriptor.reset();
@@ -232,5 +249,5 @@ int CRhodal::release() {
         m_serverContext = nullptr;
     }
     m_initialized = false;
-    return m_status.isError() ? 0 : 1;
+    return call.result();
 }

@@ -1,10 +1,12 @@
 // CRhodal: the library's one speech manager. It finds the voices of both engines (the built-in
 // voice first when the synthesiser is bound), keeps one language descriptor per voice language
-// (at most five), owns the speech streams and the status word they all share.
+// (at most five), owns the speech streams and the status word they all share (for reporting the
+// last code: each call's result comes from its own call status).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "nscube.h"
@@ -33,7 +35,7 @@ public:
 
     // 1 when initialised (at once when it already was), 0 on failure.
     int initialize(const char16_t* voicesFolder);
-    // 1 unless the status word holds an error afterwards.
+    // 1 unless the call stored an error last.
     int release();
     bool initialized() const { return m_initialized; }
 
@@ -42,7 +44,7 @@ public:
 
     // A new initialised stream in the lowest free slot, or null.
     CSpeechStream* createSpeechStream(int deviceNumber);
-    // 1 unless the status word holds an error afterwards; 0 for null.
+    // 1 unless the call stored an error last; 0 for null.
     int destroySpeechStream(CSpeechStream* stream);
 
     int32_t voiceCount() const { return m_voiceCount; }
@@ -73,6 +75,7 @@ private:
     int32_t m_voiceCount = 0;
     std::unique_ptr<VoiceInfo[]> m_paFoundVoiceData;
     std::unique_ptr<CLanguageDescriptor> m_paLanguageDescriptor[kMaxLanguageDescriptors];
+    std::mutex m_streamsMutex;  // the slots, for callers creating and destroying from any thread
     std::unique_ptr<CSpeechStream> m_streams[kMaxStreams];
     bool m_initialized = false;
     Folders m_folders;

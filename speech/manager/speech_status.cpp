@@ -10,6 +10,10 @@ namespace {
 
 constexpr char kSourceName[] = "Rhodal";
 
+// The thread's open call statuses, a chain from the innermost. Static TLS: the library's own
+// release at unload opens one, and a dynamic block made that late outlives the library.
+__attribute__((tls_model("initial-exec"))) thread_local CallStatus* t_innermost = nullptr;
+
 struct StatusEntry {
     int32_t code;
     const char* text;
@@ -68,6 +72,19 @@ const char* statusText(int32_t code) {
         if (entry.code == code)
             return entry.text;
     return "";
+}
+
+CallStatus::CallStatus() : m_outer(t_innermost) {
+    t_innermost = this;
+}
+
+CallStatus::~CallStatus() {
+    t_innermost = m_outer;
+}
+
+void CallStatus::record(int32_t code) {
+    for (CallStatus* open = t_innermost; open; open = open->m_outer)
+        open->m_code = code;
 }
 
 void logStatus(int32_t code, const char* method, int line, const char* what) {

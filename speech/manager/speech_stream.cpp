@@ -68,6 +68,7 @@ int CSpeechStream::initialize() {
 
 int CSpeechStream::release() {
     std::lock_guard<std::recursive_mutex> calls(m_callMutex);
+    speech::CallStatus call;
     status().clear();
     if (m_bInitialized)
         stop();
@@ -90,7 +91,7 @@ int CSpeechStream::release() {
         m_dispatcher = nullptr;
     }
     m_bInitialized = false;
-    return status().isError() ? 0 : 1;
+    return call.result();
 }
 
 void CSpeechStream::freeRequests() {
@@ -142,11 +143,11 @@ void CSpeechStream::terminateProcessingThread() {
 CSpeechChannel* CSpeechStream::createSpeechChannel(const char* voiceName) {
     static const char kMethod[] = "CSpeechStream::createSpeechChannel";
     if (!m_bInitialized) {
-        RH_STORE(status(), -4, kMethod, "!m_bInitialized");
+        RH_STORE(status(), speech::kStatusInvalidServer, kMethod, "!m_bInitialized");
         return nullptr;
     }
     if (!voiceName || !*voiceName) {
-        RH_STORE(status(), -10, kMethod, "(szVoiceName == NULL)");
+        RH_STORE(status(), NSC_E_INVALID_VALUE, kMethod, "(szVoiceName == NULL)");
         return nullptr;
     }
     status().clear();
@@ -154,7 +155,8 @@ CSpeechChannel* CSpeechStream::createSpeechChannel(const char* voiceName) {
     while (slot < kMaxChannels && m_channels[slot])
         ++slot;
     if (slot == kMaxChannels) {
-        RH_STORE(status(), -18, kMethod, "(nChannelIndex == MAX_COUNT_OF_SPEECH_CHANNELS)");
+        RH_STORE(status(), speech::kStatusTooManyVoices, kMethod,
+                 "(nChannelIndex == MAX_COUNT_OF_SPEECH_CHANNELS)");
         return nullptr;
     }
     std::unique_ptr<CSpeechChannel> channel;
@@ -170,7 +172,7 @@ CSpeechChannel* CSpeechStream::createSpeechChannel(const char* voiceName) {
         channel.reset();
     }
     if (!channel) {
-        RH_STORE(status(), -3, kMethod, "(pSpeechChannel == NULL)");
+        RH_STORE(status(), speech::kStatusInvalidChannel, kMethod, "(pSpeechChannel == NULL)");
         return nullptr;
     }
     channel->setLanguageDescriptor(m_manager->descriptorFor(channel->getLanguage()));
@@ -186,23 +188,24 @@ int CSpeechStream::prepareAudio(CSpeechChannel* channel, const char* method) {
     if (!m_pAudioManager) {
         m_pAudioManager.reset(new (std::nothrow) CAudioWinManager());
         if (!m_pAudioManager) {
-            RH_STORE(status(), -19, method, "(m_pAudioManager == NULL)");
+            RH_STORE(status(), speech::kStatusAudioInit, method, "(m_pAudioManager == NULL)");
             return 0;
         }
         if (!m_pAudioManager->initAudio(m_deviceNumber, nullptr)) {
             m_pAudioManager.reset();
-            RH_STORE(status(), -19, method, "!initAudio");
+            RH_STORE(status(), speech::kStatusAudioInit, method, "!initAudio");
             return 0;
         }
     }
     if (m_audioConfigured)
         return 1;
     if (channel->getOutputCoding() != 1) {
-        RH_STORE(status(), -20, method, "(pSpeechChannel->getOutputCoding() != WAVE_FORMAT_PCM)");
+        RH_STORE(status(), speech::kStatusInvalidFormat, method,
+                 "(pSpeechChannel->getOutputCoding() != WAVE_FORMAT_PCM)");
         return 0;
     }
     if (!m_pAudioManager->configAudio(1, channel->getOutputSampleFreq(), 0)) {
-        RH_STORE(status(), -21, method, "!configAudio");
+        RH_STORE(status(), speech::kStatusInvalidFrequency, method, "!configAudio");
         return 0;
     }
     m_audioConfigured = true;
@@ -213,11 +216,11 @@ int CSpeechStream::reinitializeAudioManager() {
     static const char kMethod[] = "CSpeechStream::reinitializeAudioManager";
     std::lock_guard<std::recursive_mutex> calls(m_callMutex);
     if (!m_bInitialized) {
-        RH_STORE(status(), -4, kMethod, "!m_bInitialized");
+        RH_STORE(status(), speech::kStatusInvalidServer, kMethod, "!m_bInitialized");
         return 0;
     }
     if (!m_current) {
-        RH_STORE(status(), -10, kMethod, "(pSpeechChannel == NULL)");
+        RH_STORE(status(), NSC_E_INVALID_VALUE, kMethod, "(pSpeechChannel == NULL)");
         return 0;
     }
     stop();
@@ -238,8 +241,9 @@ int CSpeechStream::reinitializeAudioManager() {
 
 int CSpeechStream::destroySpeechChannel(CSpeechChannel* channel) {
     static const char kMethod[] = "CSpeechStream::destroySpeechChannel";
+    speech::CallStatus call;
     if (!channel) {
-        RH_STORE(status(), -10, kMethod, "(pSpeechChannel == NULL)");
+        RH_STORE(status(), NSC_E_INVALID_VALUE, kMethod, "(pSpeechChannel == NULL)");
         return 0;
     }
     status().clear();
@@ -259,7 +263,7 @@ int CSpeechStream::destroySpeechChannel(CSpeechChannel* channel) {
     }
     if (m_current == channel)
         m_current = nullptr;
-    return status().isError() ? 0 : 1;
+    return call.result();
 }
 
 int CSpeechStream::setVoice(int32_t index) {
@@ -290,15 +294,15 @@ int CSpeechStream::queueText(CSpeechChannel* channel, const char16_t* text, Spea
                              void* user) {
     static const char kMethod[] = "CSpeechStream::speak";
     if (!m_bInitialized) {
-        RH_STORE(status(), -4, kMethod, "!m_bInitialized");
+        RH_STORE(status(), speech::kStatusInvalidServer, kMethod, "!m_bInitialized");
         return 0;
     }
     if (!channel) {
-        RH_STORE(status(), -10, kMethod, "(pSpeechChannel == NULL)");
+        RH_STORE(status(), NSC_E_INVALID_VALUE, kMethod, "(pSpeechChannel == NULL)");
         return 0;
     }
     if (!text) {
-        RH_STORE(status(), -10, kMethod, "(tcsSpeakingText == NULL)");
+        RH_STORE(status(), NSC_E_INVALID_VALUE, kMethod, "(tcsSpeakingText == NULL)");
         return 0;
     }
     status().clear();
@@ -315,7 +319,7 @@ int CSpeechStream::queueText(CSpeechChannel* channel, const char16_t* text, Spea
         if (!request)
             request = new (std::nothrow) SpeakingInfo();
         if (!request) {
-            RH_STORE(status(), -1, kMethod, "(pSpeakingInfo == NULL)");
+            RH_STORE(status(), NSC_E_ALLOCATION, kMethod, "(pSpeakingInfo == NULL)");
             if (added)
                 wakeThread();
             return 0;
@@ -350,7 +354,7 @@ int CSpeechStream::queueText(CSpeechChannel* channel, const char16_t* text, Spea
         }
     }
     if (!added) {
-        RH_STORE(status(), -10, kMethod, "(!bAddedAnySpeakingInfo)");
+        RH_STORE(status(), NSC_E_INVALID_VALUE, kMethod, "(!bAddedAnySpeakingInfo)");
         return 0;
     }
     return wakeThread() ? 1 : 0;
@@ -361,7 +365,8 @@ bool CSpeechStream::wakeThread() {
         m_worker.reset(new (std::nothrow) platform::Worker("CSpeechStream"));
         if (!m_worker || !m_worker->post([this] { processingLoop(); })) {
             m_worker.reset();
-            RH_STORE(status(), -13, "CSpeechStream::speak", "(m_hProcessingThread == NULL)");
+            RH_STORE(status(), speech::kStatusChannelNotReady, "CSpeechStream::speak",
+                     "(m_hProcessingThread == NULL)");
             return false;
         }
     }
@@ -435,7 +440,7 @@ int CSpeechStream::stopSpeaking(SpeakingInfo* spoken, bool log) {
     if (m_pAudioManager && spoken->pSpeechChannel->needsAudioManager() &&
         !m_pAudioManager->stopAudio(1)) {
         if (log)
-            RH_STORE(status(), -19, "CSpeechStream::stop", "!stopAudio");
+            RH_STORE(status(), speech::kStatusAudioInit, "CSpeechStream::stop", "!stopAudio");
         return 0;
     }
     return 1;
@@ -445,14 +450,15 @@ int CSpeechStream::stopSpeaking(SpeakingInfo* spoken, bool log) {
 
 int CSpeechStream::stop() {
     std::lock_guard<std::recursive_mutex> calls(m_callMutex);
+    speech::CallStatus call;
     if (!m_bInitialized) {
-        RH_STORE(status(), -4, "CSpeechStream::stop", "!m_bInitialized");
+        RH_STORE(status(), speech::kStatusInvalidServer, "CSpeechStream::stop", "!m_bInitialized");
         return 0;
     }
     status().clear();
     if (SpeakingInfo* spoken = dropRequests(nullptr))
         stopSpeaking(spoken, true);
-    return status().isError() ? 0 : 1;
+    return call.result();
 }
 
 int CSpeechStream::speak(const char16_t* text, SpeakHandler handler, void* user) {
@@ -466,49 +472,6 @@ int CSpeechStream::stopAndSpeak(const char16_t* text) {
     if (!text || !*text)
         return 1;
     return queueText(m_current, text, nullptr, nullptr);
-}
-
-// Pause and resume act on the request being spoken; without one they store why and fail.
-SpeakingInfo* CSpeechStream::speakingNow(const char* method) {
-    if (!m_bInitialized) {
-        RH_STORE(status(), -4, method, "!m_bInitialized");
-        return nullptr;
-    }
-    SpeakingInfo* spoken = m_pSpeakingInfo.load();
-    if (!spoken)
-        RH_STORE(status(), 9, method, "(m_pSpeakingInfo == NULL)");
-    return spoken;
-}
-
-int CSpeechStream::pause() {
-    static const char kMethod[] = "CSpeechStream::pause";
-    std::lock_guard<std::recursive_mutex> calls(m_callMutex);
-    SpeakingInfo* spoken = speakingNow(kMethod);
-    if (!spoken)
-        return 0;
-    status().clear();
-    if (spoken->pSpeechChannel->pauseProcessing() && m_pAudioManager &&
-        spoken->pSpeechChannel->needsAudioManager() && !m_pAudioManager->stopAudio(0))
-        RH_STORE(status(), -19, kMethod, "!stopAudio");
-    return status().isError() ? 0 : 1;
-}
-
-int CSpeechStream::resume() {
-    static const char kMethod[] = "CSpeechStream::resume";
-    std::lock_guard<std::recursive_mutex> calls(m_callMutex);
-    SpeakingInfo* spoken = speakingNow(kMethod);
-    if (!spoken)
-        return 0;
-    status().clear();
-    if (!spoken->pSpeechChannel->resumeProcessing())
-        return 0;
-    // The device held by pause plays on; what it kept queued comes first.
-    if (m_pAudioManager && spoken->pSpeechChannel->needsAudioManager() &&
-        !m_pAudioManager->resumeAudio()) {
-        RH_STORE(status(), -19, kMethod, "!resumeAudio");
-        return 0;
-    }
-    return 1;
 }
 
 int CSpeechStream::speakChar(char16_t c, bool announceCapitals) {

@@ -44,8 +44,6 @@ public:
     int speakSubTextWithFiltering(const char16_t* text, int first, int last, int level,
                                   bool announceCapitals, SpeakHandler handler, void* user);
     int stop();
-    int pause();
-    int resume();
     int isSpeaking() const { return m_pSpeakingInfo.load() != nullptr; }
     int isProcessing() const { return m_processing.load(); }
     int reinitializeAudioManager();
@@ -81,7 +79,6 @@ private:
     // spoken when it matches; returns what was being spoken.
     SpeakingInfo* dropRequests(CSpeechChannel* channel);
     int stopSpeaking(SpeakingInfo* spoken, bool log);
-    SpeakingInfo* speakingNow(const char* method);
 
     CRhodal* const m_manager;
     const int m_deviceNumber;

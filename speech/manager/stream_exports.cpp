@@ -35,18 +35,22 @@ CSpeechStream* streamOf(SpeechStreamInfo* handle) {
     return g_handles.count(handle) ? handle->pSpeechStream : nullptr;
 }
 
-void logStreamFailure(const char* step) {
+// A failed step, with the code its own call stored, at trace level 1.
+void logStreamFailure(const char* step, const speech::CallStatus& status) {
     const auto print = g_ulmet.ul_log1_printf;
     if (!print)
         return;
-    speech::SpeechStatus& status = speech::manager().status();
     print("SpeechStream::%s - %s: %s\r\n", step, status.isError() ? "Error" : "Warning",
           status.text());
 }
 
-int logged(int result, const char* step) {
+// Runs one step under a call status of its own; logs it when it fails.
+template <typename Step>
+int logged(const char* name, Step step) {
+    speech::CallStatus status;
+    const int result = step();
     if (!result)
-        logStreamFailure(step);
+        logStreamFailure(name, status);
     return result;
 }
 
@@ -86,9 +90,10 @@ RHODAL_API SpeechStreamInfo* rh_createSpeechStream(int voiceIndex) {
     if (!speech::commonServicesBound())
         return nullptr;
     CRhodal& rhodal = speech::manager();
+    speech::CallStatus status;
     auto* handle = new (std::nothrow) SpeechStreamInfo();
     if (!handle) {
-        logStreamFailure("(pSpeechStreamInfo == NULL)");
+        logStreamFailure("(pSpeechStreamInfo == NULL)", status);
         return nullptr;
     }
     if (!rhodal.voice(voiceIndex)) {
@@ -97,12 +102,12 @@ RHODAL_API SpeechStreamInfo* rh_createSpeechStream(int voiceIndex) {
     }
     CSpeechStream* stream = rhodal.createSpeechStream(0);
     if (!stream) {
-        logStreamFailure("createSpeechStream");
+        logStreamFailure("createSpeechStream", status);
         delete handle;
         return nullptr;
     }
     if (!stream->setVoice(voiceIndex)) {
-        logStreamFailure("pSpeechStreamInfo->pSpeechStream->createSpeechChannel");
+        logStreamFailure("pSpeechStreamInfo->pSpeechStream->createSpeechChannel", status);
         rhodal.destroySpeechStream(stream);
         delete handle;
         return nullptr;
@@ -152,7 +157,7 @@ RHODAL_API int rh_getParameter(SpeechStreamInfo* handle, int type, void* value) 
         switch (type) {
             case kSpeechVolume: {
                 uint16_t volume = 0;
-                if (!logged(channel.getVolumeParam(&volume), "getVolumeParam"))
+                if (!logged("getVolumeParam", [&] { return channel.getVolumeParam(&volume); }))
                     return 0;
                 *static_cast<int32_t*>(value) = volume;
                 return 1;
@@ -160,9 +165,10 @@ RHODAL_API int rh_getParameter(SpeechStreamInfo* handle, int type, void* value) 
             case kSpeechSpeed:
             case kSpeechPitch: {
                 int16_t step = 0;
-                const bool ok = type == kSpeechSpeed
-                                    ? logged(channel.getSpeedParam(&step), "getSpeedParam")
-                                    : logged(channel.getPitchParam(&step), "getPitchParam");
+                const bool ok =
+                    type == kSpeechSpeed
+                        ? logged("getSpeedParam", [&] { return channel.getSpeedParam(&step); })
+                        : logged("getPitchParam", [&] { return channel.getPitchParam(&step); });
                 if (!ok)
                     return 0;
                 *static_cast<int16_t*>(value) = static_cast<int16_t>((step + 10) * 5);
@@ -183,15 +189,17 @@ RHODAL_API int rh_setParameter(SpeechStreamInfo* handle, int type, const void* v
             case kSpeechVolume: {
                 const uint32_t volume =
                     std::min<uint32_t>(*static_cast<const uint32_t*>(value), 100);
-                return logged(channel.setVolumeParam(static_cast<uint16_t>(volume)),
-                              "setVolumeParam");
+                return logged("setVolumeParam", [&] {
+                    return channel.setVolumeParam(static_cast<uint16_t>(volume));
+                });
             }
             case kSpeechSpeed:
             case kSpeechPitch: {
                 const int16_t step = static_cast<int16_t>(
                     std::clamp(*static_cast<const int16_t*>(value) / 5 - 10, -10, 10));
-                return type == kSpeechSpeed ? logged(channel.setSpeedParam(step), "setSpeedParam")
-                                            : logged(channel.setPitchParam(step), "setPitchParam");
+                return type == kSpeechSpeed
+                           ? logged("setSpeedParam", [&] { return channel.setSpeedParam(step); })
+                           : logged("setPitchParam", [&] { return channel.setPitchParam(step); });
             }
             default:
                 return 1;
@@ -217,14 +225,14 @@ RHODAL_API int rh_setExtraParameter(SpeechStreamInfo* handle, int code, int valu
 
 RHODAL_API int rh_stopAndSpeak(SpeechStreamInfo* handle, const char16_t* text) {
     CSpeechStream* stream = streamOf(handle);
-    return stream ? logged(stream->stopAndSpeak(text), "rh_stopAndSpeak") : 0;
+    return stream ? logged("rh_stopAndSpeak", [&] { return stream->stopAndSpeak(text); }) : 0;
 }
 
 RHODAL_API int rh_speak(SpeechStreamInfo* handle, const char16_t* text) {
     CSpeechStream* stream = streamOf(handle);
     if (!stream || !text)
         return 0;
-    return logged(stream->speak(text, nullptr, nullptr), "rh_speak");
+    return logged("rh_speak", [&] { return stream->speak(text, nullptr, nullptr); });
 }
 
 RHODAL_API int rh_speakWithHandler(SpeechStreamInfo* handle, const char16_t* text,
@@ -232,12 +240,14 @@ RHODAL_API int rh_speakWithHandler(SpeechStreamInfo* handle, const char16_t* tex
     CSpeechStream* stream = streamOf(handle);
     if (!stream || !text)
         return 0;
-    return logged(stream->speak(text, handler, user), "rh_speakWithHandler");
+    return logged("rh_speakWithHandler", [&] { return stream->speak(text, handler, user); });
 }
 
 RHODAL_API int rh_speakChar(SpeechStreamInfo* handle, char16_t c, unsigned char announceCapitals) {
     CSpeechStream* stream = streamOf(handle);
-    return stream ? logged(stream->speakChar(c, announceCapitals != 0), "rh_speakChar") : 0;
+    return stream
+               ? logged("rh_speakChar", [&] { return stream->speakChar(c, announceCapitals != 0); })
+               : 0;
 }
 
 RHODAL_API int rh_speakSubTextWithFiltering(SpeechStreamInfo* handle, const char16_t* text,
@@ -247,9 +257,10 @@ RHODAL_API int rh_speakSubTextWithFiltering(SpeechStreamInfo* handle, const char
     CSpeechStream* stream = streamOf(handle);
     if (!stream || !text)
         return 0;
-    return logged(stream->speakSubTextWithFiltering(text, first, last, level, announceCapitals != 0,
-                                                    handler, user),
-                  "rh_speakSubTextWithFiltering");
+    return logged("rh_speakSubTextWithFiltering", [&] {
+        return stream->speakSubTextWithFiltering(text, first, last, level, announceCapitals != 0,
+                                                 handler, user);
+    });
 }
 
 RHODAL_API int rh_speakTextWithFiltering(SpeechStreamInfo* handle, const char16_t* text, int level,
@@ -274,7 +285,7 @@ RHODAL_API int rh_isProcessing(SpeechStreamInfo* handle) {
 
 RHODAL_API int rh_stop(SpeechStreamInfo* handle) {
     CSpeechStream* stream = streamOf(handle);
-    return stream ? logged(stream->stop(), "stop") : 0;
+    return stream ? logged("stop", [&] { return stream->stop(); }) : 0;
 }
 
 RHODAL_API int rh_getVoiceNum(SpeechStreamInfo* handle) {
@@ -286,8 +297,8 @@ RHODAL_API int rh_setVoice(SpeechStreamInfo* handle, int voiceIndex) {
     CSpeechStream* stream = streamOf(handle);
     if (!stream || !speech::manager().voice(voiceIndex))
         return 0;
-    return logged(stream->setVoice(voiceIndex),
-                  "pSpeechStreamInfo->pSpeechStream->createSpeechChannel");
+    return logged("pSpeechStreamInfo->pSpeechStream->createSpeechChannel",
+                  [&] { return stream->setVoice(voiceIndex); });
 }
 
 RHODAL_API int rh_setVoiceByName(SpeechStreamInfo* handle, const char* voiceName) {

@@ -21,28 +21,28 @@ void setGlobalVolume(int16_t volume) {
 
 AudioOutput::AudioOutput() {
     for (int i = 0; i < kBufferCount; ++i) {
-        blocks_[i].assign(kBufferBytes, 0);
-        headers_[i].data = blocks_[i].data();
-        headers_[i].length = 0;
+        m_blocks[i].assign(kBufferBytes, 0);
+        m_headers[i].data = m_blocks[i].data();
+        m_headers[i].length = 0;
     }
 }
 
 AudioOutput::~AudioOutput() {
-    if (device_)
+    if (m_device)
         close();
 }
 
 bool AudioOutput::open() {
     platform::WaveFormat format = platform::WaveFormat::pcm(kSampleRate, 1, 16);
-    if (platform::openWaveOut(&device_, platform::kWaveMapper, &format,
+    if (platform::openWaveOut(&m_device, platform::kWaveMapper, &format,
                               &AudioOutput::deviceCallback,
                               reinterpret_cast<uintptr_t>(this)) != platform::kWaveOk) {
-        device_ = nullptr;
+        m_device = nullptr;
         return false;
     }
-    if (platform::setWaveOutVolume(device_, 0xFFFFFFFF) != platform::kWaveOk) {
-        platform::closeWaveOut(device_);
-        device_ = nullptr;
+    if (platform::setWaveOutVolume(m_device, 0xFFFFFFFF) != platform::kWaveOk) {
+        platform::closeWaveOut(m_device);
+        m_device = nullptr;
         return false;
     }
     return true;
@@ -53,80 +53,80 @@ void AudioOutput::deviceCallback(platform::WaveOutHandle, uint32_t message, uint
     if (message != platform::kWaveOutDone)
         return;
     auto* self = reinterpret_cast<AudioOutput*>(instance);
-    std::lock_guard<std::mutex> lock(self->freeMutex_);
-    ++self->free_;
+    std::lock_guard<std::mutex> lock(self->m_freeMutex);
+    ++self->m_free;
 }
 
 void AudioOutput::write(const int16_t* samples, int count, const std::atomic<int16_t>& stop) {
     const char* bytes = reinterpret_cast<const char*>(samples);
     int remaining = count * 2;
-    pending_ = remaining;
-    while (remaining > 0 && !stop.load() && device_) {
-        platform::WaveHeader& header = headers_[current_];
+    m_pending = remaining;
+    while (remaining > 0 && !stop.load() && m_device) {
+        platform::WaveHeader& header = m_headers[m_current];
         if (platform::waveHeaderFlags(header) & platform::kWaveHeaderPrepared)
-            platform::unprepareWaveOutHeader(device_, &header);
+            platform::unprepareWaveOutHeader(m_device, &header);
         const int chunk = std::min(remaining, kBufferBytes);
         std::memcpy(header.data, bytes, static_cast<std::size_t>(chunk));
         header.length = static_cast<uint32_t>(chunk);
         header.bytesRecorded = static_cast<uint32_t>(chunk);
         platform::setWaveHeaderFlags(header, 0);
         header.user = 1;
-        platform::prepareWaveOutHeader(device_, &header);
+        platform::prepareWaveOutHeader(m_device, &header);
         platform::waveOutMessage(0, platform::kCodecRegisterMessage, 4,
                                  static_cast<uint16_t>(globalVolume()));
         {
             // Taken before the write: the device may finish the buffer before write returns.
-            std::lock_guard<std::mutex> lock(freeMutex_);
-            --free_;
+            std::lock_guard<std::mutex> lock(m_freeMutex);
+            --m_free;
         }
-        if (platform::writeWaveOut(device_, &header) != platform::kWaveOk) {
-            std::lock_guard<std::mutex> lock(freeMutex_);
-            ++free_;
+        if (platform::writeWaveOut(m_device, &header) != platform::kWaveOk) {
+            std::lock_guard<std::mutex> lock(m_freeMutex);
+            ++m_free;
         }
         for (;;) {
             {
-                std::lock_guard<std::mutex> lock(freeMutex_);
-                if (free_ >= 3)
+                std::lock_guard<std::mutex> lock(m_freeMutex);
+                if (m_free >= 3)
                     break;
             }
             if (stop.load())
                 break;
             platform::sleep(1);
         }
-        current_ = (current_ + 1) % kBufferCount;
-        headers_[current_].length = 0;
-        headers_[current_].user = 0;
+        m_current = (m_current + 1) % kBufferCount;
+        m_headers[m_current].length = 0;
+        m_headers[m_current].user = 0;
         bytes += chunk;
         remaining -= chunk;
-        pending_ = remaining;
+        m_pending = remaining;
     }
-    pending_ = 0;
+    m_pending = 0;
 }
 
 void AudioOutput::reset() {
-    if (device_)
-        platform::resetWaveOut(device_);
+    if (m_device)
+        platform::resetWaveOut(m_device);
     // The writer refills each buffer before it queues it again, so its fill is left to it: the
     // reset may come from another thread while a write is under way.
-    pending_ = 0;
+    m_pending = 0;
 }
 
 bool AudioOutput::allFree() {
-    std::lock_guard<std::mutex> lock(freeMutex_);
-    return free_ >= kBufferCount;
+    std::lock_guard<std::mutex> lock(m_freeMutex);
+    return m_free >= kBufferCount;
 }
 
 uint32_t AudioOutput::close() {
-    if (!device_)
+    if (!m_device)
         return platform::kWaveInvalidHandle;
-    platform::resetWaveOut(device_);
+    platform::resetWaveOut(m_device);
     while (!allFree())
         platform::sleep(10);
-    for (platform::WaveHeader& header : headers_)
+    for (platform::WaveHeader& header : m_headers)
         if (platform::waveHeaderFlags(header) & platform::kWaveHeaderPrepared)
-            platform::unprepareWaveOutHeader(device_, &header);
-    uint32_t result = platform::closeWaveOut(device_);
-    device_ = nullptr;
+            platform::unprepareWaveOutHeader(m_device, &header);
+    uint32_t result = platform::closeWaveOut(m_device);
+    m_device = nullptr;
     return result;
 }
 

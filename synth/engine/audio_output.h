@@ -30,7 +30,7 @@ public:
     // Returns every queued buffer at once; nothing pending.
     void reset();
     bool allFree();
-    int pendingBytes() const { return pending_.load(); }
+    int pendingBytes() const { return m_pending.load(); }
     // Waits for the queued buffers, unprepares and closes; the device close result.
     uint32_t close();
 
@@ -38,13 +38,13 @@ private:
     static void deviceCallback(platform::WaveOutHandle device, uint32_t message, uintptr_t instance,
                                uintptr_t param1, uintptr_t param2);
 
-    platform::WaveOutHandle device_ = nullptr;
-    platform::WaveHeader headers_[kBufferCount];
-    std::vector<char> blocks_[kBufferCount];
-    int current_ = 0;
-    std::mutex freeMutex_;  // guards free_
-    int free_ = kBufferCount;
-    std::atomic<int> pending_{0};
+    platform::WaveOutHandle m_device = nullptr;
+    platform::WaveHeader m_headers[kBufferCount];
+    std::vector<char> m_blocks[kBufferCount];
+    int m_current = 0;
+    std::mutex m_freeMutex;  // guards m_free
+    int m_free = kBufferCount;
+    std::atomic<int> m_pending{0};
 };
 
 // The codec attenuation sent before every buffer (one value for every engine).

@@ -71,7 +71,8 @@ int synthesizeText(NvlEngine& engine) {
     engine.textLength = static_cast<int>(std::strlen(engine.text));
     recordWordPositions(engine);
     // The speed, pitch and volume of this Speak, read once.
-    const int volume = engine.volume, speed = engine.speed, pitch = engine.pitch;
+    const int volume = engine.volume.load(), speed = engine.speed.load(),
+              pitch = engine.pitch.load();
 
     PhraseReader& reader = engine.reader;
     reader.startConverted(engine.text);

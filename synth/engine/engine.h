@@ -40,9 +40,10 @@ Scaled scaleParameters(int volume, int speed, int pitch);
 struct NvlEngine {
     uint32_t window = 0;
     nvl::AudioOutput audio;
-    int32_t volume = 0;
-    int16_t speed = 50;
-    int16_t pitch = 50;
+    // Written by SetParameter on any thread, read once by each Speak.
+    std::atomic<int32_t> volume{0};
+    std::atomic<int16_t> speed{50};
+    std::atomic<int16_t> pitch{50};
 
     std::atomic<int16_t> stop{0};
     std::atomic<int> busy{0};

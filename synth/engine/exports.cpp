@@ -32,20 +32,20 @@ std::shared_ptr<NvlEngine> live(NvlEngine* engine) {
 // Clears the busy flag and forgets the callback on every way out of Speak.
 class SpeakScope {
 public:
-    explicit SpeakScope(NvlEngine& engine) : engine_(engine) {
+    explicit SpeakScope(NvlEngine& engine) : m_engine(engine) {
         ++g_speaking;
-        engine_.speakingThread = std::this_thread::get_id();
+        m_engine.speakingThread = std::this_thread::get_id();
     }
     ~SpeakScope() {
-        engine_.callback = nullptr;
-        engine_.user = nullptr;
-        engine_.speakingThread = std::thread::id();
-        engine_.busy = 0;
+        m_engine.callback = nullptr;
+        m_engine.user = nullptr;
+        m_engine.speakingThread = std::thread::id();
+        m_engine.busy = 0;
         --g_speaking;
     }
 
 private:
-    NvlEngine& engine_;
+    NvlEngine& m_engine;
 };
 
 bool hasPolishLetter(char16_t c) {
@@ -117,11 +117,11 @@ NVL_API int GetParameter(NvlEngine* handle, int type, void* value) {
     if (!value)
         return 1;
     if (type == kNvlVolume)
-        *static_cast<int32_t*>(value) = engine->volume;
+        *static_cast<int32_t*>(value) = engine->volume.load();
     else if (type == kNvlSpeed)
-        *static_cast<int16_t*>(value) = engine->speed;
+        *static_cast<int16_t*>(value) = engine->speed.load();
     else if (type == kNvlPitch)
-        *static_cast<int16_t*>(value) = engine->pitch;
+        *static_cast<int16_t*>(value) = engine->pitch.load();
     return 1;
 }
 
@@ -132,11 +132,11 @@ NVL_API int SetParameter(NvlEngine* handle, int type, void* value) {
     if (!value)
         return 1;
     if (type == kNvlVolume)
-        engine->volume = *static_cast<int32_t*>(value);
+        engine->volume.store(*static_cast<int32_t*>(value));
     else if (type == kNvlSpeed)
-        engine->speed = *static_cast<int16_t*>(value);
+        engine->speed.store(*static_cast<int16_t*>(value));
     else if (type == kNvlPitch)
-        engine->pitch = *static_cast<int16_t*>(value);
+        engine->pitch.store(*static_cast<int16_t*>(value));
     return 1;
 }
 

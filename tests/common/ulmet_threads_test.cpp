@@ -1,11 +1,14 @@
-// Many threads writing the one report log at once: every line arrives whole, none lost.
+// Many threads writing the one report log at once: every line arrives whole, none lost; each
+// thread's ASCII copies outlive other threads' calls.
 
 #include "Ulmet.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -68,6 +71,40 @@ TEST(LogThreads, RingAndTimersTakeConcurrentCallers) {
     }
     for (std::thread& thread : threads)
         thread.join();
+}
+
+// Two threads take turns: each takes its ten copies, the other then makes twenty calls, and the
+// first reads its ten again (under AddressSanitizer a freed one is a fault, not a wrong byte).
+TEST(LogThreads, EachThreadKeepsItsTenLatestCopies) {
+    std::mutex mutex;
+    std::condition_variable turned;
+    int turn = 0;  // whose step it is: 0, 1, 0, 1, ...
+    auto takeTurns = [&](int me) {
+        std::vector<char*> mine;
+        for (int step = 0; step < 6; ++step) {
+            std::unique_lock<std::mutex> lock(mutex);
+            turned.wait(lock, [&] { return turn % 2 == me; });
+            const std::u16string text(5, char16_t(u'a' + me));
+            if (mine.empty()) {
+                for (int i = 0; i < 10; ++i)
+                    mine.push_back(ul_getAsciiString(text.c_str()));
+            } else {
+                for (char* copy : mine)
+                    EXPECT_STREQ(copy, me == 0 ? "aaaaa" : "bbbbb");
+                for (int i = 0; i < 20; ++i)  // cycles this thread's ring twice over
+                    ul_getAsciiString(u"other");
+                mine.clear();
+                for (int i = 0; i < 10; ++i)
+                    mine.push_back(ul_getAsciiString(text.c_str()));
+            }
+            ++turn;
+            turned.notify_all();
+        }
+    };
+    std::thread first(takeTurns, 0);
+    std::thread second(takeTurns, 1);
+    first.join();
+    second.join();
 }
 
 // Two listings sorted at once by different modes: each keeps its own comparison.

@@ -1,6 +1,6 @@
 // CAudioWinManager over the platform's wav sink: bits, order and completeness of what reaches
-// the capture, the volume register before each buffer, stopping from another thread, draining,
-// and the failures the speech stream must see as 0.
+// the capture, the volume register before each buffer, stopping from another thread (waiting
+// the device's settle time), draining, and the failures the speech stream must see as 0.
 
 #include "speech/audio/audio_win_manager.h"
 
@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <chrono>
 #include <filesystem>
@@ -185,6 +186,43 @@ TEST_F(AudioTest, StopFromAnotherThreadReturnsQueuedBuffersAndFreesTheWaitingPla
     EXPECT_NE(resets[0].find("returned=6"), std::string::npos) << resets[0];
     EXPECT_EQ(events(" write buffer=").size(), 6u);  // the stopped block was never written
     EXPECT_EQ(audio.finishAudio(), 1);
+}
+
+// A stop pauses the device, waits its settle time and resets it: no wait by default (a reset is
+// click-free on every sink here), the device's own time once one is set.
+TEST_F(AudioTest, StopWaitsTheDevicesSettleTime) {
+    capture(false);
+    CAudioWinManager audio;
+    ASSERT_EQ(audio.initAudio(0, nullptr), 1);
+    EXPECT_EQ(audio.device(), nullptr);
+    ASSERT_EQ(audio.configAudio(1, 22050, 16), 1);
+    ASSERT_NE(audio.device(), nullptr);
+    EXPECT_EQ(platform::waveOutSettleTime(audio.device()), 0u);
+    const std::string block = pattern(44100, 1);  // one second: still playing at the stop
+    // Device milliseconds from the stop's pause to its reset's return.
+    auto stopGap = [&] {
+        EXPECT_EQ(audio.playAudio(block.data(), 44100, 0), 1);
+        platform::sim::clearAudioEvents();
+        EXPECT_EQ(audio.stopAudio(1), 1);
+        double paused = -1, reset = -1;
+        for (const std::string& line : platform::sim::audioEvents()) {
+            if (line.find(" pause") != std::string::npos)
+                paused = std::atof(line.c_str());
+            if (line.find(" reset returned=") != std::string::npos)
+                reset = std::atof(line.c_str());
+        }
+        EXPECT_GE(paused, 0);
+        EXPECT_GE(reset, 0);
+        return reset - paused;
+    };
+    EXPECT_LT(stopGap(), 300);  // a bound a loaded machine keeps; the wait is 0
+    ASSERT_EQ(platform::setWaveOutSettleTime(audio.device(), 500), platform::kWaveOk);
+    EXPECT_EQ(platform::waveOutSettleTime(audio.device()), 500u);
+    EXPECT_GE(stopGap(), 500);
+    platform::WaveOutHandle closed = audio.device();
+    EXPECT_EQ(audio.finishAudio(), 1);
+    EXPECT_EQ(platform::waveOutSettleTime(closed), 0u);
+    EXPECT_EQ(platform::setWaveOutSettleTime(closed, 100), platform::kWaveInvalidHandle);
 }
 
 TEST_F(AudioTest, PauseHoldsTheQueueAndResumePlaysEveryByte) {

@@ -1,7 +1,8 @@
 // Timings of the speech manager (Release flavour): rh_initialize with the image's voices, the
 // delay from rh_stopAndSpeak to the first buffer the wave-out device gets (espeak-ng's Polish
-// voice and the built-in voice), filtering 2,000 characters on the caller's thread, allocations
-// while speaking, and the CPU three idle streams take.
+// voice and the built-in voice), idle and during speech (how long the call takes, and when the
+// new text's first buffer follows), filtering 2,000 characters on the caller's thread,
+// allocations while speaking, and the CPU three idle streams take.
 
 #include <Rhodal.h>
 #include <benchmark/benchmark.h>
@@ -53,6 +54,17 @@ double firstWriteFrom(std::size_t from) {
     return -1;
 }
 
+// Device milliseconds of the first "write" after the first reset among the entries from `from`
+// on, or -1: a stop's reset takes back the old text's buffers, what follows is the new text's.
+double firstWriteAfterResetFrom(std::size_t from) {
+    const std::vector<std::string> events = platform::sim::audioEvents();
+    for (std::size_t i = from; i < events.size(); ++i) {
+        if (events[i].find(" reset returned=") != std::string::npos)
+            return firstWriteFrom(i + 1);
+    }
+    return -1;
+}
+
 void firstBufferDelay(int voice, const char* name) {
     SpeechStreamInfo* stream = RH(rh_createSpeechStream)(voice);
     if (!stream) {
@@ -82,6 +94,48 @@ void firstBufferDelay(int voice, const char* name) {
     if (!delays.empty())
         std::printf("first buffer after rh_stopAndSpeak, %s: median %.0f ms of %zu (whole ms)\n",
                     name, median(delays), delays.size());
+    RH(rh_destroySpeechStream)(stream);
+}
+
+// rh_stopAndSpeak while a long text is being heard: how long the call takes (host time), and
+// (an outside voice: the built-in one writes a closing silence after its stop) the device
+// milliseconds from the call to the new text's first buffer.
+void stopAndSpeakDuringSpeech(int voice, const char* name, bool firstBuffer) {
+    SpeechStreamInfo* stream = RH(rh_createSpeechStream)(voice);
+    if (!stream) {
+        std::printf("%s: no stream\n", name);
+        return;
+    }
+    const std::u16string longText(170, u'a');
+    std::vector<double> calls, firsts;
+    for (int i = 0; i < 20; ++i) {
+        RH(rh_speak)(stream, longText.c_str());
+        // Speaking, and its sound reaching the device.
+        platform::sim::clearAudioEvents();
+        for (int wait = 0; wait < 2000 && firstWriteFrom(0) < 0; ++wait)
+            platform::sleep(1);
+        platform::sleep(50);
+        const std::size_t from = platform::sim::audioEvents().size();
+        const double start = std::floor(platform::deviceElapsedMs());
+        const auto called = Clock::now();
+        RH(rh_stopAndSpeak)(stream, u"Dzień dobry, oto wiadomość.");
+        calls.push_back(std::chrono::duration<double, std::milli>(Clock::now() - called).count());
+        double first = -1;
+        for (int wait = 0; firstBuffer && wait < 2000 && first < 0; ++wait) {
+            platform::sleep(1);
+            first = firstWriteAfterResetFrom(from);
+        }
+        if (first >= 0)
+            firsts.push_back(first - start);
+        RH(rh_stop)(stream);
+        while (RH(rh_isSpeaking)(stream))
+            platform::sleep(1);
+    }
+    std::printf("rh_stopAndSpeak during speech, %s: returns in median %.2f ms of %zu\n", name,
+                median(calls), calls.size());
+    if (!firsts.empty())
+        std::printf("  the new text's first buffer: median %.0f ms after the call (whole ms)\n",
+                    median(firsts));
     RH(rh_destroySpeechStream)(stream);
 }
 
@@ -214,6 +268,8 @@ int main(int argc, char** argv) {
     // Voices: 0 NVL, 1 Ania (espeak-ng), 2 Will, 3 Zz (test voice).
     firstBufferDelay(1, "Ania (espeak-ng)");
     firstBufferDelay(0, "NVL");
+    stopAndSpeakDuringSpeech(1, "Ania (espeak-ng)", true);
+    stopAndSpeakDuringSpeech(0, "NVL", false);
     platform::sim::setAudioSink("null");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

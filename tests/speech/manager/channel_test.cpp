@@ -19,8 +19,6 @@
 #include "speech/audio/audio_win_manager.h"
 #include "speech/manager/nsc_channel.h"
 #include "speech/manager/nvl_channel.h"
-#include "speech/manager/rhodal.h"
-#include "speech/manager/speech_stream.h"
 #include "speech/manager/synthesiser.h"
 #include "tests/speech/manager/rhodal_root.h"
 
@@ -281,78 +279,6 @@ TEST_F(ChannelTest, NvlChannelWithoutUnitFilesFailsToInitialise) {
     EXPECT_EQ(owner.status().get(), -7);
     EXPECT_NE(m_root.errorLog().find("[CNvlChannel::initialize] Init; error: -7"),
               std::string::npos);
-}
-
-// A stream of the manager itself on the test voice: pausing with nothing spoken is the exit
-// warning; a paused stream stays usable.
-TEST_F(ChannelTest, StreamPauseWithNothingSpokenWarns) {
-    CRhodal rhodal;
-    rhodal.setFolders(
-        {kNvlFolder, kLanguagesFolder, u"character_filtering.vdl", u"character_dictionary.vdl"});
-    ASSERT_EQ(rhodal.initialize(kVoicesFolder), 1);
-    CSpeechStream* stream = rhodal.createSpeechStream(0);
-    ASSERT_NE(stream, nullptr);
-    ASSERT_EQ(stream->setVoice(0), 1);  // Tia: no synthesiser is bound here
-    EXPECT_EQ(stream->pause(), 0);
-    EXPECT_EQ(rhodal.status().get(), 9);
-    EXPECT_EQ(stream->resume(), 0);
-    EXPECT_EQ(rhodal.status().get(), 9);
-    ASSERT_EQ(stream->speak(u"ala", nullptr, nullptr), 1);
-    while (stream->isSpeaking() || stream->isProcessing())
-        platform::sleep(5);
-    EXPECT_EQ(rhodal.destroySpeechStream(stream), 1);
-}
-
-// A stream speaking a long text on the test voice, paused mid-way and resumed: the capture
-// holds exactly what an uninterrupted run gives, nothing lost or repeated.
-TEST_F(ChannelTest, StreamPauseThenResumeLosesNoSample) {
-    platform::sim::setTimeScale(20);
-    CRhodal rhodal;
-    rhodal.setFolders(
-        {kNvlFolder, kLanguagesFolder, u"character_filtering.vdl", u"character_dictionary.vdl"});
-    ASSERT_EQ(rhodal.initialize(kVoicesFolder), 1);
-    const std::u16string text(600, u'a');  // about 12 s of sound in four requests
-    auto speakInto = [&](const std::string& folder, bool pauseMidway) {
-        std::filesystem::create_directories(folder);
-        platform::sim::setAudioSink("wav:" + folder);
-        CSpeechStream* stream = rhodal.createSpeechStream(0);
-        ASSERT_NE(stream, nullptr);
-        ASSERT_EQ(stream->setVoice(0), 1);
-        ASSERT_EQ(stream->speak(text.c_str(), nullptr, nullptr), 1);
-        for (int i = 0; i < 200 && !stream->isSpeaking(); ++i)
-            platform::sleep(10);
-        ASSERT_TRUE(stream->isSpeaking());
-        if (pauseMidway) {
-            platform::sleep(3000);
-            ASSERT_EQ(stream->pause(), 1);
-            platform::sleep(2000);
-            EXPECT_TRUE(stream->isSpeaking() || stream->isProcessing());
-            ASSERT_EQ(stream->resume(), 1);
-        }
-        for (int i = 0; i < 4000 && (stream->isSpeaking() || stream->isProcessing()); ++i)
-            platform::sleep(10);
-        EXPECT_EQ(rhodal.destroySpeechStream(stream), 1);
-    };
-    speakInto(m_capture + "/plain", false);
-    speakInto(m_capture + "/paused", true);
-    platform::sim::setTimeScale(1);
-    auto samples = [](const std::string& folder) {
-        std::string file;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            if (entry.path().extension() == ".wav")
-                file = entry.path().string();
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream all;
-        all << in.rdbuf();
-        platform::WavContents contents;
-        EXPECT_TRUE(platform::parseWav(all.str(), contents)) << folder;
-        return all.str().substr(contents.dataOffset, contents.dataBytes);
-    };
-    const std::string plain = samples(m_capture + "/plain");
-    const std::string paused = samples(m_capture + "/paused");
-    EXPECT_EQ(plain.size(), 600u * 441u * 2u);
-    EXPECT_EQ(paused.size(), plain.size());
-    EXPECT_TRUE(paused == plain);
 }
 
 }  // namespace

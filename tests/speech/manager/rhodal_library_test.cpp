@@ -1,5 +1,6 @@
 // libRhodal.so loaded as the shell loads it: the synthesiser hand-over, voice discovery over both
-// engines, the voice queries and their defaults, the logs of a start and of a failed one.
+// engines, the voice queries and their defaults, the logs of a start and of a failed one, and
+// the status text a failing call reports.
 
 #include <dlfcn.h>
 
@@ -182,6 +183,65 @@ TEST_F(RhodalLibrary, WarningsAreLoggedOnlyFromVerbosityOne) {
         m_rhodal = nullptr;
         m_nivla = nullptr;
     }
+}
+
+// A failing call reports the text of the code it stored itself: the engine's entry in the error
+// log and the step's line in the report log (trace level 1). Texts are the engine's bytes (the
+// -3 text keeps its 0x92); a code outside the table has no text.
+TEST_F(RhodalLibrary, AFailingCallReportsItsStatusText) {
+    struct Row {
+        const char* injected;
+        bool streamOpens;    // else rh_createSpeechStream fails
+        std::string error;   // in the error log
+        std::string report;  // in the report log
+    };
+    const Row rows[] = {
+        {"nscGetParamChannel=-11", true,
+         "[CNscChannel::getSpeedParam] nscGetParamChannel; error: -11 - Value of a parameter out "
+         "of the supported range\nSource file: \"Rhodal\"",
+         "SpeechStream::getSpeedParam - Error: Value of a parameter out of the supported "
+         "range\r\n"},
+        {"nscGetParamChannel=-24", true,
+         "[CNscChannel::getSpeedParam] nscGetParamChannel; error: -24 - \nSource file",
+         "SpeechStream::getSpeedParam - Error: \r\n"},
+        {"nscInitChannel=-7", false,
+         "[CSpeechStream::createSpeechChannel] (pSpeechChannel == NULL); error: -3 - The channel "
+         "identifier doesn\x92t correspond to a valid initialised channel\nSource file",
+         "SpeechStream::pSpeechStreamInfo->pSpeechStream->createSpeechChannel - Error: The "
+         "channel identifier doesn\x92t correspond to a valid initialised channel\r\n"},
+    };
+    for (const Row& row : rows) {
+        setenv("NSC_INJECT", row.injected, 1);
+        writeTwoTestVoices();
+        loadLibraries(1);
+        ASSERT_EQ(initialize(), 1) << row.injected;
+        SpeechStreamInfo* stream = RH(rh_createSpeechStream)(0);  // Tia: Nivla is not bound
+        EXPECT_EQ(stream != nullptr, row.streamOpens) << row.injected;
+        if (stream) {
+            int16_t speed = 0;
+            EXPECT_EQ(RH(rh_getParameter)(stream, kSpeechSpeed, &speed), 0) << row.injected;
+            EXPECT_EQ(RH(rh_destroySpeechStream)(stream), 1);
+        }
+        EXPECT_NE(m_root.errorLog().find(row.error), std::string::npos) << row.injected << "\n"
+                                                                        << m_root.errorLog();
+        EXPECT_NE(m_root.reportLog().find(row.report), std::string::npos) << row.injected << "\n"
+                                                                          << m_root.reportLog();
+        TearDown();
+        m_rhodal = nullptr;
+        m_nivla = nullptr;
+        m_root.writeFile("FlashDisk/Vondrel/Errors.log", "");
+        m_root.writeFile("FlashDisk/Vondrel/Reports.log", "");
+    }
+}
+
+// A failed start reports the code of its own failing step on the report log.
+TEST_F(RhodalLibrary, AFailedStartReportsItsCode) {
+    writeTwoTestVoices();
+    loadLibraries(1);
+    setenv("NSC_INJECT", "nscGetServerInfo=-14", 1);
+    EXPECT_EQ(initialize(), 0);
+    EXPECT_NE(m_root.reportLog().find("init - Error: -14\n"), std::string::npos)
+        << m_root.reportLog();
 }
 
 TEST_F(RhodalLibrary, WithoutUlmetTheLoaderRefusesAndEveryExportFails) {

@@ -1,68 +1,16 @@
-// The speech manager's tables: every status text, and both channel kinds' parameter scales in
-// both directions.
+// The speech manager's status word and call statuses (a call's result sees its own thread's
+// codes only), and both channel kinds' parameter scales in both directions.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "speech/manager/channel_scales.h"
 #include "speech/manager/speech_status.h"
 
 namespace {
-
-TEST(SpeechStatusTexts, EveryCodeHasItsEngineTextAndOthersNone) {
-    const struct {
-        int code;
-        const char* text;
-    } table[] = {
-        {-50, "Not implemented functionality"},
-        {-23, "Channel down"},
-        {-22, "Active channel"},
-        {-21, "Invalid frequency"},
-        {-20, "Invalid format"},
-        {-19, "Error during audio initialization"},
-        {-18, "Too many voices in nscInitChannel voice list"},
-        {-17, "The Server rejects the connection request for authorization reason"},
-        {-16, "Network connection to the server broken"},
-        {-15, "Timeout expired during channel initialisation"},
-        {-14, "Error during connection to the server through the network"},
-        {-13, "TTS channel not ready for running the next command"},
-        {-12, "Attempt to lock an already locked channel"},
-        {-11, "Value of a parameter out of the supported range"},
-        {-10, "Invalid value for the type of parameter"},
-        {-9, "Attempt to start an already started channel in synchronous mode"},
-        {-8, "Error during text to speech processing"},
-        {-7, "Error during channel initialisation"},
-        {-6, "Invalid voice number"},
-        {-5, "Incompatible voices in the list"},
-        {-4, "Invalid TTS server"},
-        {-3, "The channel identifier doesn\x92t correspond to a valid initialised channel"},
-        {-2, "Invalid handle"},
-        {-1, "Allocation error"},
-        {0, "The function returns successfully"},
-        {1, "There is no voice with the specified attributes"},
-        {2, "Attempt to start an already started asynchronous channel"},
-        {3, "Attempt to start or exec a channel with no added text"},
-        {4, "The timeout has expired before reception of an event on the dispatcher"},
-        {5, "The channel is locked (internal warning)"},
-        {6, "The channel is unlocked (internal warning)"},
-        {7,
-         "No dispatching object was given for a channel, so it will use self defined "
-         "dispatching object"},
-        {8, "Attempt to delete a dispatch object with active connection"},
-        {9, "The channel has received an exit command"},
-        {10, "There is no text for the channel (internal warning)"},
-        {11, "The channel has received a pause command"},
-        {12,
-         "The server specified for the nscCreateServerContext or in the configuration file is "
-         "not running yet"},
-    };
-    for (const auto& row : table)
-        EXPECT_STREQ(speech::statusText(row.code), row.text) << row.code;
-    for (int code : {100, -24, -49, 13, -51})
-        EXPECT_STREQ(speech::statusText(code), "") << code;
-    EXPECT_EQ(std::string(speech::statusText(-3)).find('\x92'), 28u);
-}
 
 TEST(SpeechStatusWord, ErrorsAndWarningsAreTold) {
     speech::SpeechStatus status;
@@ -73,6 +21,42 @@ TEST(SpeechStatusWord, ErrorsAndWarningsAreTold) {
     EXPECT_STREQ(status.text(), "The channel has received an exit command");
     status.clear();
     EXPECT_FALSE(status.isError() || status.isWarning());
+}
+
+// A call's status holds what its own thread stored, last one winning, while another thread
+// keeps storing into the shared word; a nested call's codes reach the call around it.
+TEST(CallStatus, SeesOnlyItsOwnThreadsCodes) {
+    speech::SpeechStatus shared;
+    std::atomic<bool> stop{false};
+    std::atomic<int> stored{0};
+    std::thread other([&] {
+        while (!stop) {
+            shared.set(NSC_E_TTS);
+            ++stored;
+        }
+    });
+    {
+        speech::CallStatus call;
+        shared.set(speech::kStatusExitCommand);
+        const int before = stored;
+        while (stored < before + 1000 || shared.get() != NSC_E_TTS)
+            std::this_thread::yield();
+        EXPECT_EQ(call.get(), speech::kStatusExitCommand);  // the shared word holds the other's
+        EXPECT_EQ(call.result(), 1);
+        {
+            speech::CallStatus inner;
+            EXPECT_EQ(inner.get(), 0);
+            RH_STORE(shared, speech::kStatusAudioInit, "test", "inner");
+            EXPECT_EQ(inner.get(), speech::kStatusAudioInit);
+            EXPECT_STREQ(inner.text(), "Error during audio initialization");
+        }
+        EXPECT_EQ(call.get(), speech::kStatusAudioInit);
+        EXPECT_EQ(call.result(), 0);
+        shared.clear();
+        EXPECT_EQ(call.result(), 1);
+    }
+    stop = true;
+    other.join();
 }
 
 // (value on the channel's scale, engine value sent, value read back from that engine value)

@@ -1,6 +1,7 @@
 // Speech streams driven through the exports from several threads, as the shell and the book
 // thread drive them: stops from another thread, voice changes under load, destroying and
-// releasing speaking streams, and the transcript's order.
+// releasing speaking streams, parameters changed while both engines speak, each call's result
+// its own stream's, and the transcript's order.
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,19 @@ protected:
                 texts.push_back(line.substr(line.find('\t', line.find('\t', 4) + 1) + 1));
         return texts;
     }
+    // Reinitialises with espeak-ng's Ania beside the test voices (NVL, Ania, Tia, Tom), taking
+    // NSC_INJECT as it then stands.
+    void addEspeakVoice() {
+        m_keepLoaded = true;
+        ASSERT_EQ(RH(rh_release)(), 1);
+        std::filesystem::copy_file(
+            std::string(DEVICE_IMAGE) + "/FlashDisk/TTS-DATA/Acapela_voices/Ania.voice",
+            m_root.host("FlashDisk/TTS-DATA/Acapela_voices/Ania.voice"));
+        ASSERT_EQ(initialize(), 1);
+        ASSERT_EQ(RH(rh_getVoicesCount)(), 4);
+        ASSERT_STREQ(RH(rh_getVoiceName)(kAnia), "Ania");
+    }
+    static constexpr int kNvl = 0, kAnia = 1;
     int handlerCalls() {
         std::lock_guard<std::mutex> lock(g_handled.mutex);
         int total = 0;
@@ -151,14 +165,7 @@ TEST_F(SpeechStreamTest, StopFromAnotherThreadCutsTheOutsideVoicesAudio) {
 
 TEST_F(SpeechStreamTest, VoiceChangesUnderLoadReachNoDestroyedChannel) {
     platform::sim::setAudioSink("null");
-    // With an espeak-ng voice too: NVL, Ania, Tia, Tom.
-    m_keepLoaded = true;
-    ASSERT_EQ(RH(rh_release)(), 1);
-    std::filesystem::copy_file(
-        std::string(DEVICE_IMAGE) + "/FlashDisk/TTS-DATA/Acapela_voices/Ania.voice",
-        m_root.host("FlashDisk/TTS-DATA/Acapela_voices/Ania.voice"));
-    ASSERT_EQ(initialize(), 1);
-    ASSERT_EQ(RH(rh_getVoicesCount)(), 4);
+    addEspeakVoice();
     SpeechStreamInfo* stream = RH(rh_createSpeechStream)(1);
     ASSERT_NE(stream, nullptr);
     std::atomic<bool> done{false};
@@ -187,6 +194,82 @@ TEST_F(SpeechStreamTest, VoiceChangesUnderLoadReachNoDestroyedChannel) {
     for (const auto& entry : g_handled.calls)
         EXPECT_EQ(entry.second, 1) << "request " << entry.first;
     EXPECT_EQ(RH(rh_destroySpeechStream)(stream), 1);
+}
+
+// Speed, pitch and volume set a thousand times each on the built-in voice and on espeak-ng's
+// while both speak, one caller's thread per stream: every call succeeds, the last values read
+// back, and both voices speak on.
+TEST_F(SpeechStreamTest, ParametersChangeWhileBothEnginesSpeak) {
+    addEspeakVoice();
+    const std::u16string text =
+        u"Dzień dobry, to jest dość długi tekst, który mówią oba głosy, gdy ktoś zmienia "
+        u"szybkość, wysokość i głośność mowy tysiąc razy.";
+    auto change = [&](int voice, int16_t& speedRead, int16_t& pitchRead, int32_t& volumeRead) {
+        SpeechStreamInfo* stream = RH(rh_createSpeechStream)(voice);
+        ASSERT_NE(stream, nullptr);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(RH(rh_speak)(stream, text.c_str()), 1);
+        ASSERT_TRUE(waitSpeaking(stream));
+        for (int i = 0; i < 1000; ++i) {
+            const int16_t rate = static_cast<int16_t>(i % 101);
+            const uint32_t volume = static_cast<uint32_t>(100 - i % 101);
+            ASSERT_EQ(RH(rh_setParameter)(stream, kSpeechSpeed, &rate), 1) << i;
+            ASSERT_EQ(RH(rh_setParameter)(stream, kSpeechPitch, &rate), 1) << i;
+            ASSERT_EQ(RH(rh_setParameter)(stream, kSpeechVolume, &volume), 1) << i;
+        }
+        EXPECT_TRUE(RH(rh_isSpeaking)(stream));
+        EXPECT_EQ(RH(rh_getParameter)(stream, kSpeechSpeed, &speedRead), 1);
+        EXPECT_EQ(RH(rh_getParameter)(stream, kSpeechPitch, &pitchRead), 1);
+        EXPECT_EQ(RH(rh_getParameter)(stream, kSpeechVolume, &volumeRead), 1);
+        EXPECT_EQ(RH(rh_stop)(stream), 1);
+        EXPECT_EQ(RH(rh_destroySpeechStream)(stream), 1);
+    };
+    int16_t speeds[2] = {-1, -1}, pitches[2] = {-1, -1};
+    int32_t volumes[2] = {-1, -1};
+    std::thread builtin([&] { change(kNvl, speeds[0], pitches[0], volumes[0]); });
+    std::thread outside([&] { change(kAnia, speeds[1], pitches[1], volumes[1]); });
+    builtin.join();
+    outside.join();
+    // The last set: 999 % 101 = 90 for speed and pitch (step 8 of -10..10), volume 10.
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(speeds[k], 90) << k;
+        EXPECT_EQ(pitches[k], 90) << k;
+        EXPECT_EQ(volumes[k], 10) << k;
+    }
+    EXPECT_EQ(m_root.errorLog(), "");
+}
+
+// Two caller's threads, each with streams of its own on one engine, speaking while they are
+// stopped, restarted and destroyed. The outside engine refuses every parameter read and every
+// dispatcher deletion: those calls fail, on both threads, while the other thread's stops succeed
+// in the same moments, and the built-in voice's reads succeed. Each result is its own call's.
+TEST_F(SpeechStreamTest, EachCallsResultIsItsOwnStreams) {
+    setenv("NSC_INJECT", "nscGetParamChannel=-11,nscDeleteDispatcher=-2", 1);
+    addEspeakVoice();
+    const std::u16string text =
+        u"Dzień dobry, to jest tekst mówiony, gdy inny wątek zatrzymuje "
+        u"swój strumień albo go usuwa.";
+    auto rounds = [&](int voice, int readResult) {
+        for (int round = 0; round < 10; ++round) {
+            SpeechStreamInfo* stream = RH(rh_createSpeechStream)(voice);
+            ASSERT_NE(stream, nullptr);
+            ASSERT_EQ(RH(rh_speak)(stream, text.c_str()), 1);
+            ASSERT_TRUE(waitSpeaking(stream));
+            for (int i = 0; i < 20; ++i) {
+                int16_t speed = 0;
+                EXPECT_EQ(RH(rh_getParameter)(stream, kSpeechSpeed, &speed), readResult);
+            }
+            EXPECT_EQ(RH(rh_stop)(stream), 1) << voice << " round " << round;
+            EXPECT_EQ(RH(rh_stopAndSpeak)(stream, text.c_str()), 1) << voice << " round " << round;
+            ASSERT_TRUE(waitSpeaking(stream));
+            EXPECT_EQ(RH(rh_stop)(stream), 1) << voice << " round " << round;
+            EXPECT_EQ(RH(rh_destroySpeechStream)(stream), 0) << voice << " round " << round;
+        }
+    };
+    std::thread builtin([&] { rounds(kNvl, 1); });
+    std::thread outside([&] { rounds(kAnia, 0); });
+    builtin.join();
+    outside.join();
 }
 
 TEST_F(SpeechStreamTest, DestroyAndReleaseEndSpeakingStreamsQuickly) {
