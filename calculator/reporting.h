@@ -10,9 +10,9 @@ namespace zeffan {
 // bound table, tests with recorders. A null member writes nothing.
 struct CommonServices {
     int (*verbosityLevel)() = nullptr;
-    void (*reportPrintf)(const char* format, ...) = nullptr;
-    void (*reportError)(const char* tag, const char* source, int line, const char* format,
-                        ...) = nullptr;
+    void (*reportPrintf)(const char* format, ...) __attribute__((format(printf, 1, 2))) = nullptr;
+    void (*reportError)(const char* tag, const char* source, int line, const char* format, ...)
+        __attribute__((format(printf, 4, 5))) = nullptr;
     const char* (*currentTime)() = nullptr;
 };
 

@@ -1,15 +1,29 @@
 # Assembles a complete device root in <build>/device: every library the device loads goes to
-# FlashDisk/Vondrel/lib<Name>.so and data/X is staged as FlashDisk/Vondrel/X (UTF-8 sources
-# X.utf8 as the device's UTF-16 text X).
+# FlashDisk/Vondrel/ under its soname with "$ORIGIN" as its only run path (the image names no
+# folder of the build tree), and data/X is staged as FlashDisk/Vondrel/X (UTF-8 sources X.utf8 as
+# the device's UTF-16 text X).
 
 set(VONDREL_DEVICE_DIR ${CMAKE_BINARY_DIR}/device)
 set(VONDREL_INSTALL_DIR ${VONDREL_DEVICE_DIR}/FlashDisk/Vondrel)
 set_property(GLOBAL PROPERTY VONDREL_DEVICE_LIBRARIES "")
 set_property(GLOBAL PROPERTY VONDREL_DEVICE_FILES "")
 
-# Registers a shared library as part of the device image.
+# Registers a shared library as part of the device image. "$ORIGIN" in its build run path gives
+# every image library a run path entry, which the copy into the image then sets to "$ORIGIN" alone.
 function(vondrel_device_library target)
   set_property(GLOBAL APPEND PROPERTY VONDREL_DEVICE_LIBRARIES ${target})
+  set_property(TARGET ${target} APPEND PROPERTY BUILD_RPATH "$ORIGIN")
+endfunction()
+
+# The file names the image's libraries have there (their sonames), as a list of generator
+# expressions, for tests that check the image.
+function(vondrel_device_library_names out)
+  get_property(libs GLOBAL PROPERTY VONDREL_DEVICE_LIBRARIES)
+  set(names "")
+  foreach(lib IN LISTS libs)
+    list(APPEND names "$<TARGET_SONAME_FILE_NAME:${lib}>")
+  endforeach()
+  set(${out} "${names}" PARENT_SCOPE)
 endfunction()
 
 # Copies files into a device folder outside the install folder, e.g. "FlashDisk/TTS-DATA/x".
@@ -25,8 +39,9 @@ function(vondrel_finish_device_image)
   get_property(libs GLOBAL PROPERTY VONDREL_DEVICE_LIBRARIES)
   set(commands COMMAND ${CMAKE_COMMAND} -E make_directory ${VONDREL_INSTALL_DIR})
   foreach(lib IN LISTS libs)
-    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E copy_if_different
-         $<TARGET_FILE:${lib}> ${VONDREL_INSTALL_DIR}/)
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -DSOURCE=$<TARGET_FILE:${lib}>
+         -DDEST=${VONDREL_INSTALL_DIR}/$<TARGET_SONAME_FILE_NAME:${lib}>
+         -P ${PROJECT_SOURCE_DIR}/cmake/CopyDeviceLibrary.cmake)
   endforeach()
   get_property(files GLOBAL PROPERTY VONDREL_DEVICE_FILES)
   foreach(entry IN LISTS files)

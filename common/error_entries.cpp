@@ -26,8 +26,9 @@ std::string lastErrorSuffix(uint32_t code) {
 }
 
 // One ul_reportError entry: stamp, tag, message (or the text and the last error's), source line.
-std::string errorEntry(uint32_t code, const char* tag, const char* source, int line,
-                       const char* format, va_list args) {
+__attribute__((format(printf, 5, 0))) std::string errorEntry(uint32_t code, const char* tag,
+                                                             const char* source, int line,
+                                                             const char* format, va_list args) {
     std::string entry = ul_getDescOfCurrentTime();
     entry += tag ? " - [" + std::string(tag) + "] " : std::string(" - ");
     if (format && format[0] == ':') {

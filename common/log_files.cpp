@@ -56,7 +56,8 @@ bool levelAllows(int needed) {
     return logs().verbosity >= needed;
 }
 
-void printTo(Log log, const char* format, va_list args, bool newline) {
+__attribute__((format(printf, 2, 0))) void printTo(Log log, const char* format, va_list args,
+                                                   bool newline) {
     if (!format)
         return;
     try {

@@ -10,7 +10,7 @@ namespace ulmet {
 enum class Log { Report, Error };
 
 // printf into a string; a null or broken format gives "".
-std::string formatText(const char* format, va_list args);
+std::string formatText(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
 // Appends the bytes to the log (opened and closed again); nothing when the log is off.
 void writeLog(Log log, const std::string& bytes);

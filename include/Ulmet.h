@@ -9,6 +9,8 @@
 #include "platform/base/system_time.h"
 
 #define ULMET_API __attribute__((visibility("default")))
+// A printf-like call: the format is argument F, its values start at argument A (0: a va_list).
+#define ULMET_PRINTF(F, A) __attribute__((format(printf, F, A)))
 
 // ---- Records read and written directly by the clients (64-bit layout, fields in this order)
 
@@ -93,30 +95,31 @@ ULMET_API void ul_closeReporting(void);  // frees the ring and the timers (also 
 ULMET_API int ul_getVerbosityLevel(void);
 
 // Report log, whatever the level; println adds "\n" unless the format ends with one.
-ULMET_API void ul_report_printf(const char* format, ...);
-ULMET_API void ul_report_println(const char* format, ...);
-ULMET_API void ul_report_printargs(const char* format, va_list args);
+ULMET_API void ul_report_printf(const char* format, ...) ULMET_PRINTF(1, 2);
+ULMET_API void ul_report_println(const char* format, ...) ULMET_PRINTF(1, 2);
+ULMET_API void ul_report_printargs(const char* format, va_list args) ULMET_PRINTF(1, 0);
 // Report log when the level is at least N.
-ULMET_API void ul_log0_printf(const char* format, ...);
-ULMET_API void ul_log0_println(const char* format, ...);
-ULMET_API void ul_log1_printf(const char* format, ...);
-ULMET_API void ul_log1_println(const char* format, ...);
-ULMET_API void ul_log2_printf(const char* format, ...);
-ULMET_API void ul_log2_println(const char* format, ...);
+ULMET_API void ul_log0_printf(const char* format, ...) ULMET_PRINTF(1, 2);
+ULMET_API void ul_log0_println(const char* format, ...) ULMET_PRINTF(1, 2);
+ULMET_API void ul_log1_printf(const char* format, ...) ULMET_PRINTF(1, 2);
+ULMET_API void ul_log1_println(const char* format, ...) ULMET_PRINTF(1, 2);
+ULMET_API void ul_log2_printf(const char* format, ...) ULMET_PRINTF(1, 2);
+ULMET_API void ul_log2_println(const char* format, ...) ULMET_PRINTF(1, 2);
 // Error log, whatever the level.
-ULMET_API void ul_error_printf(const char* format, ...);
-ULMET_API void ul_error_println(const char* format, ...);  // not taken by the binder
-ULMET_API void ul_error_printargs(const char* format, va_list args);
+ULMET_API void ul_error_printf(const char* format, ...) ULMET_PRINTF(1, 2);
+ULMET_API void ul_error_println(const char* format, ...)
+    ULMET_PRINTF(1, 2);  // not taken by the binder
+ULMET_API void ul_error_printargs(const char* format, va_list args) ULMET_PRINTF(1, 0);
 
 // "TS - [tag] message\nSource file: \"source\", line: N\n" (no "[tag] " for a null tag). A
 // format starting with ':' is written as it stands (":" alone: the first argument, a text) and
 // gets ": <text of the caller's last error> (<code>)".
 ULMET_API void ul_reportError(const char* tag, const char* source, int line, const char* format,
-                              ...);
+                              ...) ULMET_PRINTF(4, 5);
 // A non-zero condition returns at once. Zero writes "TS - Critical Error: message\nSource file:
 // ..." and plays \Flashdisk\Vondrel\Sounds\exclam.wav to its end; returns 0.
 ULMET_API int ul_assertCondition(int condition, const char* source, int line, const char* format,
-                                 ...);
+                                 ...) ULMET_PRINTF(4, 5);
 // Windows-1250 copy ('?' for what it cannot hold), valid until ten later calls on the same
 // thread (each thread has its own ring); "" for null.
 ULMET_API char* ul_getAsciiString(const char16_t* text);

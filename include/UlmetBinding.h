@@ -17,6 +17,8 @@ struct UlmetTable {
 
 // This binary's table. Call through a pointer only after loadCommonLibrary returned 1, or after
 // testing it: a partial bind leaves some pointers null.
+// A pointer read into a local keeps the printf check of its export only when the local is
+// declared as decltype(g_ulmet.<name>); GCC drops the check from an `auto` copy.
 extern UlmetTable g_ulmet;
 
 // 1 when the library loaded and all 59 exports were found. A missing export gives 0 with the

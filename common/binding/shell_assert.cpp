@@ -13,7 +13,7 @@ namespace {
 
 constexpr char16_t kWarningSound[] = u"\\Flashdisk\\Vondrel\\Sounds\\exclam.wav";
 
-std::string formatMessage(const char* format, va_list args) {
+__attribute__((format(printf, 1, 0))) std::string formatMessage(const char* format, va_list args) {
     if (!format)
         return std::string();
     va_list measure;
@@ -34,7 +34,7 @@ extern "C" int shellAssert(int condition, const char* source, int line, const ch
     if (condition)
         return condition;
     // Read once: a release on another thread may empty the table meanwhile.
-    auto assertCondition = g_ulmet.ul_assertCondition;
+    const decltype(g_ulmet.ul_assertCondition) assertCondition = g_ulmet.ul_assertCondition;
     if (!assertCondition) {
         platform::playSound(kWarningSound, platform::kSoundFileName);
         return 0;

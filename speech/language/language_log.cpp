@@ -17,7 +17,8 @@ namespace {
 // Formats into a stack buffer and hands the text to `use`; only a text too long for it is
 // built on the heap, so the speech thread's trace lines allocate nothing.
 template <typename Use>
-void withFormatted(const char* format, va_list args, Use use) {
+__attribute__((format(printf, 1, 0))) void withFormatted(const char* format, va_list args,
+                                                         Use use) {
     char small[512];
     va_list copy;
     va_copy(copy, args);

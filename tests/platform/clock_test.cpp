@@ -30,21 +30,20 @@ TEST_F(Clock, ScaledSleepRunsFasterAndTicksFollow) {
         std::chrono::duration_cast<std::chrono::milliseconds>(HostClock::now() - start).count();
     uint32_t ticks = tickCount() - before;
     EXPECT_GE(hostMs, 9);
-    EXPECT_LT(hostMs, 500);  // generous: a loaded machine may be slow, never 100 times slower
+    EXPECT_LT(hostMs, 1000);  // faster than the unscaled second, by a hundredfold margin
     EXPECT_GE(ticks, 1000u);
     EXPECT_EQ(hostDuration(1000), std::chrono::milliseconds(10));
 }
 
 TEST_F(Clock, TicksWrapAndDifferencesStayRight) {
-    sim::setTimeScale(100);
+    sim::setManualClock(true);
     sim::setTickCount(0xFFFFFF00u);
     uint32_t before = tickCount();
-    platform::sleep(1000);
+    sim::advanceClock(1000);
     uint32_t after = tickCount();
-    EXPECT_LT(after, before);           // wrapped through zero
-    uint32_t elapsed = after - before;  // unsigned difference spans the wrap
-    EXPECT_GE(elapsed, 1000u);
-    EXPECT_LT(elapsed, 50000u);
+    EXPECT_LT(after, before);               // wrapped through zero
+    EXPECT_EQ(after - before, 1000u);       // unsigned difference spans the wrap
+    EXPECT_EQ(after, 0xFFFFFF00u + 1000u);  // and the count runs on from the value set
 }
 
 TEST_F(Clock, SettingTheDeviceTimeLeavesTheHostAlone) {

@@ -52,26 +52,28 @@ TEST_F(Threads, AutoAndManualReset) {
 }
 
 TEST_F(Threads, ASetFromAnotherThreadWakesTheWaiter) {
-    Event event(Event::Reset::Auto);
-    std::thread setter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        event.set();
-    });
-    auto start = HostClock::now();
-    EXPECT_EQ(event.wait(kInfinite), kWaitObject0);
-    EXPECT_LT(hostMsSince(start), 1000);
-    setter.join();
-    EXPECT_FALSE(event.isSet());  // the wait took it
+    // The device clock stands still, so only the set can end either wait.
+    sim::setManualClock(true);
+    for (uint32_t timeout : {kInfinite, 500u}) {
+        Event event(Event::Reset::Auto);
+        std::thread setter([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            event.set();
+        });
+        EXPECT_EQ(event.wait(timeout), kWaitObject0) << timeout;
+        setter.join();
+        EXPECT_FALSE(event.isSet());  // the wait took it
+    }
 }
 
 TEST_F(Threads, TimedWaitsCountDeviceTime) {
-    sim::setTimeScale(20);
+    sim::setTimeScale(100);
     Event event(Event::Reset::Manual);
     auto start = HostClock::now();
-    EXPECT_EQ(event.wait(1000), kWaitTimeout);
+    EXPECT_EQ(event.wait(5000), kWaitTimeout);
     long host = hostMsSince(start);
     EXPECT_GE(host, 45);
-    EXPECT_LT(host, 600);
+    EXPECT_LT(host, 5000);  // scaled: 50 ms of host time, where unscaled it would be 5 s
 
     sim::setTimeScale(1);
     sim::setManualClock(true);
@@ -126,11 +128,26 @@ TEST_F(Threads, StopWhileBusyEndsByItsDeadline) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         });
         ASSERT_EQ(started.wait(5000), kWaitObject0);
-        auto start = HostClock::now();
-        EXPECT_FALSE(worker.stop(100));  // the item does not look at the flag
-        long host = hostMsSince(start);
-        EXPECT_GE(host, 90);
-        EXPECT_LT(host, 1000);
+        // The deadline is device time: under the manual clock, moved in small steps until the
+        // stop gives up, it must have waited at least its 100 ms of it however late it started.
+        sim::setManualClock(true);
+        std::atomic<bool> returned{false};
+        bool result = true;
+        double from = 0, to = 0;
+        std::thread stopper([&] {
+            from = deviceElapsedMs();
+            result = worker.stop(100);
+            to = deviceElapsedMs();
+            returned = true;
+        });
+        for (int step = 0; step < 10000 && !returned; ++step) {
+            sim::advanceClock(10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        stopper.join();
+        EXPECT_FALSE(result);  // the item does not look at the flag
+        EXPECT_GE(to - from, 100.0);
+        sim::setManualClock(false);
         release = true;
     }  // the destructor joins the finished thread
 

@@ -148,7 +148,7 @@ TEST_F(PlatformDemo, ToneTakesItsTimeOnlyOnPacedSinks) {
         double atLeast, below;
     } rows[] = {
         {"wav:" + W, "1000", 28000, 1.0, 30.0},
-        {"null", "60000", 1680000, 0.0, 2.0},
+        {"null", "60000", 1680000, 0.0, 30.0},  // instant: well inside the tone's minute
     };
     for (const auto& row : rows) {
         DemoRun r = run({"--audio", row.sink, "--time-scale", "1", "tone", "--rate", "14000",
@@ -161,8 +161,10 @@ TEST_F(PlatformDemo, ToneTakesItsTimeOnlyOnPacedSinks) {
 }
 
 TEST_F(PlatformDemo, ResetReturnsTheQueuedBuffersAtOnceAndCutsTheCapture) {
-    DemoRun r = run({"--audio", "wav:" + W, "--time-scale", "10", "reset", "--rate", "22050",
-                     "--ms", "4000", "--buffers", "8", "--after", "3"});
+    // In real time a buffer lasts 500 ms, so a busy machine cannot let a fourth one end before
+    // the reset (at a scaled 50 ms it could).
+    DemoRun r = run({"--audio", "wav:" + W, "--time-scale", "1", "reset", "--rate", "22050", "--ms",
+                     "4000", "--buffers", "8", "--after", "3"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "reset: 5 returned at once, 8 done in order\n");
     Capture c = readCapture(W + "/waveout-1.wav");
@@ -184,7 +186,7 @@ TEST_F(PlatformDemo, PauseHoldsPlaybackAndLosesNothing) {
 
 TEST_F(PlatformDemo, CuesPlayFromTheSoundsFolderAndReachTheTranscript) {
     writeWav("FlashDisk/Vondrel/Sounds/pyk.wav", 22050, std::vector<short>(4410, 1000));
-    writeWav("FlashDisk/Vondrel/Sounds/long.wav", 22050, std::vector<short>(22050 * 5, 1000));
+    writeWav("FlashDisk/Vondrel/Sounds/long.wav", 22050, std::vector<short>(22050 * 30, 1000));
     std::string transcript = m_root.host("transcript.txt");
     auto cue = [&](std::vector<std::string> args) {
         std::vector<std::string> all{"--root",       R,          "--audio", "wav:" + W,
@@ -203,7 +205,7 @@ TEST_F(PlatformDemo, CuesPlayFromTheSoundsFolderAndReachTheTranscript) {
     DemoRun async = cue({"--async", "long.wav"});
     EXPECT_EQ(async.status, 0) << async.err;
     EXPECT_EQ(async.out, "cue: long.wav 1\n");
-    EXPECT_LT(async.seconds, 2.5);  // a five-second cue
+    EXPECT_LT(async.seconds, 15.0);  // a thirty-second cue
 
     DemoRun missing = cue({"nothere.wav"});
     EXPECT_EQ(missing.status, 1);

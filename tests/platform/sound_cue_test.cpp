@@ -7,6 +7,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -39,8 +40,29 @@ std::string wavOf(uint32_t ms) {
            samples;
 }
 
-double hostMsSince(HostClock::time_point start) {
-    return std::chrono::duration<double, std::milli>(HostClock::now() - start).count();
+struct SyncPlay {
+    int result = 0;
+    bool endedWhileTheClockStood = false;
+};
+
+// A sync cue played on its own thread under the manual clock: the clock stands for `hold` of
+// host time, then moves in small steps until the cue ends (its start may come late on a busy
+// machine, so no single step can be sized for it).
+SyncPlay playWhileTheClockMoves(const std::u16string& path, std::chrono::milliseconds hold) {
+    SyncPlay play;
+    std::atomic<bool> returned{false};
+    std::thread player([&] {
+        play.result = playSound(path.c_str(), kSoundFileName);
+        returned = true;
+    });
+    std::this_thread::sleep_for(hold);
+    play.endedWhileTheClockStood = returned;
+    for (int step = 0; step < 100000 && !returned; ++step) {
+        sim::advanceClock(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    player.join();
+    return play;
 }
 
 // The cue device's event words in order ("play", "open", "close", ...).
@@ -68,6 +90,7 @@ protected:
     void TearDown() override {
         sim::setAudioSink("null");
         sim::setTimeScale(1);
+        sim::setManualClock(false);
         sim::clearTranscript();
     }
     void addCue(const std::string& name, const std::string& bytes) {
@@ -81,13 +104,15 @@ protected:
 };
 
 TEST_F(SoundCue, SyncCueLastsItsPlayTimeOnTheDeviceClock) {
-    sim::setTimeScale(20);
-    addCue("pyk.wav", wavOf(1000));
-    auto hostStart = HostClock::now();
+    sim::setManualClock(true);
+    addCue("pyk.wav", wavOf(200));
     double deviceStart = deviceElapsedMs();
-    EXPECT_EQ(playSound(cuePath(u"pyk.wav").c_str(), kSoundFileName), 1);
-    EXPECT_GE(deviceElapsedMs() - deviceStart, 999.0);
-    EXPECT_LT(hostMsSince(hostStart), 600.0);  // scaled: 50 ms of host time, not a second
+    // Held longer than the cue: timed by the host it would be over, but the device clock stands.
+    const SyncPlay play =
+        playWhileTheClockMoves(cuePath(u"pyk.wav"), std::chrono::milliseconds(300));
+    EXPECT_FALSE(play.endedWhileTheClockStood);
+    EXPECT_EQ(play.result, 1);
+    EXPECT_GE(deviceElapsedMs() - deviceStart, 199.0);
 
     EXPECT_EQ(sim::transcriptLines(),
               std::vector<std::string>{"cue\t\\\\FlashDisk\\\\Vondrel\\\\Sounds\\\\pyk.wav\tsync"});
@@ -99,24 +124,31 @@ TEST_F(SoundCue, SyncCueLastsItsPlayTimeOnTheDeviceClock) {
 }
 
 TEST_F(SoundCue, AsyncCueReturnsAtOnceAndTheNextCueStopsIt) {
+    // Under the manual clock the long cue cannot end by itself: returning at all is "at once",
+    // and the next cue finds it still playing.
+    sim::setManualClock(true);
     addCue("long.wav", wavOf(3000));
     addCue("pyk.wav", wavOf(100));
-    auto start = HostClock::now();
     EXPECT_EQ(playSound(cuePath(u"long.wav").c_str(), kSoundFileName | kSoundAsync), 1);
-    EXPECT_LT(hostMsSince(start), 1000.0);
 
-    start = HostClock::now();
-    EXPECT_EQ(playSound(cuePath(u"pyk.wav").c_str(), kSoundFileName), 1);
-    double took = hostMsSince(start);
-    EXPECT_GE(took, 99.0);
-    EXPECT_LT(took, 2000.0);  // the long cue was stopped, not waited for
+    double start = deviceElapsedMs();
+    EXPECT_EQ(playWhileTheClockMoves(cuePath(u"pyk.wav"), std::chrono::milliseconds(0)).result, 1);
+    EXPECT_GE(deviceElapsedMs() - start, 99.0);
 
-    std::vector<std::string> opensAndCloses;
+    // The long cue's device was reset with its buffer still queued: stopped, not waited for.
+    std::vector<std::string> opensResetsAndCloses;
     for (const std::string& word : cueEvents()) {
-        if (word == "open" || word == "close")
-            opensAndCloses.push_back(word);
+        if (word == "open" || word == "reset" || word == "close")
+            opensResetsAndCloses.push_back(word);
     }
-    EXPECT_EQ(opensAndCloses, (std::vector<std::string>{"open", "close", "open", "close"}));
+    EXPECT_EQ(opensResetsAndCloses,
+              (std::vector<std::string>{"open", "reset", "close", "open", "close"}));
+    const auto events = sim::audioEvents();
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const std::string& line) {
+                                return line.find(" cue reset returned=1") != std::string::npos;
+                            }),
+              1);
     EXPECT_EQ(
         sim::transcriptLines(),
         (std::vector<std::string>{"cue\t\\\\FlashDisk\\\\Vondrel\\\\Sounds\\\\long.wav\tasync",

@@ -24,7 +24,6 @@
 namespace {
 
 using namespace platform;
-using HostClock = std::chrono::steady_clock;
 
 // What the callback saw, shared with the test thread.
 struct Recorder {
@@ -89,6 +88,7 @@ protected:
     void TearDown() override {
         sim::setAudioSink("null");
         sim::setTimeScale(1);
+        sim::setManualClock(false);
     }
     const WaveFormat format = WaveFormat::pcm(22050, 1, 16);
 };
@@ -146,7 +146,7 @@ TEST_F(WaveOut, ResetOrCloseFromTheCallbackIsRefusedWithoutDeadlock) {
 
 TEST_F(WaveOut, ResetReturnsEveryQueuedBufferAtOnce) {
     sim::setAudioSink("null:paced");
-    sim::setTimeScale(4);
+    sim::setManualClock(true);  // the buffers play only as the test moves the clock
     Recorder recorder;
     recorder.expected = 8;
     WaveOutHandle device = nullptr;
@@ -158,19 +158,18 @@ TEST_F(WaveOut, ResetReturnsEveryQueuedBufferAtOnce) {
     buffers.writeAll(device);
     EXPECT_EQ(closeWaveOut(device), kWaveStillPlaying);
     EXPECT_EQ(unprepareWaveOutHeader(device, &buffers.headers[7]), kWaveStillPlaying);
-    for (;;) {  // until three have played
+    for (int step = 0; step < 100000; ++step) {  // until three have played
         {
             std::lock_guard<std::mutex> lock(recorder.mutex);
             if (recorder.done.size() >= 3)
                 break;
         }
+        sim::advanceClock(10);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    auto start = HostClock::now();
+    const double before = deviceElapsedMs();
     ASSERT_EQ(resetWaveOut(device), kWaveOk);
-    EXPECT_LT(
-        std::chrono::duration_cast<std::chrono::milliseconds>(HostClock::now() - start).count(),
-        50);
+    EXPECT_EQ(deviceElapsedMs(), before);  // returned while the device clock stood still
     {
         std::lock_guard<std::mutex> lock(recorder.mutex);
         ASSERT_EQ(recorder.done.size(), 8u);  // all back before reset returned
@@ -187,21 +186,27 @@ TEST_F(WaveOut, ResetReturnsEveryQueuedBufferAtOnce) {
 
 TEST_F(WaveOut, PacedPlayFollowsTheDeviceClockAndPausesStopIt) {
     sim::setAudioSink("null:paced");
-    sim::setTimeScale(10);
+    sim::setManualClock(true);
     WaveOutHandle device = nullptr;
     ASSERT_EQ(openWaveOut(&device, kWaveMapper, &format, nullptr, 0), kWaveOk);  // pollers only
-    Buffers buffers(4, 11025);                                                   // 4 x 250 ms
+    Buffers buffers(4, 4410);                                                    // 4 x 100 ms
     buffers.prepare(device);
     double start = deviceElapsedMs();
     buffers.writeAll(device);
     ASSERT_EQ(pauseWaveOut(device), kWaveOk);
-    platform::sleep(500);
+    sim::advanceClock(500);
     ASSERT_EQ(restartWaveOut(device), kWaveOk);
-    while (!waveHeaderDone(buffers.headers[3]))
-        platform::sleep(5);
-    double took = deviceElapsedMs() - start;
-    EXPECT_GE(took, 1500);  // the pause is not play time
-    EXPECT_LT(took, 6000);  // and nothing waited for the host's own time
+    // 10 ms short of the earliest end (later if the device thread starts late): held there for
+    // longer than the sound lasts, host pacing or a pause counted as play would have ended it.
+    sim::advanceClock(390);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_FALSE(waveHeaderDone(buffers.headers[3]));
+    for (int step = 0; step < 100000 && !waveHeaderDone(buffers.headers[3]); ++step) {
+        sim::advanceClock(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(waveHeaderDone(buffers.headers[3]));
+    EXPECT_GE(deviceElapsedMs() - start, 899.0);
     EXPECT_EQ(closeWaveOut(device), kWaveOk);
 }
 

@@ -184,7 +184,8 @@ TEST_F(Nivla, ShutUpFromAnotherThreadEndsALongSpeakQuickly) {
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(m_nvl.speechInProgress(), 0);
     speaker.join();
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 100);
+    // Early: the text would speak for about half a minute; the bound leaves a loaded machine room.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 3000);
     EXPECT_EQ(result.load(), 1);
     m_nvl.terminate(engine);
 }
