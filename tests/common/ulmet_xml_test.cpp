@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+
 #include <VStrings>
 
 #include "tests/common/ulmet_test_root.h"
@@ -118,6 +120,52 @@ TEST_F(XmlTool, ExternalDoctypeEntitiesAreSkippedNotFetched) {
     EXPECT_TRUE(has(lines, "skippedEntity eacute"));
     EXPECT_TRUE(has(lines, "skippedEntity nbsp"));
     EXPECT_EQ(lines.back(), "result 1");
+}
+
+// The tool's exits: 0 parsed, 1 not parsed or no file (the reason on stderr), 2 bad usage.
+TEST_F(XmlTool, ExitStatusAndMessages) {
+    std::ofstream(m_root.host("good.xml")) << "<a/>";
+    std::ofstream(m_root.host("-x.xml")) << "<a/>";
+    std::ofstream(m_root.host("bad.xml")) << "<a>\n<b></a>";
+    std::ofstream(m_root.host("empty.xml"));
+    m_root.makeFolder("folder.xml");
+    const struct {
+        std::string arguments;
+        int status;
+        std::string out;  // the last line on stdout
+        std::string err;  // stderr, whole
+    } kCases[] = {
+        {"good.xml", 0, "result 1", ""},
+        {"-- -x.xml", 0, "result 1", ""},
+        {"--help", 0, "usage: ulmet-xml [--] FILE", ""},
+        {"bad.xml", 1, "result 0", "ulmet-xml: bad.xml: line 2 column 5: mismatched tag\n"},
+        {"empty.xml", 1, "result 0", "ulmet-xml: empty.xml: line 1 column 0: no element found\n"},
+        {"gone.xml", 1, "", "ulmet-xml: no such file: gone.xml\n"},
+        {"folder.xml", 1, "", "ulmet-xml: not a file: folder.xml\n"},
+        {"", 2, "", "usage: ulmet-xml [--] FILE\n"},
+        {"-x.xml", 2, "", "usage: ulmet-xml [--] FILE\n"},
+        {"good.xml good.xml", 2, "", "usage: ulmet-xml [--] FILE\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string errFile = m_root.host("stderr.txt");
+        FILE* pipe = ::popen(("cd '" + m_root.host("") + "' && " + ULMET_XML_TOOL + " " +
+                              c.arguments + " 2>'" + errFile + "'")
+                                 .c_str(),
+                             "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string last;
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            last = buffer;
+        const int status = ::pclose(pipe);
+        if (!last.empty() && last.back() == '\n')
+            last.pop_back();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        EXPECT_EQ(last, c.out);
+        EXPECT_EQ(test::readHostFile(errFile), c.err);
+    }
 }
 
 // ---- Direct calls with recording handlers.
