@@ -1,5 +1,6 @@
 // The XML front end: what the handlers see (through the ulmet-xml tool, as a person would look
-// at a book), failures and their log entries, limits, the echo, and the element stack.
+// at a book) and the tool's exits, failures and their log entries, limits, the echo, tokens far
+// longer than a read piece and their cost, and the element stack.
 
 #include "Ulmet.h"
 
