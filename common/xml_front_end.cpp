@@ -5,6 +5,8 @@
 
 #include <expat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -280,20 +282,60 @@ bool openEcho(XmlEcho& echo, const char16_t* path) {
     }
 }
 
-// Feeds the file in 1024-byte pieces; a shorter read is the last. False at the first failure.
+// Expat 2.5 rescans an unfinished token from its start at every feed, so a token fed in 1 KiB
+// pieces (a base64 image in an attribute, a long comment) would cost its length squared. The
+// file is still read 1 KiB at a time, but while a token longer than a piece is unfinished the
+// pieces are gathered until they hold as many bytes as the token already has: its length
+// doubles between rescans, so the total work stays linear in it.
+//
+// The unfinished bytes are those fed beyond XML_GetCurrentByteIndex: called between feeds it is
+// "just past the last parse event", where the unfinished token starts (a short tail too when a
+// character or a line end is split). A wrong answer would cost only speed: the same bytes reach
+// Expat in the same order whatever the feed sizes. Documents without such a token are fed exactly
+// as before, one piece at a time, so their character data comes in the same pieces; after a long
+// token it may come in longer ones.
+constexpr uint64_t kLargestFeed = uint64_t{1} << 28;  // keeps XML_GetBuffer's int size in range
+
+uint64_t unfinishedBytes(XML_Parser parser, uint64_t fed) {
+    const XML_Index index = XML_GetCurrentByteIndex(parser);
+    if (index < 0 || static_cast<uint64_t>(index) > fed)
+        return 0;  // no position known: plain pieces
+    return fed - static_cast<uint64_t>(index);
+}
+
+// The bytes to gather for the next feed: one piece, or as many whole pieces as the unfinished
+// token holds once it outgrows a piece.
+uint32_t nextFeed(uint64_t unfinished) {
+    if (unfinished <= kReadPiece)
+        return kReadPiece;
+    const uint64_t pieces = (std::min(unfinished, kLargestFeed) + kReadPiece - 1) / kReadPiece;
+    return static_cast<uint32_t>(pieces * kReadPiece);
+}
+
+// Reads 1024-byte pieces, a shorter read being the last, and feeds them to Expat as nextFeed
+// gathers them. False at the first failure.
 bool parsePieces(ParseContext& context, platform::File& source) {
+    uint64_t fed = 0;
+    uint32_t feed = kReadPiece;
     for (;;) {
-        void* buffer = XML_GetBuffer(context.parser, kReadPiece);
+        auto* buffer = static_cast<char*>(XML_GetBuffer(context.parser, static_cast<int>(feed)));
         if (!buffer)
             return false;
-        uint32_t got = 0;
-        if (!source.read(buffer, kReadPiece, &got))
-            got = 0;  // a read error ends the document where it stands
-        const bool last = got < kReadPiece;
-        if (XML_ParseBuffer(context.parser, static_cast<int>(got), last) == XML_STATUS_ERROR)
+        uint32_t gathered = 0;
+        bool last = false;
+        while (gathered < feed && !last) {
+            uint32_t got = 0;
+            if (!source.read(buffer + gathered, kReadPiece, &got))
+                got = 0;  // a read error ends the document where it stands
+            gathered += got;
+            last = got < kReadPiece;
+        }
+        if (XML_ParseBuffer(context.parser, static_cast<int>(gathered), last) == XML_STATUS_ERROR)
             return false;
         if (last)
             return true;
+        fed += gathered;
+        feed = nextFeed(unfinishedBytes(context.parser, fed));
     }
 }
 

@@ -2,6 +2,7 @@
 // handler call, one line each (UTF-8), then the result. For looking at books and for the tests.
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -13,6 +14,7 @@
 namespace {
 
 void* g_context = nullptr;  // the parse context, valid while handlers run
+std::string g_failure;      // the error handler's report, repeated on stderr at the end
 
 std::string utf8(const char16_t* text) {
     return text ? utf16ToUtf8(text) : std::string("(null)");
@@ -80,23 +82,39 @@ void onSkippedEntity(const char16_t* name) {
 }
 
 void onError() {
-    std::printf("error line %u column %u: %s\n", ul_XML_getLineNumber(g_context),
-                ul_XML_getColumnNumber(g_context), utf8(ul_XML_getErrorString(g_context)).c_str());
+    g_failure = "line " + std::to_string(ul_XML_getLineNumber(g_context)) + " column " +
+                std::to_string(ul_XML_getColumnNumber(g_context)) + ": " +
+                utf8(ul_XML_getErrorString(g_context));
+    std::printf("error %s\n", g_failure.c_str());
 }
+
+constexpr char kUsage[] = "usage: ulmet-xml [--] FILE\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ulmet-xml FILE\n");
+    int first = 1;
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf("%s", kUsage);
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--") == 0)
+        first = 2;
+    if (argc != first + 1 || (first == 1 && argv[1][0] == '-' && argv[1][1] != '\0')) {
+        std::fprintf(stderr, "%s", kUsage);
         return 2;
     }
+    const char* name = argv[first];
     // The file's own folder stands for the device root for this one parse.
     std::error_code ec;
-    const std::filesystem::path file = std::filesystem::absolute(argv[1], ec);
-    if (ec || !std::filesystem::is_regular_file(file, ec)) {
-        std::fprintf(stderr, "ulmet-xml: no such file: %s\n", argv[1]);
-        return 2;
+    const std::filesystem::path file = std::filesystem::absolute(name, ec);
+    if (ec || !std::filesystem::exists(file, ec)) {
+        std::fprintf(stderr, "ulmet-xml: no such file: %s\n", name);
+        return 1;
+    }
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        std::fprintf(stderr, "ulmet-xml: not a file: %s\n", name);
+        return 1;
     }
     platform::sim::setRoot(file.parent_path().string());
     const std::u16string devicePath = u"\\" + utf8ToUtf16(file.filename().string());
@@ -105,5 +123,9 @@ int main(int argc, char** argv) {
                         onEndDocument, onStartElement, onEndElement, onWhitespace, onCharacters,
                         onProcessingInstruction, onSkippedEntity, onError);
     std::printf("result %d\n", result);
+    if (!result) {
+        std::fprintf(stderr, "ulmet-xml: %s: %s\n", name,
+                     g_failure.empty() ? "cannot be read" : g_failure.c_str());
+    }
     return result ? 0 : 1;
 }

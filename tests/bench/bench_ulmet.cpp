@@ -200,6 +200,47 @@ void BM_ParseDaisyBookRawExpat(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseDaisyBookRawExpat)->Unit(benchmark::kMillisecond);
 
+// ---- One 4 MiB token against 4 MiB of text: a comment and a base64 attribute (an image inlined
+// ---- in a chapter) must cost about what the text does, not its length squared.
+
+constexpr std::size_t kLongToken = 4 << 20;
+const char* const kLongTokenFiles[] = {"text", "comment", "attribute"};
+
+test::TempDeviceRoot& longTokenRoot() {
+    static std::unique_ptr<test::TempDeviceRoot> root = [] {
+        auto made = std::make_unique<test::TempDeviceRoot>();
+        std::string filler;
+        while (filler.size() < kLongToken)
+            filler += "Zdanie ksi\xC4\x85\xC5\xBCki, kt\xC3\xB3re si\xC4\x99 powtarza.\n";
+        std::string base64;
+        for (std::size_t i = 0; i < kLongToken; ++i)
+            base64 +=
+                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[i * 7 % 64];
+        made->writeFile("FlashDisk/text.xml", "<html>" + filler + "</html>\n");
+        made->writeFile("FlashDisk/comment.xml", "<html><!--" + filler + "--></html>\n");
+        made->writeFile("FlashDisk/attribute.xml",
+                        "<html><img src=\"data:image/png;base64," + base64 + "\"/></html>\n");
+        return made;
+    }();
+    return *root;
+}
+
+void BM_ParseLongToken(benchmark::State& state) {
+    longTokenRoot();
+    const char* file = kLongTokenFiles[state.range(0)];
+    const std::u16string path = u"\\FlashDisk\\" + utf8ToUtf16(file) + u".xml";
+    state.SetLabel(file);
+    for (auto _ : state) {
+        g_elements = 0;
+        if (!ul_parseXMLFile(path.c_str(), 1, 0, nullptr, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                             countElement, nullptr, countText, countText, nullptr, nullptr,
+                             nullptr))
+            state.SkipWithError("the file did not parse");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLongToken));
+}
+BENCHMARK(BM_ParseLongToken)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,14 +1,20 @@
 // The XML front end: what the handlers see (through the ulmet-xml tool, as a person would look
-// at a book), failures and their log entries, limits, the echo, and the element stack.
+// at a book) and the tool's exits, failures and their log entries, limits, the echo, tokens far
+// longer than a read piece and their cost, and the element stack.
 
 #include "Ulmet.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 #include <VStrings>
 
@@ -115,6 +121,52 @@ TEST_F(XmlTool, ExternalDoctypeEntitiesAreSkippedNotFetched) {
     EXPECT_TRUE(has(lines, "skippedEntity eacute"));
     EXPECT_TRUE(has(lines, "skippedEntity nbsp"));
     EXPECT_EQ(lines.back(), "result 1");
+}
+
+// The tool's exits: 0 parsed, 1 not parsed or no file (the reason on stderr), 2 bad usage.
+TEST_F(XmlTool, ExitStatusAndMessages) {
+    std::ofstream(m_root.host("good.xml")) << "<a/>";
+    std::ofstream(m_root.host("-x.xml")) << "<a/>";
+    std::ofstream(m_root.host("bad.xml")) << "<a>\n<b></a>";
+    std::ofstream(m_root.host("empty.xml"));
+    m_root.makeFolder("folder.xml");
+    const struct {
+        std::string arguments;
+        int status;
+        std::string out;  // the last line on stdout
+        std::string err;  // stderr, whole
+    } kCases[] = {
+        {"good.xml", 0, "result 1", ""},
+        {"-- -x.xml", 0, "result 1", ""},
+        {"--help", 0, "usage: ulmet-xml [--] FILE", ""},
+        {"bad.xml", 1, "result 0", "ulmet-xml: bad.xml: line 2 column 5: mismatched tag\n"},
+        {"empty.xml", 1, "result 0", "ulmet-xml: empty.xml: line 1 column 0: no element found\n"},
+        {"gone.xml", 1, "", "ulmet-xml: no such file: gone.xml\n"},
+        {"folder.xml", 1, "", "ulmet-xml: not a file: folder.xml\n"},
+        {"", 2, "", "usage: ulmet-xml [--] FILE\n"},
+        {"-x.xml", 2, "", "usage: ulmet-xml [--] FILE\n"},
+        {"good.xml good.xml", 2, "", "usage: ulmet-xml [--] FILE\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.arguments);
+        const std::string errFile = m_root.host("stderr.txt");
+        FILE* pipe = ::popen(("cd '" + m_root.host("") + "' && " + ULMET_XML_TOOL + " " +
+                              c.arguments + " 2>'" + errFile + "'")
+                                 .c_str(),
+                             "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string last;
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            last = buffer;
+        const int status = ::pclose(pipe);
+        if (!last.empty() && last.back() == '\n')
+            last.pop_back();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        EXPECT_EQ(last, c.out);
+        EXPECT_EQ(test::readHostFile(errFile), c.err);
+    }
 }
 
 // ---- Direct calls with recording handlers.
@@ -273,6 +325,222 @@ TEST_F(XmlParse, ContextVariableIsNullOnceTheParseReturns) {
         EXPECT_EQ(ul_XML_getColumnNumber(g_context), 0u);
         EXPECT_EQ(ul_XML_getErrorString(g_context), nullptr);
     }
+}
+
+// ---- Long tokens: a token longer than a piece reaches Expat in growing feeds. The handlers see
+// ---- the same calls, values and line numbers; character data is joined between other calls, as
+// ---- its pieces follow the feeds.
+
+// Long texts are shown by length and hash, so a failing case prints short lines.
+std::string summary(const std::u16string& text) {
+    if (text.size() <= 40)
+        return utf16ToUtf8(text);
+    return "<" + std::to_string(text.size()) + " units #" +
+           std::to_string(std::hash<std::u16string>{}(text)) + ">";
+}
+
+std::u16string g_text;  // character data since the last other call
+
+std::string joinedText() {
+    std::string call = "text " + summary(g_text);
+    g_text.clear();
+    return call;
+}
+void pushCall(const std::string& call) {
+    if (!g_text.empty())
+        g_trace.push_back(joinedText());
+    g_trace.push_back(call + " line " + std::to_string(ul_XML_getLineNumber(g_context)));
+}
+void joinStart(const char16_t*, const char16_t* localName, const char16_t*,
+               const XMLAttributes* attributes) {
+    std::string call = "start " + utf16ToUtf8(localName);
+    for (int i = 0; i < attributes->count; ++i)
+        call += " " + utf16ToUtf8(attributes->localNames[i]) + "=" + summary(attributes->values[i]);
+    pushCall(call);
+}
+void joinEnd(const char16_t*, const char16_t* localName, const char16_t*) {
+    pushCall("end " + utf16ToUtf8(localName));
+}
+void joinText(const char16_t* chars, int start, int length) {
+    g_text.append(chars + start, static_cast<std::size_t>(length));
+}
+void joinInstruction(const char16_t* target, const char16_t* data) {
+    pushCall("pi " + utf16ToUtf8(target) + " " + summary(data));
+}
+void joinError() {
+    pushCall("error " + utf16ToUtf8(ul_XML_getErrorString(g_context)));
+}
+
+// `count` numbered lines of `words`, each ended by `end`.
+std::string lines(const std::string& words, int count, const std::string& end) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += words + " " + std::to_string(i) + end;
+    return text;
+}
+
+// " line N": the line on which `marker` first appears in the document.
+std::string lineOf(const std::string& document, const std::string& marker) {
+    const std::size_t at = document.find(marker);
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < at && i < document.size(); ++i)
+        line += document[i] == '\n';
+    return " line " + std::to_string(line);
+}
+
+std::string text(const std::string& utf8) {
+    return "text " + summary(utf8ToUtf16(utf8));
+}
+
+TEST_F(XmlParse, LongTokensGiveTheSameCallsValuesAndLines) {
+    struct Case {
+        const char* label;
+        std::string document;
+        std::vector<std::string> calls;  // between startDocument and endDocument
+        int result;
+    };
+    std::vector<Case> cases;
+    {
+        // A comment of 4,000 CRLF lines in the prolog: the lines after it are still counted.
+        const std::string d = "<?xml version=\"1.0\"?>\n<!--" +
+                              lines("a line of the comment", 4000, "\r\n") +
+                              "-->\n<book>\n<p>Zażółć</p>\n</book>\n";
+        cases.push_back({"comment in the prolog",
+                         d,
+                         {"start book" + lineOf(d, "<book>"), text("\n"),
+                          "start p" + lineOf(d, "<p>"), text("Zażółć"), "end p" + lineOf(d, "<p>"),
+                          text("\n"), "end book" + lineOf(d, "</book>")},
+                         1});
+    }
+    {
+        // An image inlined as base64 in lines of 76: the value's line ends read as spaces. An
+        // empty element ends where its tag ends.
+        const std::string base64 = lines(std::string(72, 'Q') + "x", 3000, "\n");
+        std::string value = base64;
+        for (char& c : value)
+            c = c == '\n' ? ' ' : c;
+        const std::string d = "<book>\n<p>before</p>\n<img alt=\"x\" src=\"data:" + base64 +
+                              "\"/>\n<p>after</p>\n</book>";
+        cases.push_back(
+            {"attribute in content",
+             d,
+             {"start book line 1", text("\n"), "start p line 2", text("before"), "end p line 2",
+              text("\n"),
+              "start img alt=x src=" + summary(utf8ToUtf16("data:" + value)) + " line 3",
+              "end img" + lineOf(d, "\"/>"), text("\n"), "start p" + lineOf(d, "<p>after"),
+              text("after"), "end p" + lineOf(d, "<p>after"), text("\n"),
+              "end book" + lineOf(d, "</book>")},
+             1});
+    }
+    {
+        // Polish text in CRLF lines, then a CDATA section: one text, line ends made LF.
+        const std::string body = lines("Zażółć gęślą jaźń", 6000, "\r\n");
+        const std::string cdata = lines("<ą> & ]] ]>", 6000, "\r\n");
+        const std::string d = "<book><p>" + body + "<![CDATA[" + cdata + "]]></p>\n<q/></book>";
+        cases.push_back(
+            {"text and a CDATA section",
+             d,
+             {"start book line 1", "start p line 1",
+              text(lines("Zażółć gęślą jaźń", 6000, "\n") + lines("<ą> & ]] ]>", 6000, "\n")),
+              "end p" + lineOf(d, "</p>"), text("\n"), "start q" + lineOf(d, "<q/>"),
+              "end q" + lineOf(d, "<q/>"), "end book" + lineOf(d, "<q/>")},
+             1});
+    }
+    {
+        // After the root: an instruction and a comment, each much longer than a piece.
+        const std::string data = lines("data", 20000, " ");
+        const std::string d =
+            "<book/>\n<?note " + data + "?>\n<!--" + std::string(100000, 'c') + "-->\n<?end?>";
+        cases.push_back(
+            {"instruction and comment after the root",
+             d,
+             {"start book line 1", "end book line 1",
+              "pi note " + summary(utf8ToUtf16(data)) + " line 2", "pi end " + lineOf(d, "<?end")},
+             1});
+    }
+    {
+        // A comment ending on the last byte of the 64th piece, the next tag on the 65th.
+        std::string d = "<book><!--";
+        d += std::string(64 * 1024 - d.size() - 3, 'c') + "-->";
+        d += "<p>x</p></book>";
+        cases.push_back(
+            {"token ending on a piece boundary",
+             d,
+             {"start book line 1", "start p line 1", text("x"), "end p line 1", "end book line 1"},
+             1});
+    }
+    {
+        // A single-byte code page through its own table.
+        const std::string d = "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<t v=\"" +
+                              std::string(50000, '\xB9') + "\">\xB3</t>";
+        std::string value;
+        for (int i = 0; i < 50000; ++i)
+            value += "ą";
+        cases.push_back(
+            {"windows-1250 attribute",
+             d,
+             {"start t v=" + summary(utf8ToUtf16(value)) + " line 2", text("ł"), "end t line 2"},
+             1});
+    }
+    {
+        // A comment still open at the end of the file: the error names its line.
+        const std::string d = "<book>\n<p>a</p>\n<!--" + std::string(100000, 'c');
+        cases.push_back({"unfinished token at the end",
+                         d,
+                         {"start book line 1", text("\n"), "start p line 2", text("a"),
+                          "end p line 2", text("\n"), "error unclosed token line 3"},
+                         0});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_GT(c.document.size(), 32u * 1024) << "a token over many pieces";
+        g_trace.clear();
+        g_text.clear();
+        m_root.writeFile("FlashDisk/doc.xml", c.document);
+        EXPECT_EQ(ul_parseXMLFile(u"\\FlashDisk\\doc.xml", 1, 0, nullptr, 0, 0, 1, 1, &g_context,
+                                  recordStartDocument, recordEndDocument, joinStart, joinEnd,
+                                  joinText, joinText, joinInstruction, nullptr, joinError),
+                  c.result);
+        ASSERT_GE(g_trace.size(), 2u);
+        EXPECT_EQ(g_trace.front(), "startDocument");
+        EXPECT_EQ(g_trace.back(), "endDocument");
+        EXPECT_EQ(std::vector<std::string>(g_trace.begin() + 1, g_trace.end() - 1), c.calls);
+    }
+}
+
+std::size_t g_units = 0;  // character data seen by the timed parses
+void countText(const char16_t*, int, int length) {
+    g_units += static_cast<std::size_t>(length);
+}
+
+// Expat rescans an unfinished token at every feed: fed in fixed pieces, a 2 MiB comment or
+// attribute costs 60 to 150 times what 2 MiB of text does. Best of five runs, against noise.
+TEST_F(XmlParse, LongTokensCostAboutWhatTextCosts) {
+    constexpr std::size_t kSize = 2 << 20;
+    const std::string filler = lines("abcdefghij klmnopq", kSize / 20, "\n");
+    const struct {
+        const char* file;
+        std::string document;
+    } kFiles[] = {{"text", "<html>" + filler + "</html>"},
+                  {"comment", "<html><!--" + filler + "--></html>"},
+                  {"attribute", "<html><img src=\"" + std::string(kSize, 'Q') + "\"/></html>"}};
+    double best[3] = {1e9, 1e9, 1e9};
+    for (int f = 0; f < 3; ++f)
+        m_root.writeFile(std::string("FlashDisk/") + kFiles[f].file + ".xml", kFiles[f].document);
+    for (int run = 0; run < 5; ++run) {
+        for (int f = 0; f < 3; ++f) {
+            const std::u16string path = u"\\FlashDisk\\" + utf8ToUtf16(kFiles[f].file) + u".xml";
+            const auto start = std::chrono::steady_clock::now();
+            ASSERT_EQ(
+                ul_parseXMLFile(path.c_str(), 1, 0, nullptr, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                                nullptr, nullptr, countText, countText, nullptr, nullptr, nullptr),
+                1);
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            best[f] = std::min(best[f], took.count());
+        }
+    }
+    EXPECT_LE(best[1], 3 * best[0]) << "comment " << best[1] << " s, text " << best[0] << " s";
+    EXPECT_LE(best[2], 3 * best[0]) << "attribute " << best[2] << " s, text " << best[0] << " s";
 }
 
 // ---- The element stack.

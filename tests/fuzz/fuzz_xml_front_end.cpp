@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Ulmet.h"
 #include "platform/base/settings.h"
@@ -67,6 +68,20 @@ std::string& documentPath() {
 }
 
 }  // namespace
+
+// Inputs of up to 1 MiB, so tokens far longer than the front end's 1 KiB pieces are tried (left
+// alone, libFuzzer takes the largest seed's size). A -max_len on the command line comes later
+// and wins.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static char maxLen[] = "-max_len=1048576";
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + (args.empty() ? 0 : 1), maxLen);
+    args.push_back(nullptr);
+    *argc = static_cast<int>(args.size() - 1);
+    *argv = args.data();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     {
