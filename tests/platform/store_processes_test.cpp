@@ -2,7 +2,6 @@
 // another process's write, and the temporaries of a save cut short go at the next open.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <VStrings>
@@ -33,16 +32,6 @@ std::u16string valueName(int process, int n) {
 std::u16string fileName(int process, int n) {
     return u"\\FlashDisk\\f" + utf8ToUtf16(std::to_string(process) + "-" + std::to_string(n)) +
            u".txt";
-}
-
-// The id of a process that has ended: what a cut save leaves in a temporary's name.
-pid_t endedProcessId() {
-    pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return pid;
 }
 
 class StoreProcesses : public ::testing::Test {
@@ -112,7 +101,8 @@ TEST_F(StoreProcesses, TemporariesOfEndedProcessesGoAtTheNextOpen) {
                        : setFileAttributes(u"\\FlashDisk\\a.txt", kAttributeHidden);
         });
         ASSERT_EQ(status, kPowerCutExitStatus);
-        const std::string ended = ".platform/.~save-" + std::to_string(endedProcessId()) + "-0.tmp";
+        const std::string ended =
+            ".platform/.~save-" + std::to_string(test::endedProcessId()) + "-0.tmp";
         const std::string running = ".platform/.~save-" + std::to_string(::getppid()) + "-0.tmp";
         root.writeFile(ended, "half");
         root.writeFile(running, "busy");

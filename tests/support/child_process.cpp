@@ -60,4 +60,12 @@ std::vector<int> runInChildProcesses(int count, const std::function<bool(int ind
     return statuses;
 }
 
+pid_t endedProcessId() {
+    pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    waitForChild(pid);
+    return pid;
+}
+
 }  // namespace test
