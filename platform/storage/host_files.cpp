@@ -133,8 +133,12 @@ HostFileLock::HostFileLock(const std::string& path) {
 }
 
 HostFileLock::~HostFileLock() {
-    if (m_fd >= 0)
-        ::close(m_fd);  // closing the only descriptor of the open file releases the lock
+    if (m_fd < 0)
+        return;
+    // Unlocked before the close: a child forked meanwhile by another thread shares the open
+    // file, and its copy of the descriptor must not keep the store locked.
+    ::flock(m_fd, LOCK_UN);
+    ::close(m_fd);
 }
 
 // ---- StoreFileView
