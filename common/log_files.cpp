@@ -1,5 +1,6 @@
-// The report and error logs: the paths, the verbosity and one locked write per entry. A log is
-// opened for appending only for the length of one write, so it can be read or deleted any time.
+// The report and error logs: the paths, the verbosity and one write per entry, appended whole
+// by the platform. A log is open only for the length of one write, so it can be read or deleted
+// any time, and several processes may share it.
 
 #include <cstdio>
 #include <mutex>
@@ -118,17 +119,13 @@ void writeLog(Log log, const std::string& bytes) {
     } writing;
     if (file.path.empty())
         return;
+    // One append per entry: writers in other processes never split it or write over it. An
+    // entry the log cannot take (a full drive, a log that cannot be opened) is lost: there is
+    // no log left to say so, and the caller goes on.
     try {
-        platform::File out = platform::File::open(file.path.c_str(), platform::Access::Write,
-                                                  platform::Disposition::OpenAlways);
-        if (!out.isOpen())
-            return;  // a log that cannot be opened is skipped silently
-        uint32_t done = 0;
-        // A line the log cannot take (a full drive) is lost: there is no log left to say so.
-        if (out.seek(0, platform::SeekFrom::End))
-            (void)out.write(bytes.data(), static_cast<uint32_t>(bytes.size()), &done);
+        (void)platform::appendToFile(file.path.c_str(), bytes.data(), bytes.size());
     } catch (const std::bad_alloc&) {
-        // No memory to open the log: this entry is lost, the caller goes on.
+        // No memory to resolve the log's path: this entry is lost too.
     }
 }
 

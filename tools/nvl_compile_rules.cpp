@@ -12,6 +12,8 @@
 
 #include <VStrings>
 
+#include "tools/output_file.h"
+
 namespace {
 
 bool isRuleLetter(unsigned char b) {
@@ -117,7 +119,7 @@ int main(int argc, char** argv) {
         std::cerr << argv[1] << ":" << lineNumber << ": no rules\n";
         return 1;
     }
-    std::ofstream out(argv[2], std::ios::trunc);
+    std::ostringstream out;
     out << "// Generated from " << argv[1] << " by nvl-compile-rules; do not edit.\n"
         << "#include \"synth/front/front_end.h\"\n\nnamespace nvl {\nnamespace {\n"
         << "const std::uint8_t kRuleBytes[] = {";
@@ -128,9 +130,9 @@ int main(int argc, char** argv) {
     out << "\n};\n}  // namespace\n\nRuleTable polishRules() { return {kRuleBytes, sizeof "
            "kRuleBytes}; }\n\n"
         << "}  // namespace nvl\n";
-    out.close();
-    if (!out) {
-        std::cerr << argv[2] << ": cannot write\n";
+    std::string error;
+    if (!tools::writeOutputFile(argv[2], out.str(), error)) {
+        std::cerr << "nvl-compile-rules: " << error << "\n";
         return 1;
     }
     return 0;

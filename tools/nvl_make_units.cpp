@@ -10,12 +10,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <stdexcept>
-#include <type_traits>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+#include "tools/output_file.h"
 
 namespace {
 
@@ -223,13 +224,6 @@ public:
     }
 };
 
-void writeFile(const std::string& path, const void* data, std::size_t bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(bytes));
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
-}
-
 template <typename T>
 std::vector<unsigned char> littleEndian(const std::vector<T>& values) {
     std::vector<unsigned char> bytes;
@@ -316,18 +310,20 @@ int main(int argc, char** argv) {
         natural.push_back(u.natural);
         period.push_back(u.period);
     }
-    try {
-        auto write = [&](const char* name, const std::vector<unsigned char>& bytes) {
-            writeFile(folder + "/" + name, bytes.data(), bytes.size());
-        };
-        write("daneshort.bin", littleEndian(set.codes));
-        write("adrlong.bin", littleEndian(first));
-        write("intershort.bin", littleEndian(crossFade));
-        write("dlugvdl.bin", littleEndian(natural));
-        write("lenvdl.bin", littleEndian(period));
-    } catch (const std::exception& e) {
-        std::cerr << "nvl-make-units: " << e.what() << "\n";
-        return 1;
+    // Each file is replaced whole: a run killed half-way leaves old or missing files, which the
+    // next build makes again, never a truncated one it would take as current.
+    const std::pair<const char*, std::vector<unsigned char>> files[] = {
+        {"daneshort.bin", littleEndian(set.codes)},  {"adrlong.bin", littleEndian(first)},
+        {"intershort.bin", littleEndian(crossFade)}, {"dlugvdl.bin", littleEndian(natural)},
+        {"lenvdl.bin", littleEndian(period)},
+    };
+    for (const auto& file : files) {
+        std::string error;
+        if (!tools::writeOutputFile(folder + "/" + file.first,
+                                    std::string(file.second.begin(), file.second.end()), error)) {
+            std::cerr << "nvl-make-units: " << error << "\n";
+            return 1;
+        }
     }
     return 0;
 }

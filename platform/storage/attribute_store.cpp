@@ -1,5 +1,6 @@
 // The attribute store: one text line per entry, "<hex bits> <relative path>", rewritten whole
-// through a temporary file. Unreadable lines are skipped; the next write drops them.
+// through a temporary file under the store's lock, so processes sharing a root keep each
+// other's changes. Unreadable lines are skipped; the next write drops them.
 
 #include "platform/storage/attribute_store_internal.h"
 
@@ -23,7 +24,7 @@ namespace {
 struct StoreState {
     std::mutex mutex;
     std::shared_ptr<const AttributeMap> map = std::make_shared<AttributeMap>();
-    HostFileStamp stamp;  // of the file the map was read from
+    StoreFileView view;  // of the file the map was read from
 };
 
 StoreState& state() {
@@ -54,8 +55,8 @@ std::shared_ptr<AttributeMap> parse(const std::string& text) {
 }
 
 // Re-reads the store when another process (or a new root) changed it. Mutex held.
-void refresh(StoreState& s) {
-    refreshFromHostFile(storePath(), s.stamp, s.map, parse);
+bool refresh(StoreState& s) {
+    return refreshFromHostFile(storePath(), s.view, s.map, parse);
 }
 
 bool write(StoreState& s, std::shared_ptr<AttributeMap> map) {
@@ -72,7 +73,7 @@ bool write(StoreState& s, std::shared_ptr<AttributeMap> map) {
     if (!writeHostFileAtomically(storePath(), text))
         return false;
     s.map = std::move(map);
-    s.stamp = hostFileStamp(storePath());
+    s.view.adopt(storePath());
     return true;
 }
 
@@ -86,14 +87,27 @@ bool isAtOrBelow(const std::string& key, const std::string& relative) {
             key[relative.size()] == '/');
 }
 
+// Applies `change` to the store as it is on disk and writes the result. A change that finds
+// nothing to do (most new files) costs no lock; one that does is made again under the lock
+// when another process wrote the store meanwhile.
 template <typename Change>
 bool update(Change change) {
     StoreState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    refresh(s);
+    bool readable = refresh(s);
     auto map = std::make_shared<AttributeMap>(*s.map);
-    if (!change(*map))
+    if (readable && !change(*map))
         return true;  // nothing changed: no write
+    HostFileLock fileLock(storePath());
+    if (!fileLock.isHeld())
+        return false;
+    if (!readable || !s.view.isCurrent(storePath())) {
+        if (!refresh(s))
+            return false;
+        map = std::make_shared<AttributeMap>(*s.map);
+        if (!change(*map))
+            return true;
+    }
     return write(s, std::move(map));
 }
 
@@ -103,13 +117,13 @@ void attributeStoreForget() {
     StoreState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.map = std::make_shared<AttributeMap>();
-    s.stamp = HostFileStamp{};
+    s.view.forget();
 }
 
 std::shared_ptr<const AttributeMap> attributeSnapshot() {
     StoreState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    refresh(s);
+    (void)refresh(s);  // an unreadable store reads as empty: every entry has its default bits
     return s.map;
 }
 

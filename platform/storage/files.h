@@ -3,6 +3,7 @@
 // files are saved through safe_file_writer.h, never rewritten in place.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -62,6 +63,12 @@ private:
     int m_fd = -1;
     std::string m_relative;  // below the root: the drive whose free space the file uses
 };
+
+// Appends `size` bytes at the end of a file, creating it when missing, in one write on a file
+// opened for appending: entries of writers in other processes never overwrite or split each
+// other. A drive too full for all of the bytes takes none of them (112).
+[[nodiscard]] PLATFORM_API bool appendToFile(const char16_t* path, const void* data,
+                                             std::size_t size);
 
 [[nodiscard]] PLATFORM_API bool deleteFile(const char16_t* path);
 // Fails with 183 when the target exists (unless it is the source under another case).

@@ -1,5 +1,7 @@
 // The registry store: <root>/.platform/registry, one value a line as
 // "<key>\t<name>\t<type>\t<hex data>" in UTF-8. Bad lines are skipped; the next write drops them.
+// Every change is a read-modify-write under the store's lock, so processes sharing a root keep
+// each other's values.
 
 #include "platform/storage/registry.h"
 
@@ -29,7 +31,7 @@ using Store = std::map<std::u16string, Entry>;  // by folded "key\tname"
 struct RegistryState {
     std::mutex mutex;
     Store store;
-    internal::HostFileStamp stamp;
+    internal::StoreFileView view;  // of the file `store` was read from
 };
 
 RegistryState& state() {
@@ -135,16 +137,27 @@ std::string serialise(const Store& store) {
     return text;
 }
 
-void refresh(RegistryState& s) {
-    internal::refreshFromHostFile(storePath(), s.stamp, s.store, parse);
+bool refresh(RegistryState& s) {
+    return internal::refreshFromHostFile(storePath(), s.view, s.store, parse);
 }
 
-// Writes `next` through a temporary file and takes it as the store once it is on disk.
-bool commit(RegistryState& s, Store next) {
-    if (!internal::writeHostFileAtomically(storePath(), serialise(next)))
+// Applies `change` to the store as it is on disk now and writes the result, all under the
+// store's lock. `change` returns false (with the last error set) when there is nothing to
+// write. A failed write leaves the store to be read again: the file is as it was.
+template <typename Change>
+bool update(Change change) {
+    RegistryState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    internal::HostFileLock fileLock(storePath());
+    if (!fileLock.isHeld() || !refresh(s))
         return false;
-    s.store = std::move(next);
-    s.stamp = internal::hostFileStamp(storePath());
+    if (!change(s.store))
+        return false;
+    if (!internal::writeHostFileAtomically(storePath(), serialise(s.store))) {
+        s.view.forget();
+        return false;
+    }
+    s.view.adopt(storePath());
     return true;
 }
 
@@ -155,7 +168,7 @@ void registryForget() {
     RegistryState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.store.clear();
-    s.stamp = HostFileStamp{};
+    s.view.forget();
 }
 }  // namespace internal
 
@@ -166,14 +179,12 @@ bool setRegistryValue(const std::u16string& key, const std::u16string& name,
         setLastError(kErrorInvalidParameter);
         return false;
     }
-    RegistryState& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    refresh(s);
-    Store next = s.store;
-    auto placed = next.emplace(lookupKey(key, name), Entry{canonicalKey(key), name, value});
-    if (!placed.second)
-        placed.first->second.value = value;  // the key and name keep their first spelling
-    return commit(s, std::move(next));
+    return update([&](Store& store) {
+        auto placed = store.emplace(lookupKey(key, name), Entry{canonicalKey(key), name, value});
+        if (!placed.second)
+            placed.first->second.value = value;  // the key and name keep their first spelling
+        return true;
+    });
 }
 
 bool setRegistryString(const std::u16string& key, const std::u16string& name,
@@ -198,7 +209,7 @@ bool setRegistryDword(const std::u16string& key, const std::u16string& name, uin
 std::optional<RegistryValue> registryValue(const std::u16string& key, const std::u16string& name) {
     RegistryState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    refresh(s);
+    (void)refresh(s);  // an unreadable store reads as empty: the value is not there
     auto found = s.store.find(lookupKey(key, name));
     if (found == s.store.end()) {
         setLastError(kErrorFileNotFound);
@@ -208,15 +219,13 @@ std::optional<RegistryValue> registryValue(const std::u16string& key, const std:
 }
 
 bool deleteRegistryValue(const std::u16string& key, const std::u16string& name) {
-    RegistryState& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    refresh(s);
-    Store next = s.store;
-    if (next.erase(lookupKey(key, name)) == 0) {
-        setLastError(kErrorFileNotFound);
-        return false;
-    }
-    return commit(s, std::move(next));
+    return update([&](Store& store) {
+        if (store.erase(lookupKey(key, name)) == 0) {
+            setLastError(kErrorFileNotFound);
+            return false;
+        }
+        return true;
+    });
 }
 
 }  // namespace platform

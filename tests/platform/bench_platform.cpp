@@ -1,6 +1,7 @@
 // Timings of the platform's hot paths: a large folder search, case-insensitive path
 // resolution (exact, mis-cased and missing names in a 10,000-entry folder), a safe save of a
-// settings file and the tick count. Built with the Release flavour; not a test.
+// settings file, a registry value set and the tick count. Built with the Release flavour; not a
+// test.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include "platform/base/clock.h"
 #include "platform/storage/device_paths.h"
 #include "platform/storage/file_search.h"
+#include "platform/storage/registry.h"
 #include "platform/storage/safe_file_writer.h"
 #include "tests/support/temp_device_root.h"
 
@@ -110,6 +112,24 @@ void ReplaceSettingsFile4K(benchmark::State& state) {
     }
 }
 BENCHMARK(ReplaceSettingsFile4K)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One value set in a registry of 40 values: the store read-modify-written under its lock,
+// with both syncs of the save.
+void SetRegistryValue(benchmark::State& state) {
+    benchRoot();
+    for (uint32_t i = 0; i < 40; ++i) {
+        if (!platform::setRegistryDword(
+                u"HKLM\\Bench",
+                u"Value" + std::u16string(1, u'A' + i % 26) + std::u16string(1, u'a' + i / 26), i))
+            state.SkipWithError("set failed");
+    }
+    uint32_t n = 0;
+    for (auto _ : state) {
+        if (!platform::setRegistryDword(u"HKLM\\Bench", u"Counter", ++n))
+            state.SkipWithError("set failed");
+    }
+}
+BENCHMARK(SetRegistryValue)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void TickCount(benchmark::State& state) {
     for (auto _ : state)

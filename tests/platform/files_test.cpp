@@ -10,6 +10,7 @@
 
 #include "platform/base/last_error.h"
 #include "platform/base/settings.h"
+#include "platform/storage/disk_space.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
 
@@ -96,6 +97,42 @@ TEST_F(Files, ReadOnlyRefusesWritingAndDeleting) {
     EXPECT_EQ(fileAttributes(u"\\FlashDisk\\Notes\\a.txt"), kAttributeNormal);
     EXPECT_TRUE(deleteFile(u"\\FlashDisk\\Notes\\a.txt"));
     EXPECT_FALSE(root.exists("FlashDisk/Notes/a.txt"));
+}
+
+// Appends land at the end of what is there, in a new file too; an entry the drive cannot take
+// whole is not written at all, and a file the device may not write is refused.
+TEST_F(Files, AppendAddsWholeEntriesOrNone) {
+    ASSERT_TRUE(appendToFile(u"\\FlashDisk\\Notes\\A.TXT", " beta\n", 6));
+    EXPECT_EQ(root.readFile("FlashDisk/Notes/a.txt"), "alpha beta\n");
+    ASSERT_TRUE(appendToFile(u"\\FlashDisk\\Notes\\log.txt", "one\n", 4));
+    ASSERT_TRUE(appendToFile(u"\\FlashDisk\\Notes\\log.txt", "two\n", 4));
+    EXPECT_EQ(root.readFile("FlashDisk/Notes/log.txt"), "one\ntwo\n");
+    EXPECT_EQ(fileAttributes(u"\\FlashDisk\\Notes\\log.txt"), kAttributeArchive);
+
+    sim::setFreeSpace(u"FlashDisk", 5);
+    EXPECT_FALSE(appendToFile(u"\\FlashDisk\\Notes\\log.txt", "three\n", 6));
+    EXPECT_EQ(lastError(), kErrorDiskFull);
+    ASSERT_TRUE(appendToFile(u"\\FlashDisk\\Notes\\log.txt", "four\n", 5));
+    EXPECT_FALSE(appendToFile(u"\\FlashDisk\\Notes\\log.txt", "x", 1));  // the five are used
+    sim::clearFreeSpace();
+    EXPECT_EQ(root.readFile("FlashDisk/Notes/log.txt"), "one\ntwo\nfour\n");
+
+    ASSERT_TRUE(setFileAttributes(u"\\FlashDisk\\Notes\\log.txt", kAttributeReadOnly));
+    struct Row {
+        const char16_t* path;
+        uint32_t error;
+    } rows[] = {
+        {u"\\FlashDisk\\Notes\\log.txt", kErrorAccessDenied},
+        {u"\\FlashDisk\\Notes\\Sub", kErrorAccessDenied},
+        {u"\\FlashDisk\\Missing\\log.txt", kErrorPathNotFound},
+        {u"\\FlashDisk\\Notes\\bad|name", kErrorInvalidName},
+    };
+    for (const Row& row : rows) {
+        EXPECT_FALSE(appendToFile(row.path, "x", 1));
+        EXPECT_EQ(lastError(), row.error);
+    }
+    EXPECT_EQ(root.readFile("FlashDisk/Notes/log.txt"), "one\ntwo\nfour\n");
+    EXPECT_FALSE(root.exists("FlashDisk/Missing"));
 }
 
 TEST_F(Files, AttributesDefaultPersistAndFollowTheFile) {

@@ -88,8 +88,12 @@ TEST_F(Registry, AFullFlashDriveRefusesStoreWritesAndKeepsTheStores) {
     sim::clearFreeSpace();
     EXPECT_EQ(root.readFile(".platform/registry"), "HKLM\\A\tGood\t4\t01000000\n");
     EXPECT_FALSE(root.exists(".platform/attributes"));
-    auto entries = std::filesystem::directory_iterator(root.host(".platform"));
-    EXPECT_EQ(std::distance(begin(entries), end(entries)), 1);
+    std::vector<std::string> left;  // the stores' lock files aside
+    for (const auto& entry : std::filesystem::directory_iterator(root.host(".platform"))) {
+        if (entry.path().extension() != ".lock")
+            left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"registry"});
     EXPECT_EQ(fileAttributes(u"\\FlashDisk\\a.txt"), kAttributeArchive);
 }
 

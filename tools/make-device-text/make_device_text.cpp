@@ -1,6 +1,7 @@
 // make-device-text SOURCE TARGET: writes a UTF-8 text file as the device keeps its language
 // texts: UTF-16LE with the byte-order mark, every line ended by CR LF (the last one too).
-// The target is written beside itself first and renamed, so a failed run leaves no half file.
+// The target is written beside itself first and renamed, so a failed or killed run leaves no
+// half file.
 
 #include <cstdio>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "VStrings"
+#include "tools/output_file.h"
 
 namespace {
 
@@ -61,21 +63,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const std::string target = argv[2];
-    const std::string temporary = target + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << utf16ToUtf16le(u"\xFEFF" + withDeviceLineEnds(text));
-        out.flush();
-        if (!out) {
-            std::fprintf(stderr, "make-device-text: cannot write %s\n", temporary.c_str());
-            std::remove(temporary.c_str());
-            return 1;
-        }
-    }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-        std::fprintf(stderr, "make-device-text: cannot write %s\n", target.c_str());
-        std::remove(temporary.c_str());
+    std::string error;
+    if (!tools::writeOutputFile(argv[2], utf16ToUtf16le(u"\xFEFF" + withDeviceLineEnds(text)),
+                                error)) {
+        std::fprintf(stderr, "make-device-text: %s\n", error.c_str());
         return 1;
     }
     return 0;
