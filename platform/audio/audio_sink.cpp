@@ -106,6 +106,12 @@ bool audioConfigure(const std::string& sink) {
     return configure(sink);
 }
 
+void prepareAudioState() {
+    sim::audioSink();  // the settings and this file's state
+    prepareAudioCaptures();
+    deviceElapsedMs();
+}
+
 int nextWaveOutNumber() {
     AudioState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);

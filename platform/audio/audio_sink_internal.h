@@ -35,6 +35,12 @@ std::unique_ptr<AudioSink> makeWavCaptureSink(const WaveFormat& format, const st
 std::unique_ptr<AudioSink> makeRealSink(const WaveFormat& format);
 // Whether the host has a sound output at all: one try with the real drivers.
 bool realOutputOpens();
+void prepareAudioCaptures();  // builds the list of open captures (see prepareAudioState)
+
+// Builds the audio facility's process-wide state now (setting, capture list, clock), so that
+// an object built after this call is destroyed before it: the device registries call it first
+// and stop their threads at exit while everything those threads use still stands.
+void prepareAudioState();
 
 // A sink for one opened device by the current setting; `deviceName` ("waveout3", "cue") is
 // what its event lines say. Capture files are numbered by `openNumber`.
@@ -43,6 +49,9 @@ std::unique_ptr<AudioSink> openAudioSink(const WaveFormat& format, int openNumbe
 // Numbers wave-out opens from 1 (cues included): waveout-<n>.wav.
 int nextWaveOutNumber();
 
+// Builds the wave-out registry now, so that an object built after this call (the cue player)
+// is destroyed before it and may still close its devices as the process ends.
+void prepareWaveOut();
 // Opens a wave-out device whose event lines carry `deviceName` (cues are "cue").
 uint32_t openWaveOutNamed(WaveOutDevice** device, const WaveFormat* format,
                           void (*callback)(WaveOutDevice*, uint32_t, uintptr_t, uintptr_t,

@@ -116,6 +116,10 @@ void finishAudioCaptures() {
         sink->finish();
 }
 
+void prepareAudioCaptures() {
+    openCaptures();
+}
+
 std::unique_ptr<AudioSink> makeWavCaptureSink(const WaveFormat& format, const std::string& path,
                                               const std::string& deviceName, bool paced) {
     return std::make_unique<WavCaptureSink>(format, path, deviceName, paced);
