@@ -29,8 +29,9 @@ struct OpenDevices {
     }
 
     // As the process ends: refuses every handle from now on and stops the threads of the devices
-    // no close is under way for, outside the locks their callbacks may take. The devices stay,
-    // so a close that comes later is refused rather than reach freed memory. Returns them.
+    // no close is under way for (each returns its queued buffers first, called back as a reset
+    // returns them), outside the locks their callbacks may take. The devices stay, so a close
+    // that comes later is refused rather than reach freed memory. Returns them.
     std::vector<std::shared_ptr<Device>> stopAll() {
         std::vector<std::shared_ptr<Device>> open;
         {

@@ -71,7 +71,7 @@ struct WaveInDevice {
     double frontStart = 0;    // device ms when the front buffer began to fill (while started)
     uint64_t changes = 0;     // bumped by every call that moves the filling
     bool closing = false;     // close asked: the owed callbacks, the closed one last, then the end
-    bool stopAtExit = false;  // the process end stops it: no more callbacks
+    bool stopAtExit = false;  // the process end stops it: a close is refused
     bool ended = false;       // the thread left its loop: nobody makes the owed callbacks
 
     DeviceThread thread;  // started last in open; stopped and joined by close or at exit
@@ -173,13 +173,20 @@ uint32_t returnQueued(WaveInDevice* device, const char* call) {
     return kWaveOk;
 }
 
-// Ends on its owner's stop: after a close once the owed callbacks are made, the closed one
-// last; as the process ends at once (whoever the callbacks would reach may be gone by then).
+// Ends on its owner's stop once the owed callbacks are made: after a close the closed one last;
+// as the process ends once every queued buffer came back as a stop returns it (so no recorder
+// waits for them forever), without a closed callback (nobody closed it).
 void runDevice(WaveInDevice& d) {
     std::unique_lock<std::mutex> lock(d.mutex);
     for (;;) {
-        if (d.thread.stopRequested() && (d.stopAtExit || d.deliveries.empty()))
-            break;
+        if (d.thread.stopRequested()) {
+            if (!d.queue.empty()) {
+                returnAll(d, lock, "stop");
+                continue;
+            }
+            if (d.deliveries.empty())
+                break;
+        }
         if (!d.deliveries.empty()) {
             WaveInDevice::Delivery next = d.deliveries.front();
             d.deliveries.pop_front();

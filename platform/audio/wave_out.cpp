@@ -1,8 +1,9 @@
 // The wave-out device: each opened device owns a thread that plays its queue in order on the
 // device clock (or at once for an instant sink), hands the played bytes to the sink and calls
 // back with the header marked done. Reset and close are served by that thread too, so every
-// callback comes from it. Devices still open as the process ends are stopped before the state
-// their threads use is destroyed.
+// callback comes from it. A device still open as the process ends returns its queued buffers as
+// a reset does (so no writer waits for them forever) and stops, before the state its thread uses
+// is destroyed.
 
 #include "platform/audio/wave_out.h"
 
@@ -182,18 +183,19 @@ void serveReset(WaveOutDevice& d, std::unique_lock<std::mutex>& lock) {
     d.resetServed.notify_all();
 }
 
-// Ends on its owner's stop: with the closed callback after a close, without one as the
-// process ends (whoever the callback would reach may be gone by then).
+// Ends on its owner's stop: with the closed callback after a close; as the process ends once
+// every queued buffer came back, without the closed callback (nobody closed it).
 void runDevice(WaveOutDevice& d) {
     notify(d, kWaveOutOpened, 0);
     std::unique_lock<std::mutex> lock(d.mutex);
     const bool paced = d.sink->paced();
     for (;;) {
-        if (d.resetsAsked != d.resetsServed && !d.stopAtExit) {
+        const bool stopping = d.thread.stopRequested();
+        if (d.resetsAsked != d.resetsServed || (stopping && !d.queue.empty())) {
             serveReset(d, lock);
             continue;
         }
-        if (d.thread.stopRequested())
+        if (stopping)
             break;
         if (d.queue.empty() || d.paused) {
             d.wake.wait(lock);

@@ -1,5 +1,6 @@
-// A program that leaves every device thread running as it ends: wave-out, wave-in, the terminal
-// key reader and COM1:. The exit test drives it as a subprocess and reads what it prints.
+// A program that leaves every device thread running as it ends: wave-out (with a writer waiting
+// for its buffer), wave-in, the terminal key reader and COM1:. The exit test drives it as a
+// subprocess and reads what it prints.
 
 #include <dirent.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 
 #include "platform/audio/wave_in.h"
 #include "platform/audio/wave_out.h"
+#include "platform/base/event.h"
 #include "platform/base/options.h"
 #include "platform/board/serial_port.h"
 
@@ -26,20 +28,46 @@ std::vector<char> g_recording(8000);
 platform::WaveHeader g_played{};
 platform::WaveHeader g_recorded{};
 
-// Open, and with `busy` a buffer playing.
-bool openWaveOut(bool busy) {
-    platform::WaveOutHandle device = nullptr;
-    const platform::WaveFormat format = platform::WaveFormat::pcm(8000, 1, 16);
-    if (platform::openWaveOut(&device, platform::kWaveMapper, &format, nullptr, 0) !=
-        platform::kWaveOk)
-        return false;
-    if (!busy)
+// Writes a buffer and waits on its own thread until the device returns it, as a speech output
+// does. A static built before the device: destroyed after the devices stop at exit, it joins
+// its thread then, which only ends if the stop returned the buffer.
+class WaitingWriter {
+public:
+    ~WaitingWriter() {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    // Open, and with `busy` the buffer playing and its writer waiting.
+    bool open(bool busy) {
+        const platform::WaveFormat format = platform::WaveFormat::pcm(8000, 1, 16);
+        if (platform::openWaveOut(&m_device, platform::kWaveMapper, &format, &onDevice,
+                                  reinterpret_cast<uintptr_t>(this)) != platform::kWaveOk)
+            return false;
+        if (!busy)
+            return true;
+        g_played.data = g_tone.data();
+        g_played.length = static_cast<uint32_t>(g_tone.size());
+        if (platform::prepareWaveOutHeader(m_device, &g_played) != platform::kWaveOk)
+            return false;
+        m_thread = std::thread([this] {
+            if (platform::writeWaveOut(m_device, &g_played) == platform::kWaveOk)
+                m_returned.wait(platform::kInfinite);
+        });
         return true;
-    g_played.data = g_tone.data();
-    g_played.length = static_cast<uint32_t>(g_tone.size());
-    return platform::prepareWaveOutHeader(device, &g_played) == platform::kWaveOk &&
-           platform::writeWaveOut(device, &g_played) == platform::kWaveOk;
-}
+    }
+
+private:
+    static void onDevice(platform::WaveOutHandle, uint32_t message, uintptr_t instance, uintptr_t,
+                         uintptr_t) {
+        if (message == platform::kWaveOutDone)
+            reinterpret_cast<WaitingWriter*>(instance)->m_returned.set();
+    }
+
+    platform::WaveOutHandle m_device = nullptr;
+    platform::Event m_returned{platform::Event::Reset::Manual};
+    std::thread m_thread;
+};
 
 // Open, and with `busy` recording into a buffer.
 bool openWaveIn(bool busy) {
@@ -111,7 +139,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const bool busy = idleMs < 0;
-    if (!openWaveOut(busy) || !openWaveIn(busy)) {
+    static WaitingWriter writer;
+    if (!writer.open(busy) || !openWaveIn(busy)) {
         std::fprintf(stderr, "devices-at-exit: a wave device did not open\n");
         return 1;
     }

@@ -37,7 +37,7 @@ protected:
             DEVICES_AT_EXIT,       "--root", m_root.path(), "--audio",  audio, "--audio-in",
             m_root.host("in.wav"), "--keys", "-",           "--serial", "pty"};
         args.insert(args.end(), extra.begin(), extra.end());
-        return test::runProgram(args, m_root.path());
+        return test::runProgram(args, m_root.path(), 20000);  // a hang at exit fails, status 137
     }
 
     test::TempDeviceRoot m_root;
