@@ -1,5 +1,6 @@
 // The sinks behind every opened wave-out device, and the audio event log. Internal to
 // libplatform: wave_out.cpp and sound_cue.cpp open sinks; everything logs through here.
+// One file per sink (audio_sink_null, _wav, _out123), the factory in audio_sink.cpp.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,20 @@ public:
     virtual void close() = 0;
 };
 
+// The sinks, for the factory. A real sink is null when the host's output does not open.
+std::unique_ptr<AudioSink> makeNullSink(bool paced);
+std::unique_ptr<AudioSink> makeWavCaptureSink(const WaveFormat& format, const std::string& path,
+                                              const std::string& deviceName, bool paced);
+std::unique_ptr<AudioSink> makeRealSink(const WaveFormat& format);
+// Whether the host has a sound output at all: one try with the real drivers.
+bool realOutputOpens();
+void prepareAudioCaptures();  // builds the list of open captures (see prepareAudioState)
+
+// Builds the audio facility's process-wide state now (setting, capture list, clock), so that
+// an object built after this call is destroyed before it: the device registries call it first
+// and stop their threads at exit while everything those threads use still stands.
+void prepareAudioState();
+
 // A sink for one opened device by the current setting; `deviceName` ("waveout3", "cue") is
 // what its event lines say. Capture files are numbered by `openNumber`.
 std::unique_ptr<AudioSink> openAudioSink(const WaveFormat& format, int openNumber,
@@ -34,15 +49,21 @@ std::unique_ptr<AudioSink> openAudioSink(const WaveFormat& format, int openNumbe
 // Numbers wave-out opens from 1 (cues included): waveout-<n>.wav.
 int nextWaveOutNumber();
 
+// Builds the wave-out registry now, so that an object built after this call (the cue player)
+// is destroyed before it and may still close its devices as the process ends.
+void prepareWaveOut();
 // Opens a wave-out device whose event lines carry `deviceName` (cues are "cue").
 uint32_t openWaveOutNamed(WaveOutDevice** device, const WaveFormat* format,
                           void (*callback)(WaveOutDevice*, uint32_t, uintptr_t, uintptr_t,
                                            uintptr_t),
                           uintptr_t instance, const std::string& deviceName);
 
-// "<device ms> <text>", to memory and, with a wav sink, to DIR/audio-events.log.
+// "<device ms> <text>", to memory and, with a wav sink, to DIR/audio-events.log. The log is
+// never destroyed, so a thread may log while the process ends.
 void logAudioEvent(const std::string& text);
 // The same from a printf format, built without allocating: for the lines of every buffer.
 void logAudioEventf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The event file ("" for none); false when it cannot be written.
+bool setAudioEventFile(const std::string& hostPath);
 
 }  // namespace platform::internal

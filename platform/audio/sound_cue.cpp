@@ -64,7 +64,9 @@ CueFile readCueFile(const char16_t* path, std::string& bytes) {
 class CuePlayer {
 public:
     CuePlayer() {
-        sim::audioSink();  // built after the audio state it uses, so it stops cues before that goes
+        // Built after the audio state and the wave-out registry, so it stops its cue before
+        // they go.
+        internal::prepareWaveOut();
     }
     ~CuePlayer() {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -12,10 +12,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
+#include <vector>
 
 #include "platform/audio/audio_settings.h"
 #include "platform/audio/audio_sink_internal.h"
+#include "platform/audio/open_devices_internal.h"
+#include "platform/base/device_thread.h"
 #include "platform/base/device_wait.h"
 #include "platform/storage/host_files_internal.h"
 #include "platform/base/settings.h"
@@ -46,8 +48,8 @@ struct WaveInDevice {
         : name(std::move(name)),
           source(std::move(source)),
           callback(callback),
-          instance(instance) {}
-    ~WaveInDevice();  // a device never closed (the process ends) still stops its thread
+          instance(instance),
+          thread(this->name, mutex, wake) {}
     WaveInDevice(const WaveInDevice&) = delete;
     WaveInDevice& operator=(const WaveInDevice&) = delete;
 
@@ -66,47 +68,31 @@ struct WaveInDevice {
     uint32_t adds = 0;
     std::size_t sourceAt = 0;  // the next source byte to record: the recording never skips
     bool started = false;
-    double frontStart = 0;  // device ms when the front buffer began to fill (while started)
-    uint64_t changes = 0;   // bumped by every call that moves the filling
-    bool closing = false;
+    double frontStart = 0;    // device ms when the front buffer began to fill (while started)
+    uint64_t changes = 0;     // bumped by every call that moves the filling
+    bool closing = false;     // close asked: the owed callbacks, the closed one last, then the end
+    bool stopAtExit = false;  // the process end stops it: a close is refused
+    bool ended = false;       // the thread left its loop: nobody makes the owed callbacks
 
-    std::thread thread;  // started last in open, joined by close or the destructor
+    DeviceThread thread;  // started last in open; stopped and joined by close or at exit
 };
 
 namespace {
 
-// Everything process-wide, behind one mutex.
-struct WaveInState {
-    WaveInState() {
-        // Built after the audio log and clock it uses, so destroyed (joining threads) before them.
-        sim::audioSink();
-    }
-    ~WaveInState() {
-        // Devices still open as the process ends stop their threads here, outside the lock
-        // their callbacks may take.
-        std::map<WaveInDevice*, std::shared_ptr<WaveInDevice>> closing;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            closing.swap(devices);
-        }
-    }
+// Everything process-wide, behind the registry's one mutex.
+struct WaveInState : internal::OpenDevices<WaveInDevice> {
+    void stopAtExit() { stopAll(); }
 
-    std::mutex mutex;
-    std::shared_ptr<const Source> source;                            // set by setAudioInput
-    std::map<WaveInDevice*, std::shared_ptr<WaveInDevice>> devices;  // the open handles
-    int opens = 0;                                                   // names wavein<n>
+    std::shared_ptr<const Source> source;  // set by setAudioInput
+    int opens = 0;                         // names wavein<n>
 };
 
 WaveInState& state() {
-    static WaveInState s;
-    return s;
+    return internal::openDevicesOf<WaveInState>();
 }
 
 std::shared_ptr<WaveInDevice> find(WaveInDevice* device) {
-    WaveInState& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    auto it = s.devices.find(device);
-    return it == s.devices.end() ? nullptr : it->second;
+    return state().find(device);
 }
 
 uint32_t refuse(const WaveInDevice* device, const char* call, uint32_t result) {
@@ -116,7 +102,7 @@ uint32_t refuse(const WaveInDevice* device, const char* call, uint32_t result) {
 }
 
 bool onDeviceThread(const WaveInDevice& d) {
-    return std::this_thread::get_id() == d.thread.get_id();
+    return d.thread.onThread();
 }
 
 double durationMs(const WaveInDevice& d, uint32_t bytes) {
@@ -155,7 +141,7 @@ void awaitDeliveries(WaveInDevice& d, std::unique_lock<std::mutex>& lock) {
     if (onDeviceThread(d))
         return;
     uint64_t target = d.deliveriesAsked;
-    d.delivered.wait(lock, [&] { return d.deliveriesMade >= target; });
+    d.delivered.wait(lock, [&] { return d.deliveriesMade >= target || d.ended; });
 }
 
 // Stop and reset: the buffer being filled keeps what the elapsed time gave it.
@@ -181,15 +167,26 @@ uint32_t returnQueued(WaveInDevice* device, const char* call) {
     if (!d)
         return refuse(nullptr, call, kWaveInvalidHandle);
     std::unique_lock<std::mutex> lock(d->mutex);
-    if (d->closing)
+    if (d->closing || d->ended)
         return refuse(d.get(), call, kWaveInvalidHandle);
     returnAll(*d, lock, call);
     return kWaveOk;
 }
 
+// Ends on its owner's stop once the owed callbacks are made: after a close the closed one last;
+// as the process ends once every queued buffer came back as a stop returns it (so no recorder
+// waits for them forever), without a closed callback (nobody closed it).
 void runDevice(WaveInDevice& d) {
     std::unique_lock<std::mutex> lock(d.mutex);
     for (;;) {
+        if (d.thread.stopRequested()) {
+            if (!d.queue.empty()) {
+                returnAll(d, lock, "stop");
+                continue;
+            }
+            if (d.deliveries.empty())
+                break;
+        }
         if (!d.deliveries.empty()) {
             WaveInDevice::Delivery next = d.deliveries.front();
             d.deliveries.pop_front();
@@ -202,8 +199,6 @@ void runDevice(WaveInDevice& d) {
             d.delivered.notify_all();
             continue;
         }
-        if (d.closing)
-            break;
         if (!d.started || d.queue.empty()) {
             d.wake.wait(lock);
             continue;
@@ -213,25 +208,17 @@ void runDevice(WaveInDevice& d) {
         if (left > 0) {
             const uint64_t seen = d.changes;
             waitForDevice(d.wake, lock, static_cast<uint32_t>(std::ceil(left)), [&] {
-                return d.changes != seen || d.closing || deviceElapsedMs() >= end;
+                return d.changes != seen || d.thread.stopRequested() || deviceElapsedMs() >= end;
             });
             continue;
         }
         completeFront(d, d.queue.front().header->length, end);  // the next one follows on: no drift
     }
+    d.ended = true;
+    d.delivered.notify_all();
 }
 
 }  // namespace
-
-WaveInDevice::~WaveInDevice() {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        closing = true;
-    }
-    wake.notify_all();
-    if (thread.joinable())
-        thread.join();
-}
 
 uint32_t waveInDeviceCount() {
     WaveInState& s = state();
@@ -255,7 +242,7 @@ uint32_t openWaveIn(WaveInHandle* device, uint32_t deviceId, const WaveFormat* f
     *device = nullptr;
     WaveInState& s = state();
     std::unique_lock<std::mutex> lock(s.mutex);
-    if ((deviceId != 0 && deviceId != kWaveMapper) || !s.source) {
+    if ((deviceId != 0 && deviceId != kWaveMapper) || !s.source || s.ended) {
         lock.unlock();
         return refuse(nullptr, "open", kWaveBadDeviceId);
     }
@@ -268,17 +255,15 @@ uint32_t openWaveIn(WaveInHandle* device, uint32_t deviceId, const WaveFormat* f
     }
     auto opened = std::make_shared<WaveInDevice>("wavein" + std::to_string(++s.opens), s.source,
                                                  callback, instance);
-    s.devices[opened.get()] = opened;
-    lock.unlock();
-
     internal::logAudioEvent(opened->name + " open rate=" + std::to_string(own.samplesPerSecond) +
                             " bits=16 channels=1");
     opened->deliveries.push_back({kWaveInOpened, nullptr});  // no thread yet: nobody else looks
     ++opened->deliveriesAsked;
-    *device = opened.get();  // before the thread: the open callback may already use the handle
     WaveInDevice* raw = opened.get();
-    std::lock_guard<std::mutex> deviceLock(raw->mutex);  // the thread reads `thread` once it runs
-    raw->thread = std::thread([raw] { runDevice(*raw); });
+    s.devices[raw] = std::move(opened);
+    *device = raw;  // before the thread: the open callback may already use the handle
+    // Started under the registry's lock, so the exit stop cannot miss a starting thread.
+    raw->thread.start([raw] { runDevice(*raw); });
     return kWaveOk;
 }
 
@@ -369,14 +354,13 @@ uint32_t closeWaveIn(WaveInHandle device) {
             lock.unlock();
             return refuse(d.get(), "close", kWaveStillPlaying);
         }
-        if (d->closing)  // another thread is closing it
+        if (d->closing || d->stopAtExit)  // another thread is closing it
             return refuse(d.get(), "close", kWaveInvalidHandle);
         d->closing = true;
         d->deliveries.push_back({kWaveInClosed, nullptr});
         ++d->deliveriesAsked;
-        d->wake.notify_all();
     }
-    d->thread.join();  // it makes the callbacks still owed, the closed one last
+    d->thread.stop();  // it makes the callbacks still owed, the closed one last
     {
         WaveInState& s = state();
         std::lock_guard<std::mutex> lock(s.mutex);

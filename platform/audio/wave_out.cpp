@@ -1,7 +1,9 @@
 // The wave-out device: each opened device owns a thread that plays its queue in order on the
 // device clock (or at once for an instant sink), hands the played bytes to the sink and calls
 // back with the header marked done. Reset and close are served by that thread too, so every
-// callback comes from it.
+// callback comes from it. A device still open as the process ends returns its queued buffers as
+// a reset does (so no writer waits for them forever) and stops, before the state its thread uses
+// is destroyed.
 
 #include "platform/audio/wave_out.h"
 
@@ -12,10 +14,11 @@
 #include <memory>
 #include <mutex>
 #include <map>
-#include <thread>
 #include <vector>
 
 #include "platform/audio/audio_sink_internal.h"
+#include "platform/audio/open_devices_internal.h"
+#include "platform/base/device_thread.h"
 #include "platform/base/device_wait.h"
 
 namespace platform {
@@ -63,7 +66,10 @@ private:
 struct WaveOutDevice {
     using Queued = platform::Queued;
 
-    std::string name;
+    explicit WaveOutDevice(std::string deviceName)
+        : name(std::move(deviceName)), thread(name, mutex, wake) {}
+
+    const std::string name;
     WaveFormat format;
     WaveOutCallback callback = nullptr;
     uintptr_t instance = 0;
@@ -84,26 +90,38 @@ struct WaveOutDevice {
     uint64_t resetsAsked = 0;
     uint64_t resetsServed = 0;
     std::size_t lastResetReturned = 0;
-    bool closing = false;
-    uint32_t settleMs = 0;  // a stop's wait between pause and reset
+    bool closing = false;     // close asked: the thread ends with the closed callback
+    bool ended = false;       // the thread left its loop (a reset no longer gets served)
+    bool stopAtExit = false;  // the process end stops it, not a close
+    uint32_t settleMs = 0;    // a stop's wait between pause and reset
 
-    std::thread thread;  // the device thread; joined by close
+    DeviceThread thread;  // stopped and joined by close, or as the process ends
 };
 
 namespace {
 
-std::mutex g_devicesMutex;
 // Open handles; a closed or foreign handle is refused. Each call holds its device's owner for
 // its whole length, so a close on another thread cannot free the device under it.
-std::map<WaveOutDevice*, std::shared_ptr<WaveOutDevice>> g_devices;
+struct OpenWaveOuts : internal::OpenDevices<WaveOutDevice> {
+    // Devices stopped as the process ends keep their sinks open no longer; one whose own
+    // callback ended the process cannot be waited for, and its sink stays as it is.
+    void stopAtExit() {
+        for (auto& device : stopAll()) {
+            if (!device->thread.onThread())
+                device->sink->close();
+        }
+    }
+};
+
+OpenWaveOuts& openDevices() {
+    return internal::openDevicesOf<OpenWaveOuts>();
+}
 
 std::mutex g_codecMutex;
 std::array<uint16_t, 128> g_codec{};  // register values as last written
 
 std::shared_ptr<WaveOutDevice> findOpen(WaveOutDevice* device) {
-    std::lock_guard<std::mutex> lock(g_devicesMutex);
-    auto found = g_devices.find(device);
-    return found == g_devices.end() ? nullptr : found->second;
+    return openDevices().find(device);
 }
 
 uint32_t refuse(const WaveOutDevice* device, const char* call, uint32_t result) {
@@ -166,16 +184,19 @@ void serveReset(WaveOutDevice& d, std::unique_lock<std::mutex>& lock) {
     d.resetServed.notify_all();
 }
 
+// Ends on its owner's stop: with the closed callback after a close; as the process ends once
+// every queued buffer came back, without the closed callback (nobody closed it).
 void runDevice(WaveOutDevice& d) {
     notify(d, kWaveOutOpened, 0);
     std::unique_lock<std::mutex> lock(d.mutex);
     const bool paced = d.sink->paced();
     for (;;) {
-        if (d.resetsAsked != d.resetsServed) {
+        const bool stopping = d.thread.stopRequested();
+        if (d.resetsAsked != d.resetsServed || (stopping && !d.queue.empty())) {
             serveReset(d, lock);
             continue;
         }
-        if (d.closing)
+        if (stopping)
             break;
         if (d.queue.empty() || d.paused) {
             d.wake.wait(lock);
@@ -200,7 +221,7 @@ void runDevice(WaveOutDevice& d) {
             if (left > 0) {
                 uint64_t resets = d.resetsAsked;
                 waitForDevice(d.wake, lock, static_cast<uint32_t>(std::ceil(left)), [&] {
-                    return d.resetsAsked != resets || d.paused || d.closing ||
+                    return d.resetsAsked != resets || d.paused || d.thread.stopRequested() ||
                            deviceElapsedMs() >= d.frontStart + d.frontDuration;
                 });
                 continue;
@@ -218,17 +239,25 @@ void runDevice(WaveOutDevice& d) {
         notify(d, kWaveOutDone, reinterpret_cast<uintptr_t>(front.header));
         lock.lock();
     }
+    d.ended = true;
+    d.resetServed.notify_all();
+    const bool closed = d.closing;
     lock.unlock();
-    notify(d, kWaveOutClosed, 0);
+    if (closed)
+        notify(d, kWaveOutClosed, 0);
 }
 
 bool onDeviceThread(const WaveOutDevice& d) {
-    return std::this_thread::get_id() == d.thread.get_id();
+    return d.thread.onThread();
 }
 
 }  // namespace
 
 namespace internal {
+
+void prepareWaveOut() {
+    openDevices();
+}
 
 uint32_t openWaveOutNamed(WaveOutDevice** device, const WaveFormat* format,
                           WaveOutCallback callback, uintptr_t instance,
@@ -238,9 +267,15 @@ uint32_t openWaveOutNamed(WaveOutDevice** device, const WaveFormat* format,
     *device = nullptr;
     if (!validFormat(*format))
         return refuse(nullptr, "open", kWaveBadFormat);
+    OpenWaveOuts& open = openDevices();
+    {
+        std::lock_guard<std::mutex> lock(open.mutex);
+        if (open.ended)
+            return refuse(nullptr, "open", kWaveBadDeviceId);
+    }
     int number = nextWaveOutNumber();
-    auto opened = std::make_unique<WaveOutDevice>();
-    opened->name = deviceName.empty() ? "waveout" + std::to_string(number) : deviceName;
+    auto opened = std::make_unique<WaveOutDevice>(
+        deviceName.empty() ? "waveout" + std::to_string(number) : deviceName);
     opened->format = *format;
     opened->callback = callback;
     opened->instance = instance;
@@ -252,11 +287,16 @@ uint32_t openWaveOutNamed(WaveOutDevice** device, const WaveFormat* format,
     std::shared_ptr<WaveOutDevice> owner(std::move(opened));
     WaveOutDevice* raw = owner.get();
     {
-        std::lock_guard<std::mutex> lock(g_devicesMutex);
-        g_devices.emplace(raw, std::move(owner));
+        std::lock_guard<std::mutex> lock(open.mutex);
+        if (open.ended) {
+            raw->sink->close();
+            return refuse(nullptr, "open", kWaveBadDeviceId);
+        }
+        open.devices.emplace(raw, std::move(owner));
+        *device = raw;  // before the thread: the open callback may already use the handle
+        // Started under the registry's lock, so the exit stop cannot miss a starting thread.
+        raw->thread.start([raw] { runDevice(*raw); });
     }
-    *device = raw;  // before the thread: the open callback may already use the handle
-    raw->thread = std::thread([raw] { runDevice(*raw); });
     return kWaveOk;
 }
 
@@ -311,7 +351,7 @@ uint32_t writeWaveOut(WaveOutHandle handle, WaveHeader* header) {
         return refuse(device, "write", kWaveUnprepared);
     if (waveHeaderFlags(*header) & kWaveHeaderInQueue)
         return refuse(device, "write", kWaveStillPlaying);
-    if (device->closing)
+    if (device->closing || device->ended)
         return refuse(device, "write", kWaveInvalidHandle);
     setWaveHeaderFlags(*header, (waveHeaderFlags(*header) & ~kWaveHeaderDone) | kWaveHeaderInQueue);
     uint32_t number = ++device->writes;
@@ -361,11 +401,13 @@ uint32_t resetWaveOut(WaveOutHandle handle) {
     if (onDeviceThread(*device))
         return refuse(device, "reset", kWaveHandleBusy);
     std::unique_lock<std::mutex> lock(device->mutex);
-    if (device->closing)  // its thread is ending: nothing would serve the reset
+    if (device->closing || device->ended)  // its thread is ending: nothing would serve the reset
         return refuse(device, "reset", kWaveInvalidHandle);
     uint64_t ticket = ++device->resetsAsked;
     device->wake.notify_all();
-    device->resetServed.wait(lock, [&] { return device->resetsServed >= ticket; });
+    device->resetServed.wait(lock, [&] { return device->resetsServed >= ticket || device->ended; });
+    if (device->resetsServed < ticket)  // the process is ending: the device stopped first
+        return refuse(device, "reset", kWaveInvalidHandle);
     internal::logAudioEventf("%s reset returned=%zu", device->name.c_str(),
                              device->lastResetReturned);
     return kWaveOk;
@@ -380,18 +422,18 @@ uint32_t closeWaveOut(WaveOutHandle handle) {
         return refuse(device, "close", kWaveHandleBusy);
     {
         std::lock_guard<std::mutex> lock(device->mutex);
-        if (device->closing)  // another thread is closing it
+        if (device->closing || device->stopAtExit)  // another thread is closing it
             return refuse(device, "close", kWaveInvalidHandle);
         if (!device->queue.empty())
             return refuse(device, "close", kWaveStillPlaying);
         device->closing = true;
-        device->wake.notify_all();
     }
-    device->thread.join();
+    device->thread.stop();
     device->sink->close();
     {
-        std::lock_guard<std::mutex> lock(g_devicesMutex);
-        g_devices.erase(device);
+        OpenWaveOuts& open = openDevices();
+        std::lock_guard<std::mutex> lock(open.mutex);
+        open.devices.erase(device);
     }
     internal::logAudioEvent(device->name + " close");
     return kWaveOk;  // the last call holding the device frees it

@@ -8,17 +8,21 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <sstream>
-#include <thread>
 
+#include "platform/base/clock.h"
+#include "platform/base/device_thread.h"
+#include "platform/base/device_wait.h"
 #include "platform/board/board.h"
 #include "platform/board/board_internal.h"
-#include "platform/base/clock.h"
 #include "platform/board/key_script.h"
 
 namespace platform {
@@ -28,7 +32,9 @@ using internal::KeyStep;
 
 struct KeySource {
     std::mutex mutex;
-    std::vector<KeyStep> steps;  // by time
+    std::condition_variable changed;  // new steps or a cleared script; waited on by waitForKeyDown
+    uint64_t changes = 0;             // counts them
+    std::vector<KeyStep> steps;       // by time
     std::size_t next = 0;
     bool started = false;
     double start = 0;  // device ms of the timeline's zero
@@ -54,6 +60,8 @@ constexpr double kSeenMs = 50;
 constexpr double kSampleGapMs = 20;
 // How much of a scripted hold a late reader may miss.
 constexpr double kHoldSlackMs = 5;
+// How often a waiter for a key looks again at a due step held back for the reader.
+constexpr double kHeldStepRetryMs = 5;
 
 // A key step that is due waits while an active reader has not yet seen the present keys for
 // long enough: a host that stalls the reader (a loaded machine, a high time scale) then
@@ -109,7 +117,10 @@ void apply(KeySource& s, const KeyStep& step) {
     sim::setKeysDown(s.dots, s.extras);
 }
 
+// Caller holds the mutex.
 void append(KeySource& s, std::vector<KeyStep>& steps) {
+    ++s.changes;
+    s.changed.notify_all();
     for (KeyStep& step : steps) {
         if (step.at < 0) {
             apply(s, step);
@@ -122,13 +133,12 @@ void append(KeySource& s, std::vector<KeyStep>& steps) {
     }
 }
 
-// Reads typed lines from a descriptor until its end; stops with the process.
+// Reads typed lines from a descriptor until its end; stops with the process. Idle, it sleeps in
+// poll() on the descriptor and its owner's stop.
 class TerminalReader {
 public:
-    explicit TerminalReader(int fd) : m_fd(fd), m_thread([this] { run(); }) {}
-    ~TerminalReader() {
-        m_stop = true;
-        m_thread.join();
+    explicit TerminalReader(int fd) : m_fd(fd) {
+        m_thread.start([this] { run(); });
     }
 
 private:
@@ -137,10 +147,14 @@ private:
         std::string pending;
         int lineNumber = 0;
         char buffer[256];
-        while (!m_stop) {
-            pollfd p{m_fd, POLLIN, 0};
-            int ready = ::poll(&p, 1, 50);
-            if (ready <= 0)
+        const int stopFd = m_thread.stopDescriptor();
+        while (!m_thread.stopRequested()) {
+            pollfd p[2] = {{m_fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+            // Without a stop descriptor the flag is looked at between short waits.
+            int ready = stopFd >= 0 ? ::poll(p, 2, -1) : ::poll(p, 1, 50);
+            if ((ready < 0 && errno != EINTR) || (ready > 0 && (p[0].revents & POLLNVAL)))
+                return;  // the descriptor is unusable: nothing more will be typed
+            if (ready <= 0 || !(p[0].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
             ssize_t got = ::read(m_fd, buffer, sizeof buffer);
             if (got <= 0)
@@ -167,12 +181,13 @@ private:
         }
     }
 
-    int m_fd;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    const int m_fd;
+    DeviceThread m_thread{"key reader"};  // last: stopped and joined before the rest goes
 };
 
 std::unique_ptr<TerminalReader>& terminal() {
+    // The reader's thread reads the clock: built first, it outlives the reader.
+    deviceElapsedMs();
     static std::unique_ptr<TerminalReader> reader;
     return reader;
 }
@@ -196,20 +211,25 @@ bool downNow(KeySource& s) {
 
 }  // namespace
 
+// Sleeps until the next scripted step is due, a typed line or a new script comes, or the time
+// is up: keys change only through the source's steps.
 bool waitForKeyDown(uint32_t ms) {
     const double deadline = deviceElapsedMs() + ms;
     for (;;) {
         internal::keySourcePoll();
         KeySource& s = source();
-        {
-            std::lock_guard<std::mutex> lock(s.mutex);
-            if (downNow(s))
-                return true;
-        }
-        double left = deadline - deviceElapsedMs();
-        if (left <= 0)
+        std::unique_lock<std::mutex> lock(s.mutex);
+        if (downNow(s))
+            return true;
+        const double now = deviceElapsedMs();
+        double wait = deadline - now;
+        if (wait <= 0)
             return false;
-        sleep(static_cast<uint32_t>(std::min(left, 5.0)) + 1);
+        if (s.next < s.steps.size())
+            wait = std::min(wait, std::max(s.start + s.steps[s.next].at - now, kHeldStepRetryMs));
+        const uint64_t seen = s.changes;
+        waitForDevice(s.changed, lock, static_cast<uint32_t>(std::ceil(wait)),
+                      [&] { return s.changes != seen; });
     }
 }
 
@@ -301,6 +321,8 @@ void clearKeyScript() {
     KeySource& s = source();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.steps.clear();
+    ++s.changes;
+    s.changed.notify_all();
     s.next = 0;
     s.started = false;
     s.dots = 0;

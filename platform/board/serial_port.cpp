@@ -7,17 +7,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <mutex>
-#include <thread>
 
 #include "platform/board/bluetooth_module_internal.h"
 #include "platform/board/board.h"
 #include "platform/board/board_internal.h"
 #include "platform/base/clock.h"
+#include "platform/base/device_thread.h"
 #include "platform/base/device_wait.h"
 #include "platform/base/last_error.h"
 #include "platform/logs/line_log_internal.h"
@@ -25,38 +25,59 @@
 namespace platform {
 namespace {
 
-// Copies what the far end of the pseudo-terminal writes into the port's input.
+// Copies what the far end of the pseudo-terminal writes into the port's input. The link keeps
+// the far end's side open itself, so the far end may come and go without the master side
+// hanging up: idle, the thread sleeps in poll() on the master and its owner's stop.
 class PtyLink {
 public:
-    explicit PtyLink(int fd) : m_fd(fd), m_thread([this] { run(); }) {}
-    ~PtyLink() {
-        m_stop = true;
-        m_thread.join();
-        ::close(m_fd);
+    PtyLink(int master, int slave) : m_master(master), m_slave(slave) {
+        m_thread.start([this] { run(); });
     }
-    int fd() const { return m_fd; }
+    ~PtyLink() {
+        m_thread.stop();
+        ::close(m_slave);
+        ::close(m_master);
+    }
+    int fd() const { return m_master; }
 
 private:
     void run();
-    int m_fd;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    const int m_master;
+    const int m_slave;
+    DeviceThread m_thread{"pty link"};
 };
 
 struct SerialState {
-    std::mutex mutex;
+    std::mutex mutex;  // guards everything below
     std::condition_variable arrived;
     std::deque<uint8_t> input;  // received, not yet read
     bool open = false;
     bool pty = false;
     bool refuse = false;
     internal::BluetoothModule module;
-    std::unique_ptr<PtyLink> link;
+    std::unique_ptr<PtyLink> link;  // made at the first open with --serial pty
+    bool ended = false;             // the link was stopped as the process ends
+};
+
+// Stops the pty link's thread as the process ends, before the statics it uses go.
+struct StopLinkAtExit {
+    ~StopLinkAtExit();
 };
 
 SerialState& state() {
-    static SerialState* s = new SerialState;  // the pty thread may run into static destruction
+    static SerialState* s = new SerialState;  // never destroyed: late closes still find it
+    static StopLinkAtExit stopLinkAtExit;
     return *s;
+}
+
+StopLinkAtExit::~StopLinkAtExit() {
+    std::unique_ptr<PtyLink> link;
+    {
+        SerialState& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        link = std::move(s.link);
+        s.ended = true;
+    }
 }
 
 internal::LineLog& serialLogLines() {
@@ -88,13 +109,24 @@ void logBytes(const char* direction, const uint8_t* bytes, std::size_t size) {
 
 void PtyLink::run() {
     uint8_t buffer[256];
-    while (!m_stop) {
-        pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
+    const int stopFd = m_thread.stopDescriptor();
+    bool masterUsable = true;
+    while (!m_thread.stopRequested()) {
+        pollfd p[2] = {{stopFd, POLLIN, 0}, {m_master, POLLIN, 0}};
+        // Without a stop descriptor the flag is looked at between short waits.
+        int ready = stopFd < 0 ? ::poll(p + 1, 1, 50) : ::poll(p, masterUsable ? 2 : 1, -1);
+        if (ready <= 0 || !(p[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)))
             continue;
-        ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+        ssize_t got = ::read(m_master, buffer, sizeof buffer);
         if (got <= 0) {
-            ::usleep(50000);  // no one at the far end yet
+            if (got < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            // With our own hold on the far side this does not happen: the link is broken, and
+            // only the stop is waited for now.
+            std::fprintf(stderr, "COM1: the pseudo-terminal failed; nothing more is received\n");
+            masterUsable = false;
+            if (stopFd < 0)
+                return;
             continue;
         }
         SerialState& s = state();
@@ -105,14 +137,18 @@ void PtyLink::run() {
 }
 
 std::unique_ptr<PtyLink> openPty() {
-    int fd = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (fd < 0 || ::grantpt(fd) != 0 || ::unlockpt(fd) != 0) {
-        if (fd >= 0)
-            ::close(fd);
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const char* name = master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0
+                           ? ::ptsname(master)
+                           : nullptr;
+    int slave = name ? ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    if (slave < 0) {
+        if (master >= 0)
+            ::close(master);
         return nullptr;
     }
-    std::fprintf(stderr, "COM1: is %s\n", ::ptsname(fd));
-    return std::make_unique<PtyLink>(fd);
+    std::fprintf(stderr, "COM1: is %s\n", name);
+    return std::make_unique<PtyLink>(master, slave);
 }
 
 }  // namespace
@@ -129,7 +165,7 @@ std::unique_ptr<SerialPort> SerialPort::open(const char16_t* name) {
         return nullptr;
     }
     if (s.pty && !s.link) {
-        s.link = openPty();
+        s.link = s.ended ? nullptr : openPty();
         if (!s.link) {
             setLastError(kErrorFileNotFound);
             return nullptr;
@@ -228,6 +264,11 @@ bool SerialPort::write(const void* data, uint32_t size, uint32_t* done) {
         if (done)
             *done = static_cast<uint32_t>(written);
         return written == size;
+    }
+    if (s.pty) {  // the link stopped as the process ends: nothing reaches the far end now
+        if (done)
+            *done = 0;
+        return false;
     }
     std::string reply = s.module.receive(std::string(bytes, bytes + size), powered);
     s.input.insert(s.input.end(), reply.begin(), reply.end());

@@ -1,11 +1,21 @@
 // fork-based child processes; the child leaves with _exit so no test state is torn down twice.
+// Whole programs are started with posix_spawn.
 
 #include "tests/support/child_process.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "tests/support/temp_device_root.h"
+
+extern char** environ;
 
 namespace test {
 namespace {
@@ -24,6 +34,26 @@ int waitForChild(pid_t pid) {
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+// Waits for `pid` up to `timeoutMs`, then kills it; its status as ProgramRun reports it.
+int awaitProgram(pid_t pid, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    pid_t done;
+    while ((done = ::waitpid(pid, &status, WNOHANG)) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            done = ::waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (done != pid)
+        return -1;
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
 }  // namespace
@@ -66,6 +96,39 @@ pid_t endedProcessId() {
         ::_exit(0);
     waitForChild(pid);
     return pid;
+}
+
+ProgramRun runProgram(const std::vector<std::string>& args, const std::string& folder,
+                      int timeoutMs) {
+    ProgramRun run;
+    if (args.empty())
+        return run;
+    const std::string outPath = folder + "/program.out", errPath = folder + "/program.err";
+    int input[2];
+    if (::pipe2(input, O_CLOEXEC) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<std::string> all = args;
+    std::vector<char*> argv;
+    for (std::string& arg : all)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const bool started = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    if (started)
+        run.status = awaitProgram(pid, timeoutMs);
+    ::close(input[1]);  // only now: the program's reader of stdin never saw an end
+    run.out = readHostFile(outPath);
+    run.err = readHostFile(errPath);
+    return run;
 }
 
 }  // namespace test

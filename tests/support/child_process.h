@@ -1,10 +1,11 @@
 // Runs a piece of a test in a separate process, for state that must survive into the next
-// run of the device (attributes, registry).
+// run of the device (attributes, registry), or a whole program to see how it ends.
 #pragma once
 
 #include <sys/types.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace test {
@@ -18,5 +19,18 @@ std::vector<int> runInChildProcesses(int count, const std::function<bool(int ind
 
 // The id of a process that has ended: what a killed writer leaves in a temporary's name.
 pid_t endedProcessId();
+
+struct ProgramRun {
+    int status = -1;  // the exit status; 128 + the signal for a program killed by one
+    std::string out;  // what it wrote to stdout and stderr
+    std::string err;
+};
+
+// Runs `args` (the program's path first) with stdout and stderr going to files in `folder`, so
+// they are buffered as in a pipeline, and stdin from a pipe held open until the program ends,
+// so a reader of it waits as on a quiet terminal. A program still running after `timeoutMs`
+// is killed (status 128 + 9).
+ProgramRun runProgram(const std::vector<std::string>& args, const std::string& folder,
+                      int timeoutMs = 60000);
 
 }  // namespace test

@@ -23,9 +23,25 @@ std::string libraryPath() {
            "libnscube_espeak.so";
 }
 
+// The caller's sink behind the engine's own check for the process end.
+struct SinkCall {
+    NseSink sink;
+    void* user;
+    const std::atomic<bool>& ending;
+};
+
+int throughEngine(const int16_t* samples, int32_t count, const NseMark* marks, int32_t markCount,
+                  void* user) {
+    auto* call = static_cast<SinkCall*>(user);
+    if (call->ending)
+        return 1;
+    return call->sink(samples, count, marks, markCount, call->user);
+}
+
 }  // namespace
 
 EspeakEngine::~EspeakEngine() {
+    m_ending = true;  // a text speaking now stops at its next block
     std::lock_guard<std::mutex> lock(m_mutex);
     unload();
     m_closed = true;  // a text still speaking at exit finds no engine rather than a stale one
@@ -105,9 +121,11 @@ int EspeakEngine::speak(const std::string& voice, const std::string& utf8Text,
         unload();
     if (!load())
         return -2;
-    int result = m_speak(voice.c_str(), utf8Text.c_str(), &settings, sink, user);
+    SinkCall call{sink, user, m_ending};
+    int result = m_speak(voice.c_str(), utf8Text.c_str(), &settings, &throughEngine, &call);
     unload();
-    load();  // ready for the next text
+    if (!m_ending)
+        load();  // ready for the next text
     return result;
 }
 

@@ -3,6 +3,7 @@
 // (the library is reloaded after each use, so the next text starts at once).
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,7 +20,8 @@ public:
     bool available(std::string& why);
     // Which of the names espeak-ng knows (all false when unavailable).
     std::vector<bool> knownVoices(const std::vector<std::string>& names);
-    // nse_speak on a fresh state; -2 when unavailable.
+    // nse_speak on a fresh state; -2 when unavailable. As the process ends the text is cut
+    // short (1, as a sink's cancel), so the engine's end need not wait for a long text.
     int speak(const std::string& voice, const std::string& utf8Text, const NseSettings& settings,
               NseSink sink, void* user);
 
@@ -29,7 +31,8 @@ private:
     bool load();      // m_mutex held
     void unload();    // m_mutex held
 
-    std::mutex m_mutex;  // serialises every use of espeak-ng; guards all below
+    std::atomic<bool> m_ending{false};  // set first by the destructor, read by every sink call
+    std::mutex m_mutex;                 // serialises every use of espeak-ng; guards all below
     void* m_library = nullptr;
     int32_t (*m_hasVoice)(const char*) = nullptr;
     void (*m_close)() = nullptr;

@@ -48,16 +48,11 @@ EspeakSynthesis::EspeakSynthesis(std::string engineVoice, const std::u16string& 
     started.isEvent = true;
     started.event = NscEvent{0, 0, 0};
     m_queue.push_back(std::move(started));
-    m_producer = std::thread([this] { produce(); });
-}
-
-EspeakSynthesis::~EspeakSynthesis() {
-    cancel();
-    m_producer.join();
+    m_producer.start([this] { produce(); });
 }
 
 void EspeakSynthesis::cancel() {
-    m_cancelled = true;
+    m_producer.requestStop();
 }
 
 int32_t EspeakSynthesis::unitPosition(int32_t codePoint) const {
@@ -80,7 +75,7 @@ void EspeakSynthesis::push(Item item) {
 int EspeakSynthesis::sink(const int16_t* samples, int32_t count, const NseMark* marks,
                           int32_t markCount, void* user) {
     auto* self = static_cast<EspeakSynthesis*>(user);
-    if (self->m_cancelled)
+    if (self->m_producer.stopRequested())
         return 1;
     int32_t from = 0;
     auto pushSamples = [&](int32_t to) {

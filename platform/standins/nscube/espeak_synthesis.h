@@ -3,16 +3,14 @@
 // they come, so the first block is out long before the text is done.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "nscube_espeak.h"
+#include "platform/base/device_thread.h"
 #include "platform/standins/nscube/synthesis.h"
 
 namespace nscube {
@@ -22,7 +20,7 @@ public:
     // `wake` is called (from the producer) whenever something new can be pulled.
     EspeakSynthesis(std::string engineVoice, const std::u16string& text,
                     const SpeechSettings& settings, std::function<void()> wake);
-    ~EspeakSynthesis() override;  // cancels and joins the producer
+    ~EspeakSynthesis() override = default;  // the producer's owner cancels and joins it
     EspeakSynthesis(const EspeakSynthesis&) = delete;
     EspeakSynthesis& operator=(const EspeakSynthesis&) = delete;
 
@@ -50,12 +48,13 @@ private:
         m_unitOfCodePoint;  // UTF-16 position of each code point, one past the end last
     const SpeechSettings m_settings;
     const std::function<void()> m_wake;
-    std::atomic<bool> m_cancelled{false};  // set by cancel(), read by the producer's sink
 
     std::mutex m_mutex;        // guards the queue and m_finished
     std::deque<Item> m_queue;  // written by the producer, read by next()
     bool m_finished = false;   // the producer queued its last item
-    std::thread m_producer;    // last: starts once the rest is built
+    // Last: starts once the rest is built. Its stop flag is the cancel the sink looks at (the
+    // producer waits on nothing of ours: espeak-ng calls the sink often).
+    platform::DeviceThread m_producer{"espeak producer"};
 };
 
 }  // namespace nscube

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
 #include "nscube.h"
 #include "tests/platform/standins/nscube/nscube_fixture.h"
+#include "tests/support/child_process.h"
 #include "tests/support/pcm_peak.h"
 
 namespace {
@@ -150,6 +152,20 @@ TEST(EspeakVoices, ExitWhileSynthesisingStopsAtOnce) {
     Heard after;
     engine.speak(channel, kPolish, after);  // the engine is free again
     EXPECT_GT(after.samples(), 22050u);
+}
+
+TEST(EspeakVoices, ProgramEndingMidTextEndsAtOnceWithItsOutput) {
+    test::TempDeviceRoot root;
+    root.makeFolder("FlashDisk/TTS-DATA/Voices");
+    root.writeFile("FlashDisk/TTS-DATA/Voices/Ania.voice", voiceFile("Ania", "espeak", 1045, "pl"));
+    const auto start = std::chrono::steady_clock::now();
+    test::ProgramRun r = test::runProgram({ESPEAK_AT_EXIT, "--root", root.path()}, root.path());
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "speaking\n");
+    // Making the whole text takes several times this: the producer is cut short, not waited for.
+    EXPECT_LT(seconds, 5.0);
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+// The real sink: the host's sound output through libout123 (PulseAudio or ALSA only), with the
+// device volume and the codec's master volume applied. Choosing it is the factory's.
+
+#include <fmt123.h>
+#include <out123.h>
+
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+#include "platform/audio/audio_sink_internal.h"
+#include "platform/audio/wave_out.h"
+
+namespace platform::internal {
+namespace {
+
+// Only the host's own sound servers and cards: never out123's file, raw, test or dummy
+// modules, nor back ends (OpenAL's) that may fall back to a silent output of their own.
+constexpr const char* kRealDrivers = "pulse,alsa";
+
+// The codec's headphone attenuation (register 4): bits 13-8 left, 5-0 right, 1.5 dB a step,
+// bit 15 mute; as a linear gain.
+double codecGain(uint16_t reg, bool right) {
+    if (reg & 0x8000)
+        return 0.0;
+    unsigned steps = right ? (reg & 0x3F) : ((reg >> 8) & 0x3F);
+    return std::pow(10.0, -1.5 * steps / 20.0);
+}
+
+class RealSink : public AudioSink {
+public:
+    explicit RealSink(const WaveFormat& format) : m_format(format) {
+        m_out = out123_new();
+        if (!m_out)
+            return;
+        out123_param2(m_out, OUT123_FLAGS, OUT123_QUIET, 0.0, nullptr);
+        int encoding = format.bitsPerSample == 16   ? MPG123_ENC_SIGNED_16
+                       : format.bitsPerSample == 8  ? MPG123_ENC_UNSIGNED_8
+                       : format.bitsPerSample == 24 ? MPG123_ENC_SIGNED_24
+                                                    : MPG123_ENC_SIGNED_32;
+        if (out123_open(m_out, kRealDrivers, nullptr) != OUT123_OK ||
+            out123_start(m_out, format.samplesPerSecond, format.channels, encoding) != OUT123_OK) {
+            out123_del(m_out);
+            m_out = nullptr;
+        }
+    }
+    ~RealSink() override { close(); }
+    bool opened() const { return m_out != nullptr; }
+    bool paced() const override { return true; }
+    bool writesAhead() const override { return true; }
+    // From the caller's thread while the device thread plays: the next buffer takes it.
+    void setVolume(uint32_t volume) override { m_volume.store(volume); }
+
+    void write(const char* data, std::size_t bytes) override {
+        if (!m_out)
+            return;
+        if (m_format.bitsPerSample == 16) {
+            // Volume is applied here only, so captures elsewhere stay pre-gain.
+            const uint32_t volume = m_volume.load();
+            const uint16_t reg = codecRegister(4);
+            double left = codecGain(reg, false) * (volume & 0xFFFF) / 65535.0;
+            double right = codecGain(reg, true) * (volume >> 16) / 65535.0;
+            m_scaled.resize(bytes / 2);
+            for (std::size_t i = 0; i < m_scaled.size(); ++i) {
+                int16_t sample = static_cast<int16_t>(static_cast<uint8_t>(data[2 * i]) |
+                                                      static_cast<uint8_t>(data[2 * i + 1]) << 8);
+                double gain = (m_format.channels == 2 && (i & 1)) ? right : left;
+                m_scaled[i] = static_cast<int16_t>(std::lround(sample * gain));
+            }
+            out123_play(m_out, m_scaled.data(), m_scaled.size() * 2);
+        } else {
+            out123_play(m_out, const_cast<char*>(data), bytes);
+        }
+    }
+
+    void close() override {
+        if (m_out) {
+            out123_drop(m_out);
+            out123_del(m_out);
+            m_out = nullptr;
+        }
+    }
+
+private:
+    const WaveFormat m_format;
+    out123_handle* m_out = nullptr;
+    std::atomic<uint32_t> m_volume{0xFFFFFFFF};  // set by callers, read by the device thread
+    std::vector<int16_t> m_scaled;               // reused: no allocation per buffer once grown
+};
+
+}  // namespace
+
+bool realOutputOpens() {
+    out123_handle* ao = out123_new();
+    if (!ao)
+        return false;
+    out123_param2(ao, OUT123_FLAGS, OUT123_QUIET, 0.0, nullptr);
+    bool ok = out123_open(ao, kRealDrivers, nullptr) == OUT123_OK;
+    out123_del(ao);
+    return ok;
+}
+
+std::unique_ptr<AudioSink> makeRealSink(const WaveFormat& format) {
+    auto real = std::make_unique<RealSink>(format);
+    if (!real->opened())
+        return nullptr;
+    return real;
+}
+
+}  // namespace platform::internal
