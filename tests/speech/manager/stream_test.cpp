@@ -390,6 +390,26 @@ TEST_F(SpeechStreamTest, TranscriptKeepsQueueOrderUnderRandomStops) {
     EXPECT_EQ(RH(rh_destroySpeechStream)(stream), 1);
 }
 
+// A stop right after queueing may find the text queued, taken but not yet begun by the
+// voice, or being spoken: in every case the stop returns and the stream falls silent within
+// moments.
+TEST_F(SpeechStreamTest, AStopRightAfterQueueingIsNeverLost) {
+    const std::u16string text(170, u'a');
+    for (int voice : {kNvl, 1}) {
+        SpeechStreamInfo* stream = RH(rh_createSpeechStream)(voice);
+        ASSERT_NE(stream, nullptr);
+        for (int i = 0; i < 30; ++i) {
+            ASSERT_EQ(RH(rh_speak)(stream, text.c_str()), 1);
+            std::this_thread::sleep_for(std::chrono::microseconds(i * 50));
+            const auto start = Clock::now();
+            ASSERT_EQ(RH(rh_stop)(stream), 1);
+            EXPECT_TRUE(quietWithin(stream, 1000)) << "voice " << voice << " round " << i;
+            EXPECT_LT(msSince(start), 1000) << "voice " << voice << " round " << i;
+        }
+        EXPECT_EQ(RH(rh_destroySpeechStream)(stream), 1);
+    }
+}
+
 TEST_F(SpeechStreamTest, BlankTextsAndBadArguments) {
     SpeechStreamInfo* stream = RH(rh_createSpeechStream)(1);
     ASSERT_NE(stream, nullptr);
