@@ -507,12 +507,14 @@ TEST_F(SpeechStreamTest, ARunsEndKeepsANewerTextSpeaking) {
     for (int i = 0; i < 20; ++i) {
         const int before = handled.load();
         ASSERT_EQ(RH(rh_speakWithHandler)(stream, u"Ala ma kota", count, &handled), 1);
+        const auto start = Clock::now();
         int gaps = 0;
-        while (handled.load() == before)
+        while (handled.load() == before && msSince(start) < 10000)
             gaps += RH(rh_isSpeaking)(stream) ? 0 : 1;
+        ASSERT_NE(handled.load(), before) << "text " << i;
         EXPECT_EQ(gaps, 0) << "text " << i;
         // The handler comes before the audio has played out: wait for the drain to begin.
-        while (RH(rh_isProcessing)(stream))
+        while (RH(rh_isProcessing)(stream) && msSince(start) < 10000)
             std::this_thread::yield();
         drained += RH(rh_isSpeaking)(stream);
     }
