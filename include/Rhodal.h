@@ -95,7 +95,11 @@ RHODAL_API int rh_speakSubTextWithFiltering(SpeechStreamInfo* stream, const char
 RHODAL_API int rh_speakTextWithFiltering(SpeechStreamInfo* stream, const char16_t* text, int level,
                                          unsigned char announceCapitals, SpeakHandler handler,
                                          void* user);
+// 1 from the moment a text is queued until the run that speaks it has ended (its audio played
+// out) or a stop drops it: a caller polling right after speaking never reads a queued text as
+// silence.
 RHODAL_API int rh_isSpeaking(SpeechStreamInfo* stream);
+// 1 from the moment a text is queued until the stream's thread has worked through the queue.
 RHODAL_API int rh_isProcessing(SpeechStreamInfo* stream);
 // Nonzero when stopped (also on the built-in voice, which has no audio output).
 RHODAL_API int rh_stop(SpeechStreamInfo* stream);

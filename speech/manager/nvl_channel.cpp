@@ -9,8 +9,10 @@
 
 namespace {
 
-int keepSpeaking(int, int, void*) {
-    return 1;
+// The synthesiser asks before it starts and after every word: a stop that came before its Speak
+// began (which a ShutUp cannot reach) still cancels it.
+int keepSpeaking(int, int, void* user) {
+    return static_cast<const SpeakingInfo*>(user)->maySpeak() ? 1 : 0;
 }
 
 }  // namespace
@@ -52,8 +54,7 @@ int CNvlChannel::startAndProcess(SpeakingInfo* request) {
         RH_STORE(status(), speech::kStatusInvalidServer, kMethod, "(m_pEngine == NULL)");
         return 0;
     }
-    const int spoken =
-        speech::synthesiser().speak(m_engine, request->text, &keepSpeaking, request->user);
+    const int spoken = speech::synthesiser().speak(m_engine, request->text, &keepSpeaking, request);
     m_owner->audioPlaying().store(0);
     if (!request->maySpeak())
         return 1;  // stopped: no handler, and no error for what the caller asked for

@@ -1,6 +1,7 @@
 #include "speech/manager/speech_stream.h"
 
 #include <VStrings>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -30,6 +31,17 @@ bool isDigitChar(char16_t c) {
 void traceLevel2(const char* format, int value) {
     if (const auto print = g_ulmet.ul_log2_println)
         print(format, value);
+}
+
+// Test hook only: RH_TEST_TAKE_DELAY_MS=N keeps a stream's thread N device milliseconds from a
+// run's first request, as a loaded machine may; anything but digits (or nothing) means none.
+uint32_t takeDelayFromEnvironment() {
+    const char* value = std::getenv("RH_TEST_TAKE_DELAY_MS");
+    if (!value || !*value)
+        return 0;
+    char* end = nullptr;
+    const unsigned long ms = std::strtoul(value, &end, 10);
+    return *end == 0 && ms <= 60000 ? static_cast<uint32_t>(ms) : 0;
 }
 
 }  // namespace
@@ -62,6 +74,7 @@ int CSpeechStream::initialize() {
     if (RH_STORE(status(), nscCreateDispatcher(&m_dispatcher), "CSpeechStream::initialize",
                  "nscCreateDispatcher") < 0)
         return 0;
+    m_takeDelayMs = takeDelayFromEnvironment();
     m_bInitialized = true;
     return 1;
 }
@@ -111,7 +124,9 @@ void CSpeechStream::freeRequests() {
     m_head = m_tail = &m_sentinel;
     m_pSpeakingInfo.store(nullptr);
     m_inChannel.store(nullptr);
-    m_processing.store(0);
+    m_queuedLive = false;
+    m_threadProcessing = false;
+    publishFlags();
     while (m_freeHead) {
         SpeakingInfo* next = m_freeHead->next;
         delete m_freeHead;
@@ -345,8 +360,11 @@ int CSpeechStream::queueText(CSpeechChannel* channel, const char16_t* text, Spea
         request->textLength = length;
         std::lock_guard<std::mutex> lock(m_mutex);
         if (length > 0) {
+            // Speaking from this moment, under the lock a stop or the run's end takes too.
             m_tail->next = request;
             m_tail = request;
+            m_queuedLive = true;
+            publishFlags();
             added = true;
         } else {
             request->next = m_freeHead;
@@ -365,6 +383,9 @@ bool CSpeechStream::wakeThread() {
         m_worker.reset(new (std::nothrow) platform::Worker("CSpeechStream"));
         if (!m_worker || !m_worker->post([this] { processingLoop(); })) {
             m_worker.reset();
+            // Nothing would ever speak what is queued: a caller waiting for silence must not
+            // wait for it.
+            dropRequests(nullptr);
             RH_STORE(status(), speech::kStatusChannelNotReady, "CSpeechStream::speak",
                      "(m_hProcessingThread == NULL)");
             return false;
@@ -380,6 +401,11 @@ void CSpeechStream::processingLoop() {
         m_wake.wait(lock, [&] { return m_quit || m_head->next != nullptr; });
         if (m_quit)
             return;
+        if (m_takeDelayMs) {
+            m_wake.wait_for(lock, platform::hostDuration(m_takeDelayMs), [&] { return m_quit; });
+            if (m_quit)
+                return;
+        }
         m_audioPlaying.store(0);
         while (m_head->next && !m_quit) {
             // Move on, returning what was passed to the free list (never the sentinel).
@@ -396,7 +422,8 @@ void CSpeechStream::processingLoop() {
                 break;
             m_pSpeakingInfo.store(request);
             m_inChannel.store(request);
-            m_processing.store(1);
+            m_threadProcessing = true;
+            publishFlags();
             m_sayVoice.assign(m_voiceName);
             lock.unlock();
             if (!m_audioPlaying.load() && m_pAudioManager)
@@ -409,23 +436,47 @@ void CSpeechStream::processingLoop() {
             m_inChannel.store(nullptr);
             m_left.notify_all();
         }
-        m_processing.store(0);
+        m_threadProcessing = false;
+        m_queuedLive = liveRequestQueued();
+        publishFlags();
         lock.unlock();
         if (m_audioPlaying.load() && m_pAudioManager) {
             m_pAudioManager->drainAudio();
             m_audioPlaying.store(0);
         }
         lock.lock();
+        // A text queued while the audio drained keeps the stream speaking into its own run.
         m_pSpeakingInfo.store(nullptr);
+        m_queuedLive = liveRequestQueued();
+        publishFlags();
         m_left.notify_all();
     }
 }
 
+bool CSpeechStream::liveRequestQueued() const {
+    for (const SpeakingInfo* r = m_head->next; r; r = r->next)
+        if (r->bCanSpeaking.load() != 0)
+            return true;
+    return false;
+}
+
+void CSpeechStream::publishFlags() {
+    m_speaking.store(m_pSpeakingInfo.load() != nullptr || m_queuedLive ? 1 : 0);
+    m_processing.store(m_threadProcessing || m_queuedLive ? 1 : 0);
+}
+
 SpeakingInfo* CSpeechStream::dropRequests(CSpeechChannel* channel) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (SpeakingInfo* r = m_head->next; r; r = r->next)
+    bool live = false;  // another channel's request still queued
+    for (SpeakingInfo* r = m_head->next; r; r = r->next) {
         if (!channel || r->pSpeechChannel == channel)
             r->bCanSpeaking.store(0);
+        else
+            live = live || r->bCanSpeaking.load() != 0;
+    }
+    // Silent at once when the thread had taken none of them; a run under way ends as it does.
+    m_queuedLive = live;
+    publishFlags();
     SpeakingInfo* spoken = m_inChannel.load();
     if (spoken && (!channel || spoken->pSpeechChannel == channel)) {
         spoken->bStoppingTheProcessing.store(1);

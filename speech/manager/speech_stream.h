@@ -44,7 +44,11 @@ public:
     int speakSubTextWithFiltering(const char16_t* text, int first, int last, int level,
                                   bool announceCapitals, SpeakHandler handler, void* user);
     int stop();
-    int isSpeaking() const { return m_pSpeakingInfo.load() != nullptr; }
+    // A request counts as speaking from its queueing until the run that speaks it has ended (its
+    // audio drained), or until a stop drops it; as processing until the thread has worked through
+    // the queue. So a caller that polls right after speaking never reads silence for a text the
+    // thread has not yet taken.
+    int isSpeaking() const { return m_speaking.load(); }
     int isProcessing() const { return m_processing.load(); }
     int reinitializeAudioManager();
 
@@ -79,6 +83,8 @@ private:
     // spoken when it matches; returns what was being spoken.
     SpeakingInfo* dropRequests(CSpeechChannel* channel);
     int stopSpeaking(SpeakingInfo* spoken, bool log);
+    bool liveRequestQueued() const;  // with m_mutex
+    void publishFlags();             // with m_mutex, after every change of the state below
 
     CRhodal* const m_manager;
     const int m_deviceNumber;
@@ -105,7 +111,13 @@ private:
     SpeakingInfo* m_tail = &m_sentinel;
     std::atomic<SpeakingInfo*> m_pSpeakingInfo{nullptr};
     std::atomic<SpeakingInfo*> m_inChannel{nullptr};  // the request inside startAndProcess
-    std::atomic<int> m_processing{0};
+    bool m_queuedLive = false;         // a request queued, not yet taken nor dropped; with m_mutex
+    bool m_threadProcessing = false;   // the thread is taking a run's requests; with m_mutex
+    std::atomic<int> m_speaking{0};    // what isSpeaking reads, published with m_mutex
+    std::atomic<int> m_processing{0};  // what isProcessing reads, published with m_mutex
+    // Test hook: device milliseconds the thread waits before it takes a run's first request, as
+    // a loaded machine may make it; from RH_TEST_TAKE_DELAY_MS when the stream is initialised.
+    uint32_t m_takeDelayMs = 0;
     SpeakingInfo* m_freeHead = nullptr;
     std::u16string m_textBuffer;  // speakChar and filtered pieces; with m_callMutex
     char m_engineBuffer[kEngineBufferBytes] = {};

@@ -141,9 +141,8 @@ void stopAndSpeakDuringSpeech(int voice, const char* name, bool firstBuffer) {
 
 void allocationsWhileSpeaking() {
     SpeechStreamInfo* stream = RH(rh_createSpeechStream)(3);  // the test voice
-    // Each batch waits for its last text's handler: rh_isSpeaking reads 0 until the thread has
-    // taken the first text, and a batch queued on top of another deepens the queue (its
-    // requests are allocated once, then reused).
+    // Each batch waits for its last text's handler: a batch queued on top of another deepens
+    // the queue (its requests are allocated once, then reused).
     std::atomic<bool> spoken{false};
     auto speakBatch = [&](int count, const char16_t* text) {
         spoken = false;

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/wav_file.h"
@@ -33,15 +35,17 @@ protected:
         RhodalRoot::SetUp();
         writeVoice("Tia.voice", testVoiceFile("Tia", 1045, "Polish"));
     }
-    SayRun say(const std::string& arguments) {
+    // Runs rh-say with `arguments` (already quoted); `environment` goes first. Safe to call from
+    // several threads at once: each run has a capture folder of its own.
+    SayRun say(const std::string& arguments, const std::string& environment = "") {
         const std::string capture = m_root.host("capture" + std::to_string(++m_runs));
         std::filesystem::create_directories(capture);
         const std::string transcript = capture + "/transcript.txt";
         const std::string command = std::string("LSAN_OPTIONS=suppressions=") + ESPEAK_LEAKS +
-                                    " ASAN_OPTIONS=fast_unwind_on_malloc=0 " + RH_SAY + " --root " +
-                                    m_root.path() + " --audio wav:" + capture +
-                                    ",instant --transcript " + transcript + " " + arguments +
-                                    " 2>/dev/null";
+                                    " ASAN_OPTIONS=fast_unwind_on_malloc=0 " + environment + " " +
+                                    RH_SAY + " --root " + m_root.path() +
+                                    " --audio wav:" + capture + ",instant --transcript " +
+                                    transcript + " " + arguments + " 2>/dev/null";
         SayRun run;
         if (FILE* pipe = popen(command.c_str(), "r")) {
             char buffer[512];
@@ -72,7 +76,7 @@ protected:
         }
         return run;
     }
-    int m_runs = 0;
+    std::atomic<int> m_runs{0};
 };
 
 TEST_F(RhSay, TextsAreCutIntoRequests) {
@@ -140,6 +144,32 @@ TEST_F(RhSay, TheBuiltInVoiceSpeaksAt14000Hz) {
     EXPECT_EQ(run.rate, 14000u);
     EXPECT_GT(run.samples, 7000u);
     EXPECT_EQ(run.out, "result 1\n");
+}
+
+// A loaded machine's late thread: each stream takes its text 300 ms (device time) after it was
+// queued, long after rh-say's first 100 ms pause. Every run still speaks its whole text before
+// it destroys the stream; run four at a time, at four times the device's speed.
+TEST_F(RhSay, ALateThreadStillSpeaksEveryText) {
+    constexpr int kRuns = 50, kParallel = 4;
+    const std::string arguments = "--time-scale 4 --voice-name Tia 'Dzień dobry, jak się masz?'";
+    const SayRun reference = say(arguments);
+    ASSERT_EQ(reference.says, std::vector<std::string>{"Dzień dobry, jak się masz?"});
+    ASSERT_GT(reference.samples, 0u);
+    std::vector<SayRun> runs(kRuns);
+    std::atomic<int> next{0};
+    std::vector<std::thread> workers;
+    for (int k = 0; k < kParallel; ++k)
+        workers.emplace_back([&] {
+            for (int i; (i = next++) < kRuns;)
+                runs[i] = say(arguments, "RH_TEST_TAKE_DELAY_MS=300");
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+    for (int i = 0; i < kRuns; ++i) {
+        EXPECT_EQ(runs[i].out, "result 1\n") << "run " << i;
+        EXPECT_EQ(runs[i].says, reference.says) << "run " << i;
+        EXPECT_EQ(runs[i].samples, reference.samples) << "run " << i;
+    }
 }
 
 // A number past int is a usage error, not an exception out of main.

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -387,6 +388,139 @@ TEST_F(SpeechStreamTest, TranscriptKeepsQueueOrderUnderRandomStops) {
     for (int i = kRaced; i < kRaced + kAfter; ++i)
         EXPECT_TRUE(present[i]) << "text " << i << " queued after the last stop";
     std::printf("%d of %zu texts dropped by %zu stops\n", lost, texts.size(), stops.size());
+    EXPECT_EQ(RH(rh_destroySpeechStream)(stream), 1);
+}
+
+// The stream's thread held back from a run's first request, as a loaded machine may hold it;
+// streams created while the guard lives take the delay.
+class LateThread {
+public:
+    explicit LateThread(const char* ms) { setenv("RH_TEST_TAKE_DELAY_MS", ms, 1); }
+    ~LateThread() { unsetenv("RH_TEST_TAKE_DELAY_MS"); }
+};
+
+// Every call that queues text reads as speaking and processing in the very instant it returns,
+// on the built-in voice and the test voice, and each text is then spoken.
+TEST_F(SpeechStreamTest, SpeakingFromTheMomentATextIsQueued) {
+    platform::sim::setAudioSink("null");
+    const struct {
+        const char* call;
+        std::function<int(SpeechStreamInfo*)> speak;
+        const char* said;
+    } calls[] = {
+        {"rh_speak", [&](SpeechStreamInfo* s) { return RH(rh_speak)(s, u"Ala"); }, "Ala"},
+        {"rh_stopAndSpeak", [&](SpeechStreamInfo* s) { return RH(rh_stopAndSpeak)(s, u"ma"); },
+         "ma"},
+        {"rh_speakWithHandler",
+         [&](SpeechStreamInfo* s) {
+             return RH(rh_speakWithHandler)(s, u"kota", &countHandler, nullptr);
+         },
+         "kota"},
+        {"rh_speakChar", [&](SpeechStreamInfo* s) { return RH(rh_speakChar)(s, u'%', 0); },
+         "procent"},
+        {"rh_speakTextWithFiltering",
+         [&](SpeechStreamInfo* s) {
+             return RH(rh_speakTextWithFiltering)(s, u"Tak", 0, 0, nullptr, nullptr);
+         },
+         "Tak"},
+    };
+    for (int voice : {kNvl, 1}) {
+        SpeechStreamInfo* stream = RH(rh_createSpeechStream)(voice);
+        ASSERT_NE(stream, nullptr);
+        for (const auto& row : calls) {
+            platform::sim::clearTranscript();
+            ASSERT_EQ(row.speak(stream), 1) << row.call << " voice " << voice;
+            EXPECT_EQ(RH(rh_isSpeaking)(stream), 1) << row.call << " voice " << voice;
+            EXPECT_EQ(RH(rh_isProcessing)(stream), 1) << row.call << " voice " << voice;
+            EXPECT_TRUE(quietWithin(stream, 10000)) << row.call << " voice " << voice;
+            EXPECT_EQ(RH(rh_isProcessing)(stream), 0) << row.call << " voice " << voice;
+            EXPECT_EQ(sayTexts(), std::vector<std::string>{row.said})
+                << row.call << " voice " << voice;
+        }
+        EXPECT_EQ(RH(rh_destroySpeechStream)(stream), 1);
+    }
+    EXPECT_EQ(handlerCalls(), 2);
+}
+
+// A stop that comes before the thread has taken a text drops it: silent at once and nothing
+// spoken. A text queued after that speaks on a poll as the shell's (100 ms, then every 100 ms)
+// until the run that spoke it has ended.
+TEST_F(SpeechStreamTest, AStopBeforeTheThreadTookATextLeavesSilence) {
+    LateThread late("300");
+    for (int voice : {kNvl, 1}) {
+        platform::sim::clearTranscript();
+        SpeechStreamInfo* stream = RH(rh_createSpeechStream)(voice);
+        ASSERT_NE(stream, nullptr);
+        ASSERT_EQ(RH(rh_speakWithHandler)(stream, u"Nie", &countHandler, nullptr), 1);
+        EXPECT_EQ(RH(rh_isSpeaking)(stream), 1) << voice;
+        EXPECT_EQ(RH(rh_stop)(stream), 1) << voice;
+        EXPECT_EQ(RH(rh_isSpeaking)(stream), 0) << voice;
+        EXPECT_EQ(RH(rh_isProcessing)(stream), 0) << voice;
+        platform::sleep(500);  // past the thread's delay
+        EXPECT_EQ(RH(rh_isSpeaking)(stream), 0) << voice;
+        EXPECT_TRUE(sayTexts().empty()) << voice;
+        EXPECT_EQ(handlerCalls(), 0) << voice;
+
+        ASSERT_EQ(RH(rh_stopAndSpeak)(stream, u"Tak"), 1);
+        int polls = 0;
+        platform::sleep(100);
+        while (RH(rh_isSpeaking)(stream) && polls++ < 100)
+            platform::sleep(100);
+        EXPECT_GE(polls, 2) << voice;  // the delay alone outlasts the first pause
+        EXPECT_EQ(sayTexts(), std::vector<std::string>{"Tak"}) << voice;
+        EXPECT_EQ(RH(rh_destroySpeechStream)(stream), 1);
+    }
+}
+
+// A stop right after queueing may find the text queued, taken but not yet begun by the
+// voice, or being spoken: in every case the stop returns and the stream falls silent within
+// moments.
+TEST_F(SpeechStreamTest, AStopRightAfterQueueingIsNeverLost) {
+    const std::u16string text(170, u'a');
+    for (int voice : {kNvl, 1}) {
+        SpeechStreamInfo* stream = RH(rh_createSpeechStream)(voice);
+        ASSERT_NE(stream, nullptr);
+        for (int i = 0; i < 30; ++i) {
+            ASSERT_EQ(RH(rh_speak)(stream, text.c_str()), 1);
+            std::this_thread::sleep_for(std::chrono::microseconds(i * 50));
+            const auto start = Clock::now();
+            ASSERT_EQ(RH(rh_stop)(stream), 1);
+            EXPECT_TRUE(quietWithin(stream, 1000)) << "voice " << voice << " round " << i;
+            EXPECT_LT(msSince(start), 1000) << "voice " << voice << " round " << i;
+        }
+        EXPECT_EQ(RH(rh_destroySpeechStream)(stream), 1);
+    }
+}
+
+// Each text is queued while the run before it drains its audio (the thread has worked through
+// the queue, its run not ended): the stream reads as speaking without a gap until the new
+// text's handler, so the old run's end never clears the newer text's flag.
+TEST_F(SpeechStreamTest, ARunsEndKeepsANewerTextSpeaking) {
+    SpeechStreamInfo* stream = RH(rh_createSpeechStream)(1);
+    ASSERT_NE(stream, nullptr);
+    std::atomic<int> handled{0};
+    const SpeakHandler count = [](int, int, void* user) {
+        ++*static_cast<std::atomic<int>*>(user);
+        return 1;
+    };
+    int drained = 0;
+    for (int i = 0; i < 20; ++i) {
+        const int before = handled.load();
+        ASSERT_EQ(RH(rh_speakWithHandler)(stream, u"Ala ma kota", count, &handled), 1);
+        const auto start = Clock::now();
+        int gaps = 0;
+        while (handled.load() == before && msSince(start) < 10000)
+            gaps += RH(rh_isSpeaking)(stream) ? 0 : 1;
+        ASSERT_NE(handled.load(), before) << "text " << i;
+        EXPECT_EQ(gaps, 0) << "text " << i;
+        // The handler comes before the audio has played out: wait for the drain to begin.
+        while (RH(rh_isProcessing)(stream) && msSince(start) < 10000)
+            std::this_thread::yield();
+        drained += RH(rh_isSpeaking)(stream);
+    }
+    EXPECT_GT(drained, 10);  // most texts were indeed queued into a draining run
+    EXPECT_TRUE(quietWithin(stream, 10000));
+    EXPECT_EQ(sayTexts().size(), 20u);
     EXPECT_EQ(RH(rh_destroySpeechStream)(stream), 1);
 }
 
