@@ -8,7 +8,7 @@
 namespace speech {
 
 void reportAudioError(int line, const char* operation, const char* text) {
-    const auto report = g_ulmet.ul_reportError;
+    const decltype(g_ulmet.ul_reportError) report = g_ulmet.ul_reportError;
     if (report)
         report(nullptr, "Rhodal", line, "%s: %s", operation, text ? text : "");
 }

@@ -41,7 +41,7 @@ __attribute__((format(printf, 1, 0))) void withFormatted(const char* format, va_
 }  // namespace
 
 void traceLine(const char* format, ...) {
-    const auto println = g_ulmet.ul_log1_println;
+    const decltype(g_ulmet.ul_log1_println) println = g_ulmet.ul_log1_println;
     if (!println)
         return;
     va_list args;
@@ -51,7 +51,7 @@ void traceLine(const char* format, ...) {
 }
 
 void reportError(const char* sourceFile, int line, const char* format, ...) {
-    const auto report = g_ulmet.ul_reportError;
+    const decltype(g_ulmet.ul_reportError) report = g_ulmet.ul_reportError;
     if (!report)
         return;
     va_list args;

@@ -26,7 +26,7 @@ std::u16string textOf(const char16_t* text) {
 
 // A failed manager call, with the code it stored: one report-log line at trace level 1.
 void logManagerFailure(const char* step, const speech::CallStatus& status) {
-    const auto print = g_ulmet.ul_log1_println;
+    const decltype(g_ulmet.ul_log1_println) print = g_ulmet.ul_log1_println;
     if (!print)
         return;
     print("%s - %s: %d", step, status.isError() ? "Error" : "Warning", status.get());

@@ -20,7 +20,7 @@ constexpr std::size_t kMaxVoicesFolder = 259;  // what the engine's 260-byte pat
 
 // The voice block of the report log, whole, at trace level 1.
 void traceVoice(int index, const VoiceInfo& v) {
-    const auto print = g_ulmet.ul_log1_printf;
+    const decltype(g_ulmet.ul_log1_printf) print = g_ulmet.ul_log1_printf;
     if (!print)
         return;
     char text[2048];

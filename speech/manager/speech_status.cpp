@@ -90,7 +90,7 @@ void CallStatus::record(int32_t code) {
 void logStatus(int32_t code, const char* method, int line, const char* what) {
     if (code == 0)
         return;
-    const auto report = g_ulmet.ul_reportError;
+    const decltype(g_ulmet.ul_reportError) report = g_ulmet.ul_reportError;
     if (!report)
         return;
     if (code > 0) {

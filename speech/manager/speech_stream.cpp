@@ -29,7 +29,7 @@ bool isDigitChar(char16_t c) {
 }
 
 void traceLevel2(const char* format, int value) {
-    if (const auto print = g_ulmet.ul_log2_println)
+    if (const decltype(g_ulmet.ul_log2_println) print = g_ulmet.ul_log2_println)
         print(format, value);
 }
 

@@ -37,7 +37,7 @@ CSpeechStream* streamOf(SpeechStreamInfo* handle) {
 
 // A failed step, with the code its own call stored, at trace level 1.
 void logStreamFailure(const char* step, const speech::CallStatus& status) {
-    const auto print = g_ulmet.ul_log1_printf;
+    const decltype(g_ulmet.ul_log1_printf) print = g_ulmet.ul_log1_printf;
     if (!print)
         return;
     print("SpeechStream::%s - %s: %s\r\n", step, status.isError() ? "Error" : "Warning",
