@@ -1,0 +1,13 @@
+// The one ShellState of the process.
+// Its parts are initialised and released by their own facilities, never here.
+
+#include "shell/core/ShellState.h"
+
+namespace shell {
+
+ShellState& shellState() {
+    static ShellState state;
+    return state;
+}
+
+}  // namespace shell
