@@ -181,8 +181,14 @@ bool speak(Calls& calls, const Request& request, NscServerContext* context,
         NscExecRecord record{onData,   onEvent, 160, 1, kEngineBufferBytes, engineBuffer.data(),
                              &speaking};
         ok = calls.ok("nscExitChannel", nscExitChannel(channel)) &&
-             calls.ok("nscAddTextW", nscAddTextW(channel, text.c_str(), text.c_str())) &&
-             calls.ok("nscStartChannel", nscStartChannel(channel, &record));
+             calls.ok("nscAddTextW", nscAddTextW(channel, text.c_str(), text.c_str()));
+        const int32_t started = ok ? nscStartChannel(channel, &record) : NSC_OK;
+        ok = ok && calls.ok("nscStartChannel", started);
+        if (ok && started == NSC_W_NO_TEXT) {
+            // Nothing was started, so no end of text will ever come to wait for.
+            std::fprintf(stderr, "nsc-say: no text to speak\n");
+            ok = false;
+        }
         while (ok && !speaking.done && !speaking.audioFailed)
             ok = calls.ok("nscGetandProcess", nscGetandProcess(dispatcher, kPumpTimeoutMs));
         if (speaking.audioFailed) {

@@ -55,7 +55,8 @@ protected:
         // espeak-ng's own losses are named in the suppressions (full stacks to see our frames).
         std::string sanitizers = std::string("LSAN_OPTIONS=suppressions=") + ESPEAK_LEAKS +
                                  " ASAN_OPTIONS=fast_unwind_on_malloc=0 ";
-        std::string command = sanitizers + environment + " " + NSC_SAY + " --root " +
+        // A run that hangs fails its row (status 124) and lets the others run.
+        std::string command = sanitizers + environment + " timeout 120 " + NSC_SAY + " --root " +
                               quoted(m_root.path()) + " " + arguments + " >" + out + " 2>" + err;
         Outcome result;
         int status = std::system(command.c_str());
@@ -147,6 +148,7 @@ TEST_F(NscSay, ExitCodesAndDiagnostics) {
         {"start error", "--voice Test x", "NSC_INJECT=nscStartChannel=-8", 1,
          "nscStartChannel: -8"},
         {"warning goes on", "--voice Test x", "NSC_INJECT=nscExitChannel=9", 0, ""},
+        {"empty text", "--voice Test ''", "", 1, "no text to speak"},
         {"no voices folder", "--voices '\\FlashDisk\\Nowhere' --list", "", 0, ""},
         {"no espeak library", "--list", "NSC_ESPEAK_LIBRARY=/nonexistent.so", 0,
          "nscube: espeak voices skipped: cannot load /nonexistent.so"},
