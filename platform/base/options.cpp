@@ -57,6 +57,8 @@ Options::Handler refusable(bool (*set)(const std::string&), std::string before, 
 }  // namespace
 
 Options::Options() {
+    // Whatever configures the platform first, the environment's errors are now this parser's.
+    internal::reportEnvironmentErrorsAsUsage();
     add("--root", "DIR", "folder that stands for the device's file system (default ./device)",
         [](const std::string& value, std::string& error) {
             if (value.empty()) {
@@ -150,7 +152,6 @@ void Options::addFlag(const std::string& name, const std::string& help,
 }
 
 bool Options::parse(int argc, char** argv, std::vector<std::string>& rest, std::string& error) {
-    internal::reportEnvironmentErrorsAsUsage();
     ensureConfigured();  // the environment first, so options override it
     std::set<std::string> given;
     for (int i = 1; i < argc; ++i) {
