@@ -212,6 +212,12 @@ TEST_F(Tools, BadInputStopsBeforeAnythingRuns) {
         EXPECT_EQ(r.err, c.error);
         EXPECT_EQ(r.out, "");
     }
+    // The environment's bad value, said once although the board is set up before the parse.
+    ::setenv("VONDREL_TIME_SCALE", "fast", 1);
+    r = run("keyreader", {"--library", "Gorsen"});
+    ::unsetenv("VONDREL_TIME_SCALE");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "VONDREL_TIME_SCALE needs a positive number, not 'fast'\n");
 }
 
 // Writes to the gauge in the order each library gives them.
