@@ -115,6 +115,11 @@ std::string utf16ToUtf8(const std::u16string& text) {
     return result;
 }
 
+bool isUtf8(const std::string& text) {
+    // Decoding replaces each bad part with U+FFFD, so only well-formed text comes back the same.
+    return utf16ToUtf8(utf8ToUtf16(text)) == text;
+}
+
 void appendUtf16AsUtf8(std::string& result, const std::u16string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];

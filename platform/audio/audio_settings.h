@@ -12,8 +12,10 @@
 namespace platform {
 
 namespace sim {
-// False for a malformed value (the setting is then unchanged).
+// False for a malformed value or a capture folder that cannot be made or written (the setting
+// is then unchanged); `reason` says what the folder's trouble was.
 PLATFORM_API bool setAudioSink(const std::string& value);
+PLATFORM_API bool setAudioSink(const std::string& value, std::string& reason);
 PLATFORM_API std::string audioSink();
 // The recording source of wave-in device 0 ("" removes the device).
 PLATFORM_API bool setAudioInput(const std::string& hostPath);

@@ -3,9 +3,11 @@
 // audio_event_log.cpp.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "platform/audio/audio_settings.h"
@@ -48,6 +50,18 @@ bool makeFolders(const std::string& folder) {
     return true;
 }
 
+// The capture folder made and writable; false with errno set.
+bool captureFolderReady(const std::string& folder) {
+    struct stat made;
+    if (!makeFolders(folder) || ::stat(folder.c_str(), &made) != 0)
+        return false;
+    if (!S_ISDIR(made.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return ::access(folder.c_str(), W_OK) == 0;
+}
+
 // Mutex held. Applies a parsed setting; the event file follows the capture folder.
 void apply(AudioState& s, SinkKind kind, const std::string& setting, const std::string& folder,
            bool instant) {
@@ -63,7 +77,9 @@ void apply(AudioState& s, SinkKind kind, const std::string& setting, const std::
                      folder.c_str());
 }
 
-bool configure(const std::string& value) {
+// A capture folder that cannot be made or written is refused up front: a run would otherwise
+// go on with its captures silently off. `reason` says why.
+bool configure(const std::string& value, std::string& reason) {
     SinkKind kind;
     std::string folder;
     bool instant = false;
@@ -89,6 +105,10 @@ bool configure(const std::string& value) {
         }
         if (folder.empty() || folder.find(',') != std::string::npos)
             return false;
+        if (!captureFolderReady(folder)) {
+            reason = "cannot write the audio folder " + folder + ": " + std::strerror(errno);
+            return false;
+        }
     } else {
         return false;
     }
@@ -102,8 +122,8 @@ bool configure(const std::string& value) {
 
 namespace internal {
 
-bool audioConfigure(const std::string& sink) {
-    return configure(sink);
+bool audioConfigure(const std::string& sink, std::string& reason) {
+    return configure(sink, reason);
 }
 
 void prepareAudioState() {
@@ -155,8 +175,13 @@ std::unique_ptr<AudioSink> openAudioSink(const WaveFormat& format, int openNumbe
 namespace sim {
 
 bool setAudioSink(const std::string& value) {
+    std::string reason;
+    return setAudioSink(value, reason);
+}
+
+bool setAudioSink(const std::string& value, std::string& reason) {
     ensureConfigured();
-    return configure(value);
+    return configure(value, reason);
 }
 
 std::string audioSink() {

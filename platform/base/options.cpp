@@ -3,6 +3,9 @@
 #include "platform/base/options.h"
 
 #include <VStrings>
+#include <cerrno>
+#include <cstring>
+#include <set>
 
 #include "platform/audio/audio_settings.h"
 #include "platform/board/board.h"
@@ -31,6 +34,17 @@ Options::Handler passedOn(Set set) {
     };
 }
 
+// An option naming a file the program writes: one that cannot be opened is refused at start,
+// not found missing once the run is over.
+Options::Handler writtenFile(bool (*open)(const std::string&), std::string name) {
+    return [open, name](const std::string& value, std::string& error) {
+        if (open(value))
+            return true;
+        error = name + ": cannot write " + value + ": " + std::strerror(errno);
+        return false;
+    };
+}
+
 // An option whose setter refuses values it does not know; the error quotes the value.
 Options::Handler refusable(bool (*set)(const std::string&), std::string before, std::string after) {
     return [set, before, after](const std::string& value, std::string& error) {
@@ -43,6 +57,8 @@ Options::Handler refusable(bool (*set)(const std::string&), std::string before, 
 }  // namespace
 
 Options::Options() {
+    // Whatever configures the platform first, the environment's errors are now this parser's.
+    internal::reportEnvironmentErrorsAsUsage();
     add("--root", "DIR", "folder that stands for the device's file system (default ./device)",
         [](const std::string& value, std::string& error) {
             if (value.empty()) {
@@ -99,7 +115,13 @@ Options::Options() {
             return true;
         });
     add("--audio", "SINK", "null, null:paced, wav:DIR, wav:DIR,instant, real or auto",
-        refusable(sim::setAudioSink, "bad --audio value: ", ""));
+        [](const std::string& value, std::string& error) {
+            std::string reason;
+            if (sim::setAudioSink(value, reason))
+                return true;
+            error = reason.empty() ? "bad --audio value: " + value : "--audio: " + reason;
+            return false;
+        });
     add("--audio-in", "FILE", "16-bit mono PCM WAV that wave-in device 0 records from",
         passedOn(sim::setAudioInput));  // an unusable file leaves no device, logged once
     add("--module-type", "za61|2|8|9|17", "the processor module the board carries (default za61)",
@@ -110,13 +132,13 @@ Options::Options() {
             return true;
         });
     add("--board-log", "FILE", "write board outputs, I2C and window writes to FILE",
-        passedOn(sim::setBoardLogFile));
+        writtenFile(sim::setBoardLogFile, "--board-log"));
     add("--serial", "sim|pty", "COM1: to the simulated Bluetooth module or a pseudo-terminal",
         refusable(sim::setSerialBackend, "--serial needs sim or pty, not '", "'"));
     add("--serial-log", "FILE", "write the bytes sent and received on COM1: to FILE",
-        passedOn(sim::setSerialLogFile));
+        writtenFile(sim::setSerialLogFile, "--serial-log"));
     add("--transcript", "FILE", "write every spoken text and sound cue to FILE",
-        passedOn(sim::setTranscriptFile));
+        writtenFile(sim::setTranscriptFile, "--transcript"));
 }
 
 void Options::add(const std::string& name, const std::string& valueName, const std::string& help,
@@ -131,8 +153,13 @@ void Options::addFlag(const std::string& name, const std::string& help,
 
 bool Options::parse(int argc, char** argv, std::vector<std::string>& rest, std::string& error) {
     ensureConfigured();  // the environment first, so options override it
+    std::set<std::string> given;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--") {  // the rest are operands, even those that look like options
+            rest.insert(rest.end(), argv + i + 1, argv + argc);
+            break;
+        }
         if (arg == "--help" || arg == "-h") {
             m_help = true;
             continue;
@@ -150,10 +177,15 @@ bool Options::parse(int argc, char** argv, std::vector<std::string>& rest, std::
             if (candidate.name == name)
                 option = &candidate;
         }
+        if (!option && name.size() > 2 && name.rfind("--", 0) == 0) {
+            error = "unknown option " + name;
+            return false;
+        }
         if (!option) {
             rest.push_back(arg);
             continue;
         }
+        given.insert(name);
         if (option->flag) {
             if (inlineValue) {
                 error = name + " takes no value";
@@ -171,6 +203,13 @@ bool Options::parse(int argc, char** argv, std::vector<std::string>& rest, std::
         }
         if (!option->handler(value, error))
             return false;
+    }
+    // The environment's unusable values are usage errors too, unless an option replaced them.
+    for (const internal::EnvironmentError& bad : internal::environmentErrors()) {
+        if (!given.count(bad.option)) {
+            error = bad.message;
+            return false;
+        }
     }
     std::string keys;
     keys.swap(pendingKeyScript());

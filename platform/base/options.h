@@ -25,7 +25,9 @@ public:
     void addFlag(const std::string& name, const std::string& help, std::function<void()> handler);
 
     // Consumes the options it knows ("--name value" or "--name=value"); everything else stays
-    // in `rest`, in order. "--help" sets helpRequested(). False with a message on bad usage.
+    // in `rest`, in order, and everything after "--" whatever it looks like. "--help" sets
+    // helpRequested(). False with a message on bad usage: an unknown "--name", a bad value, or
+    // an environment value (VONDREL_TIME_SCALE, ...) that cannot be used and no option replaced.
     bool parse(int argc, char** argv, std::vector<std::string>& rest, std::string& error);
     bool helpRequested() const { return m_help; }
     std::string usage() const;

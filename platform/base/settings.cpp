@@ -1,13 +1,16 @@
-// Device root and the one-time reading of the environment (VONDREL_POWER_CUT_AFTER among it).
-// Options override through the same setters; see options.cpp.
+// Device root and the one-time reading of the environment (VONDREL_POWER_CUT_AFTER among it),
+// with the values it could not use. Options override through the same setters; see options.cpp.
 
 #include "platform/base/settings.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <vector>
 
 #include "platform/base/settings_internal.h"
 #include "platform/storage/power_cut.h"
@@ -18,6 +21,9 @@ namespace {
 std::once_flag g_configured;
 std::mutex g_rootMutex;
 std::string g_root;  // guarded by g_rootMutex; written by setRoot and the first configuration
+// Written once, by the first configuration (inside g_configured's call_once).
+std::vector<internal::EnvironmentError> g_environmentErrors;
+std::atomic<bool> g_optionsReport{false};  // set by Options::parse before it configures
 
 std::string absoluteFolder(const std::string& folder) {
     std::error_code ec;
@@ -35,6 +41,14 @@ const char* environment(const char* name) {
     return value && *value ? value : nullptr;
 }
 
+// A value that cannot be used leaves the default in force and is kept for Options::parse, or
+// said on stderr by a program without options.
+void refuse(const char* option, std::string message) {
+    if (!g_optionsReport)
+        std::fprintf(stderr, "%s\n", message.c_str());
+    g_environmentErrors.push_back({option, std::move(message)});
+}
+
 void configureFromEnvironment() {
     const char* root = environment("VONDREL_ROOT");
     {
@@ -45,22 +59,34 @@ void configureFromEnvironment() {
     if (const char* text = environment("VONDREL_TIME_SCALE")) {
         if (auto parsed = internal::parseTimeScale(text))
             scale = *parsed;
+        else
+            refuse("--time-scale",
+                   std::string("VONDREL_TIME_SCALE needs a positive number, not '") + text + "'");
     }
     std::optional<SystemTime> start;
-    if (const char* text = environment("VONDREL_CLOCK"))
+    if (const char* text = environment("VONDREL_CLOCK")) {
         start = internal::parseClockText(text);
+        if (!start)
+            refuse("--clock",
+                   std::string("VONDREL_CLOCK needs \"YYYY-MM-DD HH:MM:SS\", not '") + text + "'");
+    }
     internal::clockConfigure(scale, start);
     if (const char* sink = environment("VONDREL_AUDIO")) {
-        if (!internal::audioConfigure(sink))
-            std::fprintf(stderr, "bad VONDREL_AUDIO value: %s\n", sink);
+        std::string reason;
+        if (!internal::audioConfigure(sink, reason))
+            refuse("--audio", reason.empty() ? std::string("bad VONDREL_AUDIO value: ") + sink
+                                             : "VONDREL_AUDIO: " + reason);
     }
-    if (const char* transcript = environment("VONDREL_TRANSCRIPT"))
-        internal::transcriptConfigure(transcript);
+    if (const char* transcript = environment("VONDREL_TRANSCRIPT")) {
+        if (!internal::transcriptConfigure(transcript))
+            refuse("--transcript", std::string("VONDREL_TRANSCRIPT: cannot write ") + transcript +
+                                       ": " + std::strerror(errno));
+    }
     if (const char* cut = environment("VONDREL_POWER_CUT_AFTER")) {
         if (auto bytes = internal::parseByteCount(cut))
             sim::setPowerCutAfter(*bytes);
         else
-            std::fprintf(stderr, "bad VONDREL_POWER_CUT_AFTER value: %s\n", cut);
+            refuse("--power-cut-after", std::string("bad VONDREL_POWER_CUT_AFTER value: ") + cut);
     }
 }
 
@@ -75,6 +101,15 @@ std::optional<uint64_t> parseByteCount(const std::string& text) {
     if (errno != 0)
         return std::nullopt;
     return static_cast<uint64_t>(bytes);
+}
+
+void reportEnvironmentErrorsAsUsage() {
+    g_optionsReport = true;
+}
+
+std::vector<EnvironmentError> environmentErrors() {
+    ensureConfigured();
+    return g_environmentErrors;
 }
 }  // namespace internal
 

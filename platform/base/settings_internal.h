@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/system_time.h"
 
@@ -13,13 +14,26 @@ namespace platform::internal {
 void clockConfigure(double timeScale, const std::optional<SystemTime>& localStart);
 void attributeStoreForget();
 // From VONDREL_AUDIO and VONDREL_TRANSCRIPT; they must not call ensureConfigured().
-bool audioConfigure(const std::string& sink);
-void transcriptConfigure(const std::string& hostPath);
+// False for a setting that cannot be used: `reason` says why when it is not a malformed value
+// (a capture folder that cannot be made), and errno says why a transcript did not open.
+bool audioConfigure(const std::string& sink, std::string& reason);
+bool transcriptConfigure(const std::string& hostPath);
 void registryForget();
 // Parses "YYYY-MM-DD HH:MM:SS" (a valid calendar time) into a SystemTime.
 std::optional<SystemTime> parseClockText(const std::string& text);
 std::optional<double> parseTimeScale(const std::string& text);
 // A whole number of bytes in decimal digits only (no sign, no spaces); empty when not one.
 std::optional<uint64_t> parseByteCount(const std::string& text);
+
+// An environment value the first configuration could not use, and the option that would
+// have replaced it.
+struct EnvironmentError {
+    std::string option;
+    std::string message;
+};
+// Called before the first configuration by a program that parses options: the errors are then
+// its usage errors (Options::parse) rather than lines on stderr.
+void reportEnvironmentErrorsAsUsage();
+std::vector<EnvironmentError> environmentErrors();
 
 }  // namespace platform::internal

@@ -401,8 +401,8 @@ void resetBoard() {
     freshBoard(state(), state().type);
 }
 
-void setBoardLogFile(const std::string& hostPath) {
-    boardLogLines().setFile(hostPath);
+bool setBoardLogFile(const std::string& hostPath) {
+    return boardLogLines().setFile(hostPath);
 }
 std::vector<std::string> boardLog() {
     return boardLogLines().lines();

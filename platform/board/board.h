@@ -82,7 +82,7 @@ namespace sim {
 PLATFORM_API bool setModuleType(const std::string& name);
 // A fresh board of the current module type: keys up, chips at their defaults, log kept.
 PLATFORM_API void resetBoard();
-PLATFORM_API void setBoardLogFile(const std::string& hostPath);
+PLATFORM_API bool setBoardLogFile(const std::string& hostPath);  // false (errno set): no file
 PLATFORM_API std::vector<std::string> boardLog();
 PLATFORM_API void clearBoardLog();
 

@@ -14,13 +14,13 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 
 #include "platform/base/clock.h"
 #include "platform/base/device_thread.h"
 #include "platform/base/device_wait.h"
+#include "platform/base/named_file.h"
 #include "platform/board/board.h"
 #include "platform/board/board_internal.h"
 #include "platform/board/key_script.h"
@@ -306,14 +306,12 @@ bool setKeyScriptFile(const std::string& hostPath, std::string& error) {
         terminal() = std::make_unique<TerminalReader>(0);
         return true;
     }
-    std::ifstream in(hostPath, std::ios::binary);
-    if (!in) {
-        error = "keys: cannot read " + hostPath;
+    std::string text, reason;
+    if (!readNamedFile(hostPath, text, reason)) {
+        error = "keys: " + reason;  // a folder too: it would read as an empty script
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return setKeyScript(text.str(), error);
+    return setKeyScript(text, error);
 }
 
 void clearKeyScript() {

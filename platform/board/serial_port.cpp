@@ -304,8 +304,8 @@ bool setSerialBackend(const std::string& name) {
     return true;
 }
 
-void setSerialLogFile(const std::string& hostPath) {
-    serialLogLines().setFile(hostPath);
+bool setSerialLogFile(const std::string& hostPath) {
+    return serialLogLines().setFile(hostPath);
 }
 std::vector<std::string> serialLog() {
     return serialLogLines().lines();

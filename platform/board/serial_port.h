@@ -66,8 +66,8 @@ private:
 };
 
 namespace sim {
-PLATFORM_API bool setSerialBackend(const std::string& name);  // "sim" (default) or "pty"
-PLATFORM_API void setSerialLogFile(const std::string& hostPath);
+PLATFORM_API bool setSerialBackend(const std::string& name);      // "sim" (default) or "pty"
+PLATFORM_API bool setSerialLogFile(const std::string& hostPath);  // false (errno set): no file
 PLATFORM_API std::vector<std::string> serialLog();
 PLATFORM_API void clearSerialLog();
 // Test hooks: the port refuses every setting; the module's next reset reply stops short.

@@ -31,6 +31,7 @@ constexpr int kExitUsage = 2;
 constexpr double kAmplitude = 16000;
 constexpr double kPi = 3.14159265358979323846;
 constexpr const char16_t* kSoundsFolder = u"\\FlashDisk\\Vondrel\\Sounds\\";
+constexpr uint64_t kMaxToneBytes = uint64_t{256} << 20;  // a tone is made whole in memory
 
 struct Settings {
     uint32_t rate = 22050;
@@ -463,6 +464,21 @@ int badUsage(const std::string& why, const Options& options) {
     return kExitUsage;
 }
 
+// The bytes a tone of these settings holds in memory (16-bit mono, as Tone makes it).
+uint64_t toneBytes(const Settings& s) {
+    return uint64_t{s.rate} * s.ms / 1000 * sizeof(int16_t);
+}
+
+// A tone command with its settings checked: the tone must fit in memory.
+int runToneCommand(int (*run)(const Settings&), const Settings& s, const Options& options) {
+    if (toneBytes(s) > kMaxToneBytes)
+        return badUsage("--rate " + std::to_string(s.rate) + " and --ms " + std::to_string(s.ms) +
+                            " make a tone of " + std::to_string(toneBytes(s)) +
+                            " bytes; at most 268435456 (256 MiB)",
+                        options);
+    return run(s);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -476,10 +492,6 @@ int main(int argc, char** argv) {
     if (options.helpRequested()) {
         std::printf("%s%s", kCommands, options.usage().c_str());
         return 0;
-    }
-    for (const std::string& arg : rest) {
-        if (arg.rfind("--", 0) == 0)
-            return badUsage("unknown option " + arg, options);
     }
     if (s.timing)
         return rest.empty() ? TimingRun().run() : badUsage("--timing takes no command", options);
@@ -495,12 +507,12 @@ int main(int argc, char** argv) {
     if (arguments != 0)
         return badUsage("unexpected " + rest[1], options);
     if (command == "tone")
-        return runTone(s);
+        return runToneCommand(runTone, s, options);
     if (command == "reset")
-        return s.after < s.buffers ? runReset(s)
+        return s.after < s.buffers ? runToneCommand(runReset, s, options)
                                    : badUsage("--after must be below --buffers", options);
     if (command == "pause")
-        return runPause(s);
+        return runToneCommand(runPause, s, options);
     if (command == "record")
         return s.out.empty() ? badUsage("record needs --out", options) : runRecord(s);
     return badUsage("unknown command " + command, options);

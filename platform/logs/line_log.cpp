@@ -2,8 +2,10 @@
 
 #include "platform/logs/line_log_internal.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/base/clock.h"
 
@@ -17,22 +19,21 @@ LineLog::~LineLog() {
 LineLog* LineLog::fromEnvironment(const char* name, const char* variable) {
     LineLog* log = new LineLog(name);  // never destroyed: threads may log while the process ends
     const char* path = std::getenv(variable);
-    if (path && *path)
-        log->setFile(path);
+    if (path && *path && !log->setFile(path))
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", name, path, std::strerror(errno));
     return log;
 }
 
-void LineLog::setFile(const std::string& hostPath) {
+bool LineLog::setFile(const std::string& hostPath) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_file)
         std::fclose(m_file);
     m_file = nullptr;
     m_failed = false;
     if (hostPath.empty())
-        return;
+        return true;
     m_file = std::fopen(hostPath.c_str(), "w");
-    if (!m_file)
-        std::fprintf(stderr, "%s: cannot write %s\n", m_name, hostPath.c_str());
+    return m_file != nullptr;
 }
 
 void LineLog::add(const std::string& line) {

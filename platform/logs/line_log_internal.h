@@ -21,13 +21,14 @@ public:
     LineLog(const LineLog&) = delete;
     LineLog& operator=(const LineLog&) = delete;
 
-    void setFile(const std::string& hostPath);  // "" for none
+    // "" for none; false (errno set) when the file cannot be opened for writing.
+    bool setFile(const std::string& hostPath);
     void add(const std::string& line);
     std::vector<std::string> lines() const;
     void clear();
 
 private:
-    const char* m_name;  // for the one error line a failing file gets
+    const char* m_name;  // for the error lines a failing file gets
     mutable std::mutex m_mutex;
     std::FILE* m_file = nullptr;
     bool m_failed = false;

@@ -100,7 +100,7 @@ void transcriptCue(const std::u16string& path, bool async) {
 
 namespace internal {
 
-void transcriptConfigure(const std::string& hostPath) {
+bool transcriptConfigure(const std::string& hostPath) {
     TranscriptState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.file)
@@ -109,19 +109,18 @@ void transcriptConfigure(const std::string& hostPath) {
     s.filePath = hostPath;
     s.fileFailed = false;
     if (hostPath.empty())
-        return;
+        return true;
     s.file = std::fopen(hostPath.c_str(), "ae");
-    if (!s.file)
-        std::fprintf(stderr, "transcript: cannot open %s\n", hostPath.c_str());
+    return s.file != nullptr;
 }
 
 }  // namespace internal
 
 namespace sim {
 
-void setTranscriptFile(const std::string& hostPath) {
+bool setTranscriptFile(const std::string& hostPath) {
     ensureConfigured();  // so the environment cannot override this later
-    internal::transcriptConfigure(hostPath);
+    return internal::transcriptConfigure(hostPath);
 }
 
 void setTranscriptToStdout(bool on) {

@@ -16,7 +16,8 @@ PLATFORM_API void transcriptSay(int stream, const std::u16string& voice,
 PLATFORM_API void transcriptCue(const std::u16string& path, bool async);
 
 namespace sim {
-PLATFORM_API void setTranscriptFile(const std::string& hostPath);  // "" for none
+// "" for none; false (errno set) when the file cannot be opened for appending.
+PLATFORM_API bool setTranscriptFile(const std::string& hostPath);
 PLATFORM_API void setTranscriptToStdout(bool on);
 PLATFORM_API std::vector<std::string> transcriptLines();  // in memory, oldest first
 PLATFORM_API void clearTranscript();

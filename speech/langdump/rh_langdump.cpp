@@ -10,6 +10,8 @@
 #include "UlmetBinding.h"
 #include "VStrings"
 #include "platform/base/options.h"
+#include "platform/storage/attributes.h"
+#include "platform/storage/files.h"
 #include "speech/language/language_descriptor.h"
 
 namespace {
@@ -106,6 +108,29 @@ int parseArguments(int argc, char** argv, Request& request) {
     return 0;
 }
 
+// A known language and, unless only the built-in data is asked for, its folder: 0, or 1 with
+// the reason said. Missing files inside the folder are no error: the language goes without them.
+int checkLanguage(const Request& request) {
+    const std::u16string name = CLanguageDescriptor::getLanguageName(request.lcid);
+    if (name.empty()) {
+        std::fprintf(stderr, "rh-langdump: no language has LCID %u\n",
+                     static_cast<unsigned>(request.lcid));
+        return 1;
+    }
+    if (request.builtinOnly)
+        return 0;
+    std::u16string folder = request.languagesFolder;
+    while (!folder.empty() && folder.back() == u'\\')
+        folder.pop_back();
+    folder += u"\\" + name;
+    const uint32_t attributes = platform::fileAttributes(folder.c_str());
+    if (attributes == platform::kInvalidAttributes || !(attributes & platform::kAttributeFolder)) {
+        std::fprintf(stderr, "rh-langdump: no folder %s\n", utf16ToUtf8(folder).c_str());
+        return 1;
+    }
+    return 0;
+}
+
 // The common services from the device root, reporting at verbosity 1 as the speech manager does.
 // Only the reporting and timer calls are needed, so a library lacking other exports still serves.
 void startReporting() {
@@ -124,6 +149,8 @@ int main(int argc, char** argv) {
     const int status = parseArguments(argc, argv, request);
     if (status != 0)
         return status < 0 ? 0 : status;
+    if (const int refused = checkLanguage(request))
+        return refused;
 
     startReporting();
     CLanguageDescriptor language(request.lcid);

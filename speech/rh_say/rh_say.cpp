@@ -10,21 +10,20 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "UlmetBinding.h"
 #include "platform/base/clock.h"
 #include "platform/base/library_loader.h"
+#include "platform/base/named_file.h"
 #include "platform/base/options.h"
-#include "platform/logs/transcript.h"
 
 namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+constexpr int kMaxLine = 65535;  // the message call takes the line as 16 bits
 constexpr uint32_t kWaitStepMs = 100;
 constexpr char kReportLog[] = "\\FlashDisk\\Vondrel\\Reports.log";
 constexpr char kErrorLog[] = "\\FlashDisk\\Vondrel\\Errors.log";
@@ -38,6 +37,7 @@ struct Settings {
     std::string dictionary = "character_dictionary.vdl";
     std::string character;
     std::string messageFile;
+    std::u16string message;  // the message file's text, read before anything starts
     int line = -1;
     int verbosity = 0;
     std::string text;
@@ -65,14 +65,12 @@ bool number(const std::string& value, int& out) {
     return true;
 }
 
-// A message file: UTF-16LE with BOM, else UTF-8 (with or without BOM).
-bool readMessageFile(const std::string& path, std::u16string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+// A message file: UTF-16LE with BOM, else UTF-8 (with or without BOM). False with the reason
+// for a missing file, a folder or a failed read.
+bool readMessageFile(const std::string& path, std::u16string& text, std::string& error) {
+    std::string all;
+    if (!platform::readNamedFile(path, all, error))
         return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string all = bytes.str();
     if (all.size() >= 2 && static_cast<unsigned char>(all[0]) == 0xFF &&
         static_cast<unsigned char>(all[1]) == 0xFE) {
         text = utf16leToUtf16(all.substr(2));
@@ -99,26 +97,38 @@ int parseArguments(int argc, char** argv, Settings& s) {
             return false;
         };
     };
-    options.add("--transcript", "FILE", "write the transcript there",
-                [](const std::string& value, std::string&) {
-                    platform::sim::setTranscriptFile(value);
-                    return true;
-                });
     options.add("--voice", "N", "speak with voice N (default 0)", count(s.voice, "--voice"));
     options.add("--voice-name", "NAME", "speak with the voice of that name", text(s.voiceName));
     options.add("--level", "L", "filter punctuation at level 0..3", count(s.level, "--level"));
     options.addFlag("--caps", "announce capitals", [&] { s.caps = true; });
     options.add("--filtering", "FILE", "the languages' filtering file name", text(s.filtering));
     options.add("--dictionary", "FILE", "the languages' dictionary file name", text(s.dictionary));
-    options.add("--char", "C", "speak one character's description", text(s.character));
+    options.add("--char", "C", "speak one character's description",
+                [&s](const std::string& value, std::string& error) {
+                    s.character = value;
+                    if (isUtf8(value) && utf8ToUtf16(value).size() == 1)
+                        return true;
+                    error = "--char takes one character, not '" + value + "'";
+                    return false;
+                });
     options.add("--message", "FILE", "a message file (UTF-8 or UTF-16LE with BOM)",
                 text(s.messageFile));
-    options.add("--line", "N", "the message line to speak", count(s.line, "--line"));
+    options.add("--line", "N", "the message line to speak (0..65535)",
+                [&s](const std::string& value, std::string& error) {
+                    if (number(value, s.line) && s.line <= kMaxLine)
+                        return true;
+                    error = "--line takes a number from 0 to 65535, not '" + value + "'";
+                    return false;
+                });
     options.add("--verbosity", "N", "report log level (default 0)",
                 count(s.verbosity, "--verbosity"));
     std::vector<std::string> rest;
     std::string error;
-    if (!options.parse(argc, argv, rest, error) || options.helpRequested() || rest.size() > 1) {
+    const bool parsed = options.parse(argc, argv, rest, error);
+    if (parsed && !options.helpRequested() && rest.empty() && s.character.empty() &&
+        s.messageFile.empty())
+        error = "no TEXT, --char or --message given";
+    if (!parsed || !error.empty() || options.helpRequested() || rest.size() > 1) {
         if (!error.empty())
             std::fprintf(stderr, "rh-say: %s\n", error.c_str());
         std::fprintf(options.helpRequested() ? stdout : stderr,
@@ -131,23 +141,36 @@ int parseArguments(int argc, char** argv, Settings& s) {
         std::fprintf(stderr, "rh-say: --message needs --line\n");
         return kExitUsage;
     }
+    if (!isUtf8(s.text)) {
+        std::fprintf(stderr, "rh-say: the text is not UTF-8\n");
+        return kExitUsage;
+    }
+    return 0;
+}
+
+// What must hold before the speech manager starts: 0, or the exit code with the reason said.
+int checkInput(Settings& s) {
+    if (!s.messageFile.empty()) {
+        std::string error;
+        if (!readMessageFile(s.messageFile, s.message, error)) {
+            std::fprintf(stderr, "rh-say: %s\n", error.c_str());
+            return kExitFailure;
+        }
+        return 0;
+    }
+    if (s.character.empty() && s.text.empty()) {
+        std::fprintf(stderr, "rh-say: no text to speak\n");
+        return kExitFailure;
+    }
     return 0;
 }
 
 int speak(const Rhodal& rh, SpeechStreamInfo* stream, const Settings& s) {
-    if (!s.messageFile.empty()) {
-        std::u16string message;
-        if (!readMessageFile(s.messageFile, message)) {
-            std::fprintf(stderr, "rh-say: cannot read %s\n", s.messageFile.c_str());
-            return 0;
-        }
-        return RH(rh, przeczytaj_komentarz)(stream, message.c_str(),
+    if (!s.messageFile.empty())
+        return RH(rh, przeczytaj_komentarz)(stream, s.message.c_str(),
                                             static_cast<unsigned short>(s.line));
-    }
-    if (!s.character.empty()) {
-        const std::u16string c = utf8ToUtf16(s.character);
-        return RH(rh, rh_speakChar)(stream, c.empty() ? u'\0' : c[0], s.caps ? 1 : 0);
-    }
+    if (!s.character.empty())
+        return RH(rh, rh_speakChar)(stream, utf8ToUtf16(s.character)[0], s.caps ? 1 : 0);
     const std::u16string text = utf8ToUtf16(s.text);
     if (s.level >= 0)
         return RH(rh, rh_speakTextWithFiltering)(stream, text.c_str(), s.level, s.caps ? 1 : 0,
@@ -161,6 +184,8 @@ int main(int argc, char** argv) {
     Settings s;
     if (const int usage = parseArguments(argc, argv, s))
         return usage < 0 ? 0 : usage;
+    if (const int refused = checkInput(s))
+        return refused;
     if (loadCommonLibrary())
         g_ulmet.ul_initReporting(s.verbosity, kReportLog, kErrorLog);
     platform::LibraryHandle nivla = platform::loadLibrary(u"\\Flashdisk\\Vondrel\\Nivla.dll");

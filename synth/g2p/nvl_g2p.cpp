@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <VStrings>
 
@@ -12,14 +13,25 @@
 
 namespace {
 
+constexpr int kExitUsage = 2;
+const char kUsage[] =
+    "usage: nvl-g2p [--] TEXT...\n"
+    "       nvl-g2p --table-stats\n"
+    "Prints each phrase the built-in voice makes of the UTF-8 TEXTs: words, stop character and\n"
+    "phoneme codes; --table-stats describes the letter-to-sound rule table.\n";
+
 // 0 spoken, 1 a phrase failed, 2 refused.
-int printText(const char* utf8) {
+int printText(const std::string& utf8) {
+    if (utf8.empty() || !isUtf8(utf8)) {
+        std::fprintf(stderr, "nvl-g2p: %s\n", utf8.empty() ? "empty text" : "text is not UTF-8");
+        return kExitUsage;
+    }
     std::u16string text = utf8ToUtf16(utf8);
     static nvl::PhraseReader reader;
     if (!reader.start(text.c_str())) {
         std::fprintf(stderr, "nvl-g2p: text too long (%zu characters, at most %d)\n", text.size(),
                      nvl::kMaxTextChars);
-        return 2;
+        return kExitUsage;
     }
     int result = 0;
     nvl::Phrase phrase;
@@ -34,24 +46,48 @@ int printText(const char* utf8) {
     return result;
 }
 
+void printTableStats() {
+    nvl::RuleStats stats = nvl::ruleStats(nvl::polishRules());
+    std::printf("rules: %d bytes: %zu left: *=%d &=%d @=%d right: *=%d @=%d #=%d %%=%d\n",
+                stats.rules, stats.bytes, stats.leftAny, stats.leftWordStart, stats.leftVoiceless,
+                stats.rightAny, stats.rightVoiceless, stats.rightVoiced, stats.rightMy);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--table-stats") == 0) {
-        nvl::RuleStats stats = nvl::ruleStats(nvl::polishRules());
-        std::printf("rules: %d bytes: %zu left: *=%d &=%d @=%d right: *=%d @=%d #=%d %%=%d\n",
-                    stats.rules, stats.bytes, stats.leftAny, stats.leftWordStart,
-                    stats.leftVoiceless, stats.rightAny, stats.rightVoiceless, stats.rightVoiced,
-                    stats.rightMy);
+    std::vector<std::string> texts;
+    bool stats = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--") {  // the rest are texts, even those that look like options
+            texts.insert(texts.end(), argv + i + 1, argv + argc);
+            break;
+        }
+        if (arg == "--help" || arg == "-h") {
+            std::printf("%s", kUsage);
+            return 0;
+        }
+        if (arg == "--table-stats") {
+            stats = true;
+        } else if (arg.size() > 2 && arg.rfind("--", 0) == 0) {
+            std::fprintf(stderr, "nvl-g2p: unknown option %s\n%s", arg.c_str(), kUsage);
+            return kExitUsage;
+        } else {
+            texts.push_back(arg);
+        }
+    }
+    if (stats != texts.empty()) {
+        std::fprintf(stderr, "%s", kUsage);
+        return kExitUsage;
+    }
+    if (stats) {
+        printTableStats();
         return 0;
     }
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: nvl-g2p TEXT...\n       nvl-g2p --table-stats\n");
-        return 2;
-    }
     int result = 0;
-    for (int i = 1; i < argc; ++i) {
-        int r = printText(argv[i]);
+    for (const std::string& text : texts) {
+        int r = printText(text);
         if (r > result)
             result = r;
     }

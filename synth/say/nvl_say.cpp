@@ -13,10 +13,12 @@
 #include "platform/base/last_error.h"
 #include "platform/base/options.h"
 #include "synth/engine/binding.h"
+#include "synth/front/front_end.h"
 #include "synth/engine/unit_data.h"
 
 namespace {
 
+constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 int printEvent(int event, int value, void*) {
@@ -57,14 +59,26 @@ int main(int argc, char** argv) {
     options.addFlag("--events", "print every speak callback", [&] { events = true; });
     std::vector<std::string> rest;
     std::string error;
-    if (!options.parse(argc, argv, rest, error) || rest.size() != 1) {
+    const bool parsed = options.parse(argc, argv, rest, error);
+    if (parsed && options.helpRequested()) {
+        std::printf("usage: nvl-say [options] TEXT\n%s", options.usage().c_str());
+        return 0;
+    }
+    if (parsed && rest.size() == 1 && !isUtf8(rest[0]))
+        error = "the text is not UTF-8";
+    if (!parsed || rest.size() != 1 || !error.empty()) {
         std::fprintf(stderr, "nvl-say: %s\nusage: nvl-say [options] TEXT\n%s",
                      error.empty() ? "one TEXT expected" : error.c_str(), options.usage().c_str());
         return kExitUsage;
     }
-    if (options.helpRequested()) {
-        std::printf("usage: nvl-say [options] TEXT\n%s", options.usage().c_str());
-        return 0;
+    const std::u16string text = utf8ToUtf16(rest[0]);
+    if (text.empty() || text.size() > static_cast<std::size_t>(nvl::kMaxTextChars)) {
+        if (text.empty())
+            std::fprintf(stderr, "nvl-say: no text to speak\n");
+        else
+            std::fprintf(stderr, "nvl-say: text too long (%zu characters, at most %d)\n",
+                         text.size(), nvl::kMaxTextChars);
+        return kExitFailure;
     }
     platform::LibraryHandle library = platform::loadLibrary(u"\\FlashDisk\\Vondrel\\Nivla.dll");
     nvl::NivlaBinding nvl;
@@ -73,7 +87,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "nvl-say: cannot bind \\FlashDisk\\Vondrel\\Nivla.dll (error %u%s%s)\n",
                      platform::lastError(), library ? ", missing " : "", library ? missing : "");
-        return 1;
+        return kExitFailure;
     }
     const std::u16string folder = utf8ToUtf16(units);
     NvlEngine* engine = nvl.init(0, folder.c_str());
@@ -86,16 +100,17 @@ int main(int argc, char** argv) {
                          units.c_str(), file.c_str(), code);
         else
             std::fprintf(stderr, "nvl-say: cannot open audio\n");
-        return 1;
+        return kExitFailure;
     }
     int32_t volume32 = volume;
     int16_t speed16 = static_cast<int16_t>(speed), pitch16 = static_cast<int16_t>(pitch);
     nvl.setParameter(engine, kNvlVolume, &volume32);
     nvl.setParameter(engine, kNvlSpeed, &speed16);
     nvl.setParameter(engine, kNvlPitch, &pitch16);
-    const std::u16string text = utf8ToUtf16(rest[0]);
     int spoken = nvl.speak(engine, text.c_str(), events ? printEvent : nullptr, nullptr);
     nvl.terminate(engine);
     platform::freeLibrary(library);
-    return spoken ? 0 : 1;
+    if (!spoken)
+        std::fprintf(stderr, "nvl-say: the voice did not speak the text\n");
+    return spoken ? 0 : kExitFailure;
 }

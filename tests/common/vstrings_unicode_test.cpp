@@ -1,5 +1,5 @@
-// Tests of the UTF-8 and UTF-16LE conversions: good text, every kind of bad UTF-8, lone
-// surrogates, and the round trip of every code point.
+// Tests of the UTF-8 and UTF-16LE conversions: good text, every kind of bad UTF-8 (and
+// isUtf8 telling them apart), lone surrogates, and the round trip of every code point.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,7 @@ TEST(Unicode, GoodUtf8) {
     for (const Row& row : rows) {
         EXPECT_EQ(row.text, utf8ToUtf16(row.bytes)) << row.bytes;
         EXPECT_EQ(row.bytes, utf16ToUtf8(row.text)) << row.bytes;
+        EXPECT_TRUE(isUtf8(row.bytes)) << row.bytes;
     }
 }
 
@@ -62,7 +63,9 @@ TEST(Unicode, BadUtf8BecomesOneReplacementPerMaximalPart) {
     };
     for (const Row& row : rows) {
         EXPECT_EQ(row.text, utf8ToUtf16(row.bytes)) << row.label;
+        EXPECT_FALSE(isUtf8(row.bytes)) << row.label;
     }
+    EXPECT_TRUE(isUtf8("\xEF\xBF\xBD"));  // a replacement character itself is good text
 }
 
 TEST(Unicode, LoneSurrogatesBecomeReplacementInUtf8) {

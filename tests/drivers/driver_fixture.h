@@ -25,7 +25,8 @@ struct ToolRun {
     int status = -1;  // exit status; -1 when it did not exit
     std::string out, err;
 };
-// Runs a built tool ("keyreader", "boardcall") with `input` on its standard input.
+// Runs a built tool ("keyreader", "boardcall") with `input` on its standard input; one still
+// running after a minute is killed (status -1).
 ToolRun runTool(const std::string& tool, const std::vector<std::string>& args,
                 const std::string& input = "");
 

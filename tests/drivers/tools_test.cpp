@@ -178,6 +178,8 @@ TEST_F(Tools, BadInputStopsBeforeAnythingRuns) {
         {"wait -5", "keys:1: negative time -5\n"},
         {"press 1 for -1", "keys:1: negative time -1\n"},
         {"battery volts 3", "keys:1: battery needs mv|ma|percent|temp N\n"},
+        {"wait 10\npress 1 for", "keys:2: press needs KEYS [for MS]\n"},  // cut short
+        {"\x01\xFF\xFEpress", "keys:1: unknown word '\x01\xFF\xFEpress'\n"},
     };
     for (const auto& c : kScripts) {
         r = run("keyreader", {"--library", "Gorsen61"}, c.script);
@@ -185,6 +187,37 @@ TEST_F(Tools, BadInputStopsBeforeAnythingRuns) {
         EXPECT_EQ(r.err, c.error) << c.script;
         EXPECT_EQ(r.out, "");
     }
+    // A key script that is not a file, and options no tool has, are usage errors too.
+    m_root.makeFolder("folder");
+    const struct {
+        const char* tool;
+        Lines args;
+        std::string error;
+    } kUsage[] = {
+        {"keyreader",
+         {"--library", "Gorsen61", "--keys", m_root.host("folder")},
+         "keys: not a file: " + m_root.host("folder") + "\n"},
+        {"keyreader",
+         {"--library", "Gorsen61", "--keys", m_root.host("gone.txt")},
+         "keys: no such file: " + m_root.host("gone.txt") + "\n"},
+        {"keyreader", {"--library", "Gorsen61", "--colour", "red"}, "unknown option --colour\n"},
+        {"boardcall", {"--library", "Gorsen61", "--colour", "red"}, "unknown option --colour\n"},
+        {"boardcall",
+         {"--library", "Gorsen61", "--board-log", m_root.host("folder"), "Open_GPIO"},
+         "--board-log: cannot write " + m_root.host("folder") + ": Is a directory\n"},
+    };
+    for (const auto& c : kUsage) {
+        r = run(c.tool, c.args);
+        EXPECT_EQ(r.status, 2) << c.error;
+        EXPECT_EQ(r.err, c.error);
+        EXPECT_EQ(r.out, "");
+    }
+    // The environment's bad value, said once although the board is set up before the parse.
+    ::setenv("VONDREL_TIME_SCALE", "fast", 1);
+    r = run("keyreader", {"--library", "Gorsen"});
+    ::unsetenv("VONDREL_TIME_SCALE");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "VONDREL_TIME_SCALE needs a positive number, not 'fast'\n");
 }
 
 // Writes to the gauge in the order each library gives them.

@@ -1,5 +1,6 @@
-// The common options: values reach the platform, other arguments pass through in order, and
-// bad values are refused with a message.
+// The common options: values reach the platform, other arguments pass through in order (all
+// of them after "--"), and bad values, unknown options and files that cannot be written are
+// refused with a message.
 
 #include "platform/base/options.h"
 
@@ -62,6 +63,12 @@ TEST(Options, BadValuesAreRefused) {
         {"--power-cut-after", "99999999999999999999999"},
         {"--root"},
         {"--verbose=1"},
+        {"--colour", "red"},  // unknown options are refused, not passed on as operands
+        {"--colour=red"},
+        {"--transcript", "/nonexistent-folder/t.txt"},  // files the run would write
+        {"--board-log", "/"},
+        {"--serial-log", "/"},
+        {"--audio", "wav:/proc/version/captures"},
     };
     for (const auto& args : cases) {
         Options options;
@@ -71,6 +78,25 @@ TEST(Options, BadValuesAreRefused) {
         EXPECT_FALSE(parse(args, rest, error, options)) << args[0];
         EXPECT_FALSE(error.empty()) << args[0];
     }
+}
+
+TEST(Options, DoubleDashEndsTheOptions) {
+    Options options;
+    bool verbose = false;
+    options.addFlag("--verbose", "talk more", [&] { verbose = true; });
+    std::vector<std::string> rest;
+    std::string error;
+    ASSERT_TRUE(parse({"-5", "--verbose", "--", "--root", "--help", "--", "--colour"}, rest, error,
+                      options))
+        << error;
+    EXPECT_EQ(rest, (std::vector<std::string>{"-5", "--root", "--help", "--", "--colour"}));
+    EXPECT_TRUE(verbose);
+    EXPECT_FALSE(options.helpRequested());
+
+    Options other;
+    rest.clear();
+    EXPECT_FALSE(parse({"--colour=red", "x"}, rest, error, other));
+    EXPECT_EQ(error, "unknown option --colour");
 }
 
 }  // namespace

@@ -1,11 +1,8 @@
 // platform-demo run as a person or a device test runs it: what it prints, how long it takes, and
 // what the captures hold, read back with libsndfile rather than our own WAV code.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,9 +12,8 @@
 #include <vector>
 
 #include "platform/audio/wav_file.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
-
-extern char** environ;
 
 namespace {
 
@@ -51,32 +47,24 @@ Capture readCapture(const std::string& path) {
 
 class PlatformDemo : public ::testing::Test {
 protected:
-    // Runs the program with `args`; stdout and stderr go through files, so nothing blocks.
-    DemoRun run(const std::vector<std::string>& args) {
-        std::string outPath = m_root.host("demo.out"), errPath = m_root.host("demo.err");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        std::vector<std::string> all{PLATFORM_DEMO};
+    // Runs the program with `args` and, first, `environment` ("NAME=VALUE"); stdout and stderr
+    // go through files, so nothing blocks, and a run that hangs is killed (status 137).
+    DemoRun run(const std::vector<std::string>& args,
+                const std::vector<std::string>& environment = {}) {
+        std::vector<std::string> all;
+        if (!environment.empty()) {
+            all.push_back("/usr/bin/env");
+            all.insert(all.end(), environment.begin(), environment.end());
+        }
+        all.push_back(PLATFORM_DEMO);
         all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : all)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        DemoRun r;
         auto start = HostClock::now();
-        pid_t pid = 0;
-        int status = 0;
-        if (posix_spawn(&pid, PLATFORM_DEMO, &actions, nullptr, argv.data(), environ) == 0 &&
-            waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-            r.status = WEXITSTATUS(status);
+        test::ProgramRun program = test::runProgram(all, R, 120000);
+        DemoRun r;
         r.seconds = std::chrono::duration<double>(HostClock::now() - start).count();
-        posix_spawn_file_actions_destroy(&actions);
-        r.out = test::readHostFile(outPath);
-        r.err = test::readHostFile(errPath);
+        r.status = program.status;
+        r.out = program.out;
+        r.err = program.err;
         return r;
     }
     void writeWav(const std::string& relative, uint32_t rate, const std::vector<short>& samples) {
@@ -277,10 +265,16 @@ TEST_F(PlatformDemo, SaveFailsWholeOnAFullDriveOrAPowerCut) {
     }
 }
 
+// Bad usage, from the command line or the environment, is refused before anything runs: a
+// file the run would write, a tone too big for memory, a value the environment cannot give.
 TEST_F(PlatformDemo, BadUsageExitsTwoWithUsage) {
+    m_root.makeFolder("folder");
+    m_root.writeFile("file", "");
+    const std::string folder = m_root.host("folder"), file = m_root.host("file");
     const struct {
         std::vector<std::string> args;
         std::string says;
+        std::vector<std::string> environment;
     } rows[] = {
         {{}, "no command"},
         {{"hum"}, "unknown command hum"},
@@ -294,9 +288,26 @@ TEST_F(PlatformDemo, BadUsageExitsTwoWithUsage) {
         {{"--timing", "tone"}, "--timing takes no command"},
         {{"save", "\\FlashDisk\\a.txt"}, "save needs DEVICE-PATH and TEXT"},
         {{"--power-cut-after", "-5", "save", "\\FlashDisk\\a.txt", "x"}, "--power-cut-after needs"},
+        {{"tone", "--rate", "384000", "--ms", "86400000"},
+         "make a tone of 66355200000 bytes; at most 268435456 (256 MiB)"},
+        {{"pause", "--rate", "384000", "--ms", "349526"}, "make a tone of 268435968 bytes"},
+        {{"--audio", "wav:" + file + "/sub", "tone"},
+         "--audio: cannot write the audio folder " + file + "/sub: Not a directory"},
+        {{"--board-log", folder, "tone"}, "--board-log: cannot write " + folder + ": Is a"},
+        {{"--serial-log", m_root.host("gone/x.log"), "tone"}, "--serial-log: cannot write"},
+        {{"--transcript", folder, "tone"}, "--transcript: cannot write " + folder},
+        {{"tone"},
+         "VONDREL_TIME_SCALE needs a positive number, not 'fast'",
+         {"VONDREL_TIME_SCALE=fast"}},
+        {{"tone"}, "VONDREL_TIME_SCALE needs a positive number, not '0'", {"VONDREL_TIME_SCALE=0"}},
+        {{"tone"}, "VONDREL_CLOCK needs", {"VONDREL_CLOCK=2023-02-29 10:00:00"}},
+        {{"tone"}, "bad VONDREL_AUDIO value: loud", {"VONDREL_AUDIO=loud"}},
+        {{"tone"}, "VONDREL_AUDIO: cannot write the audio folder", {"VONDREL_AUDIO=wav:" + file}},
+        {{"tone"}, "VONDREL_TRANSCRIPT: cannot write", {"VONDREL_TRANSCRIPT=" + folder}},
+        {{"tone"}, "bad VONDREL_POWER_CUT_AFTER value: -1", {"VONDREL_POWER_CUT_AFTER=-1"}},
     };
     for (const auto& row : rows) {
-        DemoRun r = run(row.args);
+        DemoRun r = run(row.args, row.environment);
         EXPECT_EQ(r.status, 2) << row.says;
         EXPECT_NE(r.err.find(row.says), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("usage:"), std::string::npos) << row.says;
@@ -304,6 +315,12 @@ TEST_F(PlatformDemo, BadUsageExitsTwoWithUsage) {
     DemoRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage:"), std::string::npos);
+
+    // An option given on the command line replaces the environment's unusable value.
+    DemoRun replaced = run({"--audio", "null", "--time-scale", "20", "tone", "--ms", "100"},
+                           {"VONDREL_TIME_SCALE=fast", "VONDREL_AUDIO=loud"});
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(replaced.err, "");
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(Transcript, FileIsAppendedAndFlushedPerLineAndStdoutFollows) {
 }
 
 TEST_F(Transcript, AFileThatCannotBeOpenedLeavesMemoryWorking) {
-    sim::setTranscriptFile(m_root.host("no such folder/t.txt"));
+    EXPECT_FALSE(sim::setTranscriptFile(m_root.host("no such folder/t.txt")));
     transcriptSay(7, u"Ewa", u"dalej");
     EXPECT_EQ(sim::transcriptLines(), std::vector<std::string>{"say\t7\tEwa\tdalej"});
 }

@@ -1,13 +1,10 @@
 // rh-langdump run as the user runs it, over the built device image and over roots made here:
-// the filtering data lines, character classes, description lists and the image's language files.
+// the filtering data lines, character classes, description lists, the image's language files,
+// and the exits for an unknown language or a missing folder.
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -16,40 +13,17 @@
 
 #include "VStrings"
 #include "tests/common/ulmet_test_root.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
-
-extern char** environ;
 
 namespace {
 
-struct LangdumpRun {
-    int status = -1;
-    std::string out;
-};
-
-LangdumpRun langdump(const std::vector<std::string>& args) {
+// A run that hangs is killed after a minute and fails its case.
+test::ProgramRun langdump(const std::vector<std::string>& args) {
     test::TempDeviceRoot scratch;  // where the output is caught; the program has its own --root
-    const std::string outPath = scratch.host("out.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> all{RH_LANGDUMP};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : all)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    LangdumpRun run;
-    pid_t pid = 0;
-    int status = 0;
-    if (posix_spawn(&pid, RH_LANGDUMP, &actions, nullptr, argv.data(), environ) == 0 &&
-        waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        run.status = WEXITSTATUS(status);
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = test::readHostFile(outPath);
-    return run;
+    return test::runProgram(all, scratch.path(), 60000);
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -115,7 +89,8 @@ TEST(RhLangdump, BuiltInListsHoldTheirCodesAndQuotedRows) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lcid);
-        const LangdumpRun run = langdump({"--root", "/nonexistent", "--builtin", "--list", c.lcid});
+        const test::ProgramRun run =
+            langdump({"--root", "/nonexistent", "--builtin", "--list", c.lcid});
         EXPECT_EQ(0, run.status);
         const std::vector<std::string> rows = codeRows(run.out);
         EXPECT_EQ(c.codes, rows.size());
@@ -129,7 +104,7 @@ TEST(RhLangdump, BuiltInListsHoldTheirCodesAndQuotedRows) {
 
 TEST(RhLangdump, PolishImageGivesPhrasesSetsAndClasses) {
     ImageRoot root;
-    const LangdumpRun run = langdump({"--root", root.path(), "1045", ".,ąĄ5Ż"});
+    const test::ProgramRun run = langdump({"--root", root.path(), "1045", ".,ąĄ5Ż"});
     ASSERT_EQ(0, run.status);
     const std::vector<std::string> out = lines(run.out);
     ASSERT_EQ(17u, out.size());
@@ -161,7 +136,7 @@ TEST(RhLangdump, EnglishImageGivesEnglishPhrases) {
     ImageRoot root;
     for (const char* lcid : {"1033", "2057"}) {
         SCOPED_TRACE(lcid);
-        const LangdumpRun run = langdump({"--root", root.path(), lcid, ".–"});
+        const test::ProgramRun run = langdump({"--root", root.path(), lcid, ".–"});
         ASSERT_EQ(0, run.status);
         EXPECT_EQ("filtering data for English language:", lines(run.out)[0]);
         EXPECT_EQ("cap", valueLine(run.out, "capitalLetterPhrase"));
@@ -178,19 +153,44 @@ TEST(RhLangdump, MissingFilesAndOtherFoldersStillAnswer) {
     test::TempDeviceRoot root;
     root.writeFile("FlashDisk/Lang/polish/CHARACTER_DICTIONARY.VDL",
                    "\xFF\xFE" + utf16ToUtf16le(u"2e=punkcik\r\n"));
-    const LangdumpRun empty = langdump({"--root", root.path(), "1045", "."});
+    root.makeFolder("FlashDisk/Vondrel/Languages/Polish");
+    const test::ProgramRun empty = langdump({"--root", root.path(), "1045", "."});
     EXPECT_EQ(0, empty.status);
     EXPECT_EQ("", valueLine(empty.out, "capitalLetterPhrase"));
     EXPECT_EQ(std::vector<std::string>{"U+002E\tkropka\tintonation some most all"},
               codeRows(empty.out));
-    const LangdumpRun other =
-        langdump({"--root", root.path(), "--languages", "\\flashdisk\\lang", "1045", "."});
+    const test::ProgramRun other =
+        langdump({"--root", root.path(), "--languages", "\\flashdisk\\lang\\", "1045", "."});
+    EXPECT_EQ(0, other.status);
     EXPECT_EQ(std::vector<std::string>{"U+002E\tpunkcik\tintonation some most all"},
               codeRows(other.out));
-    const LangdumpRun unknown = langdump({"--root", root.path(), "1041", "a"});
-    EXPECT_EQ(0, unknown.status);
-    EXPECT_EQ("filtering data for  language:", lines(unknown.out)[0]);
-    EXPECT_EQ(std::vector<std::string>{"U+0061\t\tlower"}, codeRows(unknown.out));
+}
+
+// A language the device does not know, or a language folder that is not there, is said and
+// exits 1 with nothing printed; a missing file inside the folder is no error (above).
+TEST(RhLangdump, UnknownLanguagesAndMissingFoldersExitWithOne) {
+    test::TempDeviceRoot root;
+    root.writeFile("FlashDisk/Vondrel/Languages/English", "a file, not a folder");
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } rows[] = {
+        {{"1041", "a"}, "rh-langdump: no language has LCID 1041\n"},
+        {{"--builtin", "0"}, "rh-langdump: no language has LCID 0\n"},
+        {{"999999999"}, "rh-langdump: no language has LCID 999999999\n"},
+        {{"1045"}, "rh-langdump: no folder \\FlashDisk\\Vondrel\\Languages\\Polish\n"},
+        {{"1033"}, "rh-langdump: no folder \\FlashDisk\\Vondrel\\Languages\\English\n"},
+        {{"--languages", "\\SD Card\\Languages", "2057"},
+         "rh-langdump: no folder \\SD Card\\Languages\\English\n"},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> args{"--root", root.path()};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const test::ProgramRun run = langdump(args);
+        EXPECT_EQ(1, run.status) << row.err;
+        EXPECT_EQ("", run.out) << row.err;
+        EXPECT_EQ(row.err, run.err);
+    }
 }
 
 TEST(RhLangdump, TracesEachParseIntoTheReportLog) {
@@ -217,6 +217,7 @@ TEST(RhLangdump, TracesEachParseIntoTheReportLog) {
 
     // Without the files: the parses are still traced, and a missing file is no error.
     std::filesystem::remove_all(root.host("FlashDisk/Vondrel/Languages"));
+    root.makeFolder("FlashDisk/Vondrel/Languages/English");
     std::filesystem::remove(root.host("FlashDisk/Vondrel/Reports.log"));
     ASSERT_EQ(0, langdump({"--root", root.path(), "1033", "."}).status);
     report = lines(root.reportLog());

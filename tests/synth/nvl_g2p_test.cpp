@@ -1,4 +1,5 @@
-// nvl-g2p run as a user runs it: UTF-8 texts in, one line per phrase out, exit codes.
+// nvl-g2p run as a user runs it: UTF-8 texts in, one line per phrase out, exit codes and the
+// texts and options it refuses.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,7 +29,8 @@ std::string shellQuoted(const std::string& arg) {
 CliRun runG2p(const std::vector<std::string>& args) {
     // ctest runs the cases in parallel processes: each keeps its own error file.
     std::string errFile = testing::TempDir() + "nvl_g2p_err_" + std::to_string(getpid()) + ".txt";
-    std::string command = NVL_G2P;
+    // A run that hangs is ended (status 124) and fails its case rather than the whole test run.
+    std::string command = std::string("timeout 60 ") + NVL_G2P;
     for (const std::string& arg : args)
         command += " " + shellQuoted(arg);
     command += " 2>" + shellQuoted(errFile);
@@ -86,8 +88,8 @@ TEST(NvlG2p, LongNumbersComeOutInPhrasesUnder200Bytes) {
     EXPECT_EQ(run.lines.back().substr(0, 7), "koniec ");
 }
 
-TEST(NvlG2p, EmptyAndPunctuationOnlyTextsSayNothing) {
-    CliRun run = runG2p({"", "?!..."});
+TEST(NvlG2p, PunctuationOnlyTextsSayNothing) {
+    CliRun run = runG2p({"?!..."});
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.lines.empty());
 }
@@ -100,11 +102,41 @@ TEST(NvlG2p, RefusesTooLongTextsButSpeaksTheOthers) {
     EXPECT_EQ(run.lines[0].substr(0, 4), "tak ");
 }
 
-TEST(NvlG2p, InvalidUtf8BecomesASpace) {
-    CliRun run = runG2p({"ala\xff\xfekot"});
+// What a bad UTF-8 argument would have become reaches the voice only as U+FFFD: a space.
+TEST(NvlG2p, AReplacementCharacterBecomesASpace) {
+    CliRun run = runG2p({"ala\xEF\xBF\xBDkot"});
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.lines.size(), 1u);
-    EXPECT_EQ(run.lines[0].substr(0, 10), "ala  kot \t");
+    EXPECT_EQ(run.lines[0].substr(0, 9), "ala kot \t");
+}
+
+// Refused texts name their trouble and the others are still read; options as every tool has
+// them: --help, -- before texts that look like options, unknown options refused.
+TEST(NvlG2p, ExitsAndMessages) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::size_t lines;  // on stdout
+        std::string err;    // stderr's first line
+    } rows[] = {
+        {{"", "tak"}, 2, 1, "nvl-g2p: empty text"},
+        {{"ala\xff\xfekot", "tak"}, 2, 1, "nvl-g2p: text is not UTF-8"},
+        {{"Za\xC5\xBC\xC3"}, 2, 0, "nvl-g2p: text is not UTF-8"},  // cut inside a letter
+        {{std::string(511, 'a')}, 0, 4, ""},
+        {{"--help"}, 0, 4, ""},
+        {{"-h"}, 0, 4, ""},
+        {{"--", "--help", "-h"}, 0, 2, ""},
+        {{"--colour", "tak"}, 2, 0, "nvl-g2p: unknown option --colour"},
+        {{}, 2, 0, "usage: nvl-g2p [--] TEXT..."},
+        {{"--table-stats", "tak"}, 2, 0, "usage: nvl-g2p [--] TEXT..."},
+    };
+    for (const auto& row : rows) {
+        const std::string label = row.args.empty() ? "" : row.args[0].substr(0, 12);
+        CliRun run = runG2p(row.args);
+        EXPECT_EQ(run.status, row.status) << label;
+        EXPECT_EQ(run.lines.size(), row.lines) << label;
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), row.err) << label;
+    }
 }
 
 TEST(NvlG2p, TableStatsDescribeAFullTable) {

@@ -1,6 +1,7 @@
 // nvl-say run as a user runs it, its WAV captures read back with libsndfile: the format and
-// events of a short text, the loader's refusal, and what the unit set sounds like (formants of
-// held vowels, the order of the fricatives' noise, zero-crossing rates in "Sasza.").
+// events of a short text, the loader's refusal, the input it refuses, and what the unit set sounds
+// like (formants of held vowels, the order of the fricatives' noise, zero-crossing rates in
+// "Sasza.").
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {
@@ -199,6 +201,53 @@ TEST(NvlSay, ReportsTheUnitFileThatDidNotLoad) {
     EXPECT_EQ(partial.status, 1);
     EXPECT_EQ(partial.err,
               "nvl-say: cannot load units from \\FlashDisk\\NVL: intershort.bin (code -3)\n");
+}
+
+// Texts and settings nvl-say cannot use are refused with the reason on stderr, before the
+// voice is loaded: 1 for a text the voice cannot take, 2 for bad usage. Each run has a time
+// limit, so a hang fails its row.
+TEST(NvlSay, BadInputExitsWithItsReason) {
+    test::TempDeviceRoot scratch;
+    scratch.makeFolder("folder");
+    std::string polish512;
+    for (int i = 0; i < 512; ++i)
+        polish512 += "\xC5\xBC";  // ż: characters are counted, not bytes
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string err;  // stderr's first line ("" for no stderr at all)
+        std::vector<std::string> environment;
+    } rows[] = {
+        {{std::string(512, 'a')}, 1, "nvl-say: text too long (512 characters, at most 511)"},
+        {{polish512}, 1, "nvl-say: text too long (512 characters, at most 511)"},
+        {{std::string(511, 'a')}, 0, ""},
+        {{""}, 1, "nvl-say: no text to speak"},
+        {{"a\xFF\x01"
+          "b"},
+         2,
+         "nvl-say: the text is not UTF-8"},
+        {{"tak", "nie"}, 2, "nvl-say: one TEXT expected"},
+        {{"--colour", "red", "tak"}, 2, "nvl-say: unknown option --colour"},
+        {{"--", "--colour"}, 0, ""},
+        {{"--transcript", scratch.host("folder"), "tak"},
+         2,
+         "nvl-say: --transcript: cannot write " + scratch.host("folder") + ": Is a directory"},
+        {{"tak"},
+         2,
+         "nvl-say: VONDREL_CLOCK needs \"YYYY-MM-DD HH:MM:SS\", not 'noon'",
+         {"VONDREL_CLOCK=noon"}},
+        {{"--help"}, 0, ""},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> args{"/usr/bin/env"};
+        args.insert(args.end(), row.environment.begin(), row.environment.end());
+        args.insert(args.end(), {NVL_SAY, "--root", NVL_DEVICE_DIR, "--audio", "null"});
+        args.insert(args.end(), row.arguments.begin(), row.arguments.end());
+        const std::string label = row.arguments[0].substr(0, 20);
+        const test::ProgramRun run = test::runProgram(args, scratch.path(), 120000);
+        EXPECT_EQ(run.status, row.status) << label << ": " << run.err;
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), row.err) << label;
+    }
 }
 
 TEST(NvlSay, HeldVowelsShowTheirFormants) {

@@ -9,6 +9,8 @@
 #include "UlmetBinding.h"
 #include "nscube.h"
 #include "platform/base/options.h"
+#include "platform/storage/attributes.h"
+#include "platform/storage/files.h"
 #include "platform/logs/transcript.h"
 #include "speech/audio/audio_win_manager.h"
 
@@ -107,7 +109,21 @@ int parseArguments(int argc, char** argv, Request& request) {
     }
     if (!rest.empty())
         request.text = rest[0];
+    if (!isUtf8(request.text)) {
+        std::fprintf(stderr, "nsc-say: the text is not UTF-8\n");
+        return kExitUsage;
+    }
     return 0;
+}
+
+// The engine finds no voices in a folder that is not there, as in an empty one: a missing
+// folder is named here rather than listed as no voices.
+bool voicesFolderExists(const std::string& folder) {
+    const uint32_t attributes = platform::fileAttributes(utf8ToUtf16(folder).c_str());
+    if (attributes != platform::kInvalidAttributes && (attributes & platform::kAttributeFolder))
+        return true;
+    std::fprintf(stderr, "nsc-say: no voices folder %s\n", folder.c_str());
+    return false;
 }
 
 // Context, voices folder, voice search: the manager's start. Fills the voice list.
@@ -228,7 +244,8 @@ int main(int argc, char** argv) {
     Calls calls;
     NscServerContext* context = nullptr;
     std::vector<VoiceInfo> voices;
-    bool ok = startEngine(calls, request, context, voices);
+    bool ok =
+        voicesFolderExists(request.voicesFolder) && startEngine(calls, request, context, voices);
     if (ok && request.list) {
         for (std::size_t i = 0; i < voices.size(); ++i)
             std::printf("%zu\t%s\t%s\t%d\t%s\t%d\n", i, utf8Of(voices[i].cVoiceName).c_str(),

@@ -132,6 +132,7 @@ TEST_F(NscSay, TestVoiceEventsAndEveryByte) {
 
 TEST_F(NscSay, ExitCodesAndDiagnostics) {
     addTestVoice();
+    m_root.writeFile("file", "");
     struct Row {
         const char* label;
         std::string arguments;
@@ -149,7 +150,22 @@ TEST_F(NscSay, ExitCodesAndDiagnostics) {
          "nscStartChannel: -8"},
         {"warning goes on", "--voice Test x", "NSC_INJECT=nscExitChannel=9", 0, ""},
         {"empty text", "--voice Test ''", "", 1, "no text to speak"},
-        {"no voices folder", "--voices '\\FlashDisk\\Nowhere' --list", "", 0, ""},
+        {"binary text",
+         "--voice Test " + quoted("a\xff\x01\x80"
+                                  "b"),
+         "", 2, "nsc-say: the text is not UTF-8"},
+        {"cut UTF-8", "--voice Test " + quoted("Za\xc5\xbc\xc3"), "", 2,
+         "nsc-say: the text is not UTF-8"},
+        {"huge text", "--voice Test --audio null " + std::string(50000, 'a'), "", 0, ""},
+        {"help", "--help", "", 0, ""},
+        {"no voices folder", "--voices '\\FlashDisk\\Nowhere' --list", "", 1,
+         "nsc-say: no voices folder \\FlashDisk\\Nowhere"},
+        {"voices folder is a file", "--voices '\\file' --voice Test x", "", 1,
+         "nsc-say: no voices folder \\file"},
+        {"capture folder is a file", "--audio wav:" + m_root.host("file") + " --voice Test x", "",
+         2, "--audio: cannot write the audio folder"},
+        {"bad time scale", "--voice Test x", "VONDREL_TIME_SCALE=fast", 2,
+         "VONDREL_TIME_SCALE needs a positive number"},
         {"no espeak library", "--list", "NSC_ESPEAK_LIBRARY=/nonexistent.so", 0,
          "nscube: espeak voices skipped: cannot load /nonexistent.so"},
     };

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/audio/wav_file.h"
+#include "tests/support/child_process.h"
 #include "tests/speech/manager/rhodal_root.h"
 
 namespace test {
@@ -180,6 +181,73 @@ TEST_F(RhSay, AnOversizedNumberIsAUsageError) {
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << option;
         EXPECT_EQ(WEXITSTATUS(status), 2) << option;
+    }
+}
+
+// Input rh-say cannot use is refused before the speech manager starts, with the reason on
+// stderr: 1 for a file or text that fails, 2 for bad usage. Input it can use, however large
+// or cut short, is spoken. Every run has a time limit, so a hang fails its row.
+TEST_F(RhSay, BadInputExitsWithItsReason) {
+    m_root.makeFolder("folder");
+    m_root.writeFile("cut.txt", "\xFF\xFE" +
+                                    std::string("1\0\t\0J\0e\0d\0n\0a\0\n\0"
+                                                "2\0",
+                                                18) +
+                                    "\x09");  // UTF-16LE, cut inside its last character
+    const std::string folder = m_root.host("folder");
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string out;  // stdout, whole
+        std::string err;  // a part of stderr ("" for none at all)
+    } rows[] = {
+        {{"--message", folder, "--line", "1"}, 1, "", "rh-say: not a file: " + folder + "\n"},
+        {{"--message", m_root.host("gone.txt"), "--line", "1"}, 1, "", "rh-say: no such file: "},
+        {{"--message", m_root.host("cut.txt"), "--line", "65536"},
+         2,
+         "",
+         "rh-say: --line takes a number from 0 to 65535, not '65536'"},
+        {{"--message", m_root.host("cut.txt"), "--line", "0"}, 0, "result 1\n", ""},
+        {{"--message", m_root.host("cut.txt"), "--line", "1"}, 0, "result 0\n", ""},
+        {{"--message", m_root.host("cut.txt"), "--line", "65535"}, 0, "result 0\n", ""},
+        {{""}, 1, "", "rh-say: no text to speak\n"},
+        {{}, 2, "", "rh-say: no TEXT, --char or --message given"},
+        {{"a\xFF\x01"
+          "b"},
+         2,
+         "",
+         "rh-say: the text is not UTF-8\n"},
+        {{"Za\xC5\xBC\xC3"}, 2, "", "rh-say: the text is not UTF-8\n"},
+        {{"--char", ""}, 2, "", "rh-say: --char takes one character, not ''"},
+        {{"--char", "ab"}, 2, "", "rh-say: --char takes one character, not 'ab'"},
+        {{"--transcript", folder, "x"}, 2, "", "rh-say: --transcript: cannot write " + folder},
+        {{"--colour", "red", "x"}, 2, "", "rh-say: unknown option --colour"},
+        {{"--help"}, 0, "", ""},
+        {{std::string(20000, 'a')}, 0, "result 1\n", ""},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> args{"/usr/bin/env",
+                                      std::string("LSAN_OPTIONS=suppressions=") + ESPEAK_LEAKS,
+                                      "ASAN_OPTIONS=fast_unwind_on_malloc=0",
+                                      RH_SAY,
+                                      "--root",
+                                      m_root.path(),
+                                      "--audio",
+                                      "null",
+                                      "--voice-name",
+                                      "Tia"};
+        args.insert(args.end(), row.arguments.begin(), row.arguments.end());
+        const std::string label = row.arguments.empty() ? "" : row.arguments[0].substr(0, 20);
+        const ProgramRun run = runProgram(args, m_root.path(), 120000);
+        EXPECT_EQ(run.status, row.status) << label << ": " << run.err;
+        if (row.arguments != std::vector<std::string>{"--help"})
+            EXPECT_EQ(run.out, row.out) << label;
+        else
+            EXPECT_EQ(run.out.rfind("usage: rh-say", 0), 0u) << run.out;
+        if (row.err.empty())
+            EXPECT_EQ(run.err.find("rh-say"), std::string::npos) << label << ": " << run.err;
+        else
+            EXPECT_NE(run.err.find(row.err), std::string::npos) << label << ": " << run.err;
     }
 }
 
