@@ -2,11 +2,17 @@
 // Each facility keeps its own type in its own header; this only gathers them.
 #pragma once
 
+#include "shell/core/bound_function_table.h"
+#include "shell/core/message_cache.h"
+
 namespace shell {
 
 // Static for the whole run, zero at program start, as the device keeps it. Written by the main
 // thread during start-up and power-off; read by every thread in between.
-struct ShellState {};
+struct ShellState {
+    BoundFunctionTable boundFunctions;
+    MessageCache messageCache;
+};
 
 ShellState& shellState();
 

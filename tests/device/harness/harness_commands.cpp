@@ -1,0 +1,36 @@
+// The table of shell-harness subcommands: a new one adds a row here and a file of its own.
+// What each does is in its file.
+
+#include "tests/device/harness/harness_commands.h"
+
+#include <cstring>
+
+namespace harness {
+
+namespace {
+
+const HarnessCommand kCommands[] = {
+    {"bind", "", runBind},
+};
+
+}  // namespace
+
+const HarnessCommand* findCommand(const std::string& name) {
+    for (const HarnessCommand& command : kCommands)
+        if (name == command.name)
+            return &command;
+    return nullptr;
+}
+
+std::string commandsUsage() {
+    std::string text;
+    for (const HarnessCommand& command : kCommands) {
+        text += std::string("  ") + command.name;
+        if (*command.usage)
+            text += std::string(" ") + command.usage;
+        text += "\n";
+    }
+    return text;
+}
+
+}  // namespace harness

@@ -1,0 +1,30 @@
+// The subcommands of shell-harness: one function each, found by name in one table
+// (harness_commands.cpp). Each takes the arguments after its name and returns the exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace harness {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+using CommandArguments = std::vector<std::string>;
+
+struct HarnessCommand {
+    const char* name;
+    const char* usage;  // the arguments after the name
+    int (*run)(const CommandArguments& arguments);
+};
+
+// Null for an unknown name.
+const HarnessCommand* findCommand(const std::string& name);
+// One "  <name> <usage>" line per command.
+std::string commandsUsage();
+
+// The subcommands, each in its own file.
+int runBind(const CommandArguments& arguments);
+
+}  // namespace harness

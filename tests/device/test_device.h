@@ -1,0 +1,42 @@
+// TestDevice: a throw-away device root holding a copy of the built image (build/device), with
+// the test doubles of the book library and the MP3 engine in place of the image's own unless a
+// test asks for those. Tests then run programs on it with --root.
+#pragma once
+
+#include <string>
+
+#include "tests/support/temp_device_root.h"
+
+namespace test {
+
+class TestDevice {
+public:
+    struct Setup {
+        bool imageBookLibrary = false;  // keep the image's libFaroven.so
+        bool imageMp3Engine = false;    // keep the image's libTamblo.so
+        bool languageFolder = true;     // run the language generator over the copy
+    };
+
+    TestDevice() : TestDevice(Setup{}) {}
+    explicit TestDevice(const Setup& setup);
+
+    const TempDeviceRoot& root() const { return m_root; }
+    const std::string& path() const { return m_root.path(); }
+    // A host path of the install folder, e.g. library("Zeffan") for libZeffan.so.
+    std::string library(const std::string& name) const;
+
+    void removeLibrary(const std::string& name) const;
+    // Puts a host file (a double or one of its variants) in place of lib<name>.so.
+    void replaceLibrary(const std::string& name, const std::string& hostFile) const;
+
+private:
+    void makeLanguageFolder() const;
+
+    TempDeviceRoot m_root;
+};
+
+// Host paths of the built image and of the doubles (build/tests/doubles/<relative>).
+std::string deviceImagePath();
+std::string doublePath(const std::string& relative);
+
+}  // namespace test

@@ -1,0 +1,71 @@
+// The doubles' call log: formatting of the arguments and the append to $VONDREL_DOUBLES_LOG.
+// Only the doubles read that variable; the device's own libraries never do.
+
+#include "tests/doubles/doubles_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "VStrings"
+
+namespace doubles {
+
+namespace {
+
+// Line ends inside a text would split the entry; they are written as \r and \n.
+void appendText(std::string& line, const std::string& text) {
+    line += " \"";
+    for (char c : text) {
+        if (c == '\n')
+            line += "\\n";
+        else if (c == '\r')
+            line += "\\r";
+        else
+            line += c;
+    }
+    line += '"';
+}
+
+}  // namespace
+
+void appendArgument(std::string& line, int value) {
+    line += " " + std::to_string(value);
+}
+
+void appendArgument(std::string& line, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, " %g", value);
+    line += text;
+}
+
+void appendArgument(std::string& line, const char16_t* text) {
+    if (!text)
+        line += " null";
+    else
+        appendText(line, utf16ToUtf8(text));
+}
+
+void appendArgument(std::string& line, const char* text) {
+    if (!text)
+        line += " null";
+    else
+        appendText(line, text);
+}
+
+void appendLine(const std::string& line) {
+    const char* path = std::getenv("VONDREL_DOUBLES_LOG");
+    if (!path || !*path)
+        return;
+    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    std::string whole = line + "\n";
+    ssize_t written = ::write(fd, whole.data(), whole.size());
+    (void)written;  // a test double has no one to tell; the test sees the missing line
+    ::close(fd);
+}
+
+}  // namespace doubles
