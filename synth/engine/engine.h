@@ -46,7 +46,8 @@ struct NvlEngine {
     std::atomic<int16_t> speed{50};
     std::atomic<int16_t> pitch{50};
 
-    // Set by ShutUp, Terminate and the process end; cleared by the next Speak.
+    // Set by ShutUp, Terminate and the process end (each resets the audio after it, which wakes
+    // the speaking thread's waits); cleared by the next Speak.
     std::atomic<int16_t> stop{0};
     nvl::SpeakGate gate;  // the busy flag
     std::atomic<std::thread::id> speakingThread{};

@@ -241,8 +241,7 @@ NVL_API int Speak(NvlEngine* handle, const char16_t* text, NvlSpeakCallback call
     nvl::notifyWindow(*engine, kNvlMessageEnd, 0);
     if (callback && callback(1, engine->textLength, user) == 0)
         return 0;
-    while (!engine->audio.allFree() && !engine->stop.load())
-        platform::sleep(1);
+    engine->audio.waitUntilAllFree(engine->stop);
     return 1;
 }
 
