@@ -44,7 +44,7 @@ std::shared_ptr<NvlEngine> live(NvlEngine* engine) {
 
 // One Speak's hold on its engine: the busy flag, the count and the registry's list, undone on
 // every way out, and the callback forgotten then. Refused while another Speak runs on the
-// engine, and once the process is ending.
+// engine, and once the process is ending. Clears the stop flag as Speak begins.
 class SpeakScope {
 public:
     explicit SpeakScope(std::shared_ptr<NvlEngine> engine) : m_engine(std::move(engine)) {
@@ -56,6 +56,8 @@ public:
                 m_engine->gate.leave();
                 return;
             }
+            // Under the lock: the exit stop, which finds the engine listed, sets it after this.
+            m_engine->stop = 0;
             g_inSpeak.push_back(m_engine);
         }
         ++g_speaking;
@@ -227,7 +229,6 @@ NVL_API int Speak(NvlEngine* handle, const char16_t* text, NvlSpeakCallback call
     SpeakScope scope(engine);
     if (!scope.entered())
         return 0;
-    engine->stop = 0;
     // The caller's text is read, never written.
     if (!nvl::toCodePage1250(text, engine->text))
         return 0;
