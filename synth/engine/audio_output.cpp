@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/base/clock.h"
-
 namespace nvl {
 namespace {
 
@@ -53,8 +51,11 @@ void AudioOutput::deviceCallback(platform::WaveOutHandle, uint32_t message, uint
     if (message != platform::kWaveOutDone)
         return;
     auto* self = reinterpret_cast<AudioOutput*>(instance);
-    std::lock_guard<std::mutex> lock(self->m_freeMutex);
-    ++self->m_free;
+    {
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        ++self->m_free;
+    }
+    self->m_wake.notify_all();
 }
 
 void AudioOutput::write(const int16_t* samples, int count, const std::atomic<int16_t>& stop) {
@@ -76,22 +77,16 @@ void AudioOutput::write(const int16_t* samples, int count, const std::atomic<int
                                  static_cast<uint16_t>(globalVolume()));
         {
             // Taken before the write: the device may finish the buffer before write returns.
-            std::lock_guard<std::mutex> lock(m_freeMutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             --m_free;
         }
         if (platform::writeWaveOut(m_device, &header) != platform::kWaveOk) {
-            std::lock_guard<std::mutex> lock(m_freeMutex);
+            std::lock_guard<std::mutex> lock(m_mutex);
             ++m_free;
         }
-        for (;;) {
-            {
-                std::lock_guard<std::mutex> lock(m_freeMutex);
-                if (m_free >= 3)
-                    break;
-            }
-            if (stop.load())
-                break;
-            platform::sleep(1);
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_free >= 3 || stop.load(); });
         }
         m_current = (m_current + 1) % kBufferCount;
         m_headers[m_current].length = 0;
@@ -109,19 +104,35 @@ void AudioOutput::reset() {
     // The writer refills each buffer before it queues it again, so its fill is left to it: the
     // reset may come from another thread while a write is under way.
     m_pending = 0;
+    // Taking the lock orders this after a waiter's look at its flags: it is waiting by now, or
+    // it sees them when it looks.
+    { std::lock_guard<std::mutex> lock(m_mutex); }
+    m_wake.notify_all();
 }
 
 bool AudioOutput::allFree() {
-    std::lock_guard<std::mutex> lock(m_freeMutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_free >= kBufferCount;
+}
+
+void AudioOutput::waitUntilAllFree(const std::atomic<int16_t>& stop) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_wake.wait(lock, [&] { return m_free >= kBufferCount || stop.load(); });
+}
+
+void AudioOutput::waitWhilePending(const std::atomic<int16_t>& stop) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_wake.wait(lock, [&] { return m_pending.load() <= 0 || stop.load(); });
 }
 
 uint32_t AudioOutput::close() {
     if (!m_device)
         return platform::kWaveInvalidHandle;
     platform::resetWaveOut(m_device);
-    while (!allFree())
-        platform::sleep(10);
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [&] { return m_free >= kBufferCount; });
+    }
     for (platform::WaveHeader& header : m_headers)
         if (platform::waveHeaderFlags(header) & platform::kWaveHeaderPrepared)
             platform::unprepareWaveOutHeader(m_device, &header);

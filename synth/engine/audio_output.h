@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -24,12 +25,17 @@ public:
 
     // Opens the default device with the voice's format and sets its volume to full.
     bool open();
-    // Hands count samples to the device buffer by buffer (a write starts in a fresh buffer);
-    // stops at once when stop is set.
+    // Hands count samples to the device buffer by buffer (a write starts in a fresh buffer),
+    // sleeping while fewer than three buffers are free; stops at once when stop is set.
     void write(const int16_t* samples, int count, const std::atomic<int16_t>& stop);
-    // Returns every queued buffer at once; nothing pending.
+    // Returns every queued buffer at once; nothing pending. A writer or waiter wakes to look at
+    // its stop flag, so whoever sets that flag on another thread resets after it.
     void reset();
     bool allFree();
+    // Sleep until every buffer has come back, or until no write is under way; both return
+    // once stop is set.
+    void waitUntilAllFree(const std::atomic<int16_t>& stop);
+    void waitWhilePending(const std::atomic<int16_t>& stop);
     int pendingBytes() const { return m_pending.load(); }
     // Waits for the queued buffers, unprepares and closes; the device close result.
     uint32_t close();
@@ -42,9 +48,10 @@ private:
     platform::WaveHeader m_headers[kBufferCount];
     std::vector<char> m_blocks[kBufferCount];
     int m_current = 0;
-    std::mutex m_freeMutex;  // guards m_free
-    int m_free = kBufferCount;
-    std::atomic<int> m_pending{0};
+    std::mutex m_mutex;              // guards m_free
+    std::condition_variable m_wake;  // a buffer came back, or a reset asks a waiter to look
+    int m_free = kBufferCount;       // less one per write, plus one per done callback
+    std::atomic<int> m_pending{0};   // bytes of the write under way; a reset zeroes it
 };
 
 // The codec attenuation sent before every buffer (one value for every engine).

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/base/clock.h"
 #include "platform/base/window_messages.h"
 #include "synth/engine/engine.h"
 
@@ -33,8 +32,7 @@ void writeSilence(NvlEngine& engine, int samples) {
 }
 
 void waitWhilePending(NvlEngine& engine) {
-    while (engine.audio.pendingBytes() > 0 && !engine.stop.load())
-        platform::sleep(1);
+    engine.audio.waitWhilePending(engine.stop);
 }
 
 void pauseAfter(NvlEngine& engine, char stop) {
@@ -99,8 +97,7 @@ int synthesizeText(NvlEngine& engine) {
         renderPhonemes(engine, phonemes, length);
         pauseAfter(engine, phrase.stop);
     }
-    while (!engine.audio.allFree() && !engine.stop.load())
-        platform::sleep(10);
+    engine.audio.waitUntilAllFree(engine.stop);
     // The closing silence is written even after a stop, so the device ends on zeros.
     const int16_t stopped = engine.stop.exchange(0);
     writeSilence(engine, kClosingSilence);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "synth/engine/audio_output.h"
+#include "synth/engine/speak_gate.h"
 #include "synth/engine/unit_data.h"
 #include "synth/front/front_end.h"
 #include "synth/front/phrase_reader.h"
@@ -45,8 +46,10 @@ struct NvlEngine {
     std::atomic<int16_t> speed{50};
     std::atomic<int16_t> pitch{50};
 
+    // Set by ShutUp, Terminate and the process end (each resets the audio after it, which wakes
+    // the speaking thread's waits); cleared by the next Speak.
     std::atomic<int16_t> stop{0};
-    std::atomic<int> busy{0};
+    nvl::SpeakGate gate;  // the busy flag
     std::atomic<std::thread::id> speakingThread{};
     NvlSpeakCallback callback = nullptr;
     void* user = nullptr;
@@ -87,6 +90,9 @@ void applyPhraseIntonation(NvlEngine& engine, const std::uint8_t* phonemes, int 
 
 // The sentence driver over engine.text: 0 when the text was used up or stopped.
 int synthesizeText(NvlEngine& engine);
+// Builds the tables the front end and the prosody make on first use, so that whatever is built
+// after this call is destroyed before them at exit.
+void prepareTables();
 
 // Sends a window message when the engine has a window.
 void notifyWindow(const NvlEngine& engine, uint32_t message, uintptr_t wParam);

@@ -44,6 +44,12 @@ struct Span {
 
 }  // namespace
 
+void prepareTables() {
+    prepareFrontEnd();
+    proclitics();
+    enclitics();
+}
+
 void placeStress(NvlEngine& engine, const std::uint8_t* ph, int end, bool stopAtBoundary) {
     int i = end;
     while (i > 0 && ph[i] == kWordMark)

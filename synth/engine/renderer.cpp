@@ -4,7 +4,6 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/base/clock.h"
 #include "synth/engine/engine.h"
 
 namespace nvl {
@@ -32,8 +31,7 @@ constexpr int kFallFromPart = 8;
 // - from this scaled speed on, the join of a unit's first two parts is left out.
 constexpr int kSpeedDroppingFirstJoin = 6;
 
-constexpr uint32_t kPendingPollMs = 1;  // the wait for the audio output to take the samples
-constexpr int kWordEvent = 2;           // NvlSpeakCallback's event after each word
+constexpr int kWordEvent = 2;  // NvlSpeakCallback's event after each word
 
 // The unit of `part` (0..2) of the transition from phoneme `left` to phoneme `right`.
 int unitIndex(int left, int right, int part) {
@@ -43,11 +41,6 @@ int unitIndex(int left, int right, int part) {
 int16_t saturate(int value) {
     using Limits = std::numeric_limits<int16_t>;
     return static_cast<int16_t>(std::clamp<int>(value, Limits::min(), Limits::max()));
-}
-
-void waitUntilNothingPending(NvlEngine& engine) {
-    while (engine.audio.pendingBytes() > 0 && !engine.stop.load())
-        platform::sleep(kPendingPollMs);
 }
 
 }  // namespace
@@ -136,7 +129,7 @@ int renderPhonemes(NvlEngine& engine, const std::uint8_t* ph, int length) {
 
     // Hands the samples made since the last hand-over to the device and reports the word.
     auto handOver = [&]() -> bool {
-        waitUntilNothingPending(engine);
+        engine.audio.waitWhilePending(engine.stop);
         const int position = engine.wordPositions[engine.wordIndex];
         notifyWindow(engine, kNvlMessageWord, static_cast<uintptr_t>(position));
         if (!engine.stop.load())
@@ -194,7 +187,7 @@ int renderPhonemes(NvlEngine& engine, const std::uint8_t* ph, int length) {
                       pr.speed[values]);
         current = next;
     }
-    waitUntilNothingPending(engine);
+    engine.audio.waitWhilePending(engine.stop);
     return 1;
 }
 

@@ -72,4 +72,10 @@ int lettersToPhonemes(const char* phrase, char stop, std::uint8_t* out);
 // The same over another table (tests of the search itself).
 int lettersToPhonemes(const RuleTable& table, const char* phrase, char stop, std::uint8_t* out);
 
+// ---- Tables
+
+// Builds the tables the calls above make on first use (letter names, number words, the rule
+// table's index), so that whatever is built after this call is destroyed before them at exit.
+void prepareFrontEnd();
+
 }  // namespace nvl

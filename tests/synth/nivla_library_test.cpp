@@ -1,14 +1,21 @@
 // libNivla.so driven through its exports, bound by name as the speech manager binds them.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <future>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include "platform/base/window_messages.h"
+#include "platform/audio/audio_settings.h"
 #include "platform/audio/wave_out.h"
+#include "platform/base/event.h"
+#include "platform/base/window_messages.h"
 #include "tests/synth/nivla_fixture.h"
 
 namespace {
@@ -187,6 +194,97 @@ TEST_F(Nivla, ShutUpFromAnotherThreadEndsALongSpeakQuickly) {
     // Early: the text would speak for about half a minute; the bound leaves a loaded machine room.
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 3000);
     EXPECT_EQ(result.load(), 1);
+    m_nvl.terminate(engine);
+}
+
+// Device time stands still while it lives: a paced device plays nothing meanwhile.
+class FrozenClock {
+public:
+    FrozenClock() { platform::sim::setManualClock(true); }
+    ~FrozenClock() { platform::sim::setManualClock(false); }
+    FrozenClock(const FrozenClock&) = delete;
+    FrozenClock& operator=(const FrozenClock&) = delete;
+};
+
+// A Speak's events, and a signal at its first word.
+struct Listener {
+    Events events;
+    platform::Event firstWord{platform::Event::Reset::Manual};
+
+    static int onEvent(int event, int value, void* user) {
+        auto* self = static_cast<Listener*>(user);
+        self->events.push_back({event, value});
+        if (event == 2)
+            self->firstWord.set();
+        return 1;
+    }
+};
+
+TEST_F(Nivla, ShutUpTakesNoDeviceTime) {
+    platform::sim::setAudioSink("null:paced");
+    NvlEngine* engine = initDefault();
+    ASSERT_NE(engine, nullptr);
+    std::u16string longText;
+    while (longText.size() < 480)
+        longText += u"Ala ma kota, a kot ma Alę. ";
+    Listener listener;
+    int result = -1;
+    {
+        // With the clock frozen the queued buffers never play: the Speak waits for free ones,
+        // and a ShutUp that slept or polled on the device clock would never return.
+        FrozenClock frozen;
+        std::thread speaker(
+            [&] { result = m_nvl.speak(engine, longText.c_str(), &Listener::onEvent, &listener); });
+        listener.firstWord.wait(platform::kInfinite);
+        auto shutUp = std::async(std::launch::async, [&] { return m_nvl.shutUp(engine); });
+        // Host time only guards against a hang; the clock has not moved at all.
+        const bool returned =
+            shutUp.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        EXPECT_TRUE(returned) << "ShutUp waited for device time";
+        if (returned) {
+            EXPECT_EQ(m_nvl.speechInProgress(), 0);
+        }
+        platform::sim::setManualClock(false);  // a ShutUp that waits on the clock finishes now
+        EXPECT_EQ(shutUp.get(), 1);
+        speaker.join();
+    }
+    EXPECT_EQ(result, 1);
+    // Start, some words in order, end: cut short, as any ShutUp cuts a text.
+    ASSERT_GE(listener.events.size(), 3u);
+    EXPECT_EQ(listener.events.front(), std::make_pair(0, 0));
+    EXPECT_EQ(listener.events.back(), std::make_pair(1, static_cast<int>(longText.size())));
+    Events words(listener.events.begin() + 1, listener.events.end() - 1);
+    EXPECT_TRUE(std::all_of(words.begin(), words.end(), [](auto e) { return e.first == 2; }));
+    EXPECT_EQ(std::adjacent_find(words.begin(), words.end(), std::greater_equal<>()), words.end())
+        << "each word once, in order";
+    EXPECT_LT(words.size(), 100u);  // of the text's 126 words
+    m_nvl.terminate(engine);
+}
+
+TEST_F(Nivla, SpeakSleepsWhileItsBuffersPlay) {
+    platform::sim::setAudioSink("null:paced");
+    platform::sim::setTimeScale(4);  // about half a second of host time
+    platform::sim::clearAudioEvents();
+    NvlEngine* engine = initDefault();
+    ASSERT_NE(engine, nullptr);
+    int result = -1;
+    long wakeUps = -1;
+    std::thread speaker([&] {
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
+        result = m_nvl.speak(engine, u"Ala ma kota, a kot ma Alę.", nullptr, nullptr);
+        getrusage(RUSAGE_THREAD, &after);
+        wakeUps = after.ru_nvcsw - before.ru_nvcsw;
+    });
+    speaker.join();
+    EXPECT_EQ(result, 1);
+    long buffers = 0;
+    for (const std::string& line : platform::sim::audioEvents())
+        buffers += line.find(" write ") != std::string::npos;
+    ASSERT_GT(buffers, 20);
+    // About one wake-up per buffer that comes back; polling every millisecond of device time
+    // wakes hundreds of times over the text's two seconds.
+    EXPECT_LE(wakeUps, 2 * buffers + 20) << buffers << " buffers";
     m_nvl.terminate(engine);
 }
 
