@@ -4,6 +4,7 @@
 
 #include "shell/core/bound_function_table.h"
 #include "shell/core/message_cache.h"
+#include "shell/core/neighbour_services.h"
 
 namespace shell {
 
@@ -12,6 +13,7 @@ namespace shell {
 struct ShellState {
     BoundFunctionTable boundFunctions;
     MessageCache messageCache;
+    NeighbourServices neighbours;  // null until each neighbour registers
 };
 
 ShellState& shellState();

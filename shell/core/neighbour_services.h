@@ -1,0 +1,123 @@
+// What the shell core calls in its neighbours (reading, editor and file manager, tools and games,
+// Bluetooth and network, and the core's own applications), each null until its owner registers.
+// The core never calls a null entry: it goes on as if the neighbour were absent.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "Faroven.h"
+
+namespace shell {
+
+struct DateRecord;  // a day of the scheduler, owned by the tools
+struct EventTable;  // a day's scheduler events, owned by the tools
+
+// Functions of the reading applications.
+struct ReadingServices {
+    void (*chooseRecordingsFolder)(int preference) = nullptr;
+    int (*handleBookKey)(uint16_t key) = nullptr;  // non-zero when the key was consumed
+    int (*openBooksFolder)() = nullptr;            // 1 when a book was opened there
+    void (*openDocumentAsBook)(const char16_t* path) = nullptr;
+    int (*reopenLastAudioBook)() = nullptr;
+    int (*reopenLastDaisyBook)() = nullptr;
+    void (*reopenLastDocument)() = nullptr;
+    void (*runBookReader)(int reopenResult) = nullptr;
+    void (*runRecorder)(const char16_t* folder, const char16_t* fileName) = nullptr;
+    int (*unzipArchiveToFolder)(const char16_t* archive, const char16_t* folder) = nullptr;
+    // The seven host callbacks handed to fv_initialize, in its order.
+    FvBookEvent onBookEvent = nullptr;
+    FvBookPosition onBookPosition = nullptr;
+    FvReadingQuery getReadingPunctuationLevel = nullptr;
+    FvReadingQuery isReadingSpeaking = nullptr;
+    FvSpeakText speakTextForBook = nullptr;
+    FvSpeakChar speakCharForBook = nullptr;
+    FvStopSpeech stopReadingSpeech = nullptr;
+};
+
+// Functions of the text editor and file manager.
+struct EditorServices {
+    void (*deleteTree)(const char16_t* folder) = nullptr;
+    const void* (*getBrailleTable)(int grade) = nullptr;  // grade 0..4; null when not loaded
+    void (*runEditor)() = nullptr;
+    uint32_t (*runFileManager)(int mode) = nullptr;  // the key that ended it
+    void (*speakFreeSpace)(const char16_t* folder) = nullptr;
+};
+
+// Functions of the tools, clocks and games.
+struct ToolServices {
+    DateRecord* (*addDaysToDate)(DateRecord* date, int days) = nullptr;
+    void (*announceTomorrowEvents)(int nextDay) = nullptr;
+    void (*decreaseTempoOrPitch)(int step) = nullptr;
+    void (*increaseTempoOrPitch)(int step) = nullptr;
+    int (*readEventDay)(EventTable* events, DateRecord* date) = nullptr;  // events read
+    void (*speakDayEvents)(DateRecord* date, int flags) = nullptr;
+    void (*runCalculator)(int mode, const char16_t* text, const char16_t* result) = nullptr;
+    uint32_t (*runEntertainmentMenu)() = nullptr;  // the chosen entry's key, or the back key
+    void (*runStopwatch)() = nullptr;
+    void (*runCountdownTimer)() = nullptr;
+    void (*runChessClock)() = nullptr;
+    void (*runSudoku)() = nullptr;
+    void (*runMinesweeper)() = nullptr;
+    void (*runBattleship)() = nullptr;
+    void (*runLudo)() = nullptr;
+    void (*runDice)() = nullptr;
+    void (*runScheduler)() = nullptr;
+    void (*runMetronome)() = nullptr;
+    void (*runColourTester)() = nullptr;
+    void (*runLightDetector)() = nullptr;
+    void (*schedulerAlarmThread)() = nullptr;  // runs for the whole program once started
+    void (*speakStopwatchTime)() = nullptr;
+    void (*startStopwatch)() = nullptr;
+};
+
+// Functions of Bluetooth and the network.
+struct ConnectServices {
+    void (*announceBluetoothMode)(int mode) = nullptr;
+    int (*anyLinkOpen)() = nullptr;
+    int (*chooseConnectedDevice)() = nullptr;  // 9 when none
+    void (*clearAllLinks)() = nullptr;
+    void (*clearBluetoothDevices)() = nullptr;
+    int (*closeBluetoothLinks)() = nullptr;  // 1 when no link is left
+    int (*closeDeviceLinks)(int device) = nullptr;
+    int (*connectBluetoothDevice)(int device) = nullptr;  // mode 0..6, 7 on failure
+    void (*hangUpCall)() = nullptr;
+    int (*loadBluetoothDevices)() = nullptr;  // used slots read
+    int (*parseBluetoothList)(int device) = nullptr;
+    void (*reconnectBluetoothDevices)() = nullptr;
+    uint32_t (*runBluetoothKeyboard)() = nullptr;  // the key that ended it
+};
+
+// The core's own applications, built apart from it.
+struct ApplicationServices {
+    void (*runSettings)() = nullptr;
+    uint32_t (*runToolsMenu)() = nullptr;  // the chosen tool's code, 0 on back
+    uint32_t (*runPlaces)() = nullptr;     // the key that ended it
+    void (*runHelpViewer)() = nullptr;
+    uint32_t (*speakVersionInfo)() = nullptr;  // the next key
+    void (*speakBatteryStatus)() = nullptr;
+    void (*runStatusInfo)() = nullptr;
+    void (*runFormatStorage)() = nullptr;
+    int (*runSdCardUpgrade)() = nullptr;  // 1 when an upgrade was extracted
+};
+
+// Flags the neighbours raise and the core reads from its own threads (key reading, idle and
+// power monitoring), hence atomic.
+struct NeighbourFlags {
+    std::atomic<int16_t> bookCallbackState{0};  // 3: a book is open outside the reader
+    std::atomic<uint8_t> countdownAlarmActive{0};
+    std::atomic<uint8_t> autoSleepInhibit{0};  // a transfer must not be cut by sleep
+    std::atomic<uint8_t> hidKeyboardActive{0};
+    std::atomic<uint8_t> hidKeyHold{0};
+};
+
+struct NeighbourServices {
+    ReadingServices reading;
+    EditorServices editor;
+    ToolServices tools;
+    ConnectServices connect;
+    ApplicationServices applications;
+    NeighbourFlags flags;
+};
+
+}  // namespace shell
