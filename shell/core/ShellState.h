@@ -2,11 +2,19 @@
 // Each facility keeps its own type in its own header; this only gathers them.
 #pragma once
 
+#include "shell/core/key_map.h"
+#include "shell/core/menu_files.h"
+#include "shell/core/message_cache.h"
+
 namespace shell {
 
 // Static for the whole run, zero at program start, as the device keeps it. Written by the main
 // thread during start-up and power-off; read by every thread in between.
-struct ShellState {};
+struct ShellState {
+    KeyMap keyMap;              // rebuilt by loadKeyMap; read by the main thread only
+    MenuTexts menuTexts;        // loadMenuFiles at start-up, freeMenuFiles at power-off
+    MessageCache messageCache;  // emptied when the book library is bound
+};
 
 ShellState& shellState();
 
