@@ -3,6 +3,8 @@
 #pragma once
 
 #include "shell/core/bound_function_table.h"
+#include "shell/core/key_map.h"
+#include "shell/core/menu_files.h"
 #include "shell/core/message_cache.h"
 #include "shell/core/neighbour_services.h"
 
@@ -11,9 +13,11 @@ namespace shell {
 // Static for the whole run, zero at program start, as the device keeps it. Written by the main
 // thread during start-up and power-off; read by every thread in between.
 struct ShellState {
-    BoundFunctionTable boundFunctions;
-    MessageCache messageCache;
-    NeighbourServices neighbours;  // null until each neighbour registers
+    BoundFunctionTable boundFunctions;  // written by the binders at start-up and power-off
+    KeyMap keyMap;                      // rebuilt by loadKeyMap; read by the main thread only
+    MenuTexts menuTexts;                // loadMenuFiles at start-up, freeMenuFiles at power-off
+    MessageCache messageCache;          // emptied when the book library is bound
+    NeighbourServices neighbours;       // null until each neighbour registers
 };
 
 ShellState& shellState();
