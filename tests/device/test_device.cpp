@@ -1,10 +1,12 @@
 // The whole-device test root: a copy of the image with the doubles put in. The language
-// generator's output comes from its own tool; only its call is made here.
+// generator (make-test-language) writes its folder over the copy when a test asks for it.
 
 #include "tests/device/test_device.h"
 
 #include <filesystem>
 #include <stdexcept>
+
+#include "tests/support/child_process.h"
 
 namespace test {
 
@@ -30,7 +32,7 @@ TestDevice::TestDevice(const Setup& setup) {
     if (!setup.imageMp3Engine)
         replaceLibrary("Tamblo", doublePath("libTamblo.so"));
     if (setup.languageFolder)
-        makeLanguageFolder();
+        makeLanguageFolder(setup.testVoice);
 }
 
 std::string TestDevice::library(const std::string& name) const {
@@ -49,6 +51,14 @@ void TestDevice::replaceLibrary(const std::string& name, const std::string& host
 
 // The language folder the shell's start-up reads (messages, menus, key map) comes from
 // tools/make-test-language; it runs here, over the copy, once that tool is built.
-void TestDevice::makeLanguageFolder() const {}
+void TestDevice::makeLanguageFolder(bool testVoice) const {
+    std::vector<std::string> command = {MAKE_TEST_LANGUAGE, "--root", m_root.path()};
+    if (testVoice)
+        command.push_back("--test-voice");
+    const ProgramRun run = runProgram(command, m_root.path());
+    if (run.status != 0)
+        throw std::runtime_error("make-test-language failed (" + std::to_string(run.status) +
+                                 "): " + run.err);
+}
 
 }  // namespace test

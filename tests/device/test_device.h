@@ -15,6 +15,7 @@ public:
         bool imageBookLibrary = false;  // keep the image's libFaroven.so
         bool imageMp3Engine = false;    // keep the image's libTamblo.so
         bool languageFolder = true;     // run the language generator over the copy
+        bool testVoice = false;         // ... with the test voice as the only outside voice
     };
 
     TestDevice() : TestDevice(Setup{}) {}
@@ -30,7 +31,7 @@ public:
     void replaceLibrary(const std::string& name, const std::string& hostFile) const;
 
 private:
-    void makeLanguageFolder() const;
+    void makeLanguageFolder(bool testVoice) const;
 
     TempDeviceRoot m_root;
 };

@@ -5,12 +5,15 @@
 
 #include <cstring>
 
+#include "tests/device/harness/harness_keymap.h"
+
 namespace harness {
 
 namespace {
 
 const HarnessCommand kCommands[] = {
     {"bind", "", runBind},
+    {"keymap", "[FOLDER...]", runKeymapCommand},
 };
 
 }  // namespace
