@@ -57,6 +57,9 @@ public:
         return true;
     }
 
+    // Until the device has returned the buffer (an instant capture has written it by then).
+    bool waitPlayed() { return m_returned.wait(10000) == platform::kWaitObject0; }
+
 private:
     static void onDevice(platform::WaveOutHandle, uint32_t message, uintptr_t instance, uintptr_t,
                          uintptr_t) {
@@ -116,16 +119,20 @@ long deviceThreadWakeUps() {
 
 }  // namespace
 
-// devices-at-exit [common options] [--exit] [--idle-ms N]: opens the devices, prints
+// devices-at-exit [common options] [--exit] [--idle-ms N] [--played]: opens the devices, prints
 // "devices open" and returns from main (--exit: calls exit) with all of them still open.
 // --idle-ms: the wave devices stay idle, and after N ms it first prints "wake-ups W", the
-// device threads' wake-ups meanwhile. Status 1 when a device does not open.
+// device threads' wake-ups meanwhile. --played: first waits until the device has returned the
+// buffer. Status 1 when a device does not open.
 int main(int argc, char** argv) {
     bool callExit = false;
+    bool waitPlayed = false;
     long idleMs = -1;
     platform::Options options;
     options.addFlag("--exit", "end through exit() rather than returning from main",
                     [&] { callExit = true; });
+    options.addFlag("--played", "wait until the device has returned the buffer",
+                    [&] { waitPlayed = true; });
     options.add("--idle-ms", "N", "count the idle device threads' wake-ups over N ms",
                 [&](const std::string& value, std::string& error) {
                     idleMs = std::atol(value.c_str());
@@ -147,6 +154,10 @@ int main(int argc, char** argv) {
     static std::unique_ptr<platform::SerialPort> port = platform::SerialPort::open(u"COM1:");
     if (!port) {
         std::fprintf(stderr, "devices-at-exit: COM1: did not open\n");
+        return 1;
+    }
+    if (busy && waitPlayed && !writer.waitPlayed()) {
+        std::fprintf(stderr, "devices-at-exit: the buffer did not come back\n");
         return 1;
     }
     if (!busy) {

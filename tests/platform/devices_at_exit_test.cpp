@@ -63,7 +63,8 @@ TEST_F(DevicesAtExit, EndsNormallyWithEveryDeviceThreadRunning) {
 
 TEST_F(DevicesAtExit, CaptureStillOpenIsFinishedWhole) {
     const std::string folder = m_root.host("captures");
-    test::ProgramRun r = run("wav:" + folder + ",instant", {});
+    // Waits for the buffer to be written, so what is checked is the header fixed at exit.
+    test::ProgramRun r = run("wav:" + folder + ",instant", {"--played"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "devices open\n");
     const std::string capture = test::readHostFile(folder + "/waveout-1.wav");
