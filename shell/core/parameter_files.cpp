@@ -17,8 +17,8 @@ namespace shell {
 
 namespace {
 
-// The longest line worth reading: several copies of a full line with room to spare. What lies
-// beyond is never reached by the first 44 numbers of a sound file.
+// The most of parametry.vdl worth reading: several copies of a full line with room to spare.
+// The first 44 numbers of a file in good order never reach past it.
 constexpr uint32_t kParameterFileReadLimit = 4096;
 
 // Two saves at once (main loop and power monitor) would interleave their files.
