@@ -7,6 +7,7 @@
 #include "shell/core/menu_files.h"
 #include "shell/core/message_cache.h"
 #include "shell/core/neighbour_services.h"
+#include "shell/core/parameters.h"
 
 namespace shell {
 
@@ -18,6 +19,7 @@ struct ShellState {
     MenuTexts menuTexts;                // loadMenuFiles at start-up, freeMenuFiles at power-off
     MessageCache messageCache;          // emptied when the book library is bound
     NeighbourServices neighbours;       // null until each neighbour registers
+    Parameters parameters;              // the user's settings (parameter_files.h)
 };
 
 ShellState& shellState();

@@ -62,5 +62,3 @@ void LoadKeyMap(benchmark::State& state) {
 BENCHMARK(LoadKeyMap)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
