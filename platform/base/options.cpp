@@ -183,6 +183,10 @@ bool Options::parse(int argc, char** argv, std::vector<std::string>& rest, std::
         }
         if (!option) {
             rest.push_back(arg);
+            if (m_stopAtOperand) {  // a command's own arguments follow it
+                rest.insert(rest.end(), argv + i + 1, argv + argc);
+                break;
+            }
             continue;
         }
         given.insert(name);

@@ -30,6 +30,9 @@ public:
     // an environment value (VONDREL_TIME_SCALE, ...) that cannot be used and no option replaced.
     bool parse(int argc, char** argv, std::vector<std::string>& rest, std::string& error);
     bool helpRequested() const { return m_help; }
+    // For a program whose first operand is a command with arguments of its own: from the first
+    // operand on, everything stays in `rest`, whatever it looks like.
+    void stopAtFirstOperand() { m_stopAtOperand = true; }
     std::string usage() const;
 
 private:
@@ -42,6 +45,7 @@ private:
     };
     std::vector<Option> m_options;
     bool m_help = false;
+    bool m_stopAtOperand = false;
 };
 
 }  // namespace platform

@@ -99,4 +99,18 @@ TEST(Options, DoubleDashEndsTheOptions) {
     EXPECT_EQ(error, "unknown option --colour");
 }
 
+TEST(Options, ACommandKeepsItsOwnOptions) {
+    Options options;
+    options.stopAtFirstOperand();
+    bool verbose = false;
+    options.addFlag("--verbose", "talk more", [&] { verbose = true; });
+    std::vector<std::string> rest;
+    std::string error;
+    ASSERT_TRUE(
+        parse({"--verbose", "params", "--save", "--verbose", "--root"}, rest, error, options))
+        << error;
+    EXPECT_EQ(rest, (std::vector<std::string>{"params", "--save", "--verbose", "--root"}));
+    EXPECT_TRUE(verbose);
+}
+
 }  // namespace

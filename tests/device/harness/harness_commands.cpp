@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "tests/device/harness/harness_keymap.h"
+#include "tests/device/harness/harness_params.h"
 
 namespace harness {
 
@@ -13,6 +14,7 @@ namespace {
 
 const HarnessCommand kCommands[] = {
     {"bind", "", runBind},
+    {"params", "[--save]", runParamsCommand},
     {"keymap", "[FOLDER...]", runKeymapCommand},
 };
 

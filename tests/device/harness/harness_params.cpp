@@ -1,5 +1,5 @@
 // The params command of shell-harness over the shell's own parameters (ShellState).
-// The engines' hand-over is not wired here: the harness runs it without bound engines.
+// The engines' hand-over goes through the bound table: a command that bound nothing skips it.
 
 #include "tests/device/harness/harness_params.h"
 
@@ -9,6 +9,7 @@
 #include "shell/core/ShellState.h"
 #include "shell/core/parameter_files.h"
 #include "shell/core/parameter_line.h"
+#include "shell/core/volume_hand_over.h"
 
 int runParamsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     bool save = false;
@@ -20,7 +21,7 @@ int runParamsCommand(const std::vector<std::string>& args, std::ostream& out, st
         save = true;
     }
     shell::Parameters& parameters = shell::shellState().parameters;
-    shell::loadParameters(parameters);
+    shell::loadParameters(parameters, shell::boundHandOver());
     out << shell::formatParameterLine(parameters) << '\n';
     const char* names[] = {"currentFolder", "currentFileName", "lastBookPath", "lastDocumentName",
                            "lastDocumentFolder"};

@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv) {
     platform::Options options;
+    options.stopAtFirstOperand();  // "params --save": the command's own options
     std::vector<std::string> rest;
     std::string error;
     const bool parsed = options.parse(argc, argv, rest, error);
