@@ -8,6 +8,7 @@
 #include "shell/core/message_cache.h"
 #include "shell/core/neighbour_services.h"
 #include "shell/core/parameters.h"
+#include "shell/core/spoken_texts.h"
 
 namespace shell {
 
@@ -20,6 +21,7 @@ struct ShellState {
     MessageCache messageCache;          // emptied when the book library is bound
     NeighbourServices neighbours;       // null until each neighbour registers
     Parameters parameters;              // the user's settings (parameter_files.h)
+    SpokenTexts spokenTexts;            // message line, speech buffer; main thread only
 };
 
 ShellState& shellState();

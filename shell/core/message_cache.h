@@ -10,8 +10,10 @@ struct MessageCache {
     static constexpr int kEntries = 500;
     static constexpr int kEntryUnits = 261;  // 260 characters and the terminator
 
+    using Entry = std::array<char16_t, kEntryUnits>;
+
     // An entry whose first unit is 0 is empty.
-    std::array<std::array<char16_t, kEntryUnits>, kEntries> entries{};
+    std::array<Entry, kEntries> entries{};
 
     bool isEmpty(int message) const {
         return entries.at(static_cast<std::size_t>(message))[0] == 0;

@@ -1,0 +1,17 @@
+// System message N taken out of system_comments.vdl, and messages 0..499 kept in MessageCache
+// after their first use. Speaking them (speakCachedMessage and kin) is left to the prompt calls.
+#pragma once
+
+namespace shell {
+
+// copyTextLine of system message N into MessageLineBuffer: 1 when copied. A missing message
+// (no text, a number past it, a line without a letter) empties the buffer, gives 0 and is
+// logged "message N missing" the first time only.
+int getMessageText(int message);
+
+// The text to speak for system message N: its MessageCache entry, filled from the message text
+// at first use, for N below 500; MessageLineBuffer for the others. Null when the message is
+// missing (as getMessageText; nothing is cached then, so a later load can still fill it).
+const char16_t* cachedMessageText(int message);
+
+}  // namespace shell
