@@ -8,6 +8,7 @@
 #include "shell/core/message_cache.h"
 #include "shell/core/neighbour_services.h"
 #include "shell/core/parameters.h"
+#include "shell/core/speech_state.h"
 
 namespace shell {
 
@@ -20,6 +21,7 @@ struct ShellState {
     MessageCache messageCache;          // emptied when the book library is bound
     NeighbourServices neighbours;       // null until each neighbour registers
     Parameters parameters;              // the user's settings (parameter_files.h)
+    SpeechState speech;                 // streams, voices, language folders (speech_start.h)
 };
 
 ShellState& shellState();
