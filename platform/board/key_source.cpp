@@ -205,6 +205,11 @@ void loadEnvironmentScript() {
         std::fprintf(stderr, "VONDREL_KEYS: %s\n", error.c_str());
 }
 
+void loadEnvironmentScriptOnce() {
+    static std::once_flag fromEnvironment;
+    std::call_once(fromEnvironment, loadEnvironmentScript);
+}
+
 bool downNow(KeySource& s) {
     return s.dots || s.extras;
 }
@@ -236,8 +241,7 @@ bool waitForKeyDown(uint32_t ms) {
 namespace internal {
 
 void keySourcePoll(bool sampling) {
-    static std::once_flag fromEnvironment;
-    std::call_once(fromEnvironment, loadEnvironmentScript);
+    loadEnvironmentScriptOnce();
     KeySource& s = source();
     std::lock_guard<std::mutex> lock(s.mutex);
     double now = timelineNow(s);
@@ -328,6 +332,16 @@ void clearKeyScript() {
     s.lastKeyStep = 0;
     s.seenFirst = s.seenFrom = s.seenTo = -1;
     setKeysDown(0, 0);
+}
+
+void restartKeyTimeline() {
+    loadEnvironmentScriptOnce();
+    KeySource& s = source();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.started = true;
+    s.start = deviceElapsedMs();
+    ++s.changes;
+    s.changed.notify_all();
 }
 
 }  // namespace sim

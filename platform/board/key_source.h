@@ -11,8 +11,9 @@
 //   light A B C; pin N high|low; i2c ADDR absent|present; i2c ADDR REG VALUE;
 //   rtc YYYY-MM-DD HH:MM:SS W
 // Board lines before the first wait or key line apply at once; the timeline itself starts at
-// the program's first use of the board. A program without options takes VONDREL_KEYS (and the
-// board VONDREL_MODULE_TYPE, VONDREL_BOARD_LOG, VONDREL_SERIAL_LOG).
+// the program's first use of the board, or again at sim::restartKeyTimeline. A program without
+// options takes VONDREL_KEYS (and the board VONDREL_MODULE_TYPE, VONDREL_BOARD_LOG,
+// VONDREL_SERIAL_LOG).
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,10 @@ PLATFORM_API bool setKeyScriptFile(const std::string& hostPath, std::string& err
 PLATFORM_API bool setKeyScript(const std::string& text, std::string& error);
 // Forgets the script and the timeline, and lets every key up.
 PLATFORM_API void clearKeyScript();
+// Makes now the script's zero: the steps not yet applied fall due their own time from now, so a
+// program that boots first counts the script from the end of its boot, however long that took.
+// What has been applied stays so.
+PLATFORM_API void restartKeyTimeline();
 }  // namespace sim
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "shell/core/message_cache.h"
 #include "shell/core/neighbour_services.h"
 #include "shell/core/parameters.h"
+#include "shell/core/speech_state.h"
 #include "shell/core/spoken_texts.h"
 
 namespace shell {
@@ -22,6 +23,7 @@ struct ShellState {
     NeighbourServices neighbours;       // null until each neighbour registers
     Parameters parameters;              // the user's settings (parameter_files.h)
     SpokenTexts spokenTexts;            // message line, speech buffer; main thread only
+    SpeechState speech;                 // streams, voices, language folders (speech_start.h)
 };
 
 ShellState& shellState();

@@ -24,7 +24,7 @@ int classTest(CharClassTest test, void* descriptor, char16_t c) {
 int isAcceptedChar(int mask, char16_t c) {
     const ShellState& state = shellState();
     const SpeechTable& speech = state.boundFunctions.speech;
-    void* descriptor = state.spokenTexts.systemLanguageDescriptor;
+    void* descriptor = state.speech.systemLanguageDescriptor;
     const std::array<std::pair<int, CharClassTest>, 8> classes = {{
         {kAcceptDigits, speech.rh_isDigit},
         {kAcceptLetters, speech.rh_isLetter},

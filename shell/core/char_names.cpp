@@ -29,7 +29,7 @@ void appendUnit(CharNameBuffer& output, std::size_t& count, char16_t c, std::siz
 int composeTextWithCharNames(const char16_t* text, CharNameBuffer& output) {
     const ShellState& state = shellState();
     const CharClassTest isPunctuation = state.boundFunctions.speech.rh_belongToAllPunctuation;
-    void* descriptor = state.spokenTexts.systemLanguageDescriptor;
+    void* descriptor = state.speech.systemLanguageDescriptor;
     output[0] = 0;
     std::size_t count = 0;
     for (std::size_t i = 0; text != nullptr && text[i] != 0 && count < kMaxCharacters; ++i) {

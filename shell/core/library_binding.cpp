@@ -227,6 +227,17 @@ void releaseWifiLibrary() {
     freeModule(module);
 }
 
+void releaseLibraries(const char16_t* bookFolder) {
+    releaseSpeechLibraries();
+    releaseCalculatorLibrary();
+    releaseMp3Engine();
+    releaseBookPlayerLibrary(bookFolder);
+    releaseWifiLibrary();
+    releaseGamesLibrary();
+    releaseKeyboardLibrary();
+    releaseBluetoothLibrary();
+}
+
 #define COUNT(name) found += t.name ? 1 : 0;
 #define BOUND_EXPORT_COUNT(Table, LIST)    \
     int boundExportCount(const Table& t) { \

@@ -41,6 +41,9 @@ void releaseSpeechLibraries();
 void releaseKeyboardLibrary();
 void releaseGamesLibrary();
 void releaseWifiLibrary();
+// Power-off's releases in its order (speech, calculator, MP3 engine, book library), then the
+// libraries power-off leaves loaded; the common services stay bound for the caller to release.
+void releaseLibraries(const char16_t* bookFolder);
 
 // How many export slots of a library's part hold a pointer.
 int boundExportCount(const CalculatorTable& table);

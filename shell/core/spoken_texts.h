@@ -1,6 +1,6 @@
 // The shell's spoken-text buffers (the line last copied, the utterance being composed) and the
-// language facts the text tests read. Filling them is text_lines and speech_buffer; speaking,
-// others.
+// reading-mode flag. Filling them is text_lines and speech_buffer; speaking, others. The system
+// language descriptor the text tests read is start-up's (speech_state.h).
 #pragma once
 
 #include <array>
@@ -19,9 +19,6 @@ struct SpokenTexts {
     // libraries, so it never moves.
     MessageLineBuffer messageLineBuffer{};
     SpeechBuffer speechBuffer;
-    // The system voice's language descriptor (rh_getLanguageDescriptor of systemStream), set by
-    // start-up; the character-class tests take it. Null before: the tests then find nothing.
-    void* systemLanguageDescriptor = nullptr;
     // While set, punctuation is named at the reading level (readingPunctuationLevel).
     uint8_t readingMode = 0;
 };

@@ -58,7 +58,7 @@ int copyTextLine(const char16_t* text, uint16_t lineNumber, MessageLineBuffer& l
 
 int copyTextLine(const char16_t* text, uint16_t lineNumber) {
     ShellState& state = shellState();
-    void* descriptor = state.spokenTexts.systemLanguageDescriptor;
+    void* descriptor = state.speech.systemLanguageDescriptor;
     CharClassTest isLetter = state.boundFunctions.speech.rh_isLetter;
     if (isLetter == nullptr || descriptor == nullptr)
         isLetter = isCasedLetter;

@@ -102,4 +102,17 @@ TEST_F(KeySource, WaitForKeyDownWakesOnTheNextKey) {
     EXPECT_GE(deviceElapsedMs() - start, 299);
 }
 
+TEST_F(KeySource, ARestartedTimelineCountsTheRestFromTheRestart) {
+    sim::setTimeScale(1);
+    std::string error;
+    ASSERT_TRUE(sim::setKeyScript("wait 300\ndown power", error));
+    EXPECT_FALSE(waitForKeyDown(0)) << "the timeline starts at this first use";
+    platform::sleep(250);  // a boot that took most of the wait
+    sim::restartKeyTimeline();
+    const double start = deviceElapsedMs();
+    EXPECT_TRUE(waitForKeyDown(2000));
+    EXPECT_GE(deviceElapsedMs() - start, 299) << "due 300 ms after the restart, not 50";
+    EXPECT_LT(deviceElapsedMs() - start, 500);
+}
+
 }  // namespace

@@ -7,16 +7,12 @@
 #include "platform/board/board.h"
 #include "shell/core/ShellState.h"
 #include "shell/core/library_binding.h"
+#include "tests/device/harness/harness_boot.h"
 #include "tests/device/harness/harness_commands.h"
 
 namespace harness {
 
 namespace {
-
-constexpr char16_t kMp3EnginePath[] = u"\\FlashDisk\\Vondrel\\Tamblo.dll";
-constexpr char kMp3EngineLog[] = "\\FlashDisk\\Vondrel\\Errors_TMB.log";
-constexpr char kReportLog[] = "\\FlashDisk\\Vondrel\\Reports.log";
-constexpr char kErrorLog[] = "\\FlashDisk\\Vondrel\\Errors.log";
 
 // Prints the binder's line; false when start-up could not go on after it.
 bool report(const char* binder, int result, int found, int total, bool required = true) {
@@ -63,18 +59,7 @@ int runBind(const CommandArguments& arguments) {
     bound &=
         report("loadSpeechLibraries", result, boundExportCount(table.speech), kSpeechExportCount);
 
-    // Power-off's order, then what power-off leaves loaded.
-    releaseSpeechLibraries();
-    releaseCalculatorLibrary();
-    releaseMp3Engine();
-    releaseBookPlayerLibrary(u"");
-    releaseWifiLibrary();
-    releaseGamesLibrary();
-    releaseKeyboardLibrary();
-    releaseBluetoothLibrary();
-    if (g_ulmet.ul_closeReporting)
-        g_ulmet.ul_closeReporting();
-    releaseCommonLibrary();
+    releaseShell();
     std::printf("released\n");
     return bound ? kExitSuccess : kExitFailure;
 }

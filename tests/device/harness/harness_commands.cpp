@@ -16,6 +16,7 @@ const HarnessCommand kCommands[] = {
     {"bind", "", runBind},
     {"params", "[--save]", runParamsCommand},
     {"keymap", "[FOLDER...]", runKeymapCommand},
+    {"echo", "", runEcho},
 };
 
 }  // namespace

@@ -30,14 +30,7 @@ void bindAll() {
 }
 
 void releaseAll() {
-    releaseSpeechLibraries();
-    releaseCalculatorLibrary();
-    releaseMp3Engine();
-    releaseBookPlayerLibrary(u"");
-    releaseWifiLibrary();
-    releaseGamesLibrary();
-    releaseKeyboardLibrary();
-    releaseBluetoothLibrary();
+    releaseLibraries(u"");
     releaseCommonLibrary();
 }
 

@@ -101,13 +101,13 @@ FakeCharClasses::FakeCharClasses() {
     speech.rh_belongToMostPunctuation = fakeMost;
     speech.rh_belongToAllPunctuation = fakeAll;
     speech.rh_getCharDescription = fakeDescription;
-    state.spokenTexts.systemLanguageDescriptor = &fakeDescriptor;
+    state.speech.systemLanguageDescriptor = &fakeDescriptor;
 }
 
 FakeCharClasses::~FakeCharClasses() {
     shell::ShellState& state = shell::shellState();
     state.boundFunctions.speech = shell::SpeechTable{};
-    state.spokenTexts.systemLanguageDescriptor = nullptr;
+    state.speech.systemLanguageDescriptor = nullptr;
 }
 
 ErrorLogCapture::ErrorLogCapture() {

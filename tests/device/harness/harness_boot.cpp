@@ -1,0 +1,88 @@
+// The harness's start-up over shell/core's steps, in the shell's order. Each failure is named
+// by the function that failed; the libraries are then released, so no speech thread outlives
+// the run.
+
+#include "tests/device/harness/harness_boot.h"
+
+#include <cstdio>
+
+#include "UlmetBinding.h"
+#include "platform/board/board.h"
+#include "shell/core/ShellState.h"
+#include "shell/core/audio_codec.h"
+#include "shell/core/library_binding.h"
+#include "shell/core/parameter_files.h"
+#include "shell/core/speech_start.h"
+#include "shell/core/volume_hand_over.h"
+
+namespace harness {
+
+namespace {
+
+constexpr char16_t kMathOperationsPath[] =
+    u"\\FlashDisk\\Vondrel\\languages\\polish\\math_operations.vdl";
+
+bool g_boardOpened = false;  // Open_GPIO was called: power-off closes it again
+
+int failed(const char* function, int status = kExitBootFailed) {
+    std::fprintf(stderr, "boot: %s failed\n", function);
+    releaseShell();
+    return status;
+}
+
+}  // namespace
+
+int bootShell() {
+    using namespace shell;
+    ShellState& state = shellState();
+    BoundFunctionTable& table = state.boundFunctions;
+    if (!loadCommonLibrary())
+        return failed("loadCommonLibrary");
+    g_ulmet.ul_initReporting(0, kReportLog, kErrorLog);
+    if (!loadBookPlayerLibrary())
+        return failed("loadBookPlayerLibrary");
+    if (!loadMp3Engine(kMp3EnginePath, kMp3EngineLog))
+        return failed("loadMp3Engine");
+    if (!loadBluetoothLibrary())
+        return failed("loadBluetoothLibrary");
+    if (!loadCalculatorLibrary())
+        return failed("loadCalculatorLibrary");
+    table.calculator.zf_initMathOperations(kMathOperationsPath);
+    const uint32_t moduleType = platform::moduleType();
+    if (!bindKeyboardLibrary(moduleType))
+        return failed("bindKeyboardLibrary");
+    bindGamesLibrary();  // both optional: their users test each pointer
+    bindWifiLibrary();
+    setUpAudioCodec(moduleType);
+    if (!loadSpeechLibraries())
+        return failed("loadSpeechLibraries");
+    if (!initializeSpeechManager())
+        return failed("rh_initialize");
+    loadParameters(state.parameters, boundHandOver());
+    if (startSpeechStreams() != StreamStart::Started)
+        return failed("startSpeechStreams");
+    startSystemLanguage();
+    g_boardOpened = true;
+    startReadingLanguage();
+    detectAccessory();
+    if (!loadMenuFiles(state.speech.languageFolder))
+        return failed("loadMenuFiles", kExitMenusFailed);
+    pushVoiceSettings();
+    return 0;
+}
+
+void releaseShell() {
+    using namespace shell;
+    BoundFunctionTable& table = shellState().boundFunctions;
+    freeMenuFiles();
+    releaseSpeechStreams();
+    if (g_boardOpened && table.keyboard.Close_GPIO)
+        table.keyboard.Close_GPIO();
+    g_boardOpened = false;
+    releaseLibraries(u"");
+    if (g_ulmet.ul_closeReporting)
+        g_ulmet.ul_closeReporting();
+    releaseCommonLibrary();
+}
+
+}  // namespace harness

@@ -1,0 +1,25 @@
+// The harness's start-up: the shell's start-up steps from binding the libraries to pushing the
+// voice settings, and their undoing in power-off order. Threads, clock and Bluetooth are not run.
+#pragma once
+
+namespace harness {
+
+constexpr int kExitBootFailed = 3;   // a binder or a start-up step failed
+constexpr int kExitMenusFailed = 2;  // loadMenuFiles failed, as the shell's own start-up ends
+
+// The device paths start-up hands to the MP3 engine and to the logs.
+constexpr char16_t kMp3EnginePath[] = u"\\FlashDisk\\Vondrel\\Tamblo.dll";
+constexpr char kMp3EngineLog[] = "\\FlashDisk\\Vondrel\\Errors_TMB.log";
+constexpr char kReportLog[] = "\\FlashDisk\\Vondrel\\Reports.log";
+constexpr char kErrorLog[] = "\\FlashDisk\\Vondrel\\Errors.log";
+
+// 0 when the shell is up. Otherwise prints "boot: <function> failed" to stderr, releases what
+// was loaded and returns kExitMenusFailed for the menus, else kExitBootFailed.
+int bootShell();
+
+// Frees the texts and streams, closes the board when boot opened it, then releases every
+// library (shell::releaseLibraries) and the common services last. Harmless on what is not
+// loaded.
+void releaseShell();
+
+}  // namespace harness
