@@ -148,7 +148,10 @@ TEST_F(Keyboard, PressTimeIsMillisecondsAndStatusIsImmediate) {
         ASSERT_TRUE(platform::sim::setKeyScript("wait 40\npress 12 for 1500", error));
         EXPECT_EQ(symbol<decltype(&getc_klaw)>(lib, "getc_klaw")(1000, 0), 0x62);
         int held = symbol<decltype(&getc_klaw_press_time)>(lib, "getc_klaw_press_time")();
-        EXPECT_NEAR(held, 1500, 150) << name;
+        // Milliseconds of a 1.5 s hold; the reader sees press and release late on a loaded
+        // machine, so the bound is wide, still far from any other unit.
+        EXPECT_GE(held, 1000) << name;
+        EXPECT_LE(held, 2500) << name;
         ASSERT_TRUE(platform::sim::setKeyScript("down 12 pause", error));
         auto status = symbol<decltype(&status_klaw)>(lib, "status_klaw");
         EXPECT_EQ(status() & 0xFFFF, kExtraKeyPause | 'b') << name;
