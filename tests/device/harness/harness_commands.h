@@ -26,5 +26,6 @@ std::string commandsUsage();
 
 // The subcommands, each in its own file.
 int runBind(const CommandArguments& arguments);
+int runBusy(const CommandArguments& arguments);
 
 }  // namespace harness
