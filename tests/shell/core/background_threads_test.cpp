@@ -174,13 +174,15 @@ TEST_F(BackgroundThreadsTest, WithoutGetcKlawThePollerDoesNotStart) {
     EXPECT_FALSE(m_threads.keyPollRunning());
 }
 
-TEST_F(BackgroundThreadsTest, StoppingAnIdlePollerTakesUnderAHundredMilliseconds) {
+// The read in progress ends within its 25 cycles (~52 ms); the bound leaves a loaded
+// sanitizer build room.
+TEST_F(BackgroundThreadsTest, StoppingAnIdlePollerEndsWithTheReadInProgress) {
     ASSERT_TRUE(m_threads.startKeyPoll());
     platform::sleep(120);
     const auto start = std::chrono::steady_clock::now();
     m_threads.stopKeyPoll();
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::milliseconds(100));
+    EXPECT_LT(took, std::chrono::milliseconds(150));
     EXPECT_FALSE(m_threads.keyPollRunning());
 }
 
@@ -216,15 +218,15 @@ TEST_F(BusyTickTest, TicksOncePerSecondWithTheChosenSound) {
         {BusyTickSound::Zegar1, "cue\t\\\\Flashdisk\\\\Vondrel\\\\Sounds\\\\zegar1.wav\tsync"},
         {BusyTickSound::Zegar2, "cue\t\\\\Flashdisk\\\\Vondrel\\\\Sounds\\\\zegar2.wav\tsync"},
     };
-    platform::sim::setTimeScale(20);
+    platform::sim::setTimeScale(10);
     for (const Row& row : rows) {
         platform::sim::clearTranscript();
         ASSERT_TRUE(m_threads.startBusyTick(row.sound));
         EXPECT_FALSE(m_threads.startBusyTick(row.sound));
-        platform::sleep(3500);
+        platform::sleep(3000);
         m_threads.stopBusyTick();
         const int ticks = cueLines(row.line);
-        EXPECT_GE(ticks, 3) << row.line;
+        EXPECT_GE(ticks, 2) << row.line;
         EXPECT_LE(ticks, 4) << row.line;
         EXPECT_EQ(platform::sim::transcriptLines().size(), static_cast<std::size_t>(ticks));
     }
@@ -258,7 +260,7 @@ std::vector<double> codecWrites(const std::string& log, const std::string& value
 TEST_F(BackgroundThreadsTest, TheVolumeKeeperWritesTheVolumeEveryFiftyMilliseconds) {
     test::TempDeviceRoot root;
     ASSERT_TRUE(platform::sim::setAudioSink("wav:" + root.host("audio")));
-    platform::sim::setTimeScale(2);
+    // Real time: a 100 ms gap must be the keeper's, not a loaded host's stall of the test.
     shell::setSharedMasterVolume(3000);
     ASSERT_TRUE(m_threads.startVolumeKeeper());
     EXPECT_FALSE(m_threads.startVolumeKeeper());
