@@ -1,6 +1,9 @@
-// shell-harness busy MS [--runs N] [--tick zegar1|zegar2|bookmark]: binds the keyboard, then per
-// run starts the key poller and the busy tick, prints "poll 0x%04X" per key, stops both after MS.
-// The threads themselves are shell/core/background_threads.h.
+// shell-harness busy MS [--runs N] [--tick zegar1|zegar2|bookmark] [--keeper] [--cpu]: binds the
+// keyboard, then per run starts the key poller and the busy tick, prints "poll 0x%04X" per key,
+// stops both after MS. --keeper runs the volume keeper meanwhile; --cpu prints the process's CPU
+// time over the runs. The threads themselves are shell/core/background_threads.h.
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +27,16 @@ struct BusyOptions {
     uint32_t ms = 0;
     int runs = 1;
     shell::BusyTickSound tick = shell::BusyTickSound::Bookmark;
+    bool keeper = false;
+    bool cpu = false;
 };
+
+double cpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
 
 bool parseCount(const std::string& text, long low, long& value) {
     char* end = nullptr;
@@ -51,6 +63,10 @@ bool parseBusy(const CommandArguments& arguments, BusyOptions& options) {
                 options.tick = shell::BusyTickSound::Bookmark;
             else
                 return false;
+        } else if (argument == "--keeper") {
+            options.keeper = true;
+        } else if (argument == "--cpu") {
+            options.cpu = true;
         } else if (!haveMs && parseCount(argument, 0, value)) {
             options.ms = static_cast<uint32_t>(value);
             haveMs = true;
@@ -92,8 +108,10 @@ int busyRun(const BusyOptions& options) {
 int runBusy(const CommandArguments& arguments) {
     BusyOptions options;
     if (!parseBusy(arguments, options)) {
-        std::fprintf(stderr,
-                     "shell-harness: busy needs MS [--runs N] [--tick zegar1|zegar2|bookmark]\n");
+        std::fprintf(
+            stderr,
+            "shell-harness: busy needs MS [--runs N] [--tick zegar1|zegar2|bookmark] [--keeper] "
+            "[--cpu]\n");
         return kExitUsage;
     }
     using namespace shell;
@@ -107,6 +125,13 @@ int runBusy(const CommandArguments& arguments) {
     keyboard.Open_GPIO();
     keyboard.Init_klaw(kLanguageFolder);
 
+    BackgroundThreads& threads = shellState().backgroundThreads;
+    if (options.keeper) {
+        threads.startVolumeKeeper();
+        threads.volumeKeeperEnabled = 1;
+    }
+    const double cpuStart = cpuMs();
+    const double deviceStart = platform::deviceElapsedMs();
     int keys = 0;
     bool started = true;
     for (int run = 0; run < options.runs && started; ++run) {
@@ -114,6 +139,10 @@ int runBusy(const CommandArguments& arguments) {
         started = taken >= 0;
         keys += started ? taken : 0;
     }
+    if (options.cpu)
+        std::printf("cpu: %.1f ms over %.0f device ms\n", cpuMs() - cpuStart,
+                    platform::deviceElapsedMs() - deviceStart);
+    threads.stopVolumeKeeper();
     if (started)
         std::printf("busy: %d keys\n", keys);
     else

@@ -16,7 +16,7 @@ const HarnessCommand kCommands[] = {
     {"bind", "", runBind},
     {"params", "[--save]", runParamsCommand},
     {"keymap", "[FOLDER...]", runKeymapCommand},
-    {"busy", "MS [--runs N] [--tick zegar1|zegar2|bookmark]", runBusy},
+    {"busy", "MS [--runs N] [--tick zegar1|zegar2|bookmark] [--keeper] [--cpu]", runBusy},
 };
 
 }  // namespace
