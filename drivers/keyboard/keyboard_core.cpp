@@ -14,6 +14,7 @@ namespace {
 
 constexpr uint32_t kCyclePauseMs = 2;   // between the two samples of a release/press cycle
 constexpr int kSecondHalfLimit = 1000;  // cycles the second half of a cell may wait
+constexpr int kSettleCycles = 10;       // a press seen as the limit runs out may settle this long
 constexpr uint32_t kLongHoldMs = 400;   // a hold longer than this is "long" (200 polls of 2 ms)
 // A chord held this long is a stuck key, not a keystroke: the read gives up on it. The shell's
 // longest meaningful hold is a few seconds.
@@ -21,7 +22,11 @@ constexpr uint32_t kMaxHoldMs = 60000;
 
 std::atomic<int> g_pressTime{0};
 std::atomic<bool> g_digitMode{false};
-std::atomic<unsigned> g_stopCount{0};  // moved by stopKeyReads; a read in progress then ends
+std::atomic<unsigned> g_stopCount{0};
+// Device ms at which a read last gave up with every key up; a chord found down right after
+// went down between two reads.
+std::atomic<double> g_keysUpAt{-1e18};
+constexpr double kFreshPressMs = 4;  // moved by stopKeyReads; a read in progress then ends
 
 // A read's view of the keyboard's stop flag: raised once stopKeyReads is called after the read
 // began.
@@ -120,23 +125,35 @@ int readChord(const KeyboardFamily& family, int limit, int mode) {
     bool secondHalf = false, modifierPending = false;
     for (;;) {
         const int cycles = secondHalf ? kSecondHalfLimit : limit;
-        // Release: everything up first.
+        // Release: everything up first, unless the previous read found the keys up a moment
+        // ago: then what is down now is a new press, and skipping it would lose it.
         KeySample s = family.readKeys();
         bool stable = true;
         int count = 0;
-        for (; s.held() && count < cycles && !stop.raised(); ++count)
+        const bool freshPress = !secondHalf && s.held() &&
+                                platform::deviceElapsedMs() - g_keysUpAt.load() <= kFreshPressMs;
+        for (; s.held() && !freshPress && count < cycles && !stop.raised(); ++count)
             s = sampleTwice(family, stable);
-        if (s.held() || stop.raised())
+        if ((s.held() && !freshPress) || stop.raised())
             return 0;
-        // Press: a chord stable over two samples.
+        // Press: a chord stable over two samples. One that went down in the last cycles is
+        // read to its end: the next read would take it for a key held from before and skip it.
         s = family.readKeys();
-        for (count = 0; !s.held() && count < cycles && !stop.raised(); ++count) {
+        bool pressing = false;
+        for (count = 0;
+             !s.held() && (count < cycles || (pressing && count < cycles + kSettleCycles)) &&
+             !stop.raised();
+             ++count) {
             s = sampleTwice(family, stable);
+            pressing = s.held();
             if (!stable)
                 s = KeySample{};
         }
-        if (!s.held() || stop.raised())
+        if (!s.held() || stop.raised()) {
+            if (!s.held() && !stop.raised())
+                g_keysUpAt = platform::deviceElapsedMs();
             return 0;
+        }
         // Hold: everything pressed until all keys are up.
         uint8_t chord = s.chord;
         uint16_t chordExtras = s.extras;

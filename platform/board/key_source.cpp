@@ -75,7 +75,10 @@ bool mustWait(const KeySource& s, const KeyStep& step, double deviceNow) {
         return false;
     const double scripted = step.at - s.lastKeyStep;
     double needed = std::min(kSeenMs, scripted);
-    if (needed > 0 && (s.seenFrom < 0 || s.seenTo - s.seenFrom < needed))
+    // The look must reach up to now: a reader stalled since its last sample has not seen the
+    // keys lately, and would meet a key that went down meanwhile as one held from before.
+    const bool lookingNow = s.seenTo >= 0 && deviceNow - s.seenTo <= kSampleGapMs;
+    if (needed > 0 && (!lookingNow || s.seenFrom < 0 || s.seenTo - s.seenFrom < needed))
         return true;
     bool release = step.kind == KeyStep::Kind::Up || step.kind == KeyStep::Kind::UpAll;
     return release && (s.seenFirst < 0 || s.seenTo - s.seenFirst < scripted - kHoldSlackMs);

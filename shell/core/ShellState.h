@@ -2,6 +2,7 @@
 // Each facility keeps its own type in its own header; this only gathers them.
 #pragma once
 
+#include "shell/core/background_threads.h"
 #include "shell/core/bound_function_table.h"
 #include "shell/core/key_map.h"
 #include "shell/core/menu_files.h"
@@ -24,6 +25,8 @@ struct ShellState {
     Parameters parameters;              // the user's settings (parameter_files.h)
     SpokenTexts spokenTexts;            // message line, speech buffer; main thread only
     SpeechState speech;                 // streams, voices, language folders (speech_start.h)
+    // Started and stopped by the main thread; its flags and key slot are shared with them.
+    BackgroundThreads backgroundThreads;
 };
 
 ShellState& shellState();

@@ -188,6 +188,24 @@ TEST_F(Keyboard, StuckKeyEndsTheReadAfterAMinute) {
     }
 }
 
+// Short reads back to back, as the shell's key poller makes them, take every chord once:
+// one that goes down as a read runs out, or between two reads, is the next read's.
+TEST_F(Keyboard, BackToBackShortReadsLoseNoChord) {
+    void* lib = open("Gorsen61");
+    platform::sim::setTimeScale(20);
+    std::string script = "wait 40\n";
+    for (int i = 0; i < 40; ++i)
+        script += "press 1\nwait " + std::to_string(7 + (i * 13) % 50) + "\n";
+    std::string error;
+    ASSERT_TRUE(platform::sim::setKeyScript(script, error)) << error;
+    auto getc = symbol<decltype(&getc_klaw)>(lib, "getc_klaw");
+    int keys = 0;
+    const double end = platform::deviceElapsedMs() + 40 * 200;
+    while (keys < 40 && platform::deviceElapsedMs() < end)
+        keys += getc(25, 0) == 0x61;
+    EXPECT_EQ(keys, 40);
+}
+
 // A table that cannot be read changes nothing.
 TEST_F(Keyboard, MissingTableKeepsTheTable) {
     void* lib = open("Gorsen61");
@@ -208,10 +226,12 @@ TEST_F(Keyboard, NothingPressedTimesOut) {
     double waited = platform::deviceElapsedMs() - start;
     EXPECT_GE(waited, 99);
     EXPECT_LT(waited, 250) << "a loaded host may stretch it, never by much";
-    // A key held past the limit is never released within it: 0 again.
+    // A key held past the limit is never released within it: 0 again. (Held from before: one
+    // that went down the moment the last read gave up would be read as a new press.)
     std::string error;
     ASSERT_TRUE(platform::sim::setKeyScript("down 1", error));
     EXPECT_EQ(symbol<decltype(&status_klaw)>(lib, "status_klaw")(), 0x61);
+    platform::sleep(20);
     EXPECT_EQ(symbol<decltype(&getc_klaw)>(lib, "getc_klaw")(20, 0), 0);
 }
 

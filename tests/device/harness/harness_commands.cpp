@@ -17,6 +17,7 @@ const HarnessCommand kCommands[] = {
     {"params", "[--save]", runParamsCommand},
     {"keymap", "[FOLDER...]", runKeymapCommand},
     {"echo", "", runEcho},
+    {"busy", "MS [--runs N] [--tick zegar1|zegar2|bookmark] [--keeper] [--cpu]", runBusy},
 };
 
 }  // namespace

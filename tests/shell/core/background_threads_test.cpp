@@ -1,0 +1,284 @@
+// The background threads on their own: key hand-over across many poller restarts (with a
+// getc_klaw that counts its readers), the busy tick's cues and prompt stop, the volume keeper.
+// The real keyboard library under the poller is the busy device test's.
+
+#include "shell/core/background_threads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/audio_settings.h"
+#include "platform/audio/wav_file.h"
+#include "platform/base/clock.h"
+#include "platform/logs/transcript.h"
+#include "shell/core/ShellState.h"
+#include "tests/support/temp_device_root.h"
+
+namespace {
+
+using shell::BackgroundThreads;
+using shell::BusyTickSound;
+
+// A keyboard whose keys come from a queue: a read looks for a key every 2 ms for `limit`
+// rounds, and one that found a key still waits for its release, as a chord read does.
+class FakeKeyboard {
+public:
+    static FakeKeyboard& instance() {
+        static FakeKeyboard keyboard;
+        return keyboard;
+    }
+    static int getcKlaw(int limit, int mode) { return instance().read(limit, mode); }
+
+    void press(int key) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_keys.push_back(key);
+    }
+    bool pending() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return !m_keys.empty();
+    }
+    int mostReaders() const { return m_mostReaders.load(); }
+    int lastMode() const { return m_lastMode.load(); }
+    void reset() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_keys.clear();
+        m_mostReaders = 0;
+    }
+
+private:
+    int read(int limit, int mode) {
+        const int readers = ++m_readers;
+        int most = m_mostReaders.load();
+        while (readers > most && !m_mostReaders.compare_exchange_weak(most, readers)) {
+        }
+        m_lastMode = mode;
+        int key = 0;
+        for (int round = 0; round < limit && key == 0; ++round) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (!m_keys.empty()) {
+                    key = m_keys.front();
+                    m_keys.pop_front();
+                }
+            }
+            if (key == 0)
+                platform::sleep(2);
+        }
+        if (key != 0)
+            platform::sleep(15);  // the hold: a stop now must still deliver the key
+        --m_readers;
+        return key;
+    }
+
+    std::mutex m_mutex;
+    std::deque<int> m_keys;  // guarded by m_mutex
+    std::atomic<int> m_readers{0};
+    std::atomic<int> m_mostReaders{0};
+    std::atomic<int> m_lastMode{-1};
+};
+
+class BackgroundThreadsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::sim::setTimeScale(1);
+        FakeKeyboard::instance().reset();
+        m_savedGetc = keyboard().getc_klaw;
+        keyboard().getc_klaw = &FakeKeyboard::getcKlaw;
+    }
+    void TearDown() override {
+        m_threads.stopKeyPoll();
+        m_threads.stopBusyTick();
+        m_threads.stopVolumeKeeper();
+        keyboard().getc_klaw = m_savedGetc;
+        platform::sim::setTimeScale(1);
+    }
+    static shell::KeyboardTable& keyboard() { return shell::shellState().boundFunctions.keyboard; }
+
+    BackgroundThreads m_threads;
+    decltype(shell::KeyboardTable::getc_klaw) m_savedGetc = nullptr;
+};
+
+TEST_F(BackgroundThreadsTest, HundredPollerRestartsHandEveryKeyOverOnceInOrder) {
+    platform::sim::setTimeScale(10);
+    constexpr int kKeys = 150;
+    std::thread typist([] {
+        for (int key = 1; key <= kKeys; ++key) {
+            FakeKeyboard::instance().press(key);
+            platform::sleep(key % 3 == 0 ? 1 : 23);
+        }
+    });
+    std::vector<int> taken;
+    auto take = [&] {
+        if (int16_t key = m_threads.takeKeyPollKey())
+            taken.push_back(key);
+    };
+    for (int run = 0; run < 100; ++run) {
+        ASSERT_TRUE(m_threads.startKeyPoll());
+        const uint32_t until = platform::tickCount() + 5 + static_cast<uint32_t>(run % 7) * 9;
+        while (static_cast<int32_t>(platform::tickCount() - until) < 0) {
+            take();
+            platform::sleep(1);
+        }
+        m_threads.stopKeyPoll();
+        take();  // a key read while stopping waits in the slot for its owner
+    }
+    typist.join();
+    ASSERT_TRUE(m_threads.startKeyPoll());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((taken.size() < kKeys || FakeKeyboard::instance().pending()) &&
+           std::chrono::steady_clock::now() < deadline) {
+        take();
+        platform::sleep(1);
+    }
+    m_threads.stopKeyPoll();
+    take();
+
+    std::vector<int> expected;
+    for (int key = 1; key <= kKeys; ++key)
+        expected.push_back(key);
+    EXPECT_EQ(taken, expected);
+    EXPECT_EQ(FakeKeyboard::instance().mostReaders(), 1);
+}
+
+TEST_F(BackgroundThreadsTest, AKeyWaitsInTheSlotUntilTakenAndTheModeIsPassed) {
+    shell::shellState().parameters.keyboardMode = 2;
+    FakeKeyboard::instance().press(0x61);
+    FakeKeyboard::instance().press(0x62);
+    ASSERT_TRUE(m_threads.startKeyPoll());
+    EXPECT_FALSE(m_threads.startKeyPoll());  // one poller at a time
+    for (int i = 0; i < 200 && m_threads.keyPollSlot.load() == 0; ++i)
+        platform::sleep(5);
+    platform::sleep(100);
+    EXPECT_EQ(m_threads.keyPollSlot.load(), 0x61);    // the slot is not overwritten
+    EXPECT_TRUE(FakeKeyboard::instance().pending());  // the next key stays in the keyboard
+    EXPECT_EQ(m_threads.takeKeyPollKey(), 0x61);
+    for (int i = 0; i < 200 && m_threads.keyPollSlot.load() == 0; ++i)
+        platform::sleep(5);
+    EXPECT_EQ(m_threads.takeKeyPollKey(), 0x62);
+    EXPECT_EQ(FakeKeyboard::instance().lastMode(), 2);
+    shell::shellState().parameters.keyboardMode = 0;
+}
+
+TEST_F(BackgroundThreadsTest, WithoutGetcKlawThePollerDoesNotStart) {
+    keyboard().getc_klaw = nullptr;
+    EXPECT_FALSE(m_threads.startKeyPoll());
+    EXPECT_FALSE(m_threads.keyPollRunning());
+}
+
+// The read in progress ends within its 25 cycles (~52 ms); the bound leaves a loaded
+// sanitizer build room.
+TEST_F(BackgroundThreadsTest, StoppingAnIdlePollerEndsWithTheReadInProgress) {
+    ASSERT_TRUE(m_threads.startKeyPoll());
+    platform::sleep(120);
+    const auto start = std::chrono::steady_clock::now();
+    m_threads.stopKeyPoll();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(150));
+    EXPECT_FALSE(m_threads.keyPollRunning());
+}
+
+// A device root whose three tick sounds are short WAV files; audio to the null sink.
+class BusyTickTest : public BackgroundThreadsTest {
+protected:
+    void SetUp() override {
+        BackgroundThreadsTest::SetUp();
+        ASSERT_TRUE(platform::sim::setAudioSink("null"));
+        const platform::WaveFormat format = platform::WaveFormat::pcm(22050, 1, 16);
+        const std::string wav = platform::wavHeader(format, 2205 * 2) + std::string(2205 * 2, '\0');
+        for (const char* name : {"zegar1", "zegar2", "bookmark"})
+            m_root.writeFile(std::string("Flashdisk/Vondrel/Sounds/") + name + ".wav", wav);
+        platform::sim::clearTranscript();
+    }
+    static int cueLines(const std::string& line) {
+        int count = 0;
+        for (const std::string& text : platform::sim::transcriptLines())
+            count += text == line;
+        return count;
+    }
+
+    test::TempDeviceRoot m_root;
+};
+
+TEST_F(BusyTickTest, TicksOncePerSecondWithTheChosenSound) {
+    struct Row {
+        BusyTickSound sound;
+        const char* line;
+    };
+    const Row rows[] = {
+        {BusyTickSound::Bookmark, "cue\t\\\\Flashdisk\\\\Vondrel\\\\Sounds\\\\bookmark.wav\tasync"},
+        {BusyTickSound::Zegar1, "cue\t\\\\Flashdisk\\\\Vondrel\\\\Sounds\\\\zegar1.wav\tsync"},
+        {BusyTickSound::Zegar2, "cue\t\\\\Flashdisk\\\\Vondrel\\\\Sounds\\\\zegar2.wav\tsync"},
+    };
+    platform::sim::setTimeScale(10);
+    for (const Row& row : rows) {
+        platform::sim::clearTranscript();
+        ASSERT_TRUE(m_threads.startBusyTick(row.sound));
+        EXPECT_FALSE(m_threads.startBusyTick(row.sound));
+        platform::sleep(3000);
+        m_threads.stopBusyTick();
+        const int ticks = cueLines(row.line);
+        EXPECT_GE(ticks, 2) << row.line;
+        EXPECT_LE(ticks, 4) << row.line;
+        EXPECT_EQ(platform::sim::transcriptLines().size(), static_cast<std::size_t>(ticks));
+    }
+}
+
+TEST_F(BusyTickTest, ClearingEnabledSilencesWithoutEndingAndStopIsPrompt) {
+    ASSERT_TRUE(m_threads.startBusyTick(BusyTickSound::Bookmark));
+    platform::sleep(100);  // the first tick is played; the thread waits out its second
+    m_threads.busyTickEnabled = 0;
+    platform::sleep(1100);
+    EXPECT_EQ(platform::sim::transcriptLines().size(), 1u);
+    EXPECT_TRUE(m_threads.busyTickRunning());
+    const auto start = std::chrono::steady_clock::now();
+    m_threads.stopBusyTick();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(50));
+    EXPECT_FALSE(m_threads.busyTickRunning());
+}
+
+// The codec writes in DIR/audio-events.log: "<device ms> codec reg=4 value=V".
+std::vector<double> codecWrites(const std::string& log, const std::string& value) {
+    std::vector<double> times;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" codec reg=4 value=" + value) != std::string::npos)
+            times.push_back(std::atof(line.c_str()));
+    }
+    return times;
+}
+
+TEST_F(BackgroundThreadsTest, TheVolumeKeeperWritesTheVolumeEveryFiftyMilliseconds) {
+    test::TempDeviceRoot root;
+    ASSERT_TRUE(platform::sim::setAudioSink("wav:" + root.host("audio")));
+    // Real time: a 100 ms gap must be the keeper's, not a loaded host's stall of the test.
+    shell::setSharedMasterVolume(3000);
+    ASSERT_TRUE(m_threads.startVolumeKeeper());
+    EXPECT_FALSE(m_threads.startVolumeKeeper());
+    platform::sleep(300);  // not enabled: it only waits
+    m_threads.volumeKeeperEnabled = 1;
+    platform::sleep(2000);
+    m_threads.volumeKeeperEnabled = 0;
+    const auto start = std::chrono::steady_clock::now();
+    m_threads.stopVolumeKeeper();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    ASSERT_TRUE(platform::sim::setAudioSink("null"));  // closes the log
+
+    const std::vector<double> times = codecWrites(root.readFile("audio/audio-events.log"), "3000");
+    ASSERT_GE(times.size(), 30u);
+    EXPECT_LE(times.size(), 42u);
+    for (std::size_t i = 1; i < times.size(); ++i)
+        EXPECT_LE(times[i] - times[i - 1], 100.0) << "write " << i;
+    shell::setSharedMasterVolume(2056);
+}
+
+}  // namespace
