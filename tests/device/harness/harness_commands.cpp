@@ -17,6 +17,7 @@ const HarnessCommand kCommands[] = {
     {"params", "[--save]", runParamsCommand},
     {"keymap", "[FOLDER...]", runKeymapCommand},
     {"echo", "", runEcho},
+    {"say", "TEXT", runSay},
 };
 
 }  // namespace

@@ -27,5 +27,6 @@ std::string commandsUsage();
 // The subcommands, each in its own file.
 int runBind(const CommandArguments& arguments);
 int runEcho(const CommandArguments& arguments);
+int runSay(const CommandArguments& arguments);
 
 }  // namespace harness
