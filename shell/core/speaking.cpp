@@ -3,11 +3,15 @@
 
 #include "shell/core/speaking.h"
 
+#include <cstring>
+#include <iterator>
+
 #include "platform/base/clock.h"
 #include "shell/core/ShellState.h"
 #include "shell/core/audio_codec.h"
 #include "shell/core/char_names.h"
 #include "shell/core/message_lines.h"
+#include "shell/core/speech_start.h"
 
 namespace shell {
 
@@ -36,6 +40,31 @@ void writeVolumeTwice() {
         writeVolume();
         platform::sleep(kVolumeSettleMs);
     }
+}
+
+// The speakers the games name by number; names are compared on their first 10 characters.
+constexpr const char* kGameSpeakers[] = {"NVL", "Ania", "Will"};
+constexpr std::size_t kSpeakerNameLength = 10;
+
+bool isSpeaker(int index, const char* speaker) {
+    const auto name = speech().rh_getVoiceSpeakerName;
+    const char* found = name ? name(index) : nullptr;
+    return found != nullptr && std::strncmp(found, speaker, kSpeakerNameLength) == 0;
+}
+
+// The reading voice index for a games voice number: kept when it already has that speaker,
+// else the first voice that has, else the system voice.
+int32_t readingVoiceFor(int voice, int32_t current, int32_t systemIndex) {
+    if (voice < 0 || voice >= static_cast<int>(std::size(kGameSpeakers)))
+        return systemIndex;
+    const char* speaker = kGameSpeakers[voice];
+    if (isSpeaker(current, speaker))
+        return current;
+    const int count = speech().rh_getVoicesCount ? speech().rh_getVoicesCount() : 0;
+    for (int index = 0; index < count; ++index)
+        if (isSpeaker(index, speaker))
+            return index;
+    return systemIndex;
 }
 
 // Main thread only, as its callers; the buffer outlives the speech call (the manager copies).
@@ -95,6 +124,27 @@ void speakTextWithCharNames(const char16_t* text) {
     composeTextWithCharNames(text, buffer);
     stopSpeaking(systemStream());
     speakText(systemStream(), buffer.data());
+}
+
+void speakTextInVoice(const char16_t* text, int voice) {
+    ShellState& state = shellState();
+    SpeechState& streams = state.speech;
+    stopSpeaking(streams.readingStream);
+    stopSpeaking(systemStream());
+    Parameters& p = state.parameters;
+    p.readingVoiceIndex = readingVoiceFor(voice, p.readingVoiceIndex, p.systemVoiceIndex);
+    // Voice 0 has no stream of its own when the built-in voice is missing: start-up's rule.
+    if (p.readingVoiceIndex < streams.firstVoiceIndex)
+        p.readingVoiceIndex = streams.firstVoiceIndex;
+    if (p.readingVoiceIndex != 0) {
+        streams.readingStream = streams.readingVoiceStream;
+        if (speech().rh_setVoice)
+            speech().rh_setVoice(streams.readingStream, p.readingVoiceIndex);
+    } else {
+        streams.readingStream = streams.baseStream;
+    }
+    applyReadingVoiceSettings();
+    stopAndSpeak(streams.readingStream, text);
 }
 
 void stopSpeaking(SpeechStreamInfo* stream) {

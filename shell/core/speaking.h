@@ -37,6 +37,11 @@ void speakSpeechBufferOn(SpeechStreamInfo* stream);
 // level, ended by a full stop (composeTextWithCharNames).
 void speakTextWithCharNames(const char16_t* text);
 
+// Interrupts both streams, then says the text on readingStream in the games' voice number
+// (0 the built-in "NVL", 1 "Ania", 2 "Will"): the first voice of that speaker becomes the reading
+// voice (the system voice when none has it, or for any other number), with its saved settings.
+void speakTextInVoice(const char16_t* text, int voice);
+
 // Thin forms over the speech manager: rh_stop, rh_stopAndSpeak (interrupts), rh_isSpeaking of
 // systemStream (0 when unbound).
 void stopSpeaking(SpeechStreamInfo* stream);

@@ -22,11 +22,14 @@ struct Fakes {
     int speakingPolls = 0;  // rh_isSpeaking answers 1 this many more times
     std::deque<int> keys;   // getc_klaw's answers, then 0
     int bookProgressing = 0;
+    std::vector<const char*> speakers;  // rh_getVoiceSpeakerName by index
 } g_fake;
 
-char g_systemHandle, g_readingHandle;
+char g_systemHandle, g_readingHandle, g_baseHandle, g_readingVoiceHandle;
 SpeechStreamInfo* const kSystem = reinterpret_cast<SpeechStreamInfo*>(&g_systemHandle);
 SpeechStreamInfo* const kReading = reinterpret_cast<SpeechStreamInfo*>(&g_readingHandle);
+SpeechStreamInfo* const kBase = reinterpret_cast<SpeechStreamInfo*>(&g_baseHandle);
+SpeechStreamInfo* const kReadingVoice = reinterpret_cast<SpeechStreamInfo*>(&g_readingVoiceHandle);
 
 std::string ascii(const char16_t* text) {
     std::string out;
@@ -36,7 +39,13 @@ std::string ascii(const char16_t* text) {
 }
 
 std::string streamName(SpeechStreamInfo* stream) {
-    return stream == kSystem ? "system" : stream == kReading ? "reading" : "null";
+    if (stream == kSystem)
+        return "system";
+    if (stream == kReading)
+        return "reading";
+    if (stream == kBase)
+        return "base";
+    return stream == kReadingVoice ? "readingVoice" : "null";
 }
 
 void record(const std::string& call, SpeechStreamInfo* stream, const std::string& text = "") {
@@ -69,6 +78,20 @@ int fakeGetKey(int, int) {
     g_fake.keys.pop_front();
     return key;
 }
+int fakeVoicesCount() {
+    return static_cast<int>(g_fake.speakers.size());
+}
+const char* fakeSpeaker(int index) {
+    return index >= 0 && index < fakeVoicesCount() ? g_fake.speakers[index] : "";
+}
+int fakeSetVoice(SpeechStreamInfo* s, int index) {
+    record("setVoice", s, std::to_string(index));
+    return 1;
+}
+int fakeSetParameter(SpeechStreamInfo* s, int id, const void*) {
+    record("setParameter", s, std::to_string(id));
+    return 1;
+}
 int32_t fakeIsProgressing() {
     return g_fake.bookProgressing;
 }
@@ -94,6 +117,10 @@ protected:
         speech.rh_stop = fakeStop;
         speech.przeczytaj_komentarz = fakeMessage;
         speech.rh_isSpeaking = fakeIsSpeaking;
+        speech.rh_getVoicesCount = fakeVoicesCount;
+        speech.rh_getVoiceSpeakerName = fakeSpeaker;
+        speech.rh_setVoice = fakeSetVoice;
+        speech.rh_setParameter = fakeSetParameter;
         state.boundFunctions.keyboard.getc_klaw = fakeGetKey;
         shell::BookPlayerTable& book = state.boundFunctions.bookPlayer;
         book.fv_isProgressing = fakeIsProgressing;
@@ -249,6 +276,64 @@ TEST_F(Speaking, SpeltOutTextStopsTheSystemVoiceAndNamesItsPunctuation) {
             << c.level;
     }
     state.parameters.systemPunctuationLevel = 0;
+}
+
+TEST_F(Speaking, AGamesVoiceNumberPicksTheReadingVoiceBySpeaker) {
+    const std::vector<const char*> kThree = {"NVL", "Ania", "Will"};
+    const struct {
+        const char* label;
+        std::vector<const char*> speakers;
+        int firstVoiceIndex, readingIndex, systemIndex, voice;
+        int readingAfter;
+        const char* stream;  // the reading stream after the call
+    } kCases[] = {
+        {"the first voice of the speaker", kThree, 0, 0, 2, 1, 1, "readingVoice"},
+        {"a reading voice of that speaker is kept",
+         {"NVL", "Will", "Will"},
+         0,
+         2,
+         0,
+         2,
+         2,
+         "readingVoice"},
+        {"no voice of the speaker: the system voice",
+         {"NVL", "Ania"},
+         0,
+         0,
+         1,
+         2,
+         1,
+         "readingVoice"},
+        {"another number: the system voice", kThree, 0, 1, 2, 7, 2, "readingVoice"},
+        {"the built-in voice on its own stream", kThree, 0, 2, 1, 0, 0, "base"},
+        {"voice 0 without a stream of its own", kThree, 1, 2, 1, 0, 1, "readingVoice"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.label);
+        SetUp();
+        shell::ShellState& state = shell::shellState();
+        g_fake.speakers = c.speakers;
+        state.speech.firstVoiceIndex = c.firstVoiceIndex;
+        state.speech.baseStream = c.firstVoiceIndex == 0 ? kBase : nullptr;
+        state.speech.readingVoiceStream = kReadingVoice;
+        state.parameters.readingVoiceIndex = c.readingIndex;
+        state.parameters.systemVoiceIndex = c.systemIndex;
+
+        shell::speakTextInVoice(u"gra", c.voice);
+        const std::string stream = c.stream;
+        Calls expected = {"stop reading", "stop system"};
+        if (c.readingAfter != 0)
+            expected.push_back("setVoice " + stream + " " + std::to_string(c.readingAfter));
+        for (const char* id : {"1", "2", "3"})
+            expected.push_back("setParameter " + stream + " " + id);
+        expected.push_back("stopAndSpeak " + stream + " gra");
+        EXPECT_EQ(g_fake.calls, expected);
+        EXPECT_EQ(state.parameters.readingVoiceIndex, c.readingAfter);
+    }
+    shell::ShellState& state = shell::shellState();
+    state.speech.baseStream = state.speech.readingVoiceStream = nullptr;
+    state.speech.firstVoiceIndex = 0;
+    state.parameters.readingVoiceIndex = state.parameters.systemVoiceIndex = 0;
 }
 
 TEST_F(Speaking, TheBookIsPausedForSpeechAndResumedOnlyWhenItPlayed) {
