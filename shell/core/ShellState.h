@@ -9,6 +9,7 @@
 #include "shell/core/message_cache.h"
 #include "shell/core/neighbour_services.h"
 #include "shell/core/parameters.h"
+#include "shell/core/prompt_state.h"
 #include "shell/core/speech_state.h"
 #include "shell/core/spoken_texts.h"
 
@@ -23,6 +24,7 @@ struct ShellState {
     MessageCache messageCache;          // emptied when the book library is bound
     NeighbourServices neighbours;       // null until each neighbour registers
     Parameters parameters;              // the user's settings (parameter_files.h)
+    PromptState prompts;                // pending key, interruption; main thread only
     SpokenTexts spokenTexts;            // message line, speech buffer; main thread only
     SpeechState speech;                 // streams, voices, language folders (speech_start.h)
     // Started and stopped by the main thread; its flags and key slot are shared with them.

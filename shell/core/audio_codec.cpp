@@ -15,6 +15,7 @@ constexpr uint32_t kExtendedAudioRegister = 0x2A;
 constexpr uint32_t kDacRateRegister = 0x2C;
 constexpr uint32_t kRecordSelectRegister = 0x1A;
 constexpr uint32_t kRecordGainRegister = 0x1C;
+constexpr uint32_t kMasterVolumeRegister = 4;
 
 void writeCodecRegister(uint32_t reg, uint32_t value) {
     platform::waveOutMessage(0, platform::kCodecRegisterMessage, reg, value);
@@ -27,6 +28,10 @@ void setUpAudioCodec(uint32_t moduleType) {
     writeCodecRegister(kDacRateRegister, moduleType == platform::kModuleZa61 ? 48000 : 44100);
     writeCodecRegister(kRecordSelectRegister, 0x4000);
     writeCodecRegister(kRecordGainRegister, 0x8F8F);
+}
+
+void writeCodecVolume(int masterVolume) {
+    writeCodecRegister(kMasterVolumeRegister, static_cast<uint32_t>(masterVolume));
 }
 
 }  // namespace shell

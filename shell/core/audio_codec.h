@@ -1,5 +1,5 @@
-// The codec's set-up at start-up: the register writes the board's codec needs before any sound,
-// through the platform's wave-out message. Master volume (register 4) is left to its keepers.
+// The codec's register writes through the platform's wave-out message: the set-up it needs before
+// any sound, and the master volume that speaking re-applies. Keeping the volume is left to others.
 #pragma once
 
 #include <cstdint>
@@ -9,5 +9,8 @@ namespace shell {
 // Extended audio control, the DAC rate (48000 on a ZA61 module, else 44100), the record select
 // and the record gain, in that order.
 void setUpAudioCodec(uint32_t moduleType);
+
+// Writes the master volume (0..12079) to the codec's output register.
+void writeCodecVolume(int masterVolume);
 
 }  // namespace shell

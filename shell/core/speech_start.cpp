@@ -116,12 +116,22 @@ int setSpeechParameter(SpeechStreamInfo* stream, int id, const void* value) {
 }
 
 void pushVoiceSettings() {
+    applyReadingVoiceSettings();
+    applySystemVoiceSettings();
+}
+
+void applyReadingVoiceSettings() {
     ShellState& state = shellState();
     const Parameters& p = state.parameters;
     SpeechStreamInfo* reading = state.speech.readingStream;
     setSpeechParameter(reading, kSpeechVolume, &p.readingVoiceVolume);
     setSpeechParameter(reading, kSpeechSpeed, &p.readingVoiceSpeed);
     setSpeechParameter(reading, kSpeechPitch, &p.readingVoicePitch);
+}
+
+void applySystemVoiceSettings() {
+    ShellState& state = shellState();
+    const Parameters& p = state.parameters;
     SpeechStreamInfo* system = state.speech.systemStream;
     setSpeechParameter(system, kSpeechVolume, &p.systemVoiceVolume);
     setSpeechParameter(system, kSpeechSpeed, &p.systemVoiceSpeed);

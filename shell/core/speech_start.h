@@ -33,6 +33,10 @@ void detectAccessory();
 
 // The saved volume, speed and pitch to readingStream, then the system voice's to systemStream.
 void pushVoiceSettings();
+// Each half of it alone: the reading voice's settings to readingStream, the system voice's to
+// systemStream.
+void applyReadingVoiceSettings();
+void applySystemVoiceSettings();
 // id 1 volume (32-bit value), 2 speed, 3 pitch (16-bit values); the speech manager's result.
 int setSpeechParameter(SpeechStreamInfo* stream, int id, const void* value);
 

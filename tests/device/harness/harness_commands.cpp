@@ -18,6 +18,7 @@ const HarnessCommand kCommands[] = {
     {"keymap", "[FOLDER...]", runKeymapCommand},
     {"echo", "", runEcho},
     {"busy", "MS [--runs N] [--tick zegar1|zegar2|bookmark] [--keeper] [--cpu]", runBusy},
+    {"say", "TEXT", runSay},
 };
 
 }  // namespace

@@ -28,5 +28,6 @@ std::string commandsUsage();
 int runBind(const CommandArguments& arguments);
 int runEcho(const CommandArguments& arguments);
 int runBusy(const CommandArguments& arguments);
+int runSay(const CommandArguments& arguments);
 
 }  // namespace harness

@@ -1,0 +1,85 @@
+// shell-harness say on a generated test root with the test voice: a text spelt out by the system
+// voice, its comma named by the language's dictionary at the saved punctuation level or not.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/device/test_device.h"
+#include "tests/support/child_process.h"
+
+namespace {
+
+constexpr char kParameters[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
+constexpr char kDictionary[] = "FlashDisk/Vondrel/Languages/Polish/character_dictionary.vdl";
+
+// The defaults with field 6, the system punctuation level, set to `level`.
+std::string parametersWithLevel(int level) {
+    return "0,100,50,50,0," + std::to_string(level) +
+           ",1,0,0,0,0,32,1,300,1,-1,0,0,100,50,50,0,5400,16000,0,40,0,2056,15,0,0,4,"
+           "2000,0,0,29,0,0,5,1,1,10,100,100";
+}
+
+// The line in the dictionary's own encoding (UTF-16LE), after the lines the image has.
+std::string utf16Line(const std::string& ascii) {
+    std::string bytes;
+    for (char c : ascii + "\r\n") {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+struct SayRun {
+    test::ProgramRun program;
+    std::vector<std::string> spoken;  // the texts of the transcript's say lines
+};
+
+SayRun runSay(const test::TestDevice& device, const std::string& text) {
+    const std::string folder = device.path() + "/.run";
+    std::filesystem::create_directories(folder);
+    const std::string transcript = folder + "/transcript.txt";
+    std::filesystem::remove(transcript);  // the transcript is appended to
+    SayRun run;
+    run.program =
+        test::runProgram({SHELL_HARNESS, "--root", device.path(), "--transcript", transcript,
+                          "--time-scale", "20", "--audio", "null:paced", "say", text},
+                         folder, 30000);
+    std::ifstream in(transcript);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("say\t", 0) == 0)
+            run.spoken.push_back(line.substr(line.rfind('\t') + 1));
+    return run;
+}
+
+class ShellSay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string dictionary = device.root().readFile(kDictionary);
+        ASSERT_FALSE(dictionary.empty()) << "the image's Polish dictionary";
+        device.root().writeFile(kDictionary, dictionary + utf16Line("2c=PRZECINEK"));
+    }
+    const test::TestDevice device{{.testVoice = true}};
+};
+
+TEST_F(ShellSay, TheCommaIsNamedOnlyAtALevelThatHoldsIt) {
+    const struct {
+        int level;
+        std::string spoken;
+    } kCases[] = {
+        {3, "a PRZECINEK b."},
+        {0, "a  b."},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.level);
+        device.root().writeFile(kParameters, parametersWithLevel(c.level));
+        const SayRun run = runSay(device, "a,b");
+        ASSERT_EQ(run.program.status, 0) << run.program.out << run.program.err;
+        EXPECT_EQ(run.spoken, std::vector<std::string>{c.spoken});
+    }
+}
+
+}  // namespace
