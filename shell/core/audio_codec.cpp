@@ -31,7 +31,8 @@ void setUpAudioCodec(uint32_t moduleType) {
 }
 
 void writeCodecVolume(int masterVolume) {
-    writeCodecRegister(kMasterVolumeRegister, static_cast<uint32_t>(masterVolume));
+    // The register is 16 bits wide: the signed parameter goes in as its 16-bit pattern.
+    writeCodecRegister(kMasterVolumeRegister, static_cast<uint16_t>(masterVolume));
 }
 
 }  // namespace shell

@@ -8,19 +8,18 @@
 #include "platform/audio/wave_out.h"
 #include "platform/base/clock.h"
 #include "shell/core/ShellState.h"
+#include "shell/core/audio_codec.h"
 
 namespace shell {
 
 namespace {
 
-constexpr uint32_t kMasterVolumeRegister = 4;
 constexpr char16_t kZegar1Path[] = u"\\Flashdisk\\Vondrel\\Sounds\\zegar1.wav";
 constexpr char16_t kZegar2Path[] = u"\\Flashdisk\\Vondrel\\Sounds\\zegar2.wav";
 constexpr char16_t kBookmarkPath[] = u"\\Flashdisk\\Vondrel\\Sounds\\bookmark.wav";
 
 void writeMasterVolume() {
-    platform::waveOutMessage(0, platform::kCodecRegisterMessage, kMasterVolumeRegister,
-                             static_cast<uintptr_t>(static_cast<uint16_t>(sharedMasterVolume())));
+    writeCodecVolume(sharedMasterVolume());
 }
 
 void report(const char* text) {
