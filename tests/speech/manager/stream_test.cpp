@@ -400,8 +400,12 @@ public:
 };
 
 // Every call that queues text reads as speaking and processing in the very instant it returns,
-// on the built-in voice and the test voice, and each text is then spoken.
+// on the built-in voice and the test voice, and each text is then spoken. The thread takes each
+// text late, as on a loaded machine: a quick thread could otherwise have spoken the whole text
+// on the instant sink before the first read, and a flag that turns 1 only when the thread takes
+// the text would pass unseen.
 TEST_F(SpeechStreamTest, SpeakingFromTheMomentATextIsQueued) {
+    LateThread late("100");
     platform::sim::setAudioSink("null");
     const struct {
         const char* call;
