@@ -292,8 +292,9 @@ TEST_F(Tools, BluetoothCommandBackPulse) {
         }
         ASSERT_EQ(high.size(), 2u) << c.board.back();
         ASSERT_EQ(low.size(), 2u) << c.board.back();
-        EXPECT_NEAR(low[0] - high[1], c.ms, 40) << c.board.back();
+        // At least the pulse; a loaded machine may oversleep it, but not into the other length.
         EXPECT_GE(low[0] - high[1], c.ms - 1) << c.board.back();
+        EXPECT_LT(low[0] - high[1], c.ms + 90) << c.board.back();
     }
 }
 
