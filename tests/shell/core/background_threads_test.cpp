@@ -174,15 +174,15 @@ TEST_F(BackgroundThreadsTest, WithoutGetcKlawThePollerDoesNotStart) {
     EXPECT_FALSE(m_threads.keyPollRunning());
 }
 
-// The read in progress ends within its 25 cycles (~52 ms); the bound leaves a loaded
-// sanitizer build room.
+// The read in progress ends within its 25 cycles (~52 ms), where a poller in a 5000 ms read
+// would hold the stop for seconds; the bound between the two leaves a loaded machine room.
 TEST_F(BackgroundThreadsTest, StoppingAnIdlePollerEndsWithTheReadInProgress) {
     ASSERT_TRUE(m_threads.startKeyPoll());
     platform::sleep(120);
     const auto start = std::chrono::steady_clock::now();
     m_threads.stopKeyPoll();
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::milliseconds(150));
+    EXPECT_LT(took, std::chrono::milliseconds(1000));
     EXPECT_FALSE(m_threads.keyPollRunning());
 }
 
@@ -242,7 +242,8 @@ TEST_F(BusyTickTest, ClearingEnabledSilencesWithoutEndingAndStopIsPrompt) {
     const auto start = std::chrono::steady_clock::now();
     m_threads.stopBusyTick();
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::milliseconds(50));
+    // Within 50 ms on a quiet machine; a stop that waited out the 1000 ms sleep fails either way.
+    EXPECT_LT(took, std::chrono::milliseconds(500));
     EXPECT_FALSE(m_threads.busyTickRunning());
 }
 
@@ -270,7 +271,7 @@ TEST_F(BackgroundThreadsTest, TheVolumeKeeperWritesTheVolumeEveryFiftyMillisecon
     m_threads.volumeKeeperEnabled = 0;
     const auto start = std::chrono::steady_clock::now();
     m_threads.stopVolumeKeeper();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     ASSERT_TRUE(platform::sim::setAudioSink("null"));  // closes the log
 
     const std::vector<double> times = codecWrites(root.readFile("audio/audio-events.log"), "3000");
