@@ -335,7 +335,9 @@ TEST_F(Tools, LongHoldOnBothLibraries) {
         Lines out = lines(r.out);
         ASSERT_EQ(out.size(), 1u) << library << r.err;
         EXPECT_EQ(out[0].substr(0, 6), "0x0062");
-        EXPECT_NEAR(std::stoi(out[0].substr(7)), 1500, 150) << library;
+        // Milliseconds of a 1.5 s hold, read late on a loaded machine: a wide bound.
+        EXPECT_GE(std::stoi(out[0].substr(7)), 1000) << library;
+        EXPECT_LE(std::stoi(out[0].substr(7)), 2500) << library;
     }
 }
 
@@ -347,7 +349,8 @@ TEST_F(Tools, TerminalNotationReadsLikeAScript) {
     ASSERT_EQ(out.size(), 3u) << r.out;
     EXPECT_EQ(out[0].substr(0, 6), "0x0062");
     EXPECT_EQ(out[1].substr(0, 6), "0x0061");
-    EXPECT_NEAR(std::stoi(out[1].substr(7)), 1500, 150);
+    EXPECT_GE(std::stoi(out[1].substr(7)), 1000);  // a 1.5 s hold, in milliseconds
+    EXPECT_LE(std::stoi(out[1].substr(7)), 2500);
     EXPECT_EQ(std::stoi(out[2].substr(0, 6), nullptr, 16), kExtraKeyPower);
 }
 

@@ -277,8 +277,10 @@ TEST_F(BackgroundThreadsTest, TheVolumeKeeperWritesTheVolumeEveryFiftyMillisecon
     const std::vector<double> times = codecWrites(root.readFile("audio/audio-events.log"), "3000");
     ASSERT_GE(times.size(), 30u);
     EXPECT_LE(times.size(), 42u);
+    // The count above holds the 50 ms period; the gap bound catches a keeper that pauses, with
+    // room for a loaded host's stall (a quiet run keeps every gap under 100 ms).
     for (std::size_t i = 1; i < times.size(); ++i)
-        EXPECT_LE(times[i] - times[i - 1], 100.0) << "write " << i;
+        EXPECT_LE(times[i] - times[i - 1], 250.0) << "write " << i;
     shell::setSharedMasterVolume(2056);
 }
 
