@@ -193,7 +193,8 @@ int getKey(int timeoutMs) {
 int getUnhandledKey(int timeoutMs) {
     for (;;) {
         const int key = getKey(timeoutMs);
-        if (!handleGlobalKey(key & 0xFF))
+        // The answer is a byte on the device: only its low 8 bits count.
+        if ((handleGlobalKey(key) & 0xFF) == 0)
             return key;
     }
 }
