@@ -5,6 +5,7 @@
 #include "shell/core/background_threads.h"
 #include "shell/core/bound_function_table.h"
 #include "shell/core/key_map.h"
+#include "shell/core/key_state.h"
 #include "shell/core/menu_files.h"
 #include "shell/core/message_cache.h"
 #include "shell/core/neighbour_services.h"
@@ -20,6 +21,7 @@ namespace shell {
 struct ShellState {
     BoundFunctionTable boundFunctions;  // written by the binders at start-up and power-off
     KeyMap keyMap;                      // rebuilt by loadKeyMap; read by the main thread only
+    KeyState keys;                      // idle and sleep counting, letter modes; main thread
     MenuTexts menuTexts;                // loadMenuFiles at start-up, freeMenuFiles at power-off
     MessageCache messageCache;          // emptied when the book library is bound
     NeighbourServices neighbours;       // null until each neighbour registers

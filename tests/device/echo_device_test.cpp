@@ -73,15 +73,7 @@ EchoRun runEcho(const test::TestDevice& device, const std::string& script) {
         test::runProgram({SHELL_HARNESS, "--root", device.path(), "--keys", keys, "--transcript",
                           transcript, "--time-scale", "20", "--audio", "null:paced", "echo"},
                          folder, 30000);
-    std::ifstream in(transcript);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("say\t", 0) != 0)
-            continue;
-        std::string text = line.substr(line.rfind('\t') + 1);
-        if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\\r") == 0)
-            text.resize(text.size() - 2);
-        run.spoken.push_back(text);
-    }
+    run.spoken = test::spokenTexts(transcript);
     return run;
 }
 

@@ -4,6 +4,7 @@
 #include "tests/device/test_device.h"
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "tests/support/child_process.h"
@@ -59,6 +60,20 @@ void TestDevice::makeLanguageFolder(bool testVoice) const {
     if (run.status != 0)
         throw std::runtime_error("make-test-language failed (" + std::to_string(run.status) +
                                  "): " + run.err);
+}
+
+std::vector<std::string> spokenTexts(const std::string& transcriptPath) {
+    std::vector<std::string> spoken;
+    std::ifstream in(transcriptPath);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("say\t", 0) != 0)
+            continue;
+        std::string text = line.substr(line.rfind('\t') + 1);
+        if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\\r") == 0)
+            text.resize(text.size() - 2);
+        spoken.push_back(text);
+    }
+    return spoken;
 }
 
 }  // namespace test

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_device_root.h"
 
@@ -35,6 +36,9 @@ private:
 
     TempDeviceRoot m_root;
 };
+
+// The texts of a transcript's say lines, in order, each without a final CR.
+std::vector<std::string> spokenTexts(const std::string& transcriptPath);
 
 // Host paths of the built image and of the doubles (build/tests/doubles/<relative>).
 std::string deviceImagePath();

@@ -10,7 +10,6 @@
 #include "platform/base/clock.h"
 #include "platform/board/key_source.h"
 #include "shell/core/ShellState.h"
-#include "shell/core/parameter_files.h"
 #include "tests/device/harness/harness_boot.h"
 #include "tests/device/harness/harness_commands.h"
 
@@ -42,15 +41,6 @@ void waitForSilence() {
 void speakLine(const shell::MessageText& text, unsigned short line) {
     speech().przeczytaj_komentarz(systemStream(), text.get(), line);
     waitForSilence();
-}
-
-// The lowest key-map entry holding the code, or -1.
-int lowestEntryOf(uint16_t code) {
-    const shell::KeyMap& map = shell::shellState().keyMap;
-    for (int k = 0; k < shell::kKeyMapEntries; ++k)
-        if (map.entry(k) == code)
-            return k;
-    return -1;
 }
 
 void echoKey(uint16_t code) {
@@ -99,14 +89,7 @@ int runEcho(const CommandArguments& arguments) {
             lastKey = platform::deviceElapsedMs();
             continue;
         }
-        const bool saved = shell::saveParameters(state.parameters);
-        releaseShell();
-        if (!saved) {
-            std::fprintf(stderr, "echo: the parameters could not be saved\n");
-            return kExitFailure;
-        }
-        std::printf("echo: %d keys\n", keys);
-        return kExitSuccess;
+        return saveAndEnd("echo", keys);
     }
     releaseShell();
     std::fprintf(stderr, "echo: no key for %.0f s and no power key: the key script has ended\n",

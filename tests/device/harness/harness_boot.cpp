@@ -14,6 +14,7 @@
 #include "shell/core/parameter_files.h"
 #include "shell/core/speech_start.h"
 #include "shell/core/volume_hand_over.h"
+#include "tests/device/harness/harness_commands.h"
 
 namespace harness {
 
@@ -83,6 +84,25 @@ void releaseShell() {
     if (g_ulmet.ul_closeReporting)
         g_ulmet.ul_closeReporting();
     releaseCommonLibrary();
+}
+
+int saveAndEnd(const char* command, int keys) {
+    const bool saved = shell::saveParameters(shell::shellState().parameters);
+    releaseShell();
+    if (!saved) {
+        std::fprintf(stderr, "%s: the parameters could not be saved\n", command);
+        return kExitFailure;
+    }
+    std::printf("%s: %d keys\n", command, keys);
+    return kExitSuccess;
+}
+
+int lowestEntryOf(uint16_t code) {
+    const shell::KeyMap& map = shell::shellState().keyMap;
+    for (int k = 0; k < shell::kKeyMapEntries; ++k)
+        if (map.entry(k) == code)
+            return k;
+    return -1;
 }
 
 }  // namespace harness

@@ -1,6 +1,8 @@
-// The harness's start-up: the shell's start-up steps from binding the libraries to pushing the
-// voice settings, and their undoing in power-off order. Threads, clock and Bluetooth are not run.
+// The harness's start-up (the shell's steps from binding the libraries to pushing the voice
+// settings), its undoing in power-off order, and the power-key end of the key commands.
 #pragma once
+
+#include <cstdint>
 
 namespace harness {
 
@@ -21,5 +23,12 @@ int bootShell();
 // library (shell::releaseLibraries) and the common services last. Harmless on what is not
 // loaded.
 void releaseShell();
+
+// How echo and keys end on the power key: saves the parameters, releases the shell and prints
+// "<command>: N keys". kExitFailure (and a line on stderr) when the save failed.
+int saveAndEnd(const char* command, int keys);
+
+// The lowest key-map entry holding the code, or -1.
+int lowestEntryOf(uint16_t code);
 
 }  // namespace harness

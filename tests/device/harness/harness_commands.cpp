@@ -19,6 +19,7 @@ const HarnessCommand kCommands[] = {
     {"echo", "", runEcho},
     {"busy", "MS [--runs N] [--tick zegar1|zegar2|bookmark] [--keeper] [--cpu]", runBusy},
     {"say", "TEXT", runSay},
+    {"keys", "[--long N]", runKeys},
 };
 
 }  // namespace

@@ -29,5 +29,6 @@ int runBind(const CommandArguments& arguments);
 int runEcho(const CommandArguments& arguments);
 int runBusy(const CommandArguments& arguments);
 int runSay(const CommandArguments& arguments);
+int runKeys(const CommandArguments& arguments);
 
 }  // namespace harness

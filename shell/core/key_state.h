@@ -1,0 +1,23 @@
+// The key-reading state of ShellState: the idle and sleep counters, the sleep request and the
+// two letter modes. The pending key and the interruption flag are the prompts' (prompt_state.h).
+#pragma once
+
+#include <cstdint>
+
+namespace shell {
+
+// Main thread only: key reads, the main loop and the games library (on it) use them.
+struct KeyState {
+    // Waiting steps of the current getKey call without and with a book playing; after a long
+    // KEY_PAUSE the idle counter holds its press time instead.
+    int32_t idleCounter = 0;
+    int32_t sleepCounter = 0;
+    // Raised by getKey when a counter reaches its limit (and by the main loop); the main loop
+    // clears it when it suspends. Its address is handed to the games library.
+    uint8_t sleepRequested = 0;
+    uint8_t idleCountInhibit = 0;  // while set, idle steps are not counted
+    uint8_t caseMode = 0;          // letters change case
+    uint8_t digitMode = 0;         // a..j type the digits
+};
+
+}  // namespace shell

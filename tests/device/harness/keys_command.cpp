@@ -1,0 +1,110 @@
+// shell-harness keys [--long N]: boots the shell, says messages 134-136 as prompts a key can cut
+// short, then answers each key getUnhandledKey gives with its key-map message and its code.
+
+#include <KeyCode.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/base/clock.h"
+#include "platform/board/key_source.h"
+#include "shell/core/ShellState.h"
+#include "shell/core/key_reading.h"
+#include "shell/core/speaking.h"
+#include "shell/core/speech_buffer.h"
+#include "tests/device/harness/harness_boot.h"
+#include "tests/device/harness/harness_commands.h"
+
+namespace harness {
+
+namespace {
+
+constexpr int kFirstPrompt = 134;
+constexpr int kLastPrompt = 136;
+constexpr int kKeyWaitMs = 1000;
+constexpr uint32_t kSilencePollMs = 100;
+constexpr int kLongWords = 24;
+
+// Message N made long enough to be spoken over: "mN" and words, in its cache entry.
+bool lengthenMessage(const std::string& number) {
+    int message = -1;
+    try {
+        message = std::stoi(number);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (message < 0 || message >= shell::MessageCache::kEntries)
+        return false;
+    std::u16string text = u"m";
+    for (char c : std::to_string(message))
+        text += static_cast<char16_t>(c);
+    for (int w = 0; w < kLongWords; ++w)
+        text += u" dalej";
+    shell::MessageCache::Entry& entry =
+        shell::shellState().messageCache.entries[static_cast<std::size_t>(message)];
+    entry.fill(0);
+    text.copy(entry.data(), entry.size() - 1);
+    return true;
+}
+
+void answerKey(int key) {
+    const auto code = static_cast<uint16_t>(key);
+    std::printf("key 0x%04X\n", code);
+    std::fflush(stdout);
+    shell::clearSpeechBuffer();
+    const int entry = lowestEntryOf(code);
+    if (entry >= 0)
+        shell::appendMessage(entry);
+    shell::appendNumber(static_cast<int16_t>(code));
+    shell::speakSpeechBuffer();
+}
+
+void waitForSilence() {
+    platform::sleep(kSilencePollMs);
+    while (shell::isSystemSpeaking())
+        platform::sleep(kSilencePollMs);
+}
+
+}  // namespace
+
+int runKeys(const CommandArguments& arguments) {
+    std::string longMessage;
+    if (arguments.size() == 2 && arguments[0] == "--long")
+        longMessage = arguments[1];
+    else if (!arguments.empty()) {
+        std::fprintf(stderr, "shell-harness: keys takes only --long N\n");
+        return kExitUsage;
+    }
+    if (const int status = bootShell())
+        return status;
+    if (!longMessage.empty() && !lengthenMessage(longMessage)) {
+        releaseShell();
+        std::fprintf(stderr, "shell-harness: --long wants a message below %d\n",
+                     shell::MessageCache::kEntries);
+        return kExitUsage;
+    }
+    // The script counts from the end of the boot, whose length depends on the host's load.
+    platform::sim::restartKeyTimeline();
+    for (int message = kFirstPrompt; message <= kLastPrompt; ++message)
+        shell::speakCachedMessage(message);
+
+    int keys = 0;
+    for (;;) {
+        const int key = shell::getUnhandledKey(kKeyWaitMs);
+        if (key == 0) {
+            releaseShell();
+            std::printf("keys: sleep requested\n");
+            return kExitSuccess;
+        }
+        if (static_cast<uint16_t>(key) != kExtraKeyPower) {
+            ++keys;
+            answerKey(key);
+            continue;
+        }
+        waitForSilence();
+        return saveAndEnd("keys", keys);
+    }
+}
+
+}  // namespace harness

@@ -1,0 +1,175 @@
+// shell-harness keys on a generated test root with the test voice: prompts a key cuts short, the
+// letter modes, the long pause press and the idle and sleep limits, through the whole shell.
+
+#include <gtest/gtest.h>
+
+#include <KeyCode.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "drivers/keyboard/keyboard_core.h"
+#include "tests/device/test_device.h"
+#include "tests/support/child_process.h"
+
+namespace {
+
+// parametry.vdl's built-in fields; idleLimit is field 14 and sleepLimit field 23.
+constexpr char kDefaults[] =
+    "0,100,50,50,0,0,1,0,0,0,0,32,1,300,1,-1,0,0,100,50,50,0,5400,16000,0,40,0,2056,15,0,0,4,"
+    "2000,0,0,29,0,0,5,1,1,10,100,100";
+constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
+
+// The test language types code C with the dots of chord mask C's low byte and the extra keys
+// of its high bits.
+std::string keysOf(uint16_t code) {
+    std::string keys;
+    const struct {
+        uint16_t bit;
+        const char* name;
+    } kExtra[] = {{0x1000, "x1000 "}, {0x4000, "x4000 "}, {0x8000, "x8000 "}};
+    for (const auto& extra : kExtra)
+        if (code & extra.bit)
+            keys += extra.name;
+    for (int dot = 0; dot < 8; ++dot)
+        if (code & gorsen::kDotBits[dot])
+            keys += static_cast<char>('1' + dot);
+    return keys;
+}
+
+// Keys come after the answer before them has been said (a key pressed over speech is taken
+// as it is, without modes, as on the device); a key read rounds 1000 polls of 4-5 ms.
+constexpr char kAfterPrompts[] = "wait 8000\n";
+constexpr char kAfterAnswer[] = "\nwait 5000\n";
+constexpr char kIdleRounds[] = "wait 40000\n";  // a few key-read rounds
+
+std::string press(uint16_t code) {
+    return "press " + keysOf(code) + kAfterAnswer;
+}
+
+struct KeysRun {
+    test::ProgramRun program;
+    std::vector<std::string> spoken;  // the texts of the transcript's say lines, CR dropped
+};
+
+KeysRun runKeys(const test::TestDevice& device, const std::string& script,
+                const std::vector<std::string>& options = {}) {
+    const std::string folder = device.path() + "/.run";
+    std::filesystem::create_directories(folder);
+    const std::string keys = folder + "/keys.keys";
+    const std::string transcript = folder + "/transcript.txt";
+    std::filesystem::remove(transcript);
+    std::ofstream(keys) << script;
+    std::vector<std::string> args = {SHELL_HARNESS, "--root",       device.path(), "--keys",
+                                     keys,          "--transcript", transcript,    "--time-scale",
+                                     "20",          "--audio",      "null:paced",  "keys"};
+    args.insert(args.end(), options.begin(), options.end());
+    KeysRun run;
+    run.program = test::runProgram(args, folder, 60000);
+    run.spoken = test::spokenTexts(transcript);
+    return run;
+}
+
+bool startsWith(const std::string& text, const std::string& start) {
+    return text.rfind(start, 0) == 0;
+}
+
+using Texts = std::vector<std::string>;
+
+class ShellKeys : public ::testing::Test {
+protected:
+    const test::TestDevice device{{.testVoice = true}};
+};
+
+TEST_F(ShellKeys, AKeyDuringTheGreetingCutsThePromptsShortAndIsAnsweredFirst) {
+    const KeysRun run =
+        runKeys(device, "wait 300\n" + press(0x009E) + "press power\n", {"--long", "134"});
+    ASSERT_EQ(run.program.status, 0) << run.program.out << run.program.err;
+    ASSERT_EQ(run.spoken.size(), 2u) << ::testing::PrintToString(run.spoken);
+    EXPECT_TRUE(startsWith(run.spoken[0], "m134 ")) << run.spoken[0];
+    EXPECT_EQ(run.spoken[1], "m3. 158");
+    EXPECT_EQ(run.program.out, "key 0x009E\nkeys: 1 keys\n");
+    EXPECT_EQ(device.root().readFile(kParameterFile), kDefaults);
+}
+
+TEST_F(ShellKeys, WithoutAKeyTheThreePromptsAreSaid) {
+    const KeysRun run =
+        runKeys(device, std::string(kIdleRounds) + "press power\n", {"--long", "134"});
+    ASSERT_EQ(run.program.status, 0) << run.program.out << run.program.err;
+    ASSERT_EQ(run.spoken.size(), 3u) << ::testing::PrintToString(run.spoken);
+    EXPECT_TRUE(startsWith(run.spoken[0], "m134 ")) << run.spoken[0];
+    EXPECT_EQ(Texts(run.spoken.begin() + 1, run.spoken.end()), (Texts{"m135.", "m136."}));
+    EXPECT_EQ(run.program.out, "keys: 0 keys\n");
+}
+
+TEST_F(ShellKeys, TheModeKeysSayTheirStateAndTranslateLetters) {
+    const KeysRun run =
+        runKeys(device, kAfterPrompts + press(0x1082) + press(0x0061) + press(0x1082) +
+                            press(0x109E) + press(0x006A) + "press power\n");
+    ASSERT_EQ(run.program.status, 0) << run.program.out << run.program.err;
+    EXPECT_EQ(run.spoken,
+              (Texts{"m134.", "m135.", "m136.", "m490.", "m109. 65", "m489.", "m492.", "48"}));
+    EXPECT_EQ(run.program.out, "key 0x0041\nkey 0x0030\nkeys: 2 keys\n");
+}
+
+TEST_F(ShellKeys, APauseHeldOverASecondIsTheLongPressKey) {
+    const KeysRun run =
+        runKeys(device, std::string(kAfterPrompts) + "press pause for 1500" + kAfterAnswer +
+                            "press pause for 600" + kAfterAnswer + "press power\n");
+    ASSERT_EQ(run.program.status, 0) << run.program.out << run.program.err;
+    EXPECT_EQ(run.spoken, (Texts{"m134.", "m135.", "m136.", "m12. 8210", "-32768"}));
+    EXPECT_EQ(run.program.out, "key 0x2012\nkey 0x8000\nkeys: 2 keys\n");
+}
+
+// Sets an environment variable for the runs of one test.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) { ::setenv(name, value, 1); }
+    ~ScopedEnv() { ::unsetenv(m_name); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+};
+
+// The built-in fields with idleLimit and sleepLimit replaced.
+std::string parametersWith(const std::string& idleLimit, const std::string& sleepLimit) {
+    std::string text = kDefaults;
+    const std::string idleField = ",300,";
+    text.replace(text.find(idleField), idleField.size(), "," + idleLimit + ",");
+    const std::string sleepField = ",5400,";
+    text.replace(text.find(sleepField), sleepField.size(), "," + sleepLimit + ",");
+    return text;
+}
+
+TEST_F(ShellKeys, IdleAndSleepLimitsRequestSleep) {
+    const struct {
+        const char* label;
+        const char* book;  // VONDREL_FAROVEN_DOUBLE, or null
+        const char* idleLimit;
+        const char* sleepLimit;
+        const char* out;
+    } kCases[] = {
+        {"idle limit 2, no book", nullptr, "2", "5400", "keys: sleep requested\n"},
+        {"a book playing: sleep limit 2", "open,progressing", "300", "2",
+         "keys: sleep requested\n"},
+        {"a book playing: idle limit 2 alone never fires", "open,progressing", "2", "5400",
+         "keys: 0 keys\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.label);
+        device.root().writeFile(kParameterFile, parametersWith(c.idleLimit, c.sleepLimit));
+        const ScopedEnv book("VONDREL_FAROVEN_DOUBLE", c.book ? c.book : "");
+        const KeysRun run = runKeys(device, std::string(kIdleRounds) + "press power\n");
+        EXPECT_EQ(run.program.status, 0) << run.program.err;
+        EXPECT_EQ(run.program.out, c.out);
+        EXPECT_EQ(run.spoken, (Texts{"m134.", "m135.", "m136."}));
+    }
+}
+
+}  // namespace
