@@ -18,6 +18,9 @@ struct KeyState {
     uint8_t idleCountInhibit = 0;  // while set, idle steps are not counted
     uint8_t caseMode = 0;          // letters change case
     uint8_t digitMode = 0;         // a..j type the digits
+    // The key that ended the last line entry, so callers tell the ending keys apart; an
+    // escaped entry leaves it 0.
+    uint16_t lastEntryKey = 0;
 };
 
 }  // namespace shell

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "drivers/keyboard/keyboard_core.h"
 #include "tests/device/test_device.h"
 #include "tests/support/child_process.h"
 
@@ -24,23 +23,6 @@ constexpr char kDefaults[] =
     "2000,0,0,29,0,0,5,1,1,10,100,100";
 constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
 
-// The test language types code C with the dots of chord mask C's low byte and the extra keys
-// of its high bits.
-std::string keysOf(uint16_t code) {
-    std::string keys;
-    const struct {
-        uint16_t bit;
-        const char* name;
-    } kExtra[] = {{0x1000, "x1000 "}, {0x4000, "x4000 "}, {0x8000, "x8000 "}};
-    for (const auto& extra : kExtra)
-        if (code & extra.bit)
-            keys += extra.name;
-    for (int dot = 0; dot < 8; ++dot)
-        if (code & gorsen::kDotBits[dot])
-            keys += static_cast<char>('1' + dot);
-    return keys;
-}
-
 // Keys come after the answer before them has been said (a key pressed over speech is taken
 // as it is, without modes, as on the device); a key read rounds 1000 polls of 4-5 ms.
 constexpr char kAfterPrompts[] = "wait 8000\n";
@@ -48,7 +30,7 @@ constexpr char kAfterAnswer[] = "\nwait 5000\n";
 constexpr char kIdleRounds[] = "wait 40000\n";  // a few key-read rounds
 
 std::string press(uint16_t code) {
-    return "press " + keysOf(code) + kAfterAnswer;
+    return "press " + test::chordKeys(code) + kAfterAnswer;
 }
 
 struct KeysRun {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "drivers/keyboard/keyboard_core.h"
 #include "tests/support/child_process.h"
 
 namespace test {
@@ -60,6 +61,21 @@ void TestDevice::makeLanguageFolder(bool testVoice) const {
     if (run.status != 0)
         throw std::runtime_error("make-test-language failed (" + std::to_string(run.status) +
                                  "): " + run.err);
+}
+
+std::string chordKeys(uint16_t code) {
+    std::string keys;
+    const struct {
+        uint16_t bit;
+        const char* name;
+    } kExtra[] = {{0x1000, "x1000 "}, {0x4000, "x4000 "}, {0x8000, "x8000 "}};
+    for (const auto& extra : kExtra)
+        if (code & extra.bit)
+            keys += extra.name;
+    for (int dot = 0; dot < 8; ++dot)
+        if (code & gorsen::kDotBits[dot])
+            keys += static_cast<char>('1' + dot);
+    return keys;
 }
 
 std::vector<std::string> spokenTexts(const std::string& transcriptPath) {

@@ -3,6 +3,7 @@
 // test asks for those. Tests then run programs on it with --root.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ private:
 
     TempDeviceRoot m_root;
 };
+
+// The key-script keys that type code C on the test language: the dots of chord mask C's low
+// byte, after the extra keys of its high bits ("x1000 x4000 x8000").
+std::string chordKeys(uint16_t code);
 
 // The texts of a transcript's say lines, in order, each without a final CR.
 std::vector<std::string> spokenTexts(const std::string& transcriptPath);

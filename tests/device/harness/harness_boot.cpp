@@ -7,11 +7,13 @@
 #include <cstdio>
 
 #include "UlmetBinding.h"
+#include "platform/base/clock.h"
 #include "platform/board/board.h"
 #include "shell/core/ShellState.h"
 #include "shell/core/audio_codec.h"
 #include "shell/core/library_binding.h"
 #include "shell/core/parameter_files.h"
+#include "shell/core/speaking.h"
 #include "shell/core/speech_start.h"
 #include "shell/core/volume_hand_over.h"
 #include "tests/device/harness/harness_commands.h"
@@ -70,6 +72,13 @@ int bootShell() {
         return failed("loadMenuFiles", kExitMenusFailed);
     pushVoiceSettings();
     return 0;
+}
+
+void waitForSilence() {
+    constexpr uint32_t kSilencePollMs = 100;
+    platform::sleep(kSilencePollMs);
+    while (shell::isSystemSpeaking())
+        platform::sleep(kSilencePollMs);
 }
 
 void releaseShell() {

@@ -24,6 +24,10 @@ int bootShell();
 // loaded.
 void releaseShell();
 
+// Waits, after a first pause so speech is under way, in 100 ms looks until the system voice has
+// stopped speaking.
+void waitForSilence();
+
 // How echo and keys end on the power key: saves the parameters, releases the shell and prints
 // "<command>: N keys". kExitFailure (and a line on stderr) when the save failed.
 int saveAndEnd(const char* command, int keys);

@@ -20,6 +20,7 @@ const HarnessCommand kCommands[] = {
     {"busy", "MS [--runs N] [--tick zegar1|zegar2|bookmark] [--keeper] [--cpu]", runBusy},
     {"say", "TEXT", runSay},
     {"keys", "[--long N]", runKeys},
+    {"edit", "[--text T] [--mask M] [--first-key K]", runEdit},
 };
 
 }  // namespace

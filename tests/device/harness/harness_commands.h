@@ -30,5 +30,6 @@ int runEcho(const CommandArguments& arguments);
 int runBusy(const CommandArguments& arguments);
 int runSay(const CommandArguments& arguments);
 int runKeys(const CommandArguments& arguments);
+int runEdit(const CommandArguments& arguments);
 
 }  // namespace harness

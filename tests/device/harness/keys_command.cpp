@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/base/clock.h"
 #include "platform/board/key_source.h"
 #include "shell/core/ShellState.h"
 #include "shell/core/key_reading.h"
@@ -23,7 +22,6 @@ namespace {
 constexpr int kFirstPrompt = 134;
 constexpr int kLastPrompt = 136;
 constexpr int kKeyWaitMs = 1000;
-constexpr uint32_t kSilencePollMs = 100;
 constexpr int kLongWords = 24;
 
 // Message N made long enough to be spoken over: "mN" and words, in its cache entry.
@@ -58,12 +56,6 @@ void answerKey(int key) {
         shell::appendMessage(entry);
     shell::appendNumber(static_cast<int16_t>(code));
     shell::speakSpeechBuffer();
-}
-
-void waitForSilence() {
-    platform::sleep(kSilencePollMs);
-    while (shell::isSystemSpeaking())
-        platform::sleep(kSilencePollMs);
 }
 
 }  // namespace

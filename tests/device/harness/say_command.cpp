@@ -5,18 +5,11 @@
 
 #include <cstdio>
 
-#include "platform/base/clock.h"
 #include "shell/core/speaking.h"
 #include "tests/device/harness/harness_boot.h"
 #include "tests/device/harness/harness_commands.h"
 
 namespace harness {
-
-namespace {
-
-constexpr uint32_t kSilencePollMs = 100;
-
-}  // namespace
 
 int runSay(const CommandArguments& arguments) {
     if (arguments.size() != 1) {
@@ -26,10 +19,7 @@ int runSay(const CommandArguments& arguments) {
     if (const int status = bootShell())
         return status;
     shell::speakTextWithCharNames(utf8ToUtf16(arguments[0]).c_str());
-    // A first pause, so the text is under way, then a look every 100 ms.
-    platform::sleep(kSilencePollMs);
-    while (shell::isSystemSpeaking())
-        platform::sleep(kSilencePollMs);
+    waitForSilence();
     releaseShell();
     return kExitSuccess;
 }
