@@ -66,13 +66,15 @@ const KeyCase kCases[] = {
      "press 78 for 500\npress 1\npress 1\npress 1",
      {0x1063}},
     {"short_lone_dot8_is_a_key", nullptr, 1, Read::Getc, "press 8\npress 14", {0, 0x63}},
+    // Long holds well past the 400 ms bound, so a reader that sees the press late still
+    // counts them long.
     {"long_lone_dot8_starts_second_half",
      "Gorsen61",
      1,
      Read::Getc,
-     "press 8 for 500\npress 1",
+     "press 8 for 900\npress 1",
      {0x5A}},
-    {"long_lone_dot8_is_a_key", "Gorsen", 1, Read::Getc, "press 8 for 500\npress 14", {0, 0x63}},
+    {"long_lone_dot8_is_a_key", "Gorsen", 1, Read::Getc, "press 8 for 900\npress 14", {0, 0x63}},
     {"audio_keys_in_pin_order",
      nullptr,
      0,
