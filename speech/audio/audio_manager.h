@@ -16,12 +16,11 @@ public:
     virtual int initAudio(int deviceNumber, AudioDoneHandler handler) = 0;
     virtual int configAudio(int channels, int sampleRate, int bitsPerSample) = 0;
     virtual int playAudio(const void* bytes, int32_t byteCount, uintptr_t userValue) = 0;
-    virtual int stopAudio(int immediately) = 0;
+    // Gives up everything queued at once; a play or drain waiting on the device returns.
+    virtual int stopAudio() = 0;
     virtual int drainAudio() = 0;
     virtual int resetAudio() = 0;
     virtual int finishAudio() = 0;
-    // Lets a device held by stopAudio(0) play on; the stream calls it when speech resumes.
-    virtual int resumeAudio() = 0;
 
     bool initialized() const { return m_bInitialized != 0; }
 

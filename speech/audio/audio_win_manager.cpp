@@ -112,8 +112,6 @@ int CAudioWinManager::playAudio(const void* bytes, int32_t byteCount, uintptr_t 
         speech::reportAudioError(__LINE__, "playAudio", "the device is not open");
         return 0;
     }
-    if (!m_held && !setPaused(false))
-        return 0;
     m_stop = false;
     if (byteCount == 0)
         return 1;
@@ -140,19 +138,9 @@ int CAudioWinManager::playAudio(const void* bytes, int32_t byteCount, uintptr_t 
     return failed ? 0 : 1;
 }
 
-int CAudioWinManager::stopAudio(int immediately) {
-    if (!immediately) {
-        // A pause keeps what is queued and the play or drain waiting for it: setting the stop
-        // flag here would end the run while paused and lose the rest of the speech.
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_deviceOpen)
-            return 1;
-        m_held = true;
-        return setPaused(true) ? 1 : 0;
-    }
+int CAudioWinManager::stopAudio() {
     m_stop = true;  // before the lock: a play waiting for a buffer gives up at once
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_held = false;
     if (!m_deviceOpen)
         return 1;
     // Pause, let the output settle as long as the device asks, then take every buffer back.
@@ -164,7 +152,6 @@ int CAudioWinManager::stopAudio(int immediately) {
     result = platform::resetWaveOut(m_device);
     if (result != platform::kWaveOk)
         report(__LINE__, "stopAudio (reset)", result);
-    m_paused = false;
     for (AudioBuffer& buffer : m_buffers)
         buffer.event->reset();
     clearAll();
@@ -177,7 +164,7 @@ int CAudioWinManager::drainAudio() {
         speech::reportAudioError(__LINE__, "drainAudio", "the device is not open");
         return 0;
     }
-    bool failed = !m_held && !setPaused(false);
+    bool failed = false;
     m_carryBytes = 0;  // half a frame cannot be played
     AudioBuffer& current = m_buffers[m_current];
     if (current.filled > 0) {
@@ -195,7 +182,6 @@ int CAudioWinManager::drainAudio() {
 
 int CAudioWinManager::resetAudio() {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_held = false;
     if (!m_deviceOpen) {
         m_stop = false;
         return 1;
@@ -208,12 +194,6 @@ int CAudioWinManager::resetAudio() {
     const bool cleared = clearAll();
     m_stop = false;
     return cleared ? 1 : 0;
-}
-
-int CAudioWinManager::resumeAudio() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_held = false;
-    return setPaused(false) ? 1 : 0;
 }
 
 int CAudioWinManager::finishAudio() {
@@ -263,8 +243,6 @@ bool CAudioWinManager::closeDevice() {
     }
     m_device = nullptr;
     m_deviceOpen = false;
-    m_paused = false;
-    m_held = false;
     for (AudioBuffer& buffer : m_buffers)
         buffer.prepared = false;  // headers belong to the closed device
     return true;
@@ -345,19 +323,6 @@ bool CAudioWinManager::clearAll() {
     m_current = 0;
     m_carryBytes = 0;
     return cleared;
-}
-
-bool CAudioWinManager::setPaused(bool paused) {
-    if (paused == m_paused || !m_deviceOpen)
-        return true;
-    uint32_t result =
-        paused ? platform::pauseWaveOut(m_device) : platform::restartWaveOut(m_device);
-    if (result != platform::kWaveOk) {
-        report(__LINE__, paused ? "stopAudio (pause)" : "playAudio (restart)", result);
-        return false;
-    }
-    m_paused = paused;
-    return true;
 }
 
 void CAudioWinManager::advance() {

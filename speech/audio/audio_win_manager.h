@@ -26,11 +26,10 @@ public:
     int initAudio(int deviceNumber, AudioDoneHandler handler) override;
     int configAudio(int channels, int sampleRate, int bitsPerSample) override;
     int playAudio(const void* bytes, int32_t byteCount, uintptr_t userValue) override;
-    int stopAudio(int immediately) override;
+    int stopAudio() override;
     int drainAudio() override;
     int resetAudio() override;
     int finishAudio() override;
-    int resumeAudio() override;
 
     // The open wave-out device (null while none is open), for callers that tune it, such as
     // setting its settle time.
@@ -61,7 +60,6 @@ private:
     void waitBuffer(AudioBuffer& buffer);
     bool clearBuffer(AudioBuffer& buffer);
     bool clearAll();
-    bool setPaused(bool paused);
     void advance();
     bool feed(std::unique_lock<std::mutex>& lock, const char* bytes, std::size_t count,
               bool& failed);
@@ -80,6 +78,4 @@ private:
     std::size_t m_carryBytes = 0;
     std::atomic<bool> m_stop{false};  // set by stopAudio from the caller's thread
     std::atomic<AudioDoneHandler> m_doneHandler{nullptr};
-    bool m_paused = false;
-    bool m_held = false;  // paused by stopAudio(0): plays queue behind it until resumeAudio
 };

@@ -26,7 +26,6 @@ public:
     virtual std::atomic<int>& audioPlaying() = 0;
     virtual void* engineBuffer() = 0;  // kEngineBufferBytes
     virtual std::u16string builtinDataFolder() = 0;
-    virtual SpeakingInfo* currentRequest() = 0;
 
 protected:
     ~ChannelOwner() = default;

@@ -183,24 +183,6 @@ int CNscChannel::stopProcessing() {
     return 1;
 }
 
-int CNscChannel::pauseProcessing() {
-    status().clear();
-    return NSC_CALL(nscPauseChannel(m_channel), "CNscChannel::pauseProcessing", "nscPauseChannel")
-               ? 1
-               : 0;
-}
-
-int CNscChannel::resumeProcessing() {
-    static const char kMethod[] = "CNscChannel::resumeProcessing";
-    status().clear();
-    SpeakingInfo* request = m_owner->currentRequest();
-    if (!request) {
-        RH_STORE(status(), NSC_E_INVALID_VALUE, kMethod, "(m_pSpeakingInfo == NULL)");
-        return 0;
-    }
-    return start(request, kMethod);
-}
-
 int CNscChannel::getCurrentVoiceNum(int32_t* voice) {
     status().clear();
     if (!voice) {

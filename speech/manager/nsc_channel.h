@@ -16,8 +16,6 @@ public:
     int release() override;
     int startAndProcess(SpeakingInfo* request) override;
     int stopProcessing() override;
-    int pauseProcessing() override;
-    int resumeProcessing() override;
     int needsAudioManager() override { return 1; }
     int getCurrentVoiceNum(int32_t* voice) override;
     int getVoicesCount(int32_t* count) override;

@@ -15,8 +15,6 @@ public:
     int release() override;
     int startAndProcess(SpeakingInfo* request) override;
     int stopProcessing() override;
-    int pauseProcessing() override { return 1; }
-    int resumeProcessing() override { return 1; }
     int needsAudioManager() override { return 0; }
     // One voice: number 0, count 1, written so no caller reads an unset value.
     int getCurrentVoiceNum(int32_t* voice) override;

@@ -25,8 +25,6 @@ public:
     // Speaks one request; returns when it was spoken, stopped or failed.
     virtual int startAndProcess(SpeakingInfo* request) = 0;
     virtual int stopProcessing() = 0;
-    virtual int pauseProcessing() = 0;
-    virtual int resumeProcessing() = 0;
     virtual int needsAudioManager() = 0;
     virtual int getCurrentVoiceNum(int32_t* voice) = 0;
     virtual int getVoicesCount(int32_t* count) = 0;

@@ -489,7 +489,7 @@ int CSpeechStream::stopSpeaking(SpeakingInfo* spoken, bool log) {
     spoken->pSpeechChannel->stopProcessing();
     // The built-in voice has no audio output: nothing more to stop.
     if (m_pAudioManager && spoken->pSpeechChannel->needsAudioManager() &&
-        !m_pAudioManager->stopAudio(1)) {
+        !m_pAudioManager->stopAudio()) {
         if (log)
             RH_STORE(status(), speech::kStatusAudioInit, "CSpeechStream::stop", "!stopAudio");
         return 0;

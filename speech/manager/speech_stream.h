@@ -67,7 +67,6 @@ public:
     std::atomic<int>& audioPlaying() override { return m_audioPlaying; }
     void* engineBuffer() override { return m_engineBuffer; }
     std::u16string builtinDataFolder() override;
-    SpeakingInfo* currentRequest() override { return m_pSpeakingInfo.load(); }
 
 private:
     CSpeechChannel* createSpeechChannel(const char* voiceName);

@@ -177,7 +177,7 @@ TEST_F(AudioTest, StopFromAnotherThreadReturnsQueuedBuffersAndFreesTheWaitingPla
     });
     platform::sleep(50);
     EXPECT_FALSE(playReturned);
-    ASSERT_EQ(audio.stopAudio(1), 1);
+    ASSERT_EQ(audio.stopAudio(), 1);
     player.join();
     EXPECT_TRUE(playReturned);
     EXPECT_LT(Clock::now() - started, std::chrono::seconds(3));  // not the 8 s of queued sound
@@ -203,7 +203,7 @@ TEST_F(AudioTest, StopWaitsTheDevicesSettleTime) {
     auto stopGap = [&] {
         EXPECT_EQ(audio.playAudio(block.data(), 44100, 0), 1);
         platform::sim::clearAudioEvents();
-        EXPECT_EQ(audio.stopAudio(1), 1);
+        EXPECT_EQ(audio.stopAudio(), 1);
         double paused = -1, reset = -1;
         for (const std::string& line : platform::sim::audioEvents()) {
             if (line.find(" pause") != std::string::npos)
@@ -223,42 +223,6 @@ TEST_F(AudioTest, StopWaitsTheDevicesSettleTime) {
     EXPECT_EQ(audio.finishAudio(), 1);
     EXPECT_EQ(platform::waveOutSettleTime(closed), 0u);
     EXPECT_EQ(platform::setWaveOutSettleTime(closed, 100), platform::kWaveInvalidHandle);
-}
-
-TEST_F(AudioTest, PauseHoldsTheQueueAndResumePlaysEveryByte) {
-    platform::sim::setTimeScale(20);
-    std::string folder = capture(false);
-    CAudioWinManager audio;
-    ASSERT_EQ(audio.initAudio(0, nullptr), 1);
-    ASSERT_EQ(audio.configAudio(1, 22050, 16), 1);
-    std::string expected;
-    for (int i = 0; i < 6; ++i) {  // one second each: the device is full
-        std::string block = pattern(44100, i);
-        ASSERT_EQ(audio.playAudio(block.data(), 44100, 0), 1);
-        expected += block;
-    }
-    const std::string last = pattern(44100, 9);
-    expected += last;
-    std::atomic<bool> finished{false};
-    std::thread player([&] {  // the processing thread: one more block, then the end of the run
-        EXPECT_EQ(audio.playAudio(last.data(), 44100, 0), 1);
-        EXPECT_EQ(audio.drainAudio(), 1);
-        finished = true;
-    });
-    platform::sleep(300);
-    ASSERT_EQ(audio.stopAudio(0), 1);
-    const std::size_t doneAtPause = events(" done buffer=").size();
-    platform::sleep(3000);  // held: nothing plays, nothing is given up
-    EXPECT_EQ(events(" done buffer=").size(), doneAtPause);
-    EXPECT_FALSE(finished);
-    ASSERT_EQ(audio.resumeAudio(), 1);
-    player.join();
-    EXPECT_TRUE(finished);
-    ASSERT_EQ(audio.finishAudio(), 1);
-    std::string captured = capturedData(folder);
-    EXPECT_EQ(captured.size(), expected.size());
-    EXPECT_TRUE(captured == expected);
-    EXPECT_TRUE(g_reported.empty());
 }
 
 TEST_F(AudioTest, DrainWaitsForAllSixBuffers) {
@@ -304,7 +268,7 @@ TEST_F(AudioTest, FailuresGiveZeroAndReportTheDeviceText) {
     EXPECT_EQ(early.playAudio(&byte, 1, 0), 0);
     EXPECT_EQ(early.drainAudio(), 0);
     EXPECT_EQ(early.resetAudio(), 1);  // nothing open: only the stop flag
-    EXPECT_EQ(early.stopAudio(1), 1);
+    EXPECT_EQ(early.stopAudio(), 1);
 
     g_reported.clear();
     CAudioWinManager audio;

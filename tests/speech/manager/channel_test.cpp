@@ -56,9 +56,6 @@ public:
     std::atomic<int>& audioPlaying() override { return m_playing; }
     void* engineBuffer() override { return m_buffer; }
     std::u16string builtinDataFolder() override { return m_builtinFolder; }
-    SpeakingInfo* currentRequest() override { return m_current; }
-
-    SpeakingInfo* m_current = nullptr;
 
 private:
     speech::SpeechStatus m_status;
@@ -141,7 +138,6 @@ TEST_F(ChannelTest, NscChannelSpeaksARequestIntoTheAudioOutput) {
     HandlerCalls calls;
     SpeakingInfo info;
     request(info, &channel, u"Ala ma kota", &calls);
-    owner.m_current = &info;
     std::thread::id speaker;
     std::thread thread([&] {
         speaker = std::this_thread::get_id();
@@ -190,13 +186,12 @@ TEST_F(ChannelTest, NscChannelStoppedMidSpeechCallsNoHandler) {
     HandlerCalls calls;
     SpeakingInfo info;
     request(info, &channel, std::u16string(150, u'a'), &calls);
-    owner.m_current = &info;
     std::thread thread([&] { channel.startAndProcess(&info); });
     while (info.callCount == 0)
         platform::sleep(1);
     info.bStoppingTheProcessing = 1;
     channel.stopProcessing();
-    owner.audioManager()->stopAudio(1);
+    owner.audioManager()->stopAudio();
     thread.join();
     EXPECT_EQ(calls.count, 0);
     EXPECT_EQ(owner.audioPlaying().load(), 0);
