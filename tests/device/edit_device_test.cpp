@@ -13,6 +13,7 @@
 #include "platform/audio/wav_file.h"
 #include "tests/device/test_device.h"
 #include "tests/support/child_process.h"
+#include "tests/support/text_lines.h"
 
 namespace {
 
@@ -47,9 +48,7 @@ EditRun runEdit(const test::TestDevice& device, const std::vector<uint16_t>& cod
     EditRun run;
     run.program = test::runProgram(args, folder, 60000);
     run.spoken = test::spokenTexts(transcript);
-    std::ifstream in(transcript);
-    for (std::string line; std::getline(in, line);)
-        run.transcript.push_back(line);
+    run.transcript = test::lines(test::readHostFile(transcript));
     return run;
 }
 

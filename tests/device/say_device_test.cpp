@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -48,10 +47,7 @@ SayRun runSay(const test::TestDevice& device, const std::string& text) {
         test::runProgram({SHELL_HARNESS, "--root", device.path(), "--transcript", transcript,
                           "--time-scale", "20", "--audio", "null:paced", "say", text},
                          folder, 30000);
-    std::ifstream in(transcript);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("say\t", 0) == 0)
-            run.spoken.push_back(line.substr(line.rfind('\t') + 1));
+    run.spoken = test::spokenTexts(transcript);
     return run;
 }
 
