@@ -10,6 +10,7 @@
 
 #include "tests/device/test_device.h"
 #include "tests/support/child_process.h"
+#include "tests/support/text_lines.h"
 
 namespace {
 
@@ -67,9 +68,7 @@ BusyRun runBusy(const test::TestDevice& device, const std::string& script,
     for (std::string line; std::getline(out, line);)
         if (line.rfind("poll ", 0) == 0)
             busy.polls.push_back(line);
-    std::istringstream said(test::readHostFile(folder + "/said.txt"));
-    for (std::string line; std::getline(said, line);)
-        busy.transcript.push_back(line);
+    busy.transcript = test::lines(test::readHostFile(folder + "/said.txt"));
     return busy;
 }
 

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -57,24 +56,8 @@ std::string keyScript(int keys, bool powerKey) {
     return script;
 }
 
-struct EchoRun {
-    test::ProgramRun program;
-    std::vector<std::string> spoken;  // the texts of the transcript's say lines, CR dropped
-};
-
-EchoRun runEcho(const test::TestDevice& device, const std::string& script) {
-    const std::string folder = device.path() + "/.run";
-    std::filesystem::create_directories(folder);
-    const std::string keys = folder + "/echo.keys";
-    const std::string transcript = folder + "/transcript.txt";
-    std::ofstream(keys) << script;
-    EchoRun run;
-    run.program =
-        test::runProgram({SHELL_HARNESS, "--root", device.path(), "--keys", keys, "--transcript",
-                          transcript, "--time-scale", "20", "--audio", "null:paced", "echo"},
-                         folder, 30000);
-    run.spoken = test::spokenTexts(transcript);
-    return run;
+test::HarnessRun runEcho(const test::TestDevice& device, const std::string& script) {
+    return test::runHarness(device, SHELL_HARNESS, {"echo"}, script, 30000);
 }
 
 // The generated folder with the test voice, and a key map moving entries 0-2.
@@ -88,7 +71,7 @@ protected:
 };
 
 TEST_F(ShellEcho, EachKeySaysItsEntrysMessageAndThePowerKeySavesAndEnds) {
-    const EchoRun run = runEcho(device, keyScript(std::size(kKeys), true));
+    const test::HarnessRun run = runEcho(device, keyScript(std::size(kKeys), true));
     ASSERT_EQ(run.program.status, 0) << run.program.out << run.program.err;
 
     std::vector<std::string> spoken = {"m134.", "main_menu 0."};
@@ -104,14 +87,14 @@ TEST_F(ShellEcho, EachKeySaysItsEntrysMessageAndThePowerKeySavesAndEnds) {
 
 TEST_F(ShellEcho, BootEndsWithoutTheSpellingText) {
     std::filesystem::remove(device.root().host(std::string(kLanguageFolder) + "spelling.vdl"));
-    const EchoRun run = runEcho(device, keyScript(1, true));
+    const test::HarnessRun run = runEcho(device, keyScript(1, true));
     EXPECT_EQ(run.program.status, 2);
     EXPECT_EQ(run.program.err, "boot: loadMenuFiles failed\n");
     EXPECT_TRUE(run.spoken.empty());
 }
 
 TEST_F(ShellEcho, AScriptWithoutThePowerKeyEndsTheRunInsteadOfHangingIt) {
-    const EchoRun run = runEcho(device, keyScript(1, false));
+    const test::HarnessRun run = runEcho(device, keyScript(1, false));
     EXPECT_EQ(run.program.status, 1);
     EXPECT_NE(run.program.err.find("no power key"), std::string::npos) << run.program.err;
     EXPECT_EQ(run.spoken, (std::vector<std::string>{"m134.", "main_menu 0.", "m3."}));

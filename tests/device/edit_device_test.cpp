@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,31 +24,11 @@ std::string typed(const std::vector<uint16_t>& codes) {
     return script;
 }
 
-struct EditRun {
-    test::ProgramRun program;
-    std::vector<std::string> spoken;
-    std::vector<std::string> transcript;
-};
-
-EditRun runEdit(const test::TestDevice& device, const std::vector<uint16_t>& codes,
-                const std::vector<std::string>& options) {
-    const std::string folder = device.path() + "/.run";
-    std::filesystem::create_directories(folder);
-    const std::string keys = folder + "/keys.keys";
-    const std::string transcript = folder + "/transcript.txt";
-    std::filesystem::remove(transcript);
-    std::ofstream(keys) << typed(codes);
-    std::vector<std::string> args = {SHELL_HARNESS, "--root",       device.path(), "--keys",
-                                     keys,          "--transcript", transcript,    "--time-scale",
-                                     "20",          "--audio",      "null:paced",  "edit"};
+test::HarnessRun runEdit(const test::TestDevice& device, const std::vector<uint16_t>& codes,
+                         const std::vector<std::string>& options) {
+    std::vector<std::string> args = {"edit"};
     args.insert(args.end(), options.begin(), options.end());
-    EditRun run;
-    run.program = test::runProgram(args, folder, 60000);
-    run.spoken = test::spokenTexts(transcript);
-    std::ifstream in(transcript);
-    for (std::string line; std::getline(in, line);)
-        run.transcript.push_back(line);
-    return run;
+    return test::runHarness(device, SHELL_HARNESS, args, typed(codes));
 }
 
 class ShellEdit : public ::testing::Test {
@@ -83,14 +61,14 @@ TEST_F(ShellEdit, EntriesEndWithTheirResultKeyAndText) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.label);
-        const EditRun run = runEdit(device, c.keys, c.options);
+        const test::HarnessRun run = runEdit(device, c.keys, c.options);
         ASSERT_EQ(run.program.status, 0) << run.program.out << run.program.err;
         EXPECT_EQ(run.program.out, c.out);
     }
 }
 
 TEST_F(ShellEdit, NextAtTheEndSaysSo) {
-    const EditRun run = runEdit(device, {0x009E, 0x0005}, {"--text", "ab"});
+    const test::HarnessRun run = runEdit(device, {0x009E, 0x0005}, {"--text", "ab"});
     ASSERT_EQ(run.program.status, 0) << run.program.out << run.program.err;
     EXPECT_EQ(run.program.out, "edit 2 0x0005 ab\n");
     EXPECT_EQ(run.spoken, std::vector<std::string>{"m189."});
@@ -103,7 +81,7 @@ TEST_F(ShellEdit, AFullTextRefusesALetterWithTheMaximumCue) {
                                                 static_cast<uint32_t>(samples.size())) +
                                 samples);
     const std::string full(259, 'a');
-    const EditRun run = runEdit(device, {0x009E, 'b', 0x0005}, {"--text", full});
+    const test::HarnessRun run = runEdit(device, {0x009E, 'b', 0x0005}, {"--text", full});
     ASSERT_EQ(run.program.status, 0) << run.program.out << run.program.err;
     EXPECT_EQ(run.program.out, "edit 259 0x0005 " + full + "\n");
     EXPECT_EQ(std::count(run.transcript.begin(), run.transcript.end(), kMaxCue), 1)

@@ -7,8 +7,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,27 +31,11 @@ std::string press(uint16_t code) {
     return "press " + test::chordKeys(code) + kAfterAnswer;
 }
 
-struct KeysRun {
-    test::ProgramRun program;
-    std::vector<std::string> spoken;  // the texts of the transcript's say lines, CR dropped
-};
-
-KeysRun runKeys(const test::TestDevice& device, const std::string& script,
-                const std::vector<std::string>& options = {}) {
-    const std::string folder = device.path() + "/.run";
-    std::filesystem::create_directories(folder);
-    const std::string keys = folder + "/keys.keys";
-    const std::string transcript = folder + "/transcript.txt";
-    std::filesystem::remove(transcript);
-    std::ofstream(keys) << script;
-    std::vector<std::string> args = {SHELL_HARNESS, "--root",       device.path(), "--keys",
-                                     keys,          "--transcript", transcript,    "--time-scale",
-                                     "20",          "--audio",      "null:paced",  "keys"};
+test::HarnessRun runKeys(const test::TestDevice& device, const std::string& script,
+                         const std::vector<std::string>& options = {}) {
+    std::vector<std::string> args = {"keys"};
     args.insert(args.end(), options.begin(), options.end());
-    KeysRun run;
-    run.program = test::runProgram(args, folder, 60000);
-    run.spoken = test::spokenTexts(transcript);
-    return run;
+    return test::runHarness(device, SHELL_HARNESS, args, script);
 }
 
 bool startsWith(const std::string& text, const std::string& start) {
@@ -68,7 +50,7 @@ protected:
 };
 
 TEST_F(ShellKeys, AKeyDuringTheGreetingCutsThePromptsShortAndIsAnsweredFirst) {
-    const KeysRun run =
+    const test::HarnessRun run =
         runKeys(device, "wait 300\n" + press(0x009E) + "press power\n", {"--long", "134"});
     ASSERT_EQ(run.program.status, 0) << run.program.out << run.program.err;
     ASSERT_EQ(run.spoken.size(), 2u) << ::testing::PrintToString(run.spoken);
@@ -79,7 +61,7 @@ TEST_F(ShellKeys, AKeyDuringTheGreetingCutsThePromptsShortAndIsAnsweredFirst) {
 }
 
 TEST_F(ShellKeys, WithoutAKeyTheThreePromptsAreSaid) {
-    const KeysRun run =
+    const test::HarnessRun run =
         runKeys(device, std::string(kIdleRounds) + "press power\n", {"--long", "134"});
     ASSERT_EQ(run.program.status, 0) << run.program.out << run.program.err;
     ASSERT_EQ(run.spoken.size(), 3u) << ::testing::PrintToString(run.spoken);
@@ -89,7 +71,7 @@ TEST_F(ShellKeys, WithoutAKeyTheThreePromptsAreSaid) {
 }
 
 TEST_F(ShellKeys, TheModeKeysSayTheirStateAndTranslateLetters) {
-    const KeysRun run =
+    const test::HarnessRun run =
         runKeys(device, kAfterPrompts + press(0x1082) + press(0x0061) + press(0x1082) +
                             press(0x109E) + press(0x006A) + "press power\n");
     ASSERT_EQ(run.program.status, 0) << run.program.out << run.program.err;
@@ -99,7 +81,7 @@ TEST_F(ShellKeys, TheModeKeysSayTheirStateAndTranslateLetters) {
 }
 
 TEST_F(ShellKeys, APauseHeldOverASecondIsTheLongPressKey) {
-    const KeysRun run =
+    const test::HarnessRun run =
         runKeys(device, std::string(kAfterPrompts) + "press pause for 1500" + kAfterAnswer +
                             "press pause for 600" + kAfterAnswer + "press power\n");
     ASSERT_EQ(run.program.status, 0) << run.program.out << run.program.err;
@@ -147,7 +129,7 @@ TEST_F(ShellKeys, IdleAndSleepLimitsRequestSleep) {
         SCOPED_TRACE(c.label);
         device.root().writeFile(kParameterFile, parametersWith(c.idleLimit, c.sleepLimit));
         const ScopedEnv book("VONDREL_FAROVEN_DOUBLE", c.book ? c.book : "");
-        const KeysRun run = runKeys(device, std::string(kIdleRounds) + "press power\n");
+        const test::HarnessRun run = runKeys(device, std::string(kIdleRounds) + "press power\n");
         EXPECT_EQ(run.program.status, 0) << run.program.err;
         EXPECT_EQ(run.program.out, c.out);
         EXPECT_EQ(run.spoken, (Texts{"m134.", "m135.", "m136."}));

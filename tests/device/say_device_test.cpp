@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,26 +31,8 @@ std::string utf16Line(const std::string& ascii) {
     return bytes;
 }
 
-struct SayRun {
-    test::ProgramRun program;
-    std::vector<std::string> spoken;  // the texts of the transcript's say lines
-};
-
-SayRun runSay(const test::TestDevice& device, const std::string& text) {
-    const std::string folder = device.path() + "/.run";
-    std::filesystem::create_directories(folder);
-    const std::string transcript = folder + "/transcript.txt";
-    std::filesystem::remove(transcript);  // the transcript is appended to
-    SayRun run;
-    run.program =
-        test::runProgram({SHELL_HARNESS, "--root", device.path(), "--transcript", transcript,
-                          "--time-scale", "20", "--audio", "null:paced", "say", text},
-                         folder, 30000);
-    std::ifstream in(transcript);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("say\t", 0) == 0)
-            run.spoken.push_back(line.substr(line.rfind('\t') + 1));
-    return run;
+test::HarnessRun runSay(const test::TestDevice& device, const std::string& text) {
+    return test::runHarness(device, SHELL_HARNESS, {"say", text}, "", 30000);
 }
 
 class ShellSay : public ::testing::Test {
@@ -76,7 +56,7 @@ TEST_F(ShellSay, TheCommaIsNamedOnlyAtALevelThatHoldsIt) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.level);
         device.root().writeFile(kParameters, parametersWithLevel(c.level));
-        const SayRun run = runSay(device, "a,b");
+        const test::HarnessRun run = runSay(device, "a,b");
         ASSERT_EQ(run.program.status, 0) << run.program.out << run.program.err;
         EXPECT_EQ(run.spoken, std::vector<std::string>{c.spoken});
     }

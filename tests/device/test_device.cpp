@@ -9,6 +9,7 @@
 
 #include "drivers/keyboard/keyboard_core.h"
 #include "tests/support/child_process.h"
+#include "tests/support/text_lines.h"
 
 namespace test {
 
@@ -90,6 +91,29 @@ std::vector<std::string> spokenTexts(const std::string& transcriptPath) {
         spoken.push_back(text);
     }
     return spoken;
+}
+
+HarnessRun runHarness(const TestDevice& device, const std::string& harness,
+                      const std::vector<std::string>& args, const std::string& keyScript,
+                      int timeoutMs) {
+    const std::string folder = device.path() + "/.run";
+    fs::create_directories(folder);
+    const std::string transcript = folder + "/transcript.txt";
+    fs::remove(transcript);  // the transcript is appended to
+    std::vector<std::string> command = {harness, "--root", device.path()};
+    if (!keyScript.empty()) {
+        const std::string keys = folder + "/keys.keys";
+        std::ofstream(keys) << keyScript;
+        command.insert(command.end(), {"--keys", keys});
+    }
+    command.insert(command.end(),
+                   {"--transcript", transcript, "--time-scale", "20", "--audio", "null:paced"});
+    command.insert(command.end(), args.begin(), args.end());
+    HarnessRun run;
+    run.program = runProgram(command, folder, timeoutMs);
+    run.spoken = spokenTexts(transcript);
+    run.transcript = lines(readHostFile(transcript));
+    return run;
 }
 
 }  // namespace test

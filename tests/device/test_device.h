@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
 
 namespace test {
@@ -41,6 +42,18 @@ private:
 // The key-script keys that type code C on the test language: the dots of chord mask C's low
 // byte, after the extra keys of its high bits ("x1000 x4000 x8000").
 std::string chordKeys(uint16_t code);
+
+// One run of the harness program (SHELL_HARNESS of a device test) on the device, time-scaled 20
+// with paced null audio: `args` are its command and options; a non-empty key script is given as
+// .run/keys.keys. The transcript starts empty; its lines and its say texts come back.
+struct HarnessRun {
+    ProgramRun program;
+    std::vector<std::string> spoken;  // spokenTexts of the transcript
+    std::vector<std::string> transcript;
+};
+HarnessRun runHarness(const TestDevice& device, const std::string& harness,
+                      const std::vector<std::string>& args, const std::string& keyScript,
+                      int timeoutMs = 60000);
 
 // The texts of a transcript's say lines, in order, each without a final CR.
 std::vector<std::string> spokenTexts(const std::string& transcriptPath);
