@@ -105,8 +105,9 @@ TEST_P(ShellBindWithheld, OnlyItsBinderFailsAndTheLoaderCodeIsLogged) {
     test::ProgramRun run = runBind(device);
     EXPECT_EQ(run.status, row.status) << run.err;
     EXPECT_EQ(run.out, expectedOutput(row.binder, row.line));
-    if (*row.logged)
+    if (*row.logged) {
         EXPECT_NE(errorLog(device).find(row.logged), std::string::npos) << errorLog(device);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ShellBindWithheld, testing::ValuesIn(kWithheld),
