@@ -22,11 +22,6 @@ namespace {
 
 const std::string kStoresDrive = "FlashDisk";
 
-std::string folderOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
 bool makeFolder(const std::string& folder) {
     if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
         setLastError(errorFromErrno(errno, true));

@@ -22,11 +22,6 @@ constexpr int kCreateAttempts = 100;  // only leftovers of an earlier process of
 
 std::atomic<unsigned long> g_nextNumber{0};  // taken by every thread that creates a temporary
 
-std::string folderOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
 // Reads "<digits>" from `text`, moving it past them; false when there are none.
 bool readNumber(const char*& text, unsigned long long& value) {
     if (*text < '0' || *text > '9')
@@ -57,6 +52,11 @@ void closeKeepingErrno(int fd) {
 }
 
 }  // namespace
+
+std::string folderOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
 
 bool isSaveTemporary(const char* name) {
     unsigned long long pid = 0;

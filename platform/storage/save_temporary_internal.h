@@ -7,6 +7,9 @@
 
 namespace platform::internal {
 
+// The host folder of a host path: all before the last '/', or "." when there is none.
+std::string folderOf(const std::string& path);
+
 // True for a name this platform gives its save temporaries (".~save-<pid>-<n>.tmp").
 bool isSaveTemporary(const char* name);
 // True for a save temporary whose process is gone: a cut or crashed save left it.
