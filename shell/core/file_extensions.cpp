@@ -11,10 +11,6 @@ namespace shell {
 
 namespace {
 
-char16_t lowerAscii(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
-}
-
 // 0 when name ends in extension (given in lower case, with its dot) and is at least
 // minimumLength long; else 1.
 int compareExtension(const char16_t* name, const char16_t* extension, std::size_t minimumLength) {
@@ -24,7 +20,7 @@ int compareExtension(const char16_t* name, const char16_t* extension, std::size_
         return 1;
     const char16_t* tail = name + (length - extensionLength);
     for (std::size_t i = 0; i < extensionLength; ++i) {
-        if (lowerAscii(tail[i]) != extension[i])
+        if (foldCase(tail[i]) != extension[i])
             return 1;
     }
     return 0;
