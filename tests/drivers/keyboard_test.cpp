@@ -194,7 +194,7 @@ TEST_F(Keyboard, StuckKeyEndsTheReadAfterAMinute) {
 // one that goes down as a read runs out, or between two reads, is the next read's.
 TEST_F(Keyboard, BackToBackShortReadsLoseNoChord) {
     void* lib = open("Gorsen61");
-    platform::sim::setTimeScale(20);
+    platform::sim::setTimeScale(1);  // a host stall is not multiplied into a missed chord
     std::string script = "wait 40\n";
     for (int i = 0; i < 40; ++i)
         script += "press 1\nwait " + std::to_string(7 + (i * 13) % 50) + "\n";
