@@ -193,19 +193,21 @@ TEST_F(Keyboard, StuckKeyEndsTheReadAfterAMinute) {
 // Short reads back to back, as the shell's key poller makes them, take every chord once:
 // one that goes down as a read runs out, or between two reads, is the next read's.
 TEST_F(Keyboard, BackToBackShortReadsLoseNoChord) {
+    // Enough chords that the old loss (about one in forty in real time) shows in a run.
+    constexpr int kChords = 100;
     void* lib = open("Gorsen61");
     platform::sim::setTimeScale(1);  // a host stall is not multiplied into a missed chord
     std::string script = "wait 40\n";
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < kChords; ++i)
         script += "press 1\nwait " + std::to_string(7 + (i * 13) % 50) + "\n";
     std::string error;
     ASSERT_TRUE(platform::sim::setKeyScript(script, error)) << error;
     auto getc = symbol<decltype(&getc_klaw)>(lib, "getc_klaw");
     int keys = 0;
-    const double end = platform::deviceElapsedMs() + 40 * 200;
-    while (keys < 40 && platform::deviceElapsedMs() < end)
+    const double end = platform::deviceElapsedMs() + kChords * 200;
+    while (keys < kChords && platform::deviceElapsedMs() < end)
         keys += getc(25, 0) == 0x61;
-    EXPECT_EQ(keys, 40);
+    EXPECT_EQ(keys, kChords);
 }
 
 // A table that cannot be read changes nothing.
