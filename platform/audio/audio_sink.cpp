@@ -171,9 +171,13 @@ std::unique_ptr<AudioSink> openAudioSink(const WaveFormat& format, int openNumbe
                                       folder + "/waveout-" + std::to_string(openNumber) + ".wav",
                                       deviceName, !instant);
         case SinkKind::Real: {
-            if (auto real = makeRealSink(format))
+            std::string why;
+            if (auto real = makeRealSink(format, why)) {
+                noteSoundOutputOpened();
                 return real;
+            }
             logAudioEvent(deviceName + " no sound device: using null:paced");
+            noteSoundOutputLost("cannot open: " + why);
             return makeNullSink(true);
         }
     }

@@ -31,11 +31,16 @@ public:
     virtual void close() = 0;
 };
 
-// The sinks, for the factory. A real sink is null when the host's output does not open.
+// The sinks, for the factory.
 std::unique_ptr<AudioSink> makeNullSink(bool paced);
 std::unique_ptr<AudioSink> makeWavCaptureSink(const WaveFormat& format, const std::string& path,
                                               const std::string& deviceName, bool paced);
-std::unique_ptr<AudioSink> makeRealSink(const WaveFormat& format);
+// A real sink is null when the host's output does not open; `reason` then says why.
+std::unique_ptr<AudioSink> makeRealSink(const WaveFormat& format, std::string& reason);
+// The real output failed (a write the server did not take, an open refused) or opened again:
+// one report per outage (sound_output_loss.h).
+void noteSoundOutputLost(const std::string& reason);
+void noteSoundOutputOpened();
 // Whether the host has a sound output at all: one try with the real drivers. `driver` gets the
 // one that answered ("pulse", "alsa"), `reason` libout123's words when none did.
 bool realOutputOpens(std::string& driver, std::string& reason);

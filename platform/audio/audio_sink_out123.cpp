@@ -52,10 +52,12 @@ double codecGain(uint16_t reg, bool right) {
 
 class RealSink : public AudioSink {
 public:
-    explicit RealSink(const WaveFormat& format) : m_format(format) {
+    RealSink(const WaveFormat& format, std::string& reason) : m_format(format) {
         m_out = out123_new();
-        if (!m_out)
+        if (!m_out) {
+            reason = "libout123 cannot start";
             return;
+        }
         out123_param2(m_out, OUT123_FLAGS, OUT123_QUIET, 0.0, nullptr);
         const ModuleAllocationsIgnored ignored;
         int encoding = format.bitsPerSample == 16   ? MPG123_ENC_SIGNED_16
@@ -64,6 +66,7 @@ public:
                                                     : MPG123_ENC_SIGNED_32;
         if (out123_open(m_out, kRealDrivers, nullptr) != OUT123_OK ||
             out123_start(m_out, format.samplesPerSecond, format.channels, encoding) != OUT123_OK) {
+            reason = errorText();
             out123_del(m_out);
             m_out = nullptr;
         }
@@ -76,7 +79,7 @@ public:
     void setVolume(uint32_t volume) override { m_volume.store(volume); }
 
     void write(const char* data, std::size_t bytes) override {
-        if (!m_out)
+        if (!m_out || m_lost)
             return;
         if (m_format.bitsPerSample == 16) {
             // Volume is applied here only, so captures elsewhere stay pre-gain.
@@ -91,28 +94,45 @@ public:
                 double gain = (m_format.channels == 2 && (i & 1)) ? right : left;
                 m_scaled[i] = static_cast<int16_t>(std::lround(sample * gain));
             }
-            out123_play(m_out, m_scaled.data(), m_scaled.size() * 2);
+            const std::size_t asked = m_scaled.size() * 2;
+            played(out123_play(m_out, m_scaled.data(), asked), asked);
         } else {
-            out123_play(m_out, const_cast<char*>(data), bytes);
+            played(out123_play(m_out, const_cast<char*>(data), bytes), bytes);
         }
     }
 
     void discard() override {
-        if (m_out)
+        if (m_out && !m_lost)
             out123_drop(m_out);
     }
 
     void close() override {
         if (m_out) {
-            out123_drain(m_out);
+            if (!m_lost)
+                out123_drain(m_out);
             out123_del(m_out);
             m_out = nullptr;
         }
     }
 
 private:
+    std::string errorText() {
+        // A short play sets no error code of its own.
+        const char* why = out123_errcode(m_out) != OUT123_OK ? out123_strerror(m_out) : nullptr;
+        return why != nullptr ? why : "the output stopped taking sound";
+    }
+    // A buffer the output did not take whole: its server or card is gone. The sink goes on
+    // silently (the device still returns every buffer on time) and the loss is told once.
+    void played(std::size_t taken, std::size_t bytes) {
+        if (taken >= bytes)
+            return;
+        m_lost = true;
+        noteSoundOutputLost(errorText());
+    }
+
     const WaveFormat m_format;
     out123_handle* m_out = nullptr;
+    std::atomic<bool> m_lost{false};             // set by the device thread, read by a closer too
     std::atomic<uint32_t> m_volume{0xFFFFFFFF};  // set by callers, read by the device thread
     std::vector<int16_t> m_scaled;               // reused: no allocation per buffer once grown
 };
@@ -140,8 +160,8 @@ bool realOutputOpens(std::string& driver, std::string& reason) {
     return ok;
 }
 
-std::unique_ptr<AudioSink> makeRealSink(const WaveFormat& format) {
-    auto real = std::make_unique<RealSink>(format);
+std::unique_ptr<AudioSink> makeRealSink(const WaveFormat& format, std::string& reason) {
+    auto real = std::make_unique<RealSink>(format, reason);
     if (!real->opened())
         return nullptr;
     return real;

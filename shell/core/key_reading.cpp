@@ -7,6 +7,7 @@
 
 #include "platform/base/clock.h"
 #include "shell/core/ShellState.h"
+#include "shell/core/output_loss_report.h"
 #include "shell/core/power_off.h"
 #include "shell/core/global_keys.h"
 #include "shell/core/speaking.h"
@@ -73,6 +74,7 @@ int waitCountingKeys(int timeoutMs) {
     int key = 0;
     while (key == 0 && keys.sleepRequested == 0) {
         powerOffIfStopRequested();
+        reportLostSoundOutput();
         key = readChord(state.boundFunctions.keyboard.getc_klaw, timeoutMs);
         const bool playing = bookIsProgressing();
         if (!playing && state.neighbours.flags.countdownAlarmActive.load() == 0 &&
@@ -98,6 +100,7 @@ int waitCountingRawKeys(int timeoutMs) {
     int key = 0;
     while (key == 0 && keys.sleepRequested == 0) {
         powerOffIfStopRequested();
+        reportLostSoundOutput();
         key = readChord(state.boundFunctions.keyboard.getb_klaw, timeoutMs);
         const bool playing = bookIsProgressing();
         if (!playing && state.neighbours.flags.countdownAlarmActive.load() == 0)

@@ -14,6 +14,7 @@
 #include "shell/core/main_loop_internal.h"
 #include "shell/core/message_lines.h"
 #include "shell/core/parameter_files.h"
+#include "shell/core/output_loss_report.h"
 #include "shell/core/power_off.h"
 #include "shell/core/sound_cues.h"
 #include "shell/core/speaking.h"
@@ -114,6 +115,7 @@ uint16_t readLoopKey(const LoopState& loop) {
     uint16_t key = 0;
     while (key == 0) {
         powerOffIfStopRequested();
+        reportLostSoundOutput();
         key = static_cast<uint16_t>(
             s.boundFunctions.keyboard.getc_klaw(1000, s.parameters.keyboardMode));
     }

@@ -7,12 +7,15 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/wav_file.h"
@@ -187,6 +190,39 @@ TEST_F(Sound, TheGreetingAndPromptsReachTheServerAndTheVolumeKeyRaisesThem) {
     // The server is gone with its owner: no process of that id is left, not even a zombie.
     EXPECT_EQ(::kill(serverPid, 0), -1);
     EXPECT_EQ(errno, ESRCH);
+}
+
+// The server killed while the device talks: the device goes on answering keys, and Errors.log
+// holds one entry for the outage however much is said after it.
+TEST_F(Sound, AServerDyingMidRunLeavesOneErrorEntryAndTheDeviceAnswering) {
+    test::SoundServer server;
+    if (!server.available())
+        GTEST_SKIP() << server.reason();
+    const std::string next = "press " + test::chordKeys(kNextCode) + "\n";
+    const std::string keys = "wait 3000\n" + next + "wait 2000\n" + next + "wait 1500\n" + next +
+                             "wait 1500\npress " + test::chordKeys(kPreviousCode) + "\n";
+    // Killed as the first answer starts to be said: start-up's length varies with the host.
+    const std::string transcript = device.path() + "/.run/transcript.txt";
+    std::atomic<bool> ended{false};
+    std::thread killer([&] {
+        while (!ended && test::readHostFile(transcript).find("main_menu 1.") == std::string::npos)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        server.kill();
+    });
+    const test::ProgramRun run = runOrlam(server.address(), "real", keys, "20000");
+    ended = true;
+    killer.join();
+    ASSERT_EQ(run.status, 3) << run.err;  // ran to its limit (a power-off would clear the log)
+    const Texts spoken = test::spokenTexts(transcript);
+    EXPECT_EQ(Texts(spoken.begin(), spoken.begin() + std::min<std::size_t>(spoken.size(), 5)),
+              (Texts{"m134.", "main_menu 1.", "main_menu 2.", "main_menu 3.", "main_menu 2."}));
+    const Texts errors = test::lines(device.root().readFile("FlashDisk/Vondrel/Errors.log"));
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& line) {
+                                return line.find("sound output lost") != std::string::npos;
+                            }),
+              1)
+        << device.root().readFile("FlashDisk/Vondrel/Errors.log");
 }
 
 // Where neither a sound server nor an ALSA card answers: auto boots and speaks silently, real is
