@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -77,6 +78,14 @@ void apply(AudioState& s, SinkKind kind, const std::string& setting, const std::
                      folder.c_str());
 }
 
+// libout123 offers no latency of its own for a sound server, and the server's default buffers
+// about 70 ms more before the first sample plays: too slow for an answer to a key. The device
+// feeds each buffer as it starts, so 30 ms is enough to play through. A person's own setting
+// stays. Set while the program starts, before the server's client library reads it.
+void askForShortServerLatency() {
+    ::setenv("PULSE_LATENCY_MSEC", "30", 0);
+}
+
 // A capture folder that cannot be made or written is refused up front: a run would otherwise
 // go on with its captures silently off. `reason` says why.
 bool configure(const std::string& value, std::string& reason) {
@@ -93,6 +102,7 @@ bool configure(const std::string& value, std::string& reason) {
         std::string driver;
         std::string why;
         kind = SinkKind::Real;
+        askForShortServerLatency();
         if (internal::realOutputOpens(driver, why)) {
             if (value == "auto")
                 std::fprintf(stderr, "audio: real (%s)\n", driver.c_str());

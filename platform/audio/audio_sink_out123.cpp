@@ -59,7 +59,7 @@ public:
             return;
         }
         out123_param2(m_out, OUT123_FLAGS, OUT123_QUIET, 0.0, nullptr);
-        const ModuleAllocationsIgnored ignored;
+        [[maybe_unused]] const ModuleAllocationsIgnored ignored;
         int encoding = format.bitsPerSample == 16   ? MPG123_ENC_SIGNED_16
                        : format.bitsPerSample == 8  ? MPG123_ENC_UNSIGNED_8
                        : format.bitsPerSample == 24 ? MPG123_ENC_SIGNED_24
@@ -146,7 +146,7 @@ bool realOutputOpens(std::string& driver, std::string& reason) {
         return false;
     }
     out123_param2(ao, OUT123_FLAGS, OUT123_QUIET, 0.0, nullptr);
-    const ModuleAllocationsIgnored ignored;
+    [[maybe_unused]] const ModuleAllocationsIgnored ignored;
     const bool ok = out123_open(ao, kRealDrivers, nullptr) == OUT123_OK;
     if (ok) {
         char* name = nullptr;

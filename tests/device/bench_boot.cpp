@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/device/test_device.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
 #include "tests/support/text_lines.h"
 
@@ -64,23 +65,7 @@ public:
         }
     }
     ~Child() { wait(); }
-    // utime + stime in ms (clock ticks apart).
-    double cpuMs() const {
-        std::ifstream in("/proc/" + std::to_string(m_pid) + "/stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), {});
-        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-        std::string field;
-        double utime = 0, stime = 0;
-        for (int i = 3; fields >> field; ++i) {
-            if (i == 14)
-                utime = std::atof(field.c_str());
-            if (i == 15) {
-                stime = std::atof(field.c_str());
-                break;
-            }
-        }
-        return (utime + stime) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
-    }
+    double cpuMs() const { return test::processCpuMs(m_pid); }
     double rssMb() const {
         std::ifstream in("/proc/" + std::to_string(m_pid) + "/status");
         for (std::string line; std::getline(in, line);)

@@ -10,8 +10,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "tests/support/temp_device_root.h"
@@ -185,6 +189,26 @@ std::string commandOutput(const std::string& shellCommand) {
         text.append(chunk, got);
     pclose(pipe);
     return text;
+}
+
+double processCpuMs(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), {});
+    const std::size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos)
+        return -1;
+    // Fields after the name from the third on: utime is the 14th, stime the 15th.
+    std::istringstream fields(stat.substr(nameEnd + 2));
+    std::string field;
+    double utime = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14)
+            utime = std::atof(field.c_str());
+        if (i == 15)
+            return (utime + std::atof(field.c_str())) * 1000.0 /
+                   static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
+    return -1;
 }
 
 }  // namespace test

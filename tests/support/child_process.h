@@ -37,6 +37,7 @@ public:
     RunningProgram& operator=(const RunningProgram&) = delete;
 
     bool started() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
     // What it has written to stderr so far.
     std::string errorsSoFar() const;
     bool type(const std::string& text);
@@ -56,6 +57,9 @@ private:
 // is killed (status 128 + 9).
 ProgramRun runProgram(const std::vector<std::string>& args, const std::string& folder,
                       int timeoutMs = 60000);
+
+// CPU time (user + system) a running process has used so far, in ms; -1 when it cannot be read.
+double processCpuMs(pid_t pid);
 
 // What a shell command writes to stdout (a linker tool's listing, say); empty when it does not
 // run.

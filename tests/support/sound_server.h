@@ -29,6 +29,8 @@ public:
 
     // Records the null sink's monitor, 16-bit mono at kRecordRate, until stopRecording.
     bool startRecording();
+    // The host file the recorder is writing (raw samples): its size says how much has come.
+    std::string recordingPath() const { return m_folder + "/monitor.raw"; }
     // The samples recorded so far; stops the recorder.
     std::vector<int16_t> stopRecording();
 
