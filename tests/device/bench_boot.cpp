@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/device/test_device.h"
+#include "tests/support/median.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
 #include "tests/support/text_lines.h"
@@ -30,13 +31,7 @@ using Texts = std::vector<std::string>;
 constexpr int kSteps = 20;
 constexpr uint16_t kNext = 0x9E;
 
-double median(std::vector<double> values) {
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const std::size_t half = values.size() / 2;
-    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
-}
+using test::median;
 
 std::vector<double> stamps(const std::string& log, const std::string& text) {
     std::vector<double> times;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/device/test_device.h"
+#include "tests/support/median.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sound_server.h"
 #include "tests/support/temp_device_root.h"
@@ -79,13 +80,7 @@ private:
     std::thread m_thread;
 };
 
-double median(std::vector<double> values) {
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const std::size_t half = values.size() / 2;
-    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
-}
+using test::median;
 
 bool waitFor(const std::string& transcript, const std::string& text) {
     const auto deadline = Clock::now() + std::chrono::seconds(60);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/device/test_device.h"
+#include "tests/support/median.h"
 #include "tests/support/temp_device_root.h"
 #include "tests/support/text_lines.h"
 
@@ -24,13 +25,7 @@ constexpr int kKeys = 20;
 constexpr int kRepeats = 3;
 constexpr char kIdleScript[] = "wait 10000\npress power\n";
 
-double median(std::vector<double> values) {
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const std::size_t half = values.size() / 2;
-    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
-}
+using test::median;
 
 // The device times of the lines of a log whose text (after the stamp) contains `text`.
 std::vector<double> stamps(const std::string& log, const std::string& text) {
