@@ -70,13 +70,13 @@ bool SafeFileWriter::write(const void* data, std::size_t size) {
     return ok || fail(lastError());
 }
 
-bool SafeFileWriter::commit() {
+bool SafeFileWriter::commit(Durability durability) {
     if (!isOpen()) {
         discard();
         return fail(kErrorInvalidHandle);
     }
     uint64_t replaced = internal::hostFileSize(m_host);
-    if (!m_temporary->commit()) {
+    if (!m_temporary->commit(durability == Durability::Synced)) {
         uint32_t code = errorFromErrno(errno);
         if (!m_temporary->renamed())
             discard();  // the drive gets the temporary's space back

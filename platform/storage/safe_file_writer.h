@@ -16,6 +16,12 @@ namespace internal {
 class TemporaryBeside;
 }
 
+// How a commit reaches the medium. Synced: before commit() returns. Deferred: the rename is
+// done but neither the data nor the folder is synced; for many files written as one set, made
+// durable together by one flushFolders (store_flush.h) before anything relies on them. Until
+// then a power cut may leave such a file empty or missing, never a temporary under its name.
+enum class Durability { Synced, Deferred };
+
 // One save in progress; its destructor removes the temporary unless commit() put it in place.
 // A failed write fails every later call with the same error, so checking commit() suffices.
 class PLATFORM_API SafeFileWriter {
@@ -31,10 +37,10 @@ public:
     // Appends bytes; false with the last error (112 when the drive is full).
     [[nodiscard]] bool write(const void* data, std::size_t size);
     [[nodiscard]] bool write(const std::string& bytes) { return write(bytes.data(), bytes.size()); }
-    // Syncs the temporary, renames it over the target and syncs the folder. False with the last
-    // error when any step or an earlier write failed; the old file is then whole. An existing
-    // target keeps its attributes and the spelling of its name.
-    [[nodiscard]] bool commit();
+    // Syncs the temporary, renames it over the target and syncs the folder (Deferred: only the
+    // rename). False with the last error when any step or an earlier write failed; the old file
+    // is then whole. An existing target keeps its attributes and the spelling of its name.
+    [[nodiscard]] bool commit(Durability durability = Durability::Synced);
     // Gives up the save: the temporary goes, the target stays as it was.
     void discard();
 

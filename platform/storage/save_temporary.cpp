@@ -103,13 +103,13 @@ bool TemporaryBeside::create(const std::string& target) {
     return false;  // errno is EEXIST
 }
 
-bool TemporaryBeside::commit() {
+bool TemporaryBeside::commit(bool synced) {
     if (m_fd < 0) {
         errno = EBADF;
         return false;
     }
     int failure = 0;  // the first errno on the way
-    if (::fdatasync(m_fd) != 0)
+    if (synced && ::fdatasync(m_fd) != 0)
         failure = errno;
     if (::close(m_fd) != 0 && failure == 0)
         failure = errno;
@@ -124,6 +124,8 @@ bool TemporaryBeside::commit() {
     }
     m_temporary.clear();
     m_renamed = true;
+    if (!synced)
+        return true;
     int folder = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return false;

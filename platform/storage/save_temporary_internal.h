@@ -32,7 +32,8 @@ public:
     bool renamed() const { return m_renamed; }
     // Syncs the data, renames the temporary over the target and syncs the folder, so the
     // rename itself survives a power cut. False with errno; the temporary is gone either way.
-    bool commit();
+    // Unsynced, only the rename is done: the caller flushes the drive later (store_flush.h).
+    bool commit(bool synced = true);
     // Removes the temporary (nothing after a commit).
     void discard();
 

@@ -74,7 +74,12 @@ bool unpack(const std::u16string& archive) {
     sayAndWait(869);
     clearStartUpFolders();
     setPathField(shellState().parameters.currentFolder, kCardFolder);
-    return reading.unzipArchiveToFolder(archive.c_str(), kCardFolder) != 0;
+    // 1 only once every item is written and flushed: until then the archive must stay.
+    if (reading.unzipArchiveToFolder(archive.c_str(), kCardFolder) == 0) {
+        reportUpgradeProblem(__LINE__, "extraction failed", archive);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace

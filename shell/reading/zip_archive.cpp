@@ -81,14 +81,19 @@ int ZipArchive::find(const std::u16string& name) const {
     return -1;
 }
 
-bool ZipArchive::extract(int k, const std::u16string& folder) {
-    if (k < 0 || k >= count() || !safeItemName(item(k).name))
-        return false;
+std::u16string ZipArchive::targetOf(int k, const std::u16string& folder) const {
     std::u16string target = folder;
     if (target.empty() || target.back() != u'\\')
         target += u'\\';
     for (char16_t c : item(k).name)
         target += c == u'/' ? u'\\' : c;
+    return target;
+}
+
+bool ZipArchive::extract(int k, const std::u16string& folder, platform::Durability durability) {
+    if (k < 0 || k >= count() || !safeItemName(item(k).name))
+        return false;
+    std::u16string target = targetOf(k, folder);
     if (item(k).isFolder) {
         target.pop_back();
         return makeFoldersOf(target + u'\\');
@@ -115,7 +120,7 @@ bool ZipArchive::extract(int k, const std::u16string& folder) {
         writer.discard();
         return false;
     }
-    return writer.commit();
+    return writer.commit(durability);
 }
 
 bool safeItemName(const std::u16string& name) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/storage/safe_file_writer.h"
+
 namespace shell {
 
 struct ZipItem {
@@ -30,8 +32,12 @@ public:
     int find(const std::u16string& name) const;
     // Writes item k as folder + its name ('\'-separated), making the folders on the way. The
     // file appears only whole and checked; on any failure nothing of it is left. False when the
-    // name is unsafe (safeItemName), the data is damaged or the drive refuses.
-    bool extract(int k, const std::u16string& folder);
+    // name is unsafe (safeItemName), the data is damaged or the drive refuses. Deferred leaves
+    // the file unsynced: the caller flushes its folders (store_flush.h) before relying on it.
+    bool extract(int k, const std::u16string& folder,
+                 platform::Durability durability = platform::Durability::Synced);
+    // The device path extract() gives item k under the folder.
+    std::u16string targetOf(int k, const std::u16string& folder) const;
 
 private:
     // Where an item's entry lies in the archive's directory (minizip's file position).

@@ -2,7 +2,7 @@
 // files beside `unzip -q`, the archive's name walk, emptying a card of 10,000 files, saving a
 // full places file, and a help step over 20,000 bytes up to the speech call.
 
-#include <minizip/zip.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +19,7 @@
 #include "shell/core/places.h"
 #include "shell/reading/unzip_archive.h"
 #include "tests/shell/core/text_fakes.h"
+#include "tests/shell/reading/zip_writer.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {
@@ -38,20 +39,16 @@ double median(std::vector<double> values) {
 // 500 files of 40 KB of mildly compressible bytes: 20 MB unpacked.
 void writeArchive(const std::string& host) {
     std::mt19937 random(7);
-    zipFile zip = zipOpen64(host.c_str(), APPEND_STATUS_CREATE);
+    test::ZipItems items;
     std::string content(40000, ' ');
     for (int i = 0; i < 500; ++i) {
         for (char& c : content)
             c = static_cast<char>('a' + random() % 16);
-        const std::string name =
-            "Nowy/d" + std::to_string(i / 50) + "/plik" + std::to_string(i) + ".txt";
-        zip_fileinfo info{};
-        zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                              Z_DEFAULT_COMPRESSION, 0);
-        zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size()));
-        zipCloseFileInZip(zip);
+        items.emplace_back("Nowy/d" + std::to_string(i / 50) + "/plik" + std::to_string(i) + ".txt",
+                           content);
     }
-    zipClose(zip, nullptr);
+    if (!test::writeZip(host, items))
+        std::printf("archive not written\n");
 }
 
 void benchArchive(const test::TempDeviceRoot& root) {
@@ -61,6 +58,9 @@ void benchArchive(const test::TempDeviceRoot& root) {
     std::vector<double> ours, theirs, walk;
     for (int run = 0; run < 5; ++run) {
         fs::remove_all(root.host("SD Card/Nowy"));
+        // The unpack ends with a flush of the whole drive: each side starts with nothing left
+        // unwritten by the other or by the run before.
+        ::sync();
         auto start = Clock::now();
         if (shell::checkArchive(u"\\SD Card\\u.zip", u"\\SD Card\\") != shell::ArchiveCheck::Fits)
             std::printf("archive check failed\n");
@@ -72,6 +72,7 @@ void benchArchive(const test::TempDeviceRoot& root) {
         const std::string host = root.path() + "/unzip-host";
         fs::remove_all(host);
         fs::create_directories(host);
+        ::sync();
         start = Clock::now();
         const std::string command = "unzip -q -o '" + archive + "' -d '" + host + "'";
         if (std::system(command.c_str()) != 0)

@@ -5,25 +5,25 @@
 #include "shell/core/sd_upgrade.h"
 
 #include <gtest/gtest.h>
-#include <minizip/zip.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "platform/storage/store_flush.h"
 #include "platform/storage/stores.h"
 #include "shell/core/ShellState.h"
 #include "shell/neighbour_registration.h"
 #include "tests/shell/core/app_fakes.h"
+#include "tests/shell/core/charging_battery.h"
 #include "tests/shell/core/text_fakes.h"
+#include "tests/shell/reading/zip_writer.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-using Items = std::vector<std::pair<std::string, std::string>>;  // name, content
 using test::entryKey;
 using test::g_app;
 
@@ -33,39 +33,17 @@ bool said(const std::string& line) {
     return std::find(g_app.spoken.begin(), g_app.spoken.end(), line) != g_app.spoken.end();
 }
 
-void writeZip(const std::string& host, const Items& items) {
-    zipFile zip = zipOpen64(host.c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    for (const auto& [name, content] : items) {
-        zip_fileinfo info{};
-        ASSERT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                        Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
-                  ZIP_OK);
-        ASSERT_EQ(zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size())),
-                  ZIP_OK);
-        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-    }
-    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
-}
-
 class Maintenance : public testing::Test {
 protected:
     void SetUp() override {
         root.makeFolder("FlashDisk/Vondrel/Sounds");
         root.writeFile("FlashDisk/notatka.txt", "n");
         shell::registerShellNeighbours();
-        shell::PowerState& power = shell::shellState().power;
-        power.batteryCurrent = 200;  // charging
-        power.batteryVoltage = 4100;
-    }
-    void TearDown() override {
-        shell::PowerState& power = shell::shellState().power;
-        power.batteryCurrent = 0;
-        power.batteryVoltage = 0;
     }
     test::TempDeviceRoot root;
     test::FakeCharClasses m_classes;
     test::AppFakesScope m_fakes;
+    test::ChargingBattery m_battery;  // the upgrade's power check passes
     test::ErrorLogCapture m_errors;
 };
 
@@ -153,8 +131,8 @@ TEST_F(Maintenance, UpgradeReplacesTheStartUpFolders) {
     root.writeFile("SD Card/Autorun/stary.txt", "s");
     root.writeFile("SD Card/UPGRADE/u.txt", "u");
     root.writeFile("SD Card/Ksiazki/k.txt", "k");
-    writeZip(root.host("SD Card/Upgrade 9.45 nowa.zip"),
-             {{"Autorun/start.txt", "start"}, {"Nowy/plik.txt", "plik"}});
+    ASSERT_TRUE(test::writeZip(root.host("SD Card/Upgrade 9.45 nowa.zip"),
+                               {{"Autorun/start.txt", "start"}, {"Nowy/plik.txt", "plik"}}));
     EXPECT_EQ(shell::runSdCardUpgrade(), 1);
     EXPECT_EQ(g_app.spoken, (Lines{"message 869", "message 868"}));
     EXPECT_FALSE(root.exists("SD Card/Autorun/stary.txt"));
@@ -166,6 +144,25 @@ TEST_F(Maintenance, UpgradeReplacesTheStartUpFolders) {
     EXPECT_EQ(shell::shellState().neighbours.flags.deleteTreeConfirmed.load(), 0);
 }
 
+TEST_F(Maintenance, AnUpgradeWhoseFlushFailsKeepsTheArchiveAndSays867) {
+    const std::string archive = "SD Card/Upgrade 9.45 nowa.zip";
+    root.makeFolder("SD Card");
+    ASSERT_TRUE(test::writeZip(root.host(archive),
+                               {{"Autorun/start.txt", "start"}, {"Nowy/plik.txt", "plik"}}));
+    platform::sim::failNextFlush();
+    EXPECT_EQ(shell::runSdCardUpgrade(), 0);
+    EXPECT_EQ(g_app.spoken, (Lines{"message 869", "message 867"}));
+    EXPECT_TRUE(root.exists(archive));
+    ASSERT_EQ(m_errors.lines().size(), 1u);
+    EXPECT_NE(m_errors.lines()[0].find("extraction failed"), std::string::npos)
+        << m_errors.lines()[0];
+
+    g_app = test::AppFakes{};  // the kept archive is the retry
+    EXPECT_EQ(shell::runSdCardUpgrade(), 1);
+    EXPECT_FALSE(root.exists(archive));
+    EXPECT_EQ(root.readFile("SD Card/Nowy/plik.txt"), "plik");
+}
+
 TEST_F(Maintenance, UpgradeRefusalsTouchNothing) {
     root.writeFile("SD Card/Autorun/stary.txt", "s");
     const std::string archive = "SD Card/Upgrade 9.45 nowa.zip";
@@ -174,7 +171,8 @@ TEST_F(Maintenance, UpgradeRefusalsTouchNothing) {
     EXPECT_EQ(shell::runSdCardUpgrade(), 0);  // no archive
     EXPECT_EQ(g_app.spoken, (Lines{"message 866"}));
 
-    writeZip(root.host(archive), {{"Nowy/plik.txt", "plik"}, {"../FlashDisk/x", "x"}});
+    ASSERT_TRUE(
+        test::writeZip(root.host(archive), {{"Nowy/plik.txt", "plik"}, {"../FlashDisk/x", "x"}}));
     g_app = test::AppFakes{};
     EXPECT_EQ(shell::runSdCardUpgrade(), 0);
     EXPECT_EQ(g_app.spoken, (Lines{"message 867"}));
@@ -191,7 +189,7 @@ TEST_F(Maintenance, UpgradeRefusalsTouchNothing) {
     power.batteryCurrent = 200;
 
     std::filesystem::remove(root.host(archive));
-    writeZip(root.host(older), {{"Nowy/plik.txt", "plik"}});
+    ASSERT_TRUE(test::writeZip(root.host(older), {{"Nowy/plik.txt", "plik"}}));
     g_app = test::AppFakes{};
     g_app.keys = {'x'};
     EXPECT_EQ(shell::runSdCardUpgrade(), 0);

@@ -13,31 +13,12 @@
 #include <vector>
 
 #include "platform/storage/disk_space.h"
+#include "tests/shell/reading/zip_writer.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Items = std::vector<std::pair<std::string, std::string>>;  // name, content
-
-// A zip of the items at the host path, each stored deflated.
-void writeZip(const std::string& host, const Items& items) {
-    zipFile zip = zipOpen64(host.c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    for (const auto& [name, content] : items) {
-        zip_fileinfo info{};
-        ASSERT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                        Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
-                  ZIP_OK);
-        if (!content.empty()) {
-            ASSERT_EQ(
-                zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size())),
-                ZIP_OK);
-        }
-        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-    }
-    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
-}
 
 class ZipArchives : public testing::Test {
 protected:
@@ -49,12 +30,13 @@ protected:
 };
 
 TEST_F(ZipArchives, ItemsAreListedAndExtractedUnderTheFolder) {
-    writeZip(root.host("SD Card/u.zip"), {{"Autorun/start.txt", "start"},
-                                          {"Nowy/", ""},
-                                          {"Nowy/plik.txt", std::string(200000, 'p')},
-                                          {"Za\xC5\x82\xC4\x85"
-                                           "cznik.txt",
-                                           "z"}});
+    ASSERT_TRUE(
+        test::writeZip(root.host("SD Card/u.zip"), {{"Autorun/start.txt", "start"},
+                                                    {"Nowy/", ""},
+                                                    {"Nowy/plik.txt", std::string(200000, 'p')},
+                                                    {"Za\xC5\x82\xC4\x85"
+                                                     "cznik.txt",
+                                                     "z"}}));
     auto archive = shell::ZipArchive::open(u"\\SD Card\\u.zip");
     ASSERT_NE(archive, nullptr);
     ASSERT_EQ(archive->count(), 4);
@@ -78,7 +60,7 @@ TEST_F(ZipArchives, UnsafeNamesAreRefusedBeforeAnythingIsWritten) {
     for (const std::string& name : unsafe) {
         const std::string host = root.host("SD Card/bad.zip");
         fs::remove(host);
-        writeZip(host, {{"dobry.txt", "good"}, {name, "evil"}});
+        ASSERT_TRUE(test::writeZip(host, {{"dobry.txt", "good"}, {name, "evil"}}));
         EXPECT_EQ(shell::checkArchive(u"\\SD Card\\bad.zip", u"\\SD Card\\"),
                   shell::ArchiveCheck::UnsafeName)
             << name;
@@ -92,7 +74,7 @@ TEST_F(ZipArchives, UnsafeNamesAreRefusedBeforeAnythingIsWritten) {
 }
 
 TEST_F(ZipArchives, AnArchiveLargerThanTheFreeSpaceIsRefused) {
-    writeZip(root.host("SD Card/big.zip"), {{"a.txt", std::string(50000, 'a')}});
+    ASSERT_TRUE(test::writeZip(root.host("SD Card/big.zip"), {{"a.txt", std::string(50000, 'a')}}));
     platform::sim::setFreeSpace(u"SD Card", 40000);
     EXPECT_EQ(shell::checkArchive(u"\\SD Card\\big.zip", u"\\SD Card\\"),
               shell::ArchiveCheck::TooLarge);
