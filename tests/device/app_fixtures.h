@@ -1,0 +1,41 @@
+// What the applications' device tests share: key-script presses, the files they put on the
+// test root (zip archives, UTF-16 texts, place records) and readers of the logs they leave.
+// Running a program on the root is test_device.h's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace test {
+
+// Saved parameters with the test voice (index 1) as the system voice: it speaks at once.
+inline constexpr char kTestVoiceParameters[] =
+    "0,100,50,50,0,0,1,0,0,0,0,32,1,300,1,-1,1,1,100,50,50,0,5400,16000,0,40,0,2056,15,0,0,4,"
+    "2000,0,0,29,0,0,5,1,1,10,100,100";
+
+// Presses chord code C (held the script's usual 60 ms), then waits `thenMs` device ms.
+std::string press(uint16_t code, int thenMs = 3000);
+std::string presses(uint16_t code, int times, int thenMs = 3000);
+// Each character of `text` typed as its chord code.
+std::string typed(const std::string& text, int thenMs = 3000);
+
+// A zip archive at a host path; items are (name, content), deflated. Fails the test when
+// minizip refuses.
+using ZipItems = std::vector<std::pair<std::string, std::string>>;
+void writeZip(const std::string& hostPath, const ZipItems& items);
+
+// The bytes of a UTF-16LE text with its byte-order mark.
+std::string utf16File(const std::u16string& text);
+
+// A record of the places file: path and name, each padded with zeros to its field.
+std::string placeRecord(const std::u16string& path, const std::u16string& name);
+
+// Lines of a serial log the shell sent to the module ("> ...") that begin with `start`.
+long sentLines(const std::string& log, const std::string& start);
+
+// True when each of `wanted` is found in `texts` after the one before it.
+bool inOrder(const std::vector<std::string>& texts, const std::vector<std::string>& wanted);
+
+}  // namespace test
