@@ -284,15 +284,28 @@ TEST_F(OrlamApps, FormatEmptiesOnlyTheChosenCardAndAsksFirst) {
     EXPECT_TRUE(inOrder(r.spoken, {"SD Card", "USB HD", "SD Card", kQuestion, kMainMenu, "SD Card",
                                    kQuestion, "m169.", kMainMenu}))
         << testing::PrintToString(r.spoken);
-    EXPECT_EQ(std::count(r.spoken.begin(), r.spoken.end(), "m169."), 1);
-    const Texts formats = test::linesWith(file(".board.log"), " format ");
-    ASSERT_EQ(formats.size(), 1u) << file(".board.log");
-    EXPECT_NE(formats[0].find(" format SD Card"), std::string::npos) << formats[0];
-    EXPECT_GE(cues(r, "pyk.wav"), 1) << testing::PrintToString(r.transcript);
     EXPECT_TRUE(exists("SD Card"));
     EXPECT_FALSE(exists("SD Card/Ksiazki"));
     EXPECT_EQ(file("USB HD/b.txt"), "b");
     EXPECT_TRUE(exists("FlashDisk/Vondrel/Languages"));
+    ASSERT_EQ(std::count(r.spoken.begin(), r.spoken.end(), "m169."), 1);
+    const Texts formats = test::linesWith(file(".board.log"), " format ");
+    ASSERT_EQ(formats.size(), 1u) << file(".board.log");
+    EXPECT_NE(formats[0].find(" format SD Card"), std::string::npos) << formats[0];
+    // The format's ticks come between the yes and message 169.
+    const auto said = [&](const std::string& text) {
+        return std::find_if(r.transcript.rbegin(), r.transcript.rend(), [&](auto& line) {
+            return line.rfind("say\t", 0) == 0 && line.find(text) != std::string::npos;
+        });
+    };
+    ASSERT_NE(said(kQuestion), r.transcript.rend());
+    EXPECT_GE(std::count_if(said("m169."), said(kQuestion),
+                            [](auto& line) {
+                                return line.rfind("cue\t", 0) == 0 &&
+                                       line.find("pyk.wav") != std::string::npos;
+                            }),
+              1)
+        << testing::PrintToString(r.transcript);
 
     // No card at all: message 166, and the menu again.
     fs::remove_all(device.root().host("SD Card"));
