@@ -1,11 +1,7 @@
-// The shared fixtures of the applications' device tests: key presses as script lines, archives
-// through minizip's writer, UTF-16 and place-record bytes, log readers.
+// The shared fixtures of the applications' device tests: key presses as script lines, UTF-16
+// and place-record bytes, log readers.
 
 #include "tests/device/app_fixtures.h"
-
-#include <gtest/gtest.h>
-
-#include <minizip/zip.h>
 
 #include <algorithm>
 
@@ -39,21 +35,6 @@ std::string typed(const std::string& text, int thenMs) {
     for (char c : text)
         script += press(static_cast<uint16_t>(static_cast<unsigned char>(c)), thenMs);
     return script;
-}
-
-void writeZip(const std::string& hostPath, const ZipItems& items) {
-    zipFile zip = zipOpen64(hostPath.c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    for (const auto& [name, content] : items) {
-        zip_fileinfo info{};
-        ASSERT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                        Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
-                  ZIP_OK);
-        ASSERT_EQ(zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size())),
-                  ZIP_OK);
-        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-    }
-    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
 }
 
 std::string utf16File(const std::u16string& text) {

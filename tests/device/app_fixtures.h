@@ -1,12 +1,13 @@
 // What the applications' device tests share: key-script presses, the files they put on the
-// test root (zip archives, UTF-16 texts, place records) and readers of the logs they leave.
-// Running a program on the root is test_device.h's.
+// test root (UTF-16 texts, place records; archives are zip_writer.h's) and readers of the logs
+// they leave. Running a program on the root is test_device.h's.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "tests/shell/reading/zip_writer.h"
 
 namespace test {
 
@@ -20,11 +21,6 @@ std::string press(uint16_t code, int thenMs = 3000);
 std::string presses(uint16_t code, int times, int thenMs = 3000);
 // Each character of `text` typed as its chord code.
 std::string typed(const std::string& text, int thenMs = 3000);
-
-// A zip archive at a host path; items are (name, content), deflated. Fails the test when
-// minizip refuses.
-using ZipItems = std::vector<std::pair<std::string, std::string>>;
-void writeZip(const std::string& hostPath, const ZipItems& items);
 
 // The bytes of a UTF-16LE text with its byte-order mark.
 std::string utf16File(const std::u16string& text);

@@ -23,7 +23,6 @@ using test::presses;
 using test::sentLines;
 using test::typed;
 using test::utf16File;
-using test::writeZip;
 
 constexpr char kStart[] =
     "rtc 2024-03-05 09:05:00 2\nbattery mv 4012\nbattery ma 150\nbattery percent 87\n";
@@ -131,8 +130,8 @@ TEST_F(Apps, FormatEmptiesTheChosenCardWithTicks) {
 TEST_F(Apps, UpgradeUnpacksOntoTheCard) {
     device.root().writeFile("SD Card/Autorun/stary.txt", "s");
     device.root().writeFile("SD Card/UPGRADE/u.txt", "u");
-    writeZip(device.root().host("SD Card/Upgrade 9.45 nowa.zip"),
-             {{"Autorun/start.txt", "start"}, {"Nowy/plik.txt", "plik"}});
+    ASSERT_TRUE(test::writeZip(device.root().host("SD Card/Upgrade 9.45 nowa.zip"),
+                               {{"Autorun/start.txt", "start"}, {"Nowy/plik.txt", "plik"}}));
     const test::HarnessRun r = run("upgrade", "");
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_EQ(test::lines(r.program.out).at(0), "app: upgrade 1");
@@ -146,8 +145,8 @@ TEST_F(Apps, UpgradeUnpacksOntoTheCard) {
 
 TEST_F(Apps, UpgradeRefusesAnUnsafeArchiveAndLowPower) {
     device.root().writeFile("SD Card/Autorun/stary.txt", "s");
-    writeZip(device.root().host("SD Card/Upgrade 9.45 nowa.zip"),
-             {{"Nowy/plik.txt", "plik"}, {"../FlashDisk/x", "x"}});
+    ASSERT_TRUE(test::writeZip(device.root().host("SD Card/Upgrade 9.45 nowa.zip"),
+                               {{"Nowy/plik.txt", "plik"}, {"../FlashDisk/x", "x"}}));
     test::HarnessRun r = run("upgrade", "");
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_EQ(r.spoken, (Texts{"m867."}));

@@ -320,8 +320,8 @@ TEST_F(OrlamApps, FormatEmptiesOnlyTheChosenCardAndAsksFirst) {
 TEST_F(OrlamApps, UpgradeUnpacksOntoTheCardAndEnds) {
     device.root().writeFile("SD Card/Autorun/stary.txt", "s");
     device.root().writeFile("SD Card/UPGRADE/u.txt", "u");
-    test::writeZip(device.root().host(kUpgradeArchive),
-                   {{"Autorun/start.txt", "start"}, {"Nowy/plik.txt", "plik"}});
+    ASSERT_TRUE(test::writeZip(device.root().host(kUpgradeArchive),
+                               {{"Autorun/start.txt", "start"}, {"Nowy/plik.txt", "plik"}}));
     const test::HarnessRun r = run(press(kUpgrade));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_TRUE(inOrder(r.spoken, {"m134.", "m869.", "m868."})) << testing::PrintToString(r.spoken);
@@ -374,8 +374,9 @@ TEST_F(OrlamApps, UpgradeRefusalsTouchNothing) {
         SCOPED_TRACE(row.what);
         fs::remove_all(device.root().host("SD Card"));
         device.root().writeFile("SD Card/Autorun/stary.txt", "s");
-        if (!row.archive.empty())
-            test::writeZip(device.root().host("SD Card/" + row.archive), row.items);
+        if (!row.archive.empty()) {
+            ASSERT_TRUE(test::writeZip(device.root().host("SD Card/" + row.archive), row.items));
+        }
         const test::HarnessRun r = run(press(kUpgrade, 5000) + row.keys, row.board);
         ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
         const auto said = std::find(r.spoken.begin(), r.spoken.end(), row.said);
@@ -385,8 +386,9 @@ TEST_F(OrlamApps, UpgradeRefusalsTouchNothing) {
         EXPECT_FALSE(exists("SD Card/Nowy"));
         EXPECT_FALSE(exists("FlashDisk/x"));
         EXPECT_FALSE(exists("x"));
-        if (!row.archive.empty())
+        if (!row.archive.empty()) {
             EXPECT_TRUE(exists("SD Card/" + row.archive));
+        }
     }
 }
 
