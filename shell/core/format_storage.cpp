@@ -156,7 +156,9 @@ void runFormatStorage() {
         reportFormatProblem(__LINE__, "format failed", store);
         return;
     }
+    // Heard to its end (or a key): the main menu's announcement that follows stops speech.
     saySystemMessage(169);
+    waitSpeechOrKey();
 }
 
 }  // namespace shell

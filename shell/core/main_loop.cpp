@@ -246,7 +246,7 @@ Station serviceKey(LoopState& loop) {
     if (s.globalKeys.temporaryVolumeActive)
         s.parameters.masterVolume = s.globalKeys.savedMasterVolume;
     if (!saveParameters(s.parameters) && g_ulmet.ul_error_printf)
-        g_ulmet.ul_error_printf("service key: the parameters could not be saved");
+        g_ulmet.ul_error_printf("service key: the parameters could not be saved\n");
     ConnectServices& connect = s.neighbours.connect;
     if (connect.saveBluetoothDevices)
         connect.saveBluetoothDevices();
@@ -348,7 +348,7 @@ uint16_t readKey() {
 
 void applicationNotBuilt(const char* name) {
     if (g_ulmet.ul_error_printf)
-        g_ulmet.ul_error_printf("application '%s' not built yet", name);
+        g_ulmet.ul_error_printf("application '%s' not built yet\n", name);
     playWarningSound();
 }
 

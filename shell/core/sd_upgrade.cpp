@@ -133,7 +133,7 @@ int runSdCardUpgrade() {
     }
     const std::u16string archive = kCardFolder + found.name;
     if (!unpack(archive)) {
-        saySystemMessage(867);
+        sayAndWait(867);  // the main menu's announcement after a refusal stops speech
         return 0;
     }
     if (!platform::deleteFile(archive.c_str()))

@@ -111,7 +111,7 @@ void chooseSystemVoice() {
 
 void saveParametersOrLog() {
     if (!saveParameters(state().parameters) && g_ulmet.ul_error_printf)
-        g_ulmet.ul_error_printf("service: the parameters could not be saved");
+        g_ulmet.ul_error_printf("service: the parameters could not be saved\n");
 }
 
 // With fewer than two voices: the maintenance rows by key; false for the program end.

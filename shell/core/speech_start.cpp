@@ -110,7 +110,7 @@ bool chooseSystemVoiceWithMessages() {
         if (!stream || !speaksMessages(stream))
             continue;
         if (g_ulmet.ul_error_printf)
-            g_ulmet.ul_error_printf("system voice %d has no messages: voice %d speaks them",
+            g_ulmet.ul_error_printf("system voice %d has no messages: voice %d speaks them\n",
                                     static_cast<int>(systemVoice), static_cast<int>(voice));
         systemVoice = voice;
         s.systemStream = stream;

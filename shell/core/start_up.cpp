@@ -71,7 +71,7 @@ void checkChordTable() {
     if (fileExists(path))
         return;
     if (g_ulmet.ul_error_printf)
-        g_ulmet.ul_error_printf("Cannot open chord table '%s'", utf16ToUtf8(path).c_str());
+        g_ulmet.ul_error_printf("Cannot open chord table '%s'\n", utf16ToUtf8(path).c_str());
     playWarningSound();
 }
 

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <minizip/zip.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -12,12 +10,19 @@
 #include <utility>
 #include <vector>
 
+#include "tests/device/app_fixtures.h"
 #include "tests/device/test_device.h"
 #include "tests/support/text_lines.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
+using test::placeRecord;
+using test::press;
+using test::presses;
+using test::sentLines;
+using test::typed;
+using test::utf16File;
 
 constexpr char kStart[] =
     "rtc 2024-03-05 09:05:00 2\nbattery mv 4012\nbattery ma 150\nbattery percent 87\n";
@@ -28,42 +33,6 @@ constexpr uint16_t kBack = 0x001A;
 constexpr uint16_t kPrevious = 0x0082;
 constexpr uint16_t kNext = 0x009E;
 constexpr uint16_t kSpace = 0x0020;
-
-std::string press(uint16_t code) {
-    return "press " + test::chordKeys(code) + "\nwait 3000\n";
-}
-std::string presses(uint16_t code, int times) {
-    std::string script;
-    for (int i = 0; i < times; ++i)
-        script += press(code);
-    return script;
-}
-
-using Items = std::vector<std::pair<std::string, std::string>>;  // name, content
-
-void writeZip(const std::string& host, const Items& items) {
-    zipFile zip = zipOpen64(host.c_str(), APPEND_STATUS_CREATE);
-    ASSERT_NE(zip, nullptr);
-    for (const auto& [name, content] : items) {
-        zip_fileinfo info{};
-        ASSERT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                        Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
-                  ZIP_OK);
-        ASSERT_EQ(zipWriteInFileInZip(zip, content.data(), static_cast<unsigned>(content.size())),
-                  ZIP_OK);
-        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-    }
-    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
-}
-
-std::string utf16File(const std::u16string& text) {
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>(c >> 8));
-    }
-    return bytes;
-}
 
 class Apps : public ::testing::Test {
 protected:
@@ -93,13 +62,6 @@ TEST_F(Apps, SettingsStepTheIdleLimitAndTheParametersKeepIt) {
     EXPECT_EQ(test::splitText(file(kParameterFile), ',').at(13), "150");
 }
 
-// Lines the shell sent to the module that begin with `start`.
-long sentLines(const std::string& log, const std::string& start) {
-    const Texts all = test::lines(log);
-    return std::count_if(all.begin(), all.end(),
-                         [&](const std::string& line) { return line.rfind("> " + start, 0) == 0; });
-}
-
 TEST_F(Apps, SettingsRenameTheModuleOnlyWhenAccepted) {
     const std::string toItem14 = press(kPrevious) + press(kSpace) + "wait 4000\n";
     {
@@ -113,12 +75,9 @@ TEST_F(Apps, SettingsRenameTheModuleOnlyWhenAccepted) {
         EXPECT_EQ(sentLines(log, "SET BT NAME"), 1) << log;  // the set-up script's alone
         EXPECT_EQ(sentLines(log, "SET\\n"), 2) << log;
     }
-    std::string typed;
-    for (char c : std::string("Tolu2"))
-        typed += press(static_cast<uint16_t>(c));
     const test::ScopedEnv serial("VONDREL_SERIAL_LOG", device.path() + "/.serial2.log");
     const test::HarnessRun r =
-        run("settings", toItem14 + typed + press(0x0005) + "wait 4000\n" + press(kBack));
+        run("settings", toItem14 + typed("Tolu2") + press(0x0005) + "wait 4000\n" + press(kBack));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     const std::string log = file(".serial2.log");
     EXPECT_EQ(sentLines(log, "SET BT NAME Tolu2\\r\\n"), 1) << log;
@@ -171,8 +130,8 @@ TEST_F(Apps, FormatEmptiesTheChosenCardWithTicks) {
 TEST_F(Apps, UpgradeUnpacksOntoTheCard) {
     device.root().writeFile("SD Card/Autorun/stary.txt", "s");
     device.root().writeFile("SD Card/UPGRADE/u.txt", "u");
-    writeZip(device.root().host("SD Card/Upgrade 9.45 nowa.zip"),
-             {{"Autorun/start.txt", "start"}, {"Nowy/plik.txt", "plik"}});
+    ASSERT_TRUE(test::writeZip(device.root().host("SD Card/Upgrade 9.45 nowa.zip"),
+                               {{"Autorun/start.txt", "start"}, {"Nowy/plik.txt", "plik"}}));
     const test::HarnessRun r = run("upgrade", "");
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_EQ(test::lines(r.program.out).at(0), "app: upgrade 1");
@@ -186,8 +145,8 @@ TEST_F(Apps, UpgradeUnpacksOntoTheCard) {
 
 TEST_F(Apps, UpgradeRefusesAnUnsafeArchiveAndLowPower) {
     device.root().writeFile("SD Card/Autorun/stary.txt", "s");
-    writeZip(device.root().host("SD Card/Upgrade 9.45 nowa.zip"),
-             {{"Nowy/plik.txt", "plik"}, {"../FlashDisk/x", "x"}});
+    ASSERT_TRUE(test::writeZip(device.root().host("SD Card/Upgrade 9.45 nowa.zip"),
+                               {{"Nowy/plik.txt", "plik"}, {"../FlashDisk/x", "x"}}));
     test::HarnessRun r = run("upgrade", "");
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_EQ(r.spoken, (Texts{"m867."}));
@@ -222,21 +181,6 @@ TEST_F(Apps, HelpReadsAUtf16TextAndStaysAtItsEnd) {
                             [](auto& line) { return line.find(" - help ") != std::string::npos; }),
               1)
         << file("FlashDisk/Vondrel/Errors.log");
-}
-
-// A record of the places file: path and name, each padded with zeros to its field.
-std::string placeRecord(const std::u16string& path, const std::u16string& name) {
-    std::string bytes;
-    auto field = [&](const std::u16string& text, std::size_t units) {
-        for (std::size_t i = 0; i < units; ++i) {
-            const char16_t unit = i < text.size() ? text[i] : u'\0';
-            bytes.push_back(static_cast<char>(unit & 0xFF));
-            bytes.push_back(static_cast<char>(unit >> 8));
-        }
-    };
-    field(path, 520);
-    field(name, 260);
-    return bytes;
 }
 
 TEST_F(Apps, PlacesFindByLetterAndDelete) {

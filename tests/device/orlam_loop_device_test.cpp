@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/device/app_fixtures.h"
 #include "tests/device/test_device.h"
 #include "tests/support/text_lines.h"
 
@@ -17,14 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using Texts = std::vector<std::string>;
+using test::inOrder;
 
 constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
 constexpr char kPowerOffLog[] = "FlashDisk/par_wyl.txt";
 constexpr int kPowerLatchExit = 90;
-// The saved parameters with the test voice (index 1) as the system voice: it speaks at once.
-constexpr char kTestVoiceParameters[] =
-    "0,100,50,50,0,0,1,0,0,0,0,32,1,300,1,-1,1,1,100,50,50,0,5400,16000,0,40,0,2056,15,0,0,4,"
-    "2000,0,0,29,0,0,5,1,1,10,100,100";
 
 // Default key-map codes the scripts type.
 constexpr uint16_t kNext = 0x9E;
@@ -45,18 +43,6 @@ std::string pressPower(int holdMs, int thenMs = 2500) {
     return "press power for " + std::to_string(holdMs) + "\nwait " + std::to_string(thenMs) + "\n";
 }
 
-// The texts in order, each found after the one before it.
-bool inOrder(const Texts& spoken, const Texts& wanted) {
-    auto at = spoken.begin();
-    for (const std::string& text : wanted) {
-        at = std::find(at, spoken.end(), text);
-        if (at == spoken.end())
-            return false;
-        ++at;
-    }
-    return true;
-}
-
 class OrlamLoop : public ::testing::Test {
 protected:
     test::HarnessRun run(const std::string& keys, const Texts& args = {}) {
@@ -67,7 +53,9 @@ protected:
         all.insert(all.end(), args.begin(), args.end());
         return test::runHarness(device, ORLAM, all, keys, 120000);
     }
-    void useTestVoice() const { device.root().writeFile(kParameterFile, kTestVoiceParameters); }
+    void useTestVoice() const {
+        device.root().writeFile(kParameterFile, test::kTestVoiceParameters);
+    }
     long warningCues() const {
         const Texts cues = test::linesWith(device.root().readFile(".run/transcript.txt"), "cue\t");
         return std::count_if(cues.begin(), cues.end(), [](const std::string& cue) {

@@ -1,0 +1,75 @@
+// The shared fixtures of the applications' device tests: key presses as script lines, UTF-16
+// and place-record bytes, log readers.
+
+#include "tests/device/app_fixtures.h"
+
+#include <algorithm>
+
+#include "tests/device/test_device.h"
+#include "tests/support/text_lines.h"
+
+namespace test {
+
+namespace {
+
+void appendUnit(std::string& bytes, char16_t unit) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+}
+
+}  // namespace
+
+std::string press(uint16_t code, int thenMs) {
+    return "press " + chordKeys(code) + "\nwait " + std::to_string(thenMs) + "\n";
+}
+
+std::string presses(uint16_t code, int times, int thenMs) {
+    std::string script;
+    for (int i = 0; i < times; ++i)
+        script += press(code, thenMs);
+    return script;
+}
+
+std::string typed(const std::string& text, int thenMs) {
+    std::string script;
+    for (char c : text)
+        script += press(static_cast<uint16_t>(static_cast<unsigned char>(c)), thenMs);
+    return script;
+}
+
+std::string utf16File(const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text)
+        appendUnit(bytes, c);
+    return bytes;
+}
+
+std::string placeRecord(const std::u16string& path, const std::u16string& name) {
+    std::string bytes;
+    auto field = [&](const std::u16string& text, std::size_t units) {
+        for (std::size_t i = 0; i < units; ++i)
+            appendUnit(bytes, i < text.size() ? text[i] : u'\0');
+    };
+    field(path, 520);
+    field(name, 260);
+    return bytes;
+}
+
+long sentLines(const std::string& log, const std::string& start) {
+    const std::vector<std::string> all = lines(log);
+    return std::count_if(all.begin(), all.end(),
+                         [&](const std::string& line) { return line.rfind("> " + start, 0) == 0; });
+}
+
+bool inOrder(const std::vector<std::string>& texts, const std::vector<std::string>& wanted) {
+    auto at = texts.begin();
+    for (const std::string& text : wanted) {
+        at = std::find(at, texts.end(), text);
+        if (at == texts.end())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+}  // namespace test

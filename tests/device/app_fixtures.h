@@ -1,0 +1,37 @@
+// What the applications' device tests share: key-script presses, the files they put on the
+// test root (UTF-16 texts, place records; archives are zip_writer.h's) and readers of the logs
+// they leave. Running a program on the root is test_device.h's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/shell/reading/zip_writer.h"
+
+namespace test {
+
+// Saved parameters with the test voice (index 1) as the system voice: it speaks at once.
+inline constexpr char kTestVoiceParameters[] =
+    "0,100,50,50,0,0,1,0,0,0,0,32,1,300,1,-1,1,1,100,50,50,0,5400,16000,0,40,0,2056,15,0,0,4,"
+    "2000,0,0,29,0,0,5,1,1,10,100,100";
+
+// Presses chord code C (held the script's usual 60 ms), then waits `thenMs` device ms.
+std::string press(uint16_t code, int thenMs = 3000);
+std::string presses(uint16_t code, int times, int thenMs = 3000);
+// Each character of `text` typed as its chord code.
+std::string typed(const std::string& text, int thenMs = 3000);
+
+// The bytes of a UTF-16LE text with its byte-order mark.
+std::string utf16File(const std::u16string& text);
+
+// A record of the places file: path and name, each padded with zeros to its field.
+std::string placeRecord(const std::u16string& path, const std::u16string& name);
+
+// Lines of a serial log the shell sent to the module ("> ...") that begin with `start`.
+long sentLines(const std::string& log, const std::string& start);
+
+// True when each of `wanted` is found in `texts` after the one before it.
+bool inOrder(const std::vector<std::string>& texts, const std::vector<std::string>& wanted);
+
+}  // namespace test
