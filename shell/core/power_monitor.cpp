@@ -25,7 +25,6 @@ constexpr int kFullBelowPercent = 90;
 constexpr int kNearlyEmptyMillivolts = 3450;
 constexpr int kNearlyEmptyAbovePercent = 5;
 constexpr uint32_t kSilencePollMs = 100;
-constexpr uint32_t kClockWaitStepMs = 10;
 
 enum Quantity { kTemperature = 0, kMillivolts = 1, kMilliamperes = 2, kPercent = 3 };
 

@@ -221,9 +221,10 @@ TEST(OrlamStart, ANormalStartSetsTheCodecGreetsAndHidesTheSystemFolders) {
     }
     for (const char16_t* path : shell::kHiddenSystemPaths) {
         const uint32_t attributes = platform::fileAttributes(path);
-        if (attributes != platform::kInvalidAttributes)  // the image has only some of them
+        if (attributes != platform::kInvalidAttributes) {  // the image has only some of them
             EXPECT_EQ(attributes & platform::kAttributeHidden, platform::kAttributeHidden)
                 << utf16ToUtf8(path);
+        }
     }
     EXPECT_EQ(platform::fileAttributes(u"\\FlashDisk\\Vondrel") & platform::kAttributeHidden,
               platform::kAttributeHidden);

@@ -138,8 +138,9 @@ TEST_F(KeySource, AWatchingReaderSeesTheKeyOnTime) {
             platform::sleep(2);
         }
         EXPECT_EQ(c.wait(500), c.down);
-        if (c.down)
+        if (c.down) {
             EXPECT_LT(deviceElapsedMs() - start, 300) << "due at 100 ms";
+        }
         sim::clearKeyScript();
     }
 }

@@ -274,7 +274,7 @@ TEST_F(PlatformDemo, BadUsageExitsTwoWithUsage) {
     const struct {
         std::vector<std::string> args;
         std::string says;
-        std::vector<std::string> environment;
+        std::vector<std::string> environment = {};
     } rows[] = {
         {{}, "no command"},
         {{"hum"}, "unknown command hum"},

@@ -216,7 +216,7 @@ TEST(NvlSay, BadInputExitsWithItsReason) {
         std::vector<std::string> arguments;
         int status;
         std::string err;  // stderr's first line ("" for no stderr at all)
-        std::vector<std::string> environment;
+        std::vector<std::string> environment = {};
     } rows[] = {
         {{std::string(512, 'a')}, 1, "nvl-say: text too long (512 characters, at most 511)"},
         {{polish512}, 1, "nvl-say: text too long (512 characters, at most 511)"},

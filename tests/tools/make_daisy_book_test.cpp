@@ -72,8 +72,9 @@ TEST_F(MakeDaisyBook, WritesAWellFormedBookWhoseLinksResolve) {
                                      "s0002.smil", "s0002.mp3", "s0003.smil", "s0003.mp3"}),
               files("b"));
     for (const std::string& file : files("b")) {
-        if (file.find(".mp3") == std::string::npos)
+        if (file.find(".mp3") == std::string::npos) {
             EXPECT_EQ(0, open("b", file).status) << file << " is not well formed";
+        }
     }
 
     const std::string ncc = book("b", "ncc.html");
@@ -146,8 +147,9 @@ TEST_F(MakeDaisyBook, OptionsShapeTheFilesAndTheTotals) {
         const std::string name = "b" + std::to_string(index++);
         test::ProgramRun run = make(name, row.options);
         ASSERT_EQ(0, run.status) << row.holds << ": " << run.err;
-        if (row.totals)
+        if (row.totals) {
             EXPECT_EQ(std::string(row.totals) + "\n", run.out);
+        }
         std::string text = book(name, row.file);
         if (!row.options.empty() && row.options[0] != "--no-meta")
             text = std::regex_replace(text, std::regex("\n"), " ");
@@ -199,8 +201,9 @@ TEST_F(MakeDaisyBook, FaultsOnRequest) {
         ASSERT_EQ(0, run.status) << row.broken << run.err;
         const bool present = files(name).count(row.file) != 0;
         EXPECT_EQ(row.opens >= 0, present) << row.broken;
-        if (present)
+        if (present) {
             EXPECT_EQ(row.opens, open(name, row.file).status) << row.broken;
+        }
         if (row.holds) {
             EXPECT_TRUE(std::regex_search(book(name, row.file), std::regex(row.holds)))
                 << row.broken;

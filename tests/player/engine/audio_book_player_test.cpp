@@ -162,8 +162,9 @@ TEST_F(AudioBook, TheTableIsUsedOnlyWhenItFitsTheTracks) {
         EXPECT_EQ(p.getTotalTime(), c.total);
         const std::string table = m_root.readFile("FlashDisk/Books/mp3/durationtab.vdl");
         EXPECT_EQ(table.size(), 12u);
-        if (c.measured > 0)
+        if (c.measured > 0) {
             EXPECT_EQ(table, le32({3000, 4000, 5000}));
+        }
         releasePlayerObject();
     }
     // The second opening reads what the first one wrote.
@@ -312,8 +313,9 @@ TEST_F(AudioBook, MovesPlayTheRightTrackFromTheRightTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         AudioBookPlayer& p = open();
-        if (c.startMs >= 0)
+        if (c.startMs >= 0) {
             ASSERT_EQ(p.moveToTimePosition(c.startMs), 0);
+        }
         mark();
         EXPECT_EQ(c.move(p), c.result);
         EXPECT_EQ(moves(), c.engine);

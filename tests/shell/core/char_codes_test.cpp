@@ -78,10 +78,12 @@ TEST(PolishCodePage, ConvertsThe16LettersBothWaysAndNothingElse) {
     }
     for (uint32_t c = 0; c <= 0xFFFF; ++c) {
         const auto unit = static_cast<char16_t>(c);
-        if (cpValues.count(unit) == 0)  // 0x80 (€), 0x8A (Š) and the rest stay as they are
+        if (cpValues.count(unit) == 0) {  // 0x80 (€), 0x8A (Š) and the rest stay as they are
             ASSERT_EQ(unit, shell::cp1250ToUnicode(unit)) << c;
-        if (unicodeValues.count(unit) == 0)
+        }
+        if (unicodeValues.count(unit) == 0) {
             ASSERT_EQ(unit, shell::polishToCp1250(unit)) << c;
+        }
     }
 }
 
