@@ -107,7 +107,7 @@ uint32_t errorFromErrno(int err, bool forFolder) {
         case EXDEV:
             return 17;
         default:
-            return 31;  // a device attached to the system is not functioning
+            return kErrorGeneralFailure;
     }
 }
 

@@ -17,6 +17,7 @@ enum ErrorCode : uint32_t {
     kErrorInvalidHandle = 6,
     kErrorNotEnoughMemory = 8,
     kErrorNoMoreFiles = 18,
+    kErrorGeneralFailure = 31,  // a device attached to the system is not functioning
     kErrorFileExists = 80,
     kErrorInvalidName = 123,
     kErrorInvalidParameter = 87,

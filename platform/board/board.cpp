@@ -509,10 +509,6 @@ void setKeysDown(uint8_t dots, uint16_t extras) {
 
 namespace internal {
 
-void boardLogLine(const std::string& text) {
-    logLine(text);
-}
-
 void powerLatchOff() {
     logLine("power off");
     finishAudioCaptures();

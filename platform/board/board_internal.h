@@ -17,8 +17,6 @@ void keyReaderPresent();
 // The Bluetooth module's supply went on or off (serial_port.cpp): a module coming up sends its
 // banner to an open port.
 void bluetoothSupplyChanged(bool on);
-// One line of the board log, stamped with the device time.
-void boardLogLine(const std::string& text);
 // Fixes the headers of the WAV captures still open (audio_sink.cpp).
 void finishAudioCaptures();
 // One line in the board log, stamped with the device time (storage and process events).

@@ -28,7 +28,7 @@ RunLimit::RunLimit(uint32_t deviceMs) : m_watch(std::make_unique<Watch>()) {
         if (waitForDevice(watch.wake, lock, deviceMs, [&] { return watch.thread.stopRequested(); }))
             return;
         std::fprintf(stderr, "run-for: device time limit reached\n");
-        internal::boardLogLine("run-for: device time limit reached");
+        internal::addBoardLogLine("run-for: device time limit reached");
         internal::finishAudioCaptures();
         std::fflush(nullptr);
         ::_exit(kExitRunLimit);

@@ -16,27 +16,26 @@ namespace platform {
 namespace {
 
 constexpr uint32_t kWakeLookMs = 60000;  // a key is waited for in rounds of this
-constexpr uint32_t kFileNotFound = 2;
 constexpr const char16_t* kKnownPrograms[] = {u"\\Windows\\update.exe", u"\\Windows\\RegEdit.exe"};
 
 }  // namespace
 
 void suspendSystem() {
-    internal::boardLogLine("power suspend");
+    internal::addBoardLogLine("power suspend");
     while (!waitForKeyDown(kWakeLookMs)) {
     }
-    internal::boardLogLine("power wake");
+    internal::addBoardLogLine("power wake");
 }
 
 bool runProcess(const char16_t* path, const char16_t* arguments) {
     const std::u16string program = path ? path : u"";
     const std::u16string args = arguments ? arguments : u"";
-    internal::boardLogLine("process " + utf16ToUtf8(program) + (args.empty() ? "" : " ") +
-                           utf16ToUtf8(args));
+    internal::addBoardLogLine("process " + utf16ToUtf8(program) + (args.empty() ? "" : " ") +
+                              utf16ToUtf8(args));
     for (const char16_t* known : kKnownPrograms)
-        if (foldCase(program) == foldCase(std::u16string(known)))
+        if (compareNoCase(program.c_str(), known) == 0)
             return true;
-    setLastError(kFileNotFound);
+    setLastError(kErrorFileNotFound);
     return false;
 }
 

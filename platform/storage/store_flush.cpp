@@ -18,8 +18,6 @@
 namespace platform {
 namespace {
 
-constexpr int kIoFailure = EIO;  // what the test hook's failure reads as
-
 std::atomic<bool> g_failNext{false};  // set by a test, taken by the next flush
 
 bool fail(int err) {
@@ -56,8 +54,10 @@ bool flushFolder(const std::u16string& folder, std::vector<dev_t>& flushed) {
 }  // namespace
 
 bool flushFolders(const std::vector<std::u16string>& folders) {
-    if (g_failNext.exchange(false))
-        return fail(kIoFailure);
+    if (g_failNext.exchange(false)) {
+        setLastError(kErrorGeneralFailure);
+        return false;
+    }
     std::vector<dev_t> flushed;
     for (const std::u16string& folder : folders) {
         if (!flushFolder(folder, flushed))

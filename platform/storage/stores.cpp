@@ -32,7 +32,6 @@ constexpr char16_t kFlashStore[] = u"FlashDisk";
 constexpr std::array<const char16_t*, 4> kCardStores = {u"SD Card", u"MMC Card", u"USB HD",
                                                         u"USB HD2"};
 constexpr char16_t kDefaultPartitionName[] = u"PART00";
-constexpr uint32_t kErrorGeneralFailure = 31;
 constexpr uint64_t kSectorBytes = 512;
 
 struct PartitionState {

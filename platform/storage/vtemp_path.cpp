@@ -3,32 +3,31 @@
 
 #include "platform/storage/vtemp_path.h"
 
-#include <string>
+#include <string_view>
+
+#include <VStrings>
 
 #include "platform/storage/device_paths.h"
 
 namespace platform {
 
+static_assert(kMaxPathLength + 1 == static_cast<std::size_t>(kMaxDevicePath),
+              "the shared temporary-folder rule refuses what this one refuses");
+
 bool vtempFilePath(const char16_t* path, char16_t* dest, std::size_t capacity) {
     if (dest && capacity > 0)
         dest[0] = u'\0';
-    if (!path || !path[0] || !dest)
+    char16_t made[kMaxDevicePath];
+    if (!dest || !tempFolderFilePath(made, path, u"VTemp"))
         return false;
-    const std::u16string source(path);
-    const std::size_t cut = source.find_last_of(u"\\/");
-    const std::u16string name = cut == std::u16string::npos ? source : source.substr(cut + 1);
-    if (name.empty())
+    const std::size_t length = lengthTcs(made);
+    if (length + 1 > capacity)
         return false;
-    std::u16string result =
-        cut == std::u16string::npos ? std::u16string() : source.substr(0, cut + 1);
-    if (!result.empty() && result.back() == u'/')
-        result.back() = u'\\';
-    result += u"VTemp\\";
-    result += name;
-    if (result.size() > kMaxPathLength || result.size() + 1 > capacity)
-        return false;
-    result.copy(dest, result.size());
-    dest[result.size()] = u'\0';
+    // The folder keeps its spelling, but the separator before VTemp is always the device's own.
+    const std::size_t cut = std::u16string_view(path).find_last_of(u"\\/");
+    if (cut != std::u16string_view::npos)
+        made[cut] = u'\\';
+    std::char_traits<char16_t>::copy(dest, made, length + 1);
     return true;
 }
 
