@@ -54,7 +54,13 @@ Engine::~Engine() {
 
 int Engine::call(std::function<int()> work) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_threadId == std::this_thread::get_id() || (m_final && !m_thread.joinable())) {
+    if (m_threadId == std::this_thread::get_id()) {
+        lock.unlock();
+        return work();
+    }
+    // A shutdown joining the old thread: a second thread now would be cleared with it.
+    m_finished.wait(lock, [&] { return !m_stopping; });
+    if (m_final && !m_thread.joinable()) {
         lock.unlock();
         return work();
     }
@@ -79,6 +85,7 @@ void Engine::shutdown(bool final) {
         if (!m_thread.joinable() || m_threadId == std::this_thread::get_id())
             return;
         m_quit = true;
+        m_stopping = true;
         m_wake.notify_all();
         thread = std::move(m_thread);
     }
@@ -86,6 +93,8 @@ void Engine::shutdown(bool final) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_threadId = std::thread::id();
     m_quit = false;
+    m_stopping = false;
+    m_finished.notify_all();
 }
 
 void Engine::run() {

@@ -125,7 +125,8 @@ private:
     std::deque<Command*> m_commands;
     bool m_deviceNews = false;  // a buffer came back
     bool m_quit = false;
-    bool m_final = false;  // no engine thread starts any more
+    bool m_final = false;     // no engine thread starts any more
+    bool m_stopping = false;  // a shutdown is joining the thread: calls wait for it
     std::thread::id m_threadId;
     std::string m_errorLog;                // 8-bit device path, empty: none
     std::u16string m_tempName = u"VTemp";  // the temporary subfolder's name

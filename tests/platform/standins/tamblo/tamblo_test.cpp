@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -19,6 +20,8 @@
 #include "platform/base/clock.h"
 #include "tests/platform/standins/tamblo/mp3_fixture.h"
 #include "tests/support/temp_device_root.h"
+
+extern "C" void platform_detach(void);  // the loader's stop of the engine thread
 
 namespace {
 
@@ -531,6 +534,24 @@ TEST(TambloSettings, StoredSettersTakeTheirValuesAsText) {
     EXPECT_EQ(tmb_parseTags(u"\\FlashDisk\\a.mp3"), 0);
     EXPECT_EQ(tmb_setTempo(0.0), 0);
     EXPECT_EQ(tmb_playNextTrack(), 0);
+}
+
+// Calls while the loader stops the engine thread: a call in the middle of a stop waits for it
+// and starts a thread of its own afterwards, never one the stop then leaves running.
+TEST(TambloThread, CallsDuringAStopNeverLeaveAThreadBehind) {
+    test::TempDeviceRoot root;
+    std::atomic<bool> done{false};
+    std::thread caller([&] {
+        for (int i = 0; i < 2000; ++i)
+            tmb_pause();  // nothing playing: a round trip through the engine thread
+        done = true;
+    });
+    while (!done)
+        platform_detach();
+    caller.join();
+    platform_detach();
+    EXPECT_EQ(tmb_pause(), tmb_pause());  // the engine still answers after the last stop
+    platform_detach();
 }
 
 }  // namespace
