@@ -11,10 +11,10 @@
 #include <string>
 
 #include "UlmetBinding.h"
-#include "platform/storage/file_stamp.h"
 #include "platform/storage/files.h"
 #include "player/documents/cache_file.h"
 #include "player/documents/xhtml_document.h"
+#include "tests/fuzz/cache_header.h"
 #include "tests/fuzz/fuzz_root.h"
 
 namespace {
@@ -73,22 +73,6 @@ XhtmlDocument* open(bool ncc, FileEntries* smilFiles) {
                : openXhtmlDocument(kFolder, kNcc);
 }
 
-std::string header() {
-    uint64_t size = 0;
-    int64_t stamp = 0;
-    require(platform::fileSizeAndStamp(kNccPath, size, stamp));
-    std::string bytes = "FVDC";
-    auto put = [&bytes](uint64_t value, int count) {
-        for (int i = 0; i < count; ++i)
-            bytes += static_cast<char>(value >> (8 * i));
-    };
-    put(kCacheVersion, 4);
-    put(static_cast<uint64_t>(DocumentKind::Ncc), 4);
-    put(size, 8);
-    put(static_cast<uint64_t>(stamp), 8);
-    return bytes;
-}
-
 }  // namespace
 
 // First byte: 0 a text document, 1 an NCC, 2 NCC cache records; the rest is the input.
@@ -105,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     if (mode == 2) {
         std::ofstream(source, std::ios::binary | std::ios::trunc) << "<html/>";
-        std::ofstream(cache, std::ios::binary | std::ios::trunc) << header() + input;
+        std::ofstream(cache, std::ios::binary | std::ios::trunc)
+            << fuzz::cacheHeader(kNccPath, DocumentKind::Ncc) + input;
         NccDocument document(kNcc);
         if (!loadDocumentCache(&document, kNccPath)) {
             require(document.getRoot() == nullptr && !document.isComplete());
