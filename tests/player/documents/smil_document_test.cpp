@@ -19,12 +19,11 @@
 #include "player/documents/smil_document.h"
 #include "player/documents/smil_elements.h"
 #include "player/documents/smil_navigation.h"
+#include "tests/support/common_library.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {
 
-constexpr char kReportLog[] = "\\FlashDisk\\Vondrel\\Reports.log";
-constexpr char kErrorLog[] = "\\FlashDisk\\Vondrel\\Errors.log";
 constexpr char16_t kFolder[] = u"\\FlashDisk\\book";
 
 // ---- SMIL text
@@ -131,11 +130,8 @@ SmilElement* mediaNamed(SmilDocument* document, const std::string& name) {
 class SmilDocuments : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_root.makeFolder("FlashDisk/Vondrel");
         m_root.makeFolder("FlashDisk/book");
-        std::filesystem::copy_file(ULMET_LIBRARY, m_root.host("FlashDisk/Vondrel/libUlmet.so"));
-        ASSERT_EQ(1, loadCommonLibrary());
-        g_ulmet.ul_initReporting(1, kReportLog, kErrorLog);
+        ASSERT_EQ(1, test::loadCommonLibraryInto(m_root, ULMET_LIBRARY));
         g_ulmet.ul_resetFileEntries(&m_textFiles);
         g_ulmet.ul_resetFileEntries(&m_audioFiles);
     }

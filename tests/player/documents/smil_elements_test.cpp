@@ -14,6 +14,7 @@
 #include "player/documents/cache_file.h"
 #include "player/documents/smil_document.h"
 #include "player/documents/smil_elements.h"
+#include "tests/support/common_library.h"
 #include "tests/support/temp_device_root.h"
 #include "tools/fv-doc/smil_build.h"
 
@@ -21,8 +22,6 @@ namespace {
 
 constexpr char16_t kName[] = u"build.smil";
 constexpr char16_t kScratch[] = u"\\FlashDisk\\Vondrel\\records.bin";
-constexpr char kReportLog[] = "\\FlashDisk\\Vondrel\\Reports.log";
-constexpr char kErrorLog[] = "\\FlashDisk\\Vondrel\\Errors.log";
 constexpr char kPrefix[] = "Validating error of 'build.smil' SMIL document (line 0, column 0): ";
 
 // An element's fields as text: "name=value", null as ~.
@@ -85,12 +84,7 @@ struct Open {
 
 class SmilElements : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_root.makeFolder("FlashDisk/Vondrel");
-        std::filesystem::copy_file(ULMET_LIBRARY, m_root.host("FlashDisk/Vondrel/libUlmet.so"));
-        ASSERT_EQ(1, loadCommonLibrary());
-        g_ulmet.ul_initReporting(1, kReportLog, kErrorLog);
-    }
+    void SetUp() override { ASSERT_EQ(1, test::loadCommonLibraryInto(m_root, ULMET_LIBRARY)); }
     void TearDown() override {
         g_ulmet.ul_closeReporting();
         releaseCommonLibrary();

@@ -14,14 +14,13 @@
 #include "player/documents/cache_file.h"
 #include "player/documents/xhtml_document.h"
 #include "player/documents/xhtml_entities.h"
+#include "tests/support/common_library.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {
 
 constexpr char16_t kFolder[] = u"\\FlashDisk\\Books\\x";
 constexpr char kFolderHost[] = "FlashDisk/Books/x/";
-constexpr char kReportLog[] = "\\FlashDisk\\Vondrel\\Reports.log";
-constexpr char kErrorLog[] = "\\FlashDisk\\Vondrel\\Errors.log";
 constexpr char kDoctype[] =
     "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
     "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">";
@@ -74,12 +73,7 @@ struct Opened {
 
 class XhtmlDocuments : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_root.makeFolder("FlashDisk/Vondrel");
-        std::filesystem::copy_file(ULMET_LIBRARY, m_root.host("FlashDisk/Vondrel/libUlmet.so"));
-        ASSERT_EQ(1, loadCommonLibrary());
-        g_ulmet.ul_initReporting(1, kReportLog, kErrorLog);
-    }
+    void SetUp() override { ASSERT_EQ(1, test::loadCommonLibraryInto(m_root, ULMET_LIBRARY)); }
     void TearDown() override {
         g_ulmet.ul_closeReporting();
         releaseCommonLibrary();
