@@ -21,6 +21,7 @@
 #include "player/documents/smil_navigation.h"
 #include "tests/support/common_library.h"
 #include "tests/support/temp_device_root.h"
+#include "tests/support/text_lines.h"
 
 namespace {
 
@@ -174,14 +175,11 @@ protected:
         const std::string fresh = log.substr(std::min(m_logSeen, log.size()));
         m_logSeen = log.size();
         std::string out;
-        for (std::size_t pos = 0; pos < fresh.size();) {
-            const std::size_t end = fresh.find('\n', pos);
-            std::string line = fresh.substr(pos, end - pos);
+        for (std::string line : test::lines(fresh)) {
             const std::size_t cut = line.find("): ");
             if (cut != std::string::npos)
                 line = line.substr(0, line.find(" of '")) + ": " + line.substr(cut + 3);
             out += line + "|";
-            pos = end == std::string::npos ? fresh.size() : end + 1;
         }
         return out;
     }

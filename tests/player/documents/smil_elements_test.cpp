@@ -16,6 +16,7 @@
 #include "player/documents/smil_elements.h"
 #include "tests/support/common_library.h"
 #include "tests/support/temp_device_root.h"
+#include "tests/support/text_lines.h"
 #include "tools/fv-doc/smil_build.h"
 
 namespace {
@@ -102,13 +103,10 @@ protected:
         std::string fresh = log.substr(m_logSeen);
         m_logSeen = log.size();
         std::string out;
-        for (std::size_t pos = 0; pos < fresh.size();) {
-            std::size_t end = fresh.find('\n', pos);
-            std::string line = fresh.substr(pos, end - pos);
+        for (std::string line : test::lines(fresh)) {
             if (line.rfind(kPrefix, 0) == 0)
                 line = line.substr(sizeof kPrefix - 1);
             out += line + "|";
-            pos = end == std::string::npos ? fresh.size() : end + 1;
         }
         return out;
     }

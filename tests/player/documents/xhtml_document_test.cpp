@@ -16,6 +16,7 @@
 #include "player/documents/xhtml_entities.h"
 #include "tests/support/common_library.h"
 #include "tests/support/temp_device_root.h"
+#include "tests/support/text_lines.h"
 
 namespace {
 
@@ -95,14 +96,11 @@ protected:
         std::string fresh = log.substr(m_logSeen);
         m_logSeen = log.size();
         std::string out;
-        for (std::size_t pos = 0; pos < fresh.size();) {
-            const std::size_t end = fresh.find('\n', pos);
-            std::string line = fresh.substr(pos, end - pos);
+        for (std::string line : test::lines(fresh)) {
             const std::size_t cut = line.find("): ");
             if (cut != std::string::npos && line.rfind("Validating error of", 0) == 0)
                 line = line.substr(cut + 3);
             out += line + "|";
-            pos = end == std::string::npos ? fresh.size() : end + 1;
         }
         return out;
     }
