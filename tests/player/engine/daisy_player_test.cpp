@@ -20,6 +20,7 @@
 #include "player/engine/open_player.h"
 #include "player/engine/player_settings.h"
 #include "tests/doubles/tamblo/fake_engine.h"
+#include "tests/player/engine/fake_engine_players.h"
 #include "tests/player/engine/daisy_book_fixture.h"
 #include "tests/support/common_library.h"
 #include "tests/support/temp_device_root.h"
@@ -41,17 +42,10 @@ class DaisyPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(1, test::loadCommonLibraryInto(m_root, ULMET_LIBRARY));
-        FakeEngine::instance().reset();
-        FakeEngine::fillTable(g_tamblo);
-        setDefaultPlayerSettings(playerSettings());
-        connectPlayersToEngine();
+        test::connectPlayersToFakeEngine();
     }
     void TearDown() override {
-        releasePlayerObject();
-        disconnectPlayersFromEngine();
-        setDefaultPlayerSettings(playerSettings());
-        FakeEngine::instance().reset();
-        g_tamblo = TambloTable{};
+        test::disconnectPlayersFromFakeEngine();
         g_ulmet.ul_closeReporting();
         releaseCommonLibrary();
     }
