@@ -33,14 +33,6 @@ constexpr uint16_t kNext = 0x9E;
 
 using test::median;
 
-std::vector<double> stamps(const std::string& log, const std::string& text) {
-    std::vector<double> times;
-    for (const std::string& line : test::lines(log))
-        if (line.find(text) != std::string::npos)
-            times.push_back(std::atof(line.c_str()));
-    return times;
-}
-
 // A started program whose CPU time and memory can be read while it runs.
 class Child {
 public:
@@ -167,9 +159,10 @@ int main() {
                           {"--audio", "wav:" + audio, "--board-log", board}),
                     run + "/menu.out");
         child.wait();
-        const std::vector<double> releases = stamps(test::readHostFile(board), " keys up");
+        const std::vector<double> releases =
+            test::stampsWith(test::readHostFile(board), " keys up");
         const std::vector<double> writes =
-            stamps(test::readHostFile(audio + "/audio-events.log"), " write buffer=");
+            test::stampsWith(test::readHostFile(audio + "/audio-events.log"), " write buffer=");
         // From the first release on, each "keys up" ends a press of the script.
         for (std::size_t i = 1; i < releases.size() && delays.size() < kSteps; ++i) {
             const auto next = std::lower_bound(writes.begin(), writes.end(), releases[i]);

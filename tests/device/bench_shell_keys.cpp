@@ -27,15 +27,6 @@ constexpr char kIdleScript[] = "wait 10000\npress power\n";
 
 using test::median;
 
-// The device times of the lines of a log whose text (after the stamp) contains `text`.
-std::vector<double> stamps(const std::string& log, const std::string& text) {
-    std::vector<double> times;
-    for (const std::string& line : test::lines(log))
-        if (line.find(text) != std::string::npos)
-            times.push_back(std::atof(line.c_str()));
-    return times;
-}
-
 double childrenCpuMs() {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
@@ -71,9 +62,9 @@ std::vector<double> keyToSpeech(const test::TestDevice& device) {
                             "wav:" + audio, "--board-log", board, "keys"});
     if (run.status != 0)
         std::fprintf(stderr, "keys ended with %d: %s\n", run.status, run.err.c_str());
-    const std::vector<double> releases = stamps(test::readHostFile(board), " keys up");
+    const std::vector<double> releases = test::stampsWith(test::readHostFile(board), " keys up");
     const std::vector<double> writes =
-        stamps(test::readHostFile(audio + "/audio-events.log"), " write buffer=");
+        test::stampsWith(test::readHostFile(audio + "/audio-events.log"), " write buffer=");
     std::vector<double> delays;
     // The first "keys up" is the board's start, not a release.
     for (std::size_t i = 1; i < releases.size() && delays.size() < kKeys; ++i) {

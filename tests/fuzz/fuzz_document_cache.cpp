@@ -10,53 +10,24 @@
 #include <iterator>
 #include <string>
 
-#include <stdlib.h>
-
-#include "platform/base/settings.h"
-#include "platform/storage/file_stamp.h"
 #include "player/documents/cache_file.h"
 #include "player/documents/generic_document.h"
+#include "tests/fuzz/cache_header.h"
+#include "tests/fuzz/fuzz_root.h"
 
 namespace {
 
 const char16_t kSource[] = u"\\b\\a.xml";
 
-void require(bool holds) {
-    if (!holds)
-        std::abort();
-}
+using fuzz::require;
 
-struct FuzzRoot {
-    std::string folder;
-    FuzzRoot() {
-        char pattern[] = "/tmp/fuzz-document-cache-XXXXXX";
-        require(::mkdtemp(pattern) != nullptr);
-        folder = pattern;
-        platform::sim::setRoot(folder);
-        std::filesystem::create_directories(folder + "/b/VTemp");
-        std::ofstream(folder + "/b/a.xml") << "<r/>";
-    }
-    ~FuzzRoot() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+// A temporary root holding the cached source.
+struct FuzzRoot : fuzz::TempRoot {
+    FuzzRoot() : TempRoot("document-cache") {
+        std::filesystem::create_directories(folder() + "/b/VTemp");
+        std::ofstream(folder() + "/b/a.xml") << "<r/>";
     }
 };
-
-std::string header() {
-    uint64_t size = 0;
-    int64_t stamp = 0;
-    require(platform::fileSizeAndStamp(kSource, size, stamp));
-    std::string bytes = "FVDC";
-    auto put = [&bytes](uint64_t value, int count) {
-        for (int i = 0; i < count; ++i)
-            bytes += static_cast<char>(value >> (8 * i));
-    };
-    put(kCacheVersion, 4);
-    put(0, 4);
-    put(size, 8);
-    put(static_cast<uint64_t>(stamp), 8);
-    return bytes;
-}
 
 std::string readHost(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -67,8 +38,8 @@ std::string readHost(const std::string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static FuzzRoot root;
-    static const std::string kHeader = header();
-    const std::string cachePath = root.folder + "/b/VTemp/a.xml";
+    static const std::string kHeader = fuzz::cacheHeader(kSource, DocumentKind::Generic);
+    const std::string cachePath = root.folder() + "/b/VTemp/a.xml";
     const bool rawHeader = size > 0 && data[0] == 0xFF;
     const std::string input(reinterpret_cast<const char*>(data) + (rawHeader ? 1 : 0),
                             size - (rawHeader ? 1 : 0));

@@ -11,43 +11,29 @@
 #include <string>
 #include <vector>
 
-#include <stdlib.h>
-
 #include "Ulmet.h"
 #include "UlmetBinding.h"
 #include "common/binding/bound_exports.h"
-#include "platform/base/settings.h"
 #include "player/documents/smil_document.h"
 #include "player/documents/smil_elements.h"
 #include "player/documents/smil_navigation.h"
+#include "tests/fuzz/fuzz_root.h"
 
 namespace {
 
 constexpr char16_t kFolder[] = u"\\FlashDisk\\book";
 constexpr char16_t kName[] = u"f.smil";
 
-void require(bool holds) {
-    if (!holds)
-        std::abort();
-}
+using fuzz::require;
 
-struct FuzzRoot {
-    std::string folder;
-    FuzzRoot() {
-        char pattern[] = "/tmp/fuzz-smil-document-XXXXXX";
-        require(::mkdtemp(pattern) != nullptr);
-        folder = pattern;
-        std::filesystem::create_directories(folder + "/FlashDisk/book");
-        platform::sim::setRoot(folder);
+struct FuzzRoot : fuzz::TempRoot {
+    FuzzRoot() : TempRoot("smil-document") {
+        std::filesystem::create_directories(folder() + "/FlashDisk/book");
         // The common services are linked in: the table points straight at them.
 #define VONDREL_BIND(name) g_ulmet.name = ::name;
         ULMET_BOUND_EXPORTS(VONDREL_BIND)
 #undef VONDREL_BIND
         g_ulmet.ul_initReporting(1, "", "");
-    }
-    ~FuzzRoot() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 };
 
@@ -138,8 +124,8 @@ std::string signature(SmilDocument* document) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static FuzzRoot root;
-    const std::string source = root.folder + "/FlashDisk/book/f.smil";
-    const std::string cache = root.folder + "/FlashDisk/book/VTemp/f.smil";
+    const std::string source = root.folder() + "/FlashDisk/book/f.smil";
+    const std::string cache = root.folder() + "/FlashDisk/book/VTemp/f.smil";
     std::error_code ignored;
     std::filesystem::remove(cache, ignored);
     std::ofstream(source, std::ios::binary | std::ios::trunc)

@@ -10,34 +10,15 @@
 #include <iterator>
 #include <string>
 
-#include <stdlib.h>
-
-#include "platform/base/settings.h"
 #include "player/documents/cache_file.h"
 #include "player/documents/smil_document.h"
+#include "tests/fuzz/fuzz_root.h"
 
 namespace {
 
 const char16_t kRecords[] = u"\\r.bin";
 
-void require(bool holds) {
-    if (!holds)
-        std::abort();
-}
-
-struct FuzzRoot {
-    std::string folder;
-    FuzzRoot() {
-        char pattern[] = "/tmp/fuzz-smil-records-XXXXXX";
-        require(::mkdtemp(pattern) != nullptr);
-        folder = pattern;
-        platform::sim::setRoot(folder);
-    }
-    ~FuzzRoot() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-};
+using fuzz::require;
 
 std::string readHost(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -63,8 +44,8 @@ std::string writeRecords(SmilDocument& document, const std::string& hostPath) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static FuzzRoot root;
-    const std::string hostPath = root.folder + "/r.bin";
+    static fuzz::TempRoot root("smil-records");
+    const std::string hostPath = root.folder() + "/r.bin";
     std::ofstream(hostPath, std::ios::binary | std::ios::trunc)
         << std::string(reinterpret_cast<const char*>(data), size);
 

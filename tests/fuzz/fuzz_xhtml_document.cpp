@@ -10,14 +10,12 @@
 #include <fstream>
 #include <string>
 
-#include <stdlib.h>
-
 #include "UlmetBinding.h"
-#include "platform/base/settings.h"
-#include "platform/storage/file_stamp.h"
 #include "platform/storage/files.h"
 #include "player/documents/cache_file.h"
 #include "player/documents/xhtml_document.h"
+#include "tests/fuzz/cache_header.h"
+#include "tests/fuzz/fuzz_root.h"
 
 namespace {
 
@@ -25,27 +23,15 @@ const char16_t kFolder[] = u"\\b";
 const char16_t kNcc[] = u"ncc.html";
 const char16_t kNccPath[] = u"\\b\\ncc.html";
 
-void require(bool holds) {
-    if (!holds)
-        std::abort();
-}
+using fuzz::require;
 
 // A temporary root, and the common services linked in, bound as the library binds them.
-struct FuzzRoot {
-    std::string folder;
-    FuzzRoot() {
-        char pattern[] = "/tmp/fuzz-xhtml-document-XXXXXX";
-        require(::mkdtemp(pattern) != nullptr);
-        folder = pattern;
-        platform::sim::setRoot(folder);
-        std::filesystem::create_directories(folder + "/b/VTemp");
+struct FuzzRoot : fuzz::TempRoot {
+    FuzzRoot() : TempRoot("xhtml-document") {
+        std::filesystem::create_directories(folder() + "/b/VTemp");
 #define FUZZ_BIND(name) g_ulmet.name = &::name;
         ULMET_BOUND_EXPORTS(FUZZ_BIND)
 #undef FUZZ_BIND
-    }
-    ~FuzzRoot() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 };
 
@@ -87,22 +73,6 @@ XhtmlDocument* open(bool ncc, FileEntries* smilFiles) {
                : openXhtmlDocument(kFolder, kNcc);
 }
 
-std::string header() {
-    uint64_t size = 0;
-    int64_t stamp = 0;
-    require(platform::fileSizeAndStamp(kNccPath, size, stamp));
-    std::string bytes = "FVDC";
-    auto put = [&bytes](uint64_t value, int count) {
-        for (int i = 0; i < count; ++i)
-            bytes += static_cast<char>(value >> (8 * i));
-    };
-    put(kCacheVersion, 4);
-    put(static_cast<uint64_t>(DocumentKind::Ncc), 4);
-    put(size, 8);
-    put(static_cast<uint64_t>(stamp), 8);
-    return bytes;
-}
-
 }  // namespace
 
 // First byte: 0 a text document, 1 an NCC, 2 NCC cache records; the rest is the input.
@@ -112,14 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return 0;
     const int mode = data[0] % 3;
     const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const std::string source = root.folder + "/b/ncc.html";
-    const std::string cache = root.folder + "/b/VTemp/ncc.html";
+    const std::string source = root.folder() + "/b/ncc.html";
+    const std::string cache = root.folder() + "/b/VTemp/ncc.html";
     std::error_code ignored;
     std::filesystem::remove(cache, ignored);
 
     if (mode == 2) {
         std::ofstream(source, std::ios::binary | std::ios::trunc) << "<html/>";
-        std::ofstream(cache, std::ios::binary | std::ios::trunc) << header() + input;
+        std::ofstream(cache, std::ios::binary | std::ios::trunc)
+            << fuzz::cacheHeader(kNccPath, DocumentKind::Ncc) + input;
         NccDocument document(kNcc);
         if (!loadDocumentCache(&document, kNccPath)) {
             require(document.getRoot() == nullptr && !document.isComplete());

@@ -2,14 +2,12 @@
 // every text they are given and keep an element stack the way the book's handlers do.
 
 #include <cstdint>
-#include <cstdlib>
-#include <stdlib.h>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "Ulmet.h"
-#include "platform/base/settings.h"
+#include "tests/fuzz/fuzz_root.h"
 
 namespace {
 
@@ -57,13 +55,8 @@ void onSkipped(const char16_t* name) {
 }
 
 std::string& documentPath() {
-    static std::string path = [] {
-        char folder[] = "/tmp/fuzz-xml-XXXXXX";
-        if (!::mkdtemp(folder))
-            std::abort();
-        platform::sim::setRoot(folder);
-        return std::string(folder) + "/doc.xml";
-    }();
+    static fuzz::TempRoot root("xml");
+    static std::string path = root.folder() + "/doc.xml";
     return path;
 }
 

@@ -4,16 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+
+#include "tests/fuzz/fuzz_root.h"
 
 namespace fuzz {
 
 // Writes the input as \FlashDisk\input.txt under the process's temporary root; returns that path.
 const char16_t* writeInputFile(const std::uint8_t* data, std::size_t size);
-
-inline void require(bool holds) {
-    if (!holds)
-        std::abort();
-}
 
 }  // namespace fuzz

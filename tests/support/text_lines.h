@@ -2,6 +2,7 @@
 // Header only, so a test that links none of our libraries can use it too.
 #pragma once
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,15 @@ inline std::vector<std::string> linesWith(const std::string& text, const std::st
     for (const std::string& line : lines(text))
         if (line.find(word) != std::string::npos)
             out.push_back(line);
+    return out;
+}
+
+// The leading numbers of the lines of `text` that hold `word`: the device-time stamps of a
+// log's matching entries, in order.
+inline std::vector<double> stampsWith(const std::string& text, const std::string& word) {
+    std::vector<double> out;
+    for (const std::string& line : linesWith(text, word))
+        out.push_back(std::atof(line.c_str()));
     return out;
 }
 

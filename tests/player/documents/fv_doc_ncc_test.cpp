@@ -11,6 +11,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
+#include "tests/support/text_lines.h"
 
 namespace {
 
@@ -40,15 +41,7 @@ protected:
     test::TempDeviceRoot m_root;
 };
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t end = text.find('\n', pos);
-        out.push_back(text.substr(pos, end - pos));
-        pos = end == std::string::npos ? text.size() : end + 1;
-    }
-    return out;
-}
+using test::lines;
 
 // The value of "key" in a JSON line (a number, null, or a string with its quotes).
 std::string field(const std::string& line, const std::string& key) {

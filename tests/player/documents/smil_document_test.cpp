@@ -19,12 +19,12 @@
 #include "player/documents/smil_document.h"
 #include "player/documents/smil_elements.h"
 #include "player/documents/smil_navigation.h"
+#include "tests/support/common_library.h"
 #include "tests/support/temp_device_root.h"
+#include "tests/support/text_lines.h"
 
 namespace {
 
-constexpr char kReportLog[] = "\\FlashDisk\\Vondrel\\Reports.log";
-constexpr char kErrorLog[] = "\\FlashDisk\\Vondrel\\Errors.log";
 constexpr char16_t kFolder[] = u"\\FlashDisk\\book";
 
 // ---- SMIL text
@@ -131,11 +131,8 @@ SmilElement* mediaNamed(SmilDocument* document, const std::string& name) {
 class SmilDocuments : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_root.makeFolder("FlashDisk/Vondrel");
         m_root.makeFolder("FlashDisk/book");
-        std::filesystem::copy_file(ULMET_LIBRARY, m_root.host("FlashDisk/Vondrel/libUlmet.so"));
-        ASSERT_EQ(1, loadCommonLibrary());
-        g_ulmet.ul_initReporting(1, kReportLog, kErrorLog);
+        ASSERT_EQ(1, test::loadCommonLibraryInto(m_root, ULMET_LIBRARY));
         g_ulmet.ul_resetFileEntries(&m_textFiles);
         g_ulmet.ul_resetFileEntries(&m_audioFiles);
     }
@@ -178,14 +175,11 @@ protected:
         const std::string fresh = log.substr(std::min(m_logSeen, log.size()));
         m_logSeen = log.size();
         std::string out;
-        for (std::size_t pos = 0; pos < fresh.size();) {
-            const std::size_t end = fresh.find('\n', pos);
-            std::string line = fresh.substr(pos, end - pos);
+        for (std::string line : test::lines(fresh)) {
             const std::size_t cut = line.find("): ");
             if (cut != std::string::npos)
                 line = line.substr(0, line.find(" of '")) + ": " + line.substr(cut + 3);
             out += line + "|";
-            pos = end == std::string::npos ? fresh.size() : end + 1;
         }
         return out;
     }

@@ -14,15 +14,15 @@
 #include "player/documents/cache_file.h"
 #include "player/documents/smil_document.h"
 #include "player/documents/smil_elements.h"
+#include "tests/support/common_library.h"
 #include "tests/support/temp_device_root.h"
+#include "tests/support/text_lines.h"
 #include "tools/fv-doc/smil_build.h"
 
 namespace {
 
 constexpr char16_t kName[] = u"build.smil";
 constexpr char16_t kScratch[] = u"\\FlashDisk\\Vondrel\\records.bin";
-constexpr char kReportLog[] = "\\FlashDisk\\Vondrel\\Reports.log";
-constexpr char kErrorLog[] = "\\FlashDisk\\Vondrel\\Errors.log";
 constexpr char kPrefix[] = "Validating error of 'build.smil' SMIL document (line 0, column 0): ";
 
 // An element's fields as text: "name=value", null as ~.
@@ -85,12 +85,7 @@ struct Open {
 
 class SmilElements : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_root.makeFolder("FlashDisk/Vondrel");
-        std::filesystem::copy_file(ULMET_LIBRARY, m_root.host("FlashDisk/Vondrel/libUlmet.so"));
-        ASSERT_EQ(1, loadCommonLibrary());
-        g_ulmet.ul_initReporting(1, kReportLog, kErrorLog);
-    }
+    void SetUp() override { ASSERT_EQ(1, test::loadCommonLibraryInto(m_root, ULMET_LIBRARY)); }
     void TearDown() override {
         g_ulmet.ul_closeReporting();
         releaseCommonLibrary();
@@ -108,13 +103,10 @@ protected:
         std::string fresh = log.substr(m_logSeen);
         m_logSeen = log.size();
         std::string out;
-        for (std::size_t pos = 0; pos < fresh.size();) {
-            std::size_t end = fresh.find('\n', pos);
-            std::string line = fresh.substr(pos, end - pos);
+        for (std::string line : test::lines(fresh)) {
             if (line.rfind(kPrefix, 0) == 0)
                 line = line.substr(sizeof kPrefix - 1);
             out += line + "|";
-            pos = end == std::string::npos ? fresh.size() : end + 1;
         }
         return out;
     }

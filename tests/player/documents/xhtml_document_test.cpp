@@ -14,14 +14,14 @@
 #include "player/documents/cache_file.h"
 #include "player/documents/xhtml_document.h"
 #include "player/documents/xhtml_entities.h"
+#include "tests/support/common_library.h"
 #include "tests/support/temp_device_root.h"
+#include "tests/support/text_lines.h"
 
 namespace {
 
 constexpr char16_t kFolder[] = u"\\FlashDisk\\Books\\x";
 constexpr char kFolderHost[] = "FlashDisk/Books/x/";
-constexpr char kReportLog[] = "\\FlashDisk\\Vondrel\\Reports.log";
-constexpr char kErrorLog[] = "\\FlashDisk\\Vondrel\\Errors.log";
 constexpr char kDoctype[] =
     "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
     "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">";
@@ -74,12 +74,7 @@ struct Opened {
 
 class XhtmlDocuments : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_root.makeFolder("FlashDisk/Vondrel");
-        std::filesystem::copy_file(ULMET_LIBRARY, m_root.host("FlashDisk/Vondrel/libUlmet.so"));
-        ASSERT_EQ(1, loadCommonLibrary());
-        g_ulmet.ul_initReporting(1, kReportLog, kErrorLog);
-    }
+    void SetUp() override { ASSERT_EQ(1, test::loadCommonLibraryInto(m_root, ULMET_LIBRARY)); }
     void TearDown() override {
         g_ulmet.ul_closeReporting();
         releaseCommonLibrary();
@@ -101,14 +96,11 @@ protected:
         std::string fresh = log.substr(m_logSeen);
         m_logSeen = log.size();
         std::string out;
-        for (std::size_t pos = 0; pos < fresh.size();) {
-            const std::size_t end = fresh.find('\n', pos);
-            std::string line = fresh.substr(pos, end - pos);
+        for (std::string line : test::lines(fresh)) {
             const std::size_t cut = line.find("): ");
             if (cut != std::string::npos && line.rfind("Validating error of", 0) == 0)
                 line = line.substr(cut + 3);
             out += line + "|";
-            pos = end == std::string::npos ? fresh.size() : end + 1;
         }
         return out;
     }

@@ -18,6 +18,7 @@
 #include "player/engine/open_player.h"
 #include "player/engine/player_settings.h"
 #include "tests/doubles/tamblo/fake_engine.h"
+#include "tests/player/engine/fake_engine_players.h"
 #include "tests/support/power_cut_loop.h"
 #include "tests/support/temp_device_root.h"
 
@@ -44,10 +45,7 @@ std::string play(const std::string& track, int32_t ms) {
 class AudioBook : public ::testing::Test {
 protected:
     void SetUp() override {
-        FakeEngine::instance().reset();
-        FakeEngine::fillTable(g_tamblo);
-        setDefaultPlayerSettings(playerSettings());
-        connectPlayersToEngine();
+        test::connectPlayersToFakeEngine();
         m_root.makeFolder("FlashDisk/Books/mp3");
         for (const char* name : {"b.mp3", "A.mp3", "c.MP3", "notes.txt"})
             m_root.writeFile(std::string("FlashDisk/Books/mp3/") + name, "frames");
@@ -55,13 +53,7 @@ protected:
         setDuration(u"b.mp3", 4000);
         setDuration(u"c.MP3", 5000);
     }
-    void TearDown() override {
-        releasePlayerObject();
-        disconnectPlayersFromEngine();
-        setDefaultPlayerSettings(playerSettings());
-        FakeEngine::instance().reset();
-        g_tamblo = TambloTable{};
-    }
+    void TearDown() override { test::disconnectPlayersFromFakeEngine(); }
     static void setDuration(const std::u16string& track, int32_t ms) {
         FakeEngine::instance().setRecordedDuration(std::u16string(kBook) + u"\\" + track, ms);
     }

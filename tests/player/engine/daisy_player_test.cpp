@@ -20,7 +20,9 @@
 #include "player/engine/open_player.h"
 #include "player/engine/player_settings.h"
 #include "tests/doubles/tamblo/fake_engine.h"
+#include "tests/player/engine/fake_engine_players.h"
 #include "tests/player/engine/daisy_book_fixture.h"
+#include "tests/support/common_library.h"
 #include "tests/support/temp_device_root.h"
 
 namespace faroven {
@@ -39,22 +41,11 @@ std::string play(int smil, int ms) {
 class DaisyPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_root.makeFolder("FlashDisk/Vondrel");
-        std::filesystem::copy_file(ULMET_LIBRARY, m_root.host("FlashDisk/Vondrel/libUlmet.so"));
-        ASSERT_EQ(1, loadCommonLibrary());
-        g_ulmet.ul_initReporting(1, "\\FlashDisk\\Vondrel\\Reports.log",
-                                 "\\FlashDisk\\Vondrel\\Errors.log");
-        FakeEngine::instance().reset();
-        FakeEngine::fillTable(g_tamblo);
-        setDefaultPlayerSettings(playerSettings());
-        connectPlayersToEngine();
+        ASSERT_EQ(1, test::loadCommonLibraryInto(m_root, ULMET_LIBRARY));
+        test::connectPlayersToFakeEngine();
     }
     void TearDown() override {
-        releasePlayerObject();
-        disconnectPlayersFromEngine();
-        setDefaultPlayerSettings(playerSettings());
-        FakeEngine::instance().reset();
-        g_tamblo = TambloTable{};
+        test::disconnectPlayersFromFakeEngine();
         g_ulmet.ul_closeReporting();
         releaseCommonLibrary();
     }

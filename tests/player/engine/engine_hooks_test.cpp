@@ -17,6 +17,7 @@
 #include "player/engine/player_settings.h"
 #include "player/engine/text_book_player.h"
 #include "tests/doubles/tamblo/fake_engine.h"
+#include "tests/player/engine/fake_engine_players.h"
 #include "tests/support/temp_device_root.h"
 
 namespace faroven {
@@ -58,10 +59,7 @@ enum class Mode { TextOnly, WithAudio };
 class EngineHooks : public ::testing::Test {
 protected:
     void SetUp() override {
-        FakeEngine::instance().reset();
-        FakeEngine::fillTable(g_tamblo);
-        setDefaultPlayerSettings(playerSettings());
-        connectPlayersToEngine();
+        test::connectPlayersToFakeEngine();
         BookHostCallbacks host;
         host.onBookEvent = &HostLog::onEvent;
         host.onBookPosition = &HostLog::onPosition;
@@ -71,12 +69,8 @@ protected:
         HostLog::duringEvent = nullptr;
     }
     void TearDown() override {
-        releasePlayerObject();
-        disconnectPlayersFromEngine();
+        test::disconnectPlayersFromFakeEngine();
         setBookHostCallbacks({});
-        setDefaultPlayerSettings(playerSettings());
-        FakeEngine::instance().reset();
-        g_tamblo = TambloTable{};
     }
     // Opens a 2,000-character text book and makes it the open player.
     TextBookPlayer& openAsCurrent(Mode mode = Mode::TextOnly) {

@@ -22,6 +22,7 @@
 #include "platform/logs/transcript.h"
 #include "shell/core/ShellState.h"
 #include "tests/support/temp_device_root.h"
+#include "tests/support/text_lines.h"
 
 namespace {
 
@@ -249,13 +250,7 @@ TEST_F(BusyTickTest, ClearingEnabledSilencesWithoutEndingAndStopIsPrompt) {
 
 // The codec writes in DIR/audio-events.log: "<device ms> codec reg=4 value=V".
 std::vector<double> codecWrites(const std::string& log, const std::string& value) {
-    std::vector<double> times;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find(" codec reg=4 value=" + value) != std::string::npos)
-            times.push_back(std::atof(line.c_str()));
-    }
-    return times;
+    return test::stampsWith(log, " codec reg=4 value=" + value);
 }
 
 TEST_F(BackgroundThreadsTest, TheVolumeKeeperWritesTheVolumeEveryFiftyMilliseconds) {

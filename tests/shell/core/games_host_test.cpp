@@ -78,11 +78,7 @@ const char* fakeSpeaker(int) {
     return "NVL";
 }
 int fakeGetc(int, int) {
-    if (g_fake.keys.empty())
-        return 0;
-    const int key = g_fake.keys.front();
-    g_fake.keys.pop_front();
-    return key;
+    return test::takeKey(g_fake.keys);
 }
 
 void fakeHelpViewer() {

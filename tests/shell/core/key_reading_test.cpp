@@ -37,11 +37,7 @@ SpeechStreamInfo* const kSystem = reinterpret_cast<SpeechStreamInfo*>(&g_systemH
 int nextKey() {
     if (g_fake.raiseFlagOnRead && g_fake.reads == g_fake.raiseOnRead)
         g_fake.raiseFlagOnRead->store(1);
-    if (g_fake.keys.empty())
-        return 0;
-    const int key = g_fake.keys.front();
-    g_fake.keys.pop_front();
-    return key;
+    return test::takeKey(g_fake.keys);
 }
 int fakeGetc(int, int) {
     ++g_fake.reads;

@@ -52,11 +52,7 @@ std::u16string wide(const std::string& text) {
 }
 
 int fakeGetc(int, int) {
-    if (g_fake.keys.empty())
-        return 0;
-    const int key = g_fake.keys.front();
-    g_fake.keys.pop_front();
-    return key;
+    return test::takeKey(g_fake.keys);
 }
 int fakeSpeakChar(SpeechStreamInfo*, char16_t c, unsigned char capitals) {
     g_fake.spoken.push_back(std::string(capitals ? "capital " : "char ") + show(c));

@@ -72,11 +72,7 @@ int fakeIsSpeaking(SpeechStreamInfo*) {
     return g_fake.speakingPolls > 0 ? (g_fake.speakingPolls--, 1) : 0;
 }
 int fakeGetKey(int, int) {
-    if (g_fake.keys.empty())
-        return 0;
-    const int key = g_fake.keys.front();
-    g_fake.keys.pop_front();
-    return key;
+    return test::takeKey(g_fake.keys);
 }
 int fakeVoicesCount() {
     return static_cast<int>(g_fake.speakers.size());

@@ -15,6 +15,14 @@ namespace test {
 
 int fakeDescriptor = 0;
 
+int takeKey(std::deque<int>& keys) {
+    if (keys.empty())
+        return 0;
+    const int key = keys.front();
+    keys.pop_front();
+    return key;
+}
+
 namespace {
 
 std::vector<std::string> g_logLines;

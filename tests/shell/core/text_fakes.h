@@ -1,7 +1,8 @@
-// Test fakes for the text utilities: an in-memory message text, character classes in place of
-// the speech manager's exports, and a capture of the error log.
+// Test fakes for the text utilities: an in-memory message text, a key script's reader, character
+// classes in place of the speech manager's exports, and a capture of the error log.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@ namespace test {
 shell::MessageText makeMessageText(const std::u16string& units);
 // Lines "N<TAB>mN.\r\n" for N 0..count-1, as the generated test folder has them.
 std::u16string numberedMessages(int count);
+
+// A key script's next key, taken off its front; 0 once the script has run out, as getc_klaw
+// answers when no key came.
+int takeKey(std::deque<int>& keys);
 
 // The descriptor the fakes expect; any other gives "not in the class".
 extern int fakeDescriptor;

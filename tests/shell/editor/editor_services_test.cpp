@@ -36,11 +36,7 @@ std::string ascii(const char16_t* text) {
 }
 
 int fakeGetc(int, int) {
-    if (g_fake.keys.empty())
-        return 0;
-    const int key = g_fake.keys.front();
-    g_fake.keys.pop_front();
-    return key;
+    return test::takeKey(g_fake.keys);
 }
 int fakeStopAndSpeak(SpeechStreamInfo*, const char16_t* text) {
     g_fake.spoken.push_back(ascii(text));
