@@ -199,22 +199,6 @@ int32_t DaisyPlayer::smilFileIndex(const char16_t* name) const {
     return -1;
 }
 
-// Every NCC item naming this document's file is linked both ways to its fragment's text.
-void DaisyPlayer::linkItems(SmilDocument* document) {
-    const char16_t* name = getSmilDocNumber(document);
-    for (XhtmlTextElement* item = getFirstNccItem(m_ncc); item; item = getNextNccItem(item)) {
-        if (getNccItemSmilFile(item) != name || !getNccItemFragment(item))
-            continue;
-        // An id of a par or seq stands for the first text inside it.
-        SmilText* text = getSmilElementById(document, getNccItemFragment(item));
-        if (!text)
-            continue;
-        setNccItemSmilTarget(item, text);
-        setTextElementNccItem(text, item);
-    }
-    numberSmilTextElements(document);
-}
-
 SmilDocument* DaisyPlayer::smilDocumentOf(const char16_t* smilFile) {
     for (SmilDocument* document = m_firstSmil; document; document = getNextSmilDoc(document)) {
         if (getSmilDocNumber(document) == smilFile)
@@ -231,7 +215,7 @@ SmilDocument* DaisyPlayer::smilDocumentOf(const char16_t* smilFile) {
     else
         m_firstSmil = document;
     m_lastSmil = document;
-    linkItems(document);
+    linkNccItems(m_ncc, document);
     return document;
 }
 
