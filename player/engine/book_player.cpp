@@ -19,14 +19,6 @@ namespace {
 constexpr char16_t kDiscRoot[] = u"\\USB CD\\";
 constexpr char16_t kFlashDisk[] = u"\\FlashDisk\\";
 
-std::u16string joinPath(const std::u16string& folder, const std::u16string& name) {
-    if (folder.empty())
-        return name;
-    if (folder.back() == u'\\')
-        return folder + name;
-    return folder + u'\\' + name;
-}
-
 bool exists(const std::u16string& path) {
     return platform::fileAttributes(path.c_str()) != platform::kInvalidAttributes;
 }
@@ -48,6 +40,14 @@ int32_t clampDifference(int64_t difference) {
 }
 
 }  // namespace
+
+std::u16string BookPlayer::joinPath(const std::u16string& folder, const std::u16string& name) {
+    if (folder.empty())
+        return name;
+    if (folder.back() == u'\\')
+        return folder + name;
+    return folder + u'\\' + name;
+}
 
 BookEngineHooks& bookEngineHooks() {
     static BookEngineHooks hooks;

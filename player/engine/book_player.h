@@ -219,6 +219,9 @@ public:
     int32_t removeFromBookmarkList(BookmarkList* list, Bookmark* bookmark);
 
 protected:
+    // folder\name ('\' only where the folder lacks one); the name alone for an empty folder.
+    static std::u16string joinPath(const std::u16string& folder, const std::u16string& name);
+
     // ---- Moves over the kind's characters (book_player_text.cpp)
     // Moves by a count of characters; unitLength becomes `unit` (kReadOn or 1).
     int32_t moveBackBy(uint64_t count, uint32_t unit);
