@@ -229,7 +229,9 @@ protected:
     // Moves to a character from the start; past the text to its end with 2.
     int32_t moveToChar(uint64_t index);
     int32_t findUnit(bool forward, const TextUnit& unit);
-    bool matchesAt(uint32_t start, const std::u16string& text, bool ignoreCase, int32_t& error);
+    // Where text (folded when ignoreCase) stands at start, moves there: kEventTextFound; else 0,
+    // or the error of a character that does not read.
+    int32_t moveToMatchAt(uint64_t start, const std::u16string& text, bool ignoreCase);
     // The phrase from the current character: up to 100 characters, cut at a blank past the
     // 51st when it can be; 2 at the end.
     int32_t takePhraseAtCurrentChar();
