@@ -23,8 +23,13 @@ bool exists(const std::u16string& path) {
     return platform::fileAttributes(path.c_str()) != platform::kInvalidAttributes;
 }
 
-// Creates a folder and any missing folder above it; true when it is there afterwards.
-bool makeFolder(std::u16string path) {
+int32_t clampDifference(int64_t difference) {
+    return static_cast<int32_t>(std::clamp<int64_t>(difference, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+bool BookPlayer::makeFolder(std::u16string path) {
     while (!path.empty() && path.back() == u'\\')
         path.pop_back();
     if (path.empty() || exists(path))
@@ -34,12 +39,6 @@ bool makeFolder(std::u16string path) {
         return false;
     return platform::createDirectory(path.c_str()) || exists(path);
 }
-
-int32_t clampDifference(int64_t difference) {
-    return static_cast<int32_t>(std::clamp<int64_t>(difference, INT32_MIN, INT32_MAX));
-}
-
-}  // namespace
 
 std::u16string BookPlayer::joinPath(const std::u16string& folder, const std::u16string& name) {
     if (folder.empty())

@@ -221,6 +221,8 @@ public:
 protected:
     // folder\name ('\' only where the folder lacks one); the name alone for an empty folder.
     static std::u16string joinPath(const std::u16string& folder, const std::u16string& name);
+    // Creates a folder and any missing folder above it; true when it is there afterwards.
+    static bool makeFolder(std::u16string path);
 
     // ---- Moves over the kind's characters (book_player_text.cpp)
     // Moves by a count of characters; unitLength becomes `unit` (kReadOn or 1).
