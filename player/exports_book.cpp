@@ -49,17 +49,6 @@ bool isTextName(const std::u16string& name) {
     return endsWithNoCase(name, u".txt");
 }
 
-bool holdsNcc(const std::u16string& folder) {
-    const std::u16string base = folder.back() == u'\\' ? folder : folder + u'\\';
-    for (const char16_t* ncc : {u"ncc.html", u"ncc.htm"}) {
-        const uint32_t attributes = platform::fileAttributes((base + ncc).c_str());
-        if (attributes != platform::kInvalidAttributes &&
-            !(attributes & platform::kAttributeFolder))
-            return true;
-    }
-    return false;
-}
-
 int32_t openLast(std::u16string PlayerSettings::*field) {
     std::u16string path;
     playThread().withState([&](NavigationState&) { path = playerSettings().*field; });
@@ -89,8 +78,8 @@ int32_t fv_openDTBook(const char16_t* path) {
         return 0;
     checkBookStamp(path);
     // A DAISY book by its NCC or its folder, or a text file; else a folder of MP3 files or one
-    // MP3 file. A folder with an NCC that does not open is no MP3 book: its MP3 files are that
-    // book's audio.
+    // MP3 file. A folder with an NCC is always the DAISY book, even when that NCC does not open:
+    // its MP3 files are that book's audio.
     std::u16string folder;
     std::unique_ptr<BookPlayer> player = makeBookPlayer(path, folder);
     if (!player) {
@@ -98,7 +87,7 @@ int32_t fv_openDTBook(const char16_t* path) {
         if (attributes == platform::kInvalidAttributes)
             return 0;
         const bool folderBook = (attributes & platform::kAttributeFolder) != 0;
-        if ((folderBook && holdsNcc(path)) || !(folderBook || isMp3Name(path)))
+        if (!folderBook && !isMp3Name(path))
             return 0;
         std::unique_ptr<AudioBookPlayer> audio = makeAudioBookPlayer(path);
         if (!audio)

@@ -1,11 +1,13 @@
 // The walks over a SMIL body: looking into a seq or a par for the first (last) playable element of
-// a kind, climbing from an element through its seqs to the body, the id lookup and the numbering
-// of texts. The links a par is seen through come from smil_timeline.cpp.
+// a kind, climbing from an element through its seqs to the body, the id lookup, the numbering
+// of texts and their links to NCC items. The links a par is seen through come from
+// smil_timeline.cpp.
 
 #include "player/documents/smil_navigation.h"
 
 #include "player/documents/smil_document.h"
 #include "player/documents/smil_elements.h"
+#include "player/documents/xhtml_document.h"
 
 namespace {
 
@@ -233,4 +235,18 @@ SmilText* getSmilElementById(SmilDocument* document, const char16_t* id) {
 void numberSmilTextElements(SmilDocument* document) {
     if (SmilBody* body = smilBodyOf(document))
         (void)numberTexts(body, nullptr);
+}
+
+void linkNccItems(NccDocument* ncc, SmilDocument* document) {
+    const char16_t* name = getSmilDocNumber(document);
+    for (XhtmlTextElement* item = getFirstNccItem(ncc); item; item = getNextNccItem(item)) {
+        if (getNccItemSmilFile(item) != name)
+            continue;
+        SmilText* text = getSmilElementById(document, getNccItemFragment(item));
+        if (!text)
+            continue;
+        setNccItemSmilTarget(item, text);
+        setTextElementNccItem(text, item);
+    }
+    numberSmilTextElements(document);
 }

@@ -10,6 +10,7 @@ class SmilElement;
 class SmilText;
 class SmilAudio;
 class XmlElementBase;
+class NccDocument;
 
 // ---- Walks: a playable element of the wanted kind, or null. The document-level walks need a
 // ---- root with a body; the relative ones take any element (null gives null).
@@ -33,6 +34,9 @@ SmilElement* getParOrPrevSmilTextOrAudioElement(XmlElementBase* element);
 SmilText* getSmilElementById(SmilDocument* document, const char16_t* id);
 // Every text without an NCC item takes the item of the nearest text before it that has one.
 void numberSmilTextElements(SmilDocument* document);
+// Every NCC item naming this document's file is linked both ways to its fragment's text (an id
+// of a par or seq stands for the first text inside it), then the texts are numbered as above.
+void linkNccItems(NccDocument* ncc, SmilDocument* document);
 
 // ---- Accessors: a null or wrong-kind element answers 0 (a setter does nothing); the field read
 // ---- is the one of the kind in the name.

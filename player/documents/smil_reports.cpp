@@ -4,36 +4,14 @@
 #include "player/documents/smil_reports.h"
 
 #include "UlmetBinding.h"
+#include "player/documents/report_where.h"
 #include "player/documents/smil_document.h"
 
 namespace {
 
-const char* ascii(const char16_t* text) {
-    if (text == nullptr || g_ulmet.ul_getAsciiString == nullptr)
-        return "";
-    const char* converted = g_ulmet.ul_getAsciiString(text);
-    return converted != nullptr ? converted : "";
-}
-
-struct Where {
-    const char* path = "";
-    int line = 0;
-    int column = 0;
-};
-
-Where whereIn(const SmilDocument* document) {
-    Where where;
+ReportWhere whereIn(const SmilDocument* document) {
     const SmilOpenState* state = document != nullptr ? document->openState() : nullptr;
-    if (state == nullptr)
-        return where;
-    where.path = ascii(state->documentPath);
-    // Never ask the parser without a context: outside a parse the position is 0, 0.
-    if (state->parseContext != nullptr && g_ulmet.ul_XML_getLineNumber != nullptr &&
-        g_ulmet.ul_XML_getColumnNumber != nullptr) {
-        where.line = static_cast<int>(g_ulmet.ul_XML_getLineNumber(state->parseContext));
-        where.column = static_cast<int>(g_ulmet.ul_XML_getColumnNumber(state->parseContext));
-    }
-    return where;
+    return state != nullptr ? reportWhere(state->documentPath, state->parseContext) : ReportWhere{};
 }
 
 bool canLog() {
@@ -47,33 +25,33 @@ bool canLog() {
 void reportSmilParseError(const SmilDocument* document, const char16_t* errorText) {
     if (!canLog())
         return;
-    Where w = whereIn(document);
+    ReportWhere w = whereIn(document);
     g_ulmet.ul_log1_printf("Parsing error of '%s' SMIL document (line %d, column %d): %s\n", w.path,
-                           w.line, w.column, ascii(errorText));
+                           w.line, w.column, reportAscii(errorText));
 }
 
 void reportSmilBadAttribute(const SmilDocument* document, const char16_t* qualifiedName,
                             const char16_t* element) {
     if (!canLog())
         return;
-    Where w = whereIn(document);
+    ReportWhere w = whereIn(document);
     g_ulmet.ul_log1_printf(SMIL_VALIDATING "not proper '%s' attribute of '%s' element\n", w.path,
-                           w.line, w.column, ascii(qualifiedName), ascii(element));
+                           w.line, w.column, reportAscii(qualifiedName), reportAscii(element));
 }
 
 void reportSmilDuplicateChild(const SmilDocument* document, const char16_t* parent,
                               const char16_t* child) {
     if (!canLog())
         return;
-    Where w = whereIn(document);
+    ReportWhere w = whereIn(document);
     g_ulmet.ul_log1_printf(SMIL_VALIDATING "'%s' element has olredy '%s' element\n", w.path, w.line,
-                           w.column, ascii(parent), ascii(child));
+                           w.column, reportAscii(parent), reportAscii(child));
 }
 
 void reportSmilValidationError(const SmilDocument* document, const char* text) {
     if (!canLog())
         return;
-    Where w = whereIn(document);
+    ReportWhere w = whereIn(document);
     g_ulmet.ul_log1_printf(SMIL_VALIDATING "%s\n", w.path, w.line, w.column, text);
 }
 
@@ -81,67 +59,67 @@ void reportSmilBadAttributeValue(const SmilDocument* document, const char16_t* v
                                  const char16_t* qualifiedName, const char16_t* element) {
     if (!canLog())
         return;
-    Where w = whereIn(document);
+    ReportWhere w = whereIn(document);
     g_ulmet.ul_log1_printf(
         SMIL_VALIDATING "not proper '%s' value of '%s' attribute of '%s' element\n", w.path, w.line,
-        w.column, ascii(value), ascii(qualifiedName), ascii(element));
+        w.column, reportAscii(value), reportAscii(qualifiedName), reportAscii(element));
 }
 
 void reportSmilMissingAttribute(const SmilDocument* document, const char* attribute,
                                 const char16_t* element) {
     if (!canLog())
         return;
-    Where w = whereIn(document);
+    ReportWhere w = whereIn(document);
     g_ulmet.ul_log1_printf(SMIL_VALIDATING
                            "not specified required '%s' attribute of '%s' element\n",
-                           w.path, w.line, w.column, attribute, ascii(element));
+                           w.path, w.line, w.column, attribute, reportAscii(element));
 }
 
 void reportSmilBadClipValue(const SmilDocument* document, const char16_t* element) {
     if (!canLog())
         return;
-    Where w = whereIn(document);
+    ReportWhere w = whereIn(document);
     g_ulmet.ul_log1_printf(SMIL_VALIDATING "not proper value of '%s' attribute of '%s' element\n",
-                           w.path, w.line, w.column, "clip-end", ascii(element));
+                           w.path, w.line, w.column, "clip-end", reportAscii(element));
 }
 
 void reportNotAllocatedElement(const SmilDocument* document, const char16_t* element) {
     if (!canLog())
         return;
-    Where w = whereIn(document);
+    ReportWhere w = whereIn(document);
     g_ulmet.ul_log1_printf(SMIL_VALIDATING "not allocated object of '%s' element\n", w.path, w.line,
-                           w.column, ascii(element));
+                           w.column, reportAscii(element));
 }
 
 void reportNotAddedElement(const SmilDocument* document, const char16_t* element,
                            const char16_t* parent) {
     if (!canLog())
         return;
-    Where w = whereIn(document);
+    ReportWhere w = whereIn(document);
     g_ulmet.ul_log1_printf(SMIL_VALIDATING
                            "not added object of '%s' element to '%s' parent element\n",
-                           w.path, w.line, w.column, ascii(element), ascii(parent));
+                           w.path, w.line, w.column, reportAscii(element), reportAscii(parent));
 }
 
 void reportCannotAddElement(const SmilDocument* document, const char16_t* element,
                             const char16_t* parent) {
     if (!canLog())
         return;
-    Where w = whereIn(document);
+    ReportWhere w = whereIn(document);
     if (parent == nullptr)
         g_ulmet.ul_log1_printf(SMIL_VALIDATING "'%s' element is not proper as main element\n",
-                               w.path, w.line, w.column, ascii(element));
+                               w.path, w.line, w.column, reportAscii(element));
     else
         g_ulmet.ul_log1_printf(SMIL_VALIDATING "'%s' element can not add into '%s' element\n",
-                               w.path, w.line, w.column, ascii(element), ascii(parent));
+                               w.path, w.line, w.column, reportAscii(element), reportAscii(parent));
 }
 
 void reportImproperEndElement(const SmilDocument* document, const char16_t* element) {
     if (!canLog())
         return;
-    Where w = whereIn(document);
+    ReportWhere w = whereIn(document);
     g_ulmet.ul_log1_printf(SMIL_VALIDATING "not proper '%s' end element\n", w.path, w.line,
-                           w.column, ascii(element));
+                           w.column, reportAscii(element));
 }
 
 void reportNotReachedEnd(const SmilDocument* document) {

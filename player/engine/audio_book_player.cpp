@@ -18,12 +18,6 @@ namespace {
 
 constexpr char16_t kFolderBookmarkFile[] = u"default.bmk";
 
-std::u16string joinPath(const std::u16string& folder, const std::u16string& name) {
-    if (folder.empty() || folder.back() == u'\\')
-        return folder + name;
-    return folder + u'\\' + name;
-}
-
 std::u16string bookmarkFileFor(const char16_t* oneFileName) {
     if (oneFileName && *oneFileName)
         return std::u16string(oneFileName) + u".bmk";

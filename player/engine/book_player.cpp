@@ -19,20 +19,17 @@ namespace {
 constexpr char16_t kDiscRoot[] = u"\\USB CD\\";
 constexpr char16_t kFlashDisk[] = u"\\FlashDisk\\";
 
-std::u16string joinPath(const std::u16string& folder, const std::u16string& name) {
-    if (folder.empty())
-        return name;
-    if (folder.back() == u'\\')
-        return folder + name;
-    return folder + u'\\' + name;
-}
-
 bool exists(const std::u16string& path) {
     return platform::fileAttributes(path.c_str()) != platform::kInvalidAttributes;
 }
 
-// Creates a folder and any missing folder above it; true when it is there afterwards.
-bool makeFolder(std::u16string path) {
+int32_t clampDifference(int64_t difference) {
+    return static_cast<int32_t>(std::clamp<int64_t>(difference, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+bool BookPlayer::makeFolder(std::u16string path) {
     while (!path.empty() && path.back() == u'\\')
         path.pop_back();
     if (path.empty() || exists(path))
@@ -43,11 +40,13 @@ bool makeFolder(std::u16string path) {
     return platform::createDirectory(path.c_str()) || exists(path);
 }
 
-int32_t clampDifference(int64_t difference) {
-    return static_cast<int32_t>(std::clamp<int64_t>(difference, INT32_MIN, INT32_MAX));
+std::u16string BookPlayer::joinPath(const std::u16string& folder, const std::u16string& name) {
+    if (folder.empty())
+        return name;
+    if (folder.back() == u'\\')
+        return folder + name;
+    return folder + u'\\' + name;
 }
-
-}  // namespace
 
 BookEngineHooks& bookEngineHooks() {
     static BookEngineHooks hooks;

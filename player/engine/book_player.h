@@ -219,6 +219,11 @@ public:
     int32_t removeFromBookmarkList(BookmarkList* list, Bookmark* bookmark);
 
 protected:
+    // folder\name ('\' only where the folder lacks one); the name alone for an empty folder.
+    static std::u16string joinPath(const std::u16string& folder, const std::u16string& name);
+    // Creates a folder and any missing folder above it; true when it is there afterwards.
+    static bool makeFolder(std::u16string path);
+
     // ---- Moves over the kind's characters (book_player_text.cpp)
     // Moves by a count of characters; unitLength becomes `unit` (kReadOn or 1).
     int32_t moveBackBy(uint64_t count, uint32_t unit);
@@ -226,7 +231,9 @@ protected:
     // Moves to a character from the start; past the text to its end with 2.
     int32_t moveToChar(uint64_t index);
     int32_t findUnit(bool forward, const TextUnit& unit);
-    bool matchesAt(uint32_t start, const std::u16string& text, bool ignoreCase, int32_t& error);
+    // Where text (folded when ignoreCase) stands at start, moves there: kEventTextFound; else 0,
+    // or the error of a character that does not read.
+    int32_t moveToMatchAt(uint64_t start, const std::u16string& text, bool ignoreCase);
     // The phrase from the current character: up to 100 characters, cut at a blank past the
     // 51st when it can be; 2 at the end.
     int32_t takePhraseAtCurrentChar();

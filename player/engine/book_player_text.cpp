@@ -66,17 +66,17 @@ int32_t BookPlayer::findUnit(bool forward, const TextUnit& unit) {
     return result;
 }
 
-bool BookPlayer::matchesAt(uint32_t start, const std::u16string& text, bool ignoreCase,
-                           int32_t& error) {
+int32_t BookPlayer::moveToMatchAt(uint64_t start, const std::u16string& text, bool ignoreCase) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char16_t c = 0;
-        error = getCharAt(c, start + static_cast<uint32_t>(i));
-        if (error != 0)
-            return false;
+        if (const int32_t error = getCharAt(c, uint32_t(start + i)); error != 0)
+            return error;
         if ((ignoreCase ? foldCase(c) : c) != text[i])
-            return false;
+            return 0;
     }
-    return true;
+    setCurrentCharIndex(int32_t(start));
+    m_unitOffset = 0;
+    return kEventTextFound;
 }
 
 int32_t BookPlayer::takePhraseAtCurrentChar() {
@@ -111,14 +111,8 @@ int32_t BookPlayer::findInTextForward(const char16_t* text, bool ignoreCase) {
     if (current + length + 1 > getTextLength())
         return kEventTextNotFound;
     for (uint64_t s = current + 1; s + length <= getTextLength(); ++s) {
-        int32_t error = 0;
-        if (matchesAt(uint32_t(s), wanted, ignoreCase, error)) {
-            setCurrentCharIndex(int32_t(s));
-            m_unitOffset = 0;
-            return kEventTextFound;
-        }
-        if (error != 0)
-            return error;
+        if (const int32_t result = moveToMatchAt(s, wanted, ignoreCase); result != 0)
+            return result;
     }
     return kEventTextNotFound;
 }
@@ -133,14 +127,8 @@ int32_t BookPlayer::findInTextBackward(const char16_t* text, bool ignoreCase) {
     for (uint64_t s = current; s-- > 0;) {
         if (s + length > getTextLength())
             continue;
-        int32_t error = 0;
-        if (matchesAt(uint32_t(s), wanted, ignoreCase, error)) {
-            setCurrentCharIndex(int32_t(s));
-            m_unitOffset = 0;
-            return kEventTextFound;
-        }
-        if (error != 0)
-            return error;
+        if (const int32_t result = moveToMatchAt(s, wanted, ignoreCase); result != 0)
+            return result;
     }
     return kEventTextNotFound;
 }

@@ -74,26 +74,13 @@ std::u16string DaisyPlayer::documentFolder() const {
 }
 
 int32_t DaisyPlayer::createDataFolder(const char16_t* name) {
-    // The storage folder, not the book's: a disc's data lives on the flash disk.
-    std::u16string path = m_storageFolder;
-    if (!path.empty() && path.back() != u'\\')
-        path += u'\\';
-    path += name ? name : u"";
+    // The storage folder, not the book's: a disc's data lives on the flash disk, and the folders
+    // above it may not exist before the first book.
+    std::u16string path = joinPath(m_storageFolder, name ? name : u"");
     while (path.size() > 1 && path.back() == u'\\')
         path.pop_back();
-    // The folders above (a disc's own on the flash disk) may not exist before the first book.
-    std::u16string walked;
-    for (std::size_t at = 0; at <= path.size(); ++at) {
-        if (at < path.size() && path[at] != u'\\')
-            continue;
-        walked = path.substr(0, at);
-        if (walked.empty() || walked.back() == u'\\' ||
-            platform::fileAttributes(walked.c_str()) != platform::kInvalidAttributes)
-            continue;
-        if (!platform::createDirectory(walked.c_str()) &&
-            platform::fileAttributes(walked.c_str()) == platform::kInvalidAttributes)
-            return 0;
-    }
+    if (!makeFolder(path))
+        return 0;
     m_dataFolder = path + u'\\';
     return 1;
 }
@@ -199,22 +186,6 @@ int32_t DaisyPlayer::smilFileIndex(const char16_t* name) const {
     return -1;
 }
 
-// Every NCC item naming this document's file is linked both ways to its fragment's text.
-void DaisyPlayer::linkItems(SmilDocument* document) {
-    const char16_t* name = getSmilDocNumber(document);
-    for (XhtmlTextElement* item = getFirstNccItem(m_ncc); item; item = getNextNccItem(item)) {
-        if (getNccItemSmilFile(item) != name || !getNccItemFragment(item))
-            continue;
-        // An id of a par or seq stands for the first text inside it.
-        SmilText* text = getSmilElementById(document, getNccItemFragment(item));
-        if (!text)
-            continue;
-        setNccItemSmilTarget(item, text);
-        setTextElementNccItem(text, item);
-    }
-    numberSmilTextElements(document);
-}
-
 SmilDocument* DaisyPlayer::smilDocumentOf(const char16_t* smilFile) {
     for (SmilDocument* document = m_firstSmil; document; document = getNextSmilDoc(document)) {
         if (getSmilDocNumber(document) == smilFile)
@@ -231,7 +202,7 @@ SmilDocument* DaisyPlayer::smilDocumentOf(const char16_t* smilFile) {
     else
         m_firstSmil = document;
     m_lastSmil = document;
-    linkItems(document);
+    linkNccItems(m_ncc, document);
     return document;
 }
 

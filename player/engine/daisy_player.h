@@ -120,7 +120,6 @@ private:
     // ---- Resolving (daisy_player.cpp)
     int32_t resolveItem(XhtmlTextElement* item);
     SmilDocument* smilDocumentOf(const char16_t* smilFile);
-    void linkItems(SmilDocument* document);
     int32_t resolveTarget(SmilText* text, XhtmlDocument** holder);
     void takeText(XhtmlDocument* document);
     void selectAudio(SmilAudio* audio);

@@ -32,9 +32,7 @@ void TextBookPlayer::closeBookData() {
 }
 
 std::u16string TextBookPlayer::filePath() const {
-    if (m_bookFolder.empty() || m_bookFolder.back() == u'\\')
-        return m_bookFolder + m_documentName;
-    return m_bookFolder + u'\\' + m_documentName;
+    return joinPath(m_bookFolder, m_documentName);
 }
 
 int32_t TextBookPlayer::getCharAhead(char16_t& out, uint32_t ahead) {

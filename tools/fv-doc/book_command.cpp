@@ -58,7 +58,6 @@ private:
     int openNcc();
     Resolved resolveItem(XhtmlTextElement* item);
     SmilDocument* smilDocumentOf(const char16_t* smilFile);
-    void linkItems(SmilDocument* document);
     int resolveTarget(SmilText* text);
     void dropSmilDocuments();
     void freshen(const char16_t* name);
@@ -116,21 +115,6 @@ int BookWalk::openNcc() {
     return hasNccSmilFiles(m_ncc) ? 0 : kBookNoSmilFile;
 }
 
-// Every navigable item naming this document's file is linked both ways to its fragment's text.
-void BookWalk::linkItems(SmilDocument* document) {
-    const char16_t* name = getSmilDocNumber(document);
-    for (XhtmlTextElement* item = getFirstNccItem(m_ncc); item; item = getNextNccItem(item)) {
-        if (getNccItemSmilFile(item) != name)
-            continue;
-        SmilText* text = getSmilElementById(document, getNccItemFragment(item));
-        if (!text)
-            continue;
-        setNccItemSmilTarget(item, text);
-        setTextElementNccItem(text, item);
-    }
-    numberSmilTextElements(document);
-}
-
 // The open document of a SMIL file (names are the list's stored copies, compared by identity),
 // or the file opened and chained; null when it does not open.
 SmilDocument* BookWalk::smilDocumentOf(const char16_t* smilFile) {
@@ -154,7 +138,7 @@ SmilDocument* BookWalk::smilDocumentOf(const char16_t* smilFile) {
     m_totals.texts += getSmilTextCount(document);
     m_totals.phrases += getSmilAudioCount(document);
     m_totals.duration += getSmilDocDuration(document);
-    linkItems(document);
+    linkNccItems(m_ncc, document);
     return document;
 }
 
