@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kKeyWaitMs = 1000;
 constexpr int kSpaceKey = 32;
-constexpr uint32_t kSilencePollMs = 100;
 constexpr int kYearBase = 2000;
 
 enum Field { kWeekday, kDay, kMonth, kYear, kHour, kMinute, kFieldCount };
@@ -73,9 +72,7 @@ void announce(Field field, int value) {
 }
 
 void sayNewValue(Field field, int value) {
-    platform::sleep(kSilencePollMs);
-    while (isSystemSpeaking())
-        platform::sleep(kSilencePollMs);
+    waitForSystemSilence();
     sayText(u" " + digits(value, field == kWeekday));
 }
 

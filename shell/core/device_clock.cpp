@@ -22,7 +22,6 @@ constexpr int kWeekdayMessageBase = 108;
 constexpr int kYearBase = 2000;
 constexpr uint32_t kClockWaitStepMs = 10;
 constexpr uint32_t kClockWaitLimitMs = 1000;
-constexpr uint32_t kSilencePollMs = 100;
 // 00:00, weekday 0, 1 January 2010, in the chip's packed BCD.
 constexpr int kResetBcd[6] = {0x00, 0x00, 0x00, 0x01, 0x01, 0x10};
 
@@ -127,11 +126,8 @@ void speakDate() {
 
 int resetClock() {
     ShellState& state = shellState();
-    speakMessage(state.speech.systemStream, state.menuTexts.systemComments.get(),
-                 kClockResetMessage);
-    platform::sleep(kSilencePollMs);
-    while (isSystemSpeaking())
-        platform::sleep(kSilencePollMs);
+    speakMessageAndWait(state.speech.systemStream, state.menuTexts.systemComments.get(),
+                        kClockResetMessage);
     ClockState& clock = state.clock;
     clock.clockWriting = 1;
     waitClockRefresh();

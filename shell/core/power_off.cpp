@@ -28,7 +28,6 @@ namespace shell {
 namespace {
 
 constexpr int kPowerOffMessage = 121;
-constexpr uint32_t kSilencePollMs = 100;
 constexpr uint32_t kAfterSilenceMs = 500;
 constexpr uint32_t kAfterSaveMs = 100;
 constexpr uint32_t kSwitchRetryMs = 100;
@@ -58,10 +57,8 @@ void setString(const std::u16string& key, const std::u16string& name, const std:
 
 void speakPowerOffAndWait() {
     ShellState& state = shellState();
-    speakMessage(state.speech.systemStream, state.menuTexts.systemComments.get(), kPowerOffMessage);
-    platform::sleep(kSilencePollMs);
-    while (isSystemSpeaking())
-        platform::sleep(kSilencePollMs);
+    speakMessageAndWait(state.speech.systemStream, state.menuTexts.systemComments.get(),
+                        kPowerOffMessage);
     platform::sleep(kAfterSilenceMs);
 }
 
