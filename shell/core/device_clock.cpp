@@ -3,10 +3,10 @@
 
 #include "shell/core/device_clock.h"
 
-#include "UlmetBinding.h"
 #include "VStrings"
 #include "platform/base/clock.h"
 #include "shell/core/ShellState.h"
+#include "shell/core/error_log.h"
 #include "shell/core/message_lines.h"
 #include "shell/core/power_monitor.h"
 #include "shell/core/speaking.h"
@@ -52,8 +52,7 @@ void speakAnnouncement(const std::u16string& text) {
 }
 
 void report(const char* text, int value) {
-    if (g_ulmet.ul_reportError)
-        g_ulmet.ul_reportError(nullptr, __FILE_NAME__, __LINE__, "%s: %d", text, value);
+    logError(__FILE_NAME__, __LINE__, "%s: %d", text, value);
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "UlmetBinding.h"
 #include "platform/storage/file_search.h"
 #include "platform/storage/files.h"
 #include "shell/core/ShellState.h"
 #include "shell/core/app_keys.h"
+#include "shell/core/error_log.h"
 #include "shell/core/key_reading.h"
 #include "shell/core/speaking.h"
 #include "shell/core/version_text.h"
@@ -29,11 +29,8 @@ constexpr std::size_t kArchivePrefixLength = 8;  // "Upgrade "
 constexpr const char16_t* kStartUpFolders[] = {u"\\SD Card\\Autorun\\", u"\\SD Card\\UPGRADE\\"};
 
 void reportUpgradeProblem(int line, const char* what, const std::u16string& text) {
-    const auto report = g_ulmet.ul_reportError;
-    if (report != nullptr) {
-        const std::string name(text.begin(), text.end());
-        report(nullptr, __FILE_NAME__, line, "upgrade %s: %s", what, name.c_str());
-    }
+    const std::string name(text.begin(), text.end());
+    logError(__FILE_NAME__, line, "upgrade %s: %s", what, name.c_str());
 }
 
 bool isDigit(char16_t c) {
