@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "VStrings"
 #include "platform/audio/sound_cue.h"
 #include "platform/base/clock.h"
 #include "platform/storage/stores.h"
@@ -34,7 +35,7 @@ constexpr char16_t kPartitionName[] = u"Vondrel";
 constexpr char16_t kTickSound[] = u"\\Flashdisk\\Vondrel\\Sounds\\pyk.wav";
 
 void reportFormatProblem(int line, const char* what, const std::u16string& store) {
-    const std::string name(store.begin(), store.end());
+    const std::string name = utf16ToUtf8(store);
     logError(__FILE_NAME__, line, "format %s: %s", name.c_str(), what);
     playWarningSound();
 }

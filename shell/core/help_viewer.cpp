@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "VStrings"
 #include "platform/storage/files.h"
 #include "shell/core/ShellState.h"
 #include "shell/core/app_keys.h"
@@ -30,7 +31,7 @@ constexpr int kEndMessage = 146;
 constexpr int kStartMessage = 188;
 
 void reportHelpProblem(int line, const char* what, const std::u16string& path) {
-    const std::string name(path.begin(), path.end());  // enough to find the file in the log
+    const std::string name = utf16ToUtf8(path);
     logError(__FILE_NAME__, line, "help %s: %s", what, name.c_str());
 }
 

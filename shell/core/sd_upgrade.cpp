@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "VStrings"
 #include "platform/storage/file_search.h"
 #include "platform/storage/files.h"
 #include "shell/core/ShellState.h"
@@ -29,7 +30,7 @@ constexpr std::size_t kArchivePrefixLength = 8;  // "Upgrade "
 constexpr const char16_t* kStartUpFolders[] = {u"\\SD Card\\Autorun\\", u"\\SD Card\\UPGRADE\\"};
 
 void reportUpgradeProblem(int line, const char* what, const std::u16string& text) {
-    const std::string name(text.begin(), text.end());
+    const std::string name = utf16ToUtf8(text);
     logError(__FILE_NAME__, line, "upgrade %s: %s", what, name.c_str());
 }
 
