@@ -25,10 +25,7 @@ namespace shell {
 
 namespace {
 
-constexpr int kKeyWaitMs = 1000;
-constexpr int kBackEntry = 1;
 constexpr int kYesEntry = 159;
-constexpr char16_t kSpaceKey = u' ';
 constexpr uint32_t kTickMs = 500;
 constexpr int kPartitionAttempts = 3;
 constexpr char16_t kPartitionName[] = u"Vondrel";

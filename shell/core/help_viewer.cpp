@@ -22,11 +22,6 @@ namespace {
 constexpr std::size_t kMaxPathChars = 260;
 constexpr uint32_t kHelpMaxBytes = kHelpMaxChars * 2;
 constexpr int kKeyPollMs = 20;
-constexpr int kKeyWaitMs = 1000;
-constexpr int kBackEntry = 1;
-constexpr int kPreviousEntry = 2;
-constexpr int kNextEntry = 3;
-constexpr char16_t kSpaceKey = u' ';
 constexpr int kEndMessage = 146;
 constexpr int kStartMessage = 188;
 

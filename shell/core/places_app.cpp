@@ -21,10 +21,6 @@ namespace shell {
 
 namespace {
 
-constexpr int kKeyWaitMs = 1000;
-constexpr int kBackEntry = 1;
-constexpr int kPreviousEntry = 2;
-constexpr int kNextEntry = 3;
 constexpr int kOpenEntry = 29;
 constexpr int kDeleteEntry = 36;
 constexpr int kFirstEntry = 69;
@@ -33,7 +29,6 @@ constexpr int kRenameEntry = 147;
 constexpr int kCountMessage = 232;
 constexpr int kRenamePromptMessage = 28;
 constexpr int kNoSuchPlaceMessage = 497;
-constexpr char16_t kSpaceKey = u' ';
 constexpr char16_t kFullStopKey = u'.';
 constexpr uint16_t kOpenRawKey = 0x8000;
 

@@ -22,7 +22,6 @@ namespace {
 constexpr std::size_t kVersionTextMax = 20;
 constexpr int kMinorScale = 100;
 constexpr int32_t kUpgradeMillivolts = 4000;
-constexpr int kKeyWaitMs = 1000;
 constexpr int kYesEntry = 159;
 constexpr char16_t kCardFolder[] = u"\\SD Card\\";
 constexpr char16_t kArchivePattern[] = u"\\SD Card\\Upgrade ?.?? *.zip";
