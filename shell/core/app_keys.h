@@ -5,6 +5,13 @@
 
 namespace shell {
 
+// The key-map entries every application reads, the space key, and how long one key read waits.
+constexpr int kBackEntry = 1;
+constexpr int kPreviousEntry = 2;
+constexpr int kNextEntry = 3;
+constexpr char16_t kSpaceKey = u' ';
+constexpr int kKeyWaitMs = 1000;
+
 // True when key is the code of key-map entry (slot) `entry`; key 0 never is.
 bool isEntryKey(int key, int entry);
 // Offers the key to handleGlobalKey; when it took it, waits in 100 ms steps until the system

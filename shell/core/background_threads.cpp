@@ -3,12 +3,12 @@
 
 #include "shell/core/background_threads.h"
 
-#include "UlmetBinding.h"
 #include "platform/audio/sound_cue.h"
 #include "platform/audio/wave_out.h"
 #include "platform/base/clock.h"
 #include "shell/core/ShellState.h"
 #include "shell/core/audio_codec.h"
+#include "shell/core/error_log.h"
 
 namespace shell {
 
@@ -23,9 +23,7 @@ void writeMasterVolume() {
 }
 
 void report(const char* text) {
-    const decltype(g_ulmet.ul_reportError) log = g_ulmet.ul_reportError;
-    if (log)
-        log(nullptr, __FILE_NAME__, __LINE__, "%s", text);
+    logError(__FILE_NAME__, __LINE__, "%s", text);
 }
 
 // Stops and forgets one owner; nothing when none runs.

@@ -1,10 +1,10 @@
 // runDateTimeSettings: six spoken fields typed digit by digit. Only valid values are taken, and
 // the chip and the device clock are written once, at the end, with a date that exists.
 
-#include "UlmetBinding.h"
 #include "platform/base/clock.h"
 #include "shell/core/ShellState.h"
 #include "shell/core/device_clock.h"
+#include "shell/core/error_log.h"
 #include "shell/core/key_reading.h"
 #include "shell/core/line_editor.h"
 #include "shell/core/speaking.h"
@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kKeyWaitMs = 1000;
 constexpr int kSpaceKey = 32;
-constexpr uint32_t kSilencePollMs = 100;
 constexpr int kYearBase = 2000;
 
 enum Field { kWeekday, kDay, kMonth, kYear, kHour, kMinute, kFieldCount };
@@ -73,9 +72,7 @@ void announce(Field field, int value) {
 }
 
 void sayNewValue(Field field, int value) {
-    platform::sleep(kSilencePollMs);
-    while (isSystemSpeaking())
-        platform::sleep(kSilencePollMs);
+    waitForSystemSilence();
     sayText(u" " + digits(value, field == kWeekday));
 }
 
@@ -127,9 +124,8 @@ void writeDateTime(const int (&v)[kFieldCount]) {
                                      toBcd(v[kDay]), toBcd(v[kMonth]), toBcd(v[kYear]))
                              : -1;
     clock.clockWriting = 0;
-    if (result != 0 && g_ulmet.ul_reportError)
-        g_ulmet.ul_reportError(nullptr, __FILE_NAME__, __LINE__,
-                               "the clock chip could not be set: %d", result);
+    if (result != 0)
+        logError(__FILE_NAME__, __LINE__, "the clock chip could not be set: %d", result);
     const platform::SystemTime time{static_cast<uint16_t>(v[kYear] + kYearBase),
                                     static_cast<uint16_t>(v[kMonth]),
                                     static_cast<uint16_t>(v[kWeekday] == 7 ? 0 : v[kWeekday]),
@@ -138,9 +134,8 @@ void writeDateTime(const int (&v)[kFieldCount]) {
                                     static_cast<uint16_t>(v[kMinute]),
                                     0,
                                     0};
-    if (!platform::setLocalTime(time) && g_ulmet.ul_reportError)
-        g_ulmet.ul_reportError(nullptr, __FILE_NAME__, __LINE__, "%s",
-                               "the device clock refused the dialog's time");
+    if (!platform::setLocalTime(time))
+        logError(__FILE_NAME__, __LINE__, "the device clock refused the dialog's time");
 }
 
 // A field out of its range starts from the nearest value the dialog accepts.

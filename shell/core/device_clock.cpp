@@ -3,10 +3,10 @@
 
 #include "shell/core/device_clock.h"
 
-#include "UlmetBinding.h"
 #include "VStrings"
 #include "platform/base/clock.h"
 #include "shell/core/ShellState.h"
+#include "shell/core/error_log.h"
 #include "shell/core/message_lines.h"
 #include "shell/core/power_monitor.h"
 #include "shell/core/speaking.h"
@@ -22,7 +22,6 @@ constexpr int kWeekdayMessageBase = 108;
 constexpr int kYearBase = 2000;
 constexpr uint32_t kClockWaitStepMs = 10;
 constexpr uint32_t kClockWaitLimitMs = 1000;
-constexpr uint32_t kSilencePollMs = 100;
 // 00:00, weekday 0, 1 January 2010, in the chip's packed BCD.
 constexpr int kResetBcd[6] = {0x00, 0x00, 0x00, 0x01, 0x01, 0x10};
 
@@ -53,8 +52,7 @@ void speakAnnouncement(const std::u16string& text) {
 }
 
 void report(const char* text, int value) {
-    if (g_ulmet.ul_reportError)
-        g_ulmet.ul_reportError(nullptr, __FILE_NAME__, __LINE__, "%s: %d", text, value);
+    logError(__FILE_NAME__, __LINE__, "%s: %d", text, value);
 }
 
 }  // namespace
@@ -127,11 +125,8 @@ void speakDate() {
 
 int resetClock() {
     ShellState& state = shellState();
-    speakMessage(state.speech.systemStream, state.menuTexts.systemComments.get(),
-                 kClockResetMessage);
-    platform::sleep(kSilencePollMs);
-    while (isSystemSpeaking())
-        platform::sleep(kSilencePollMs);
+    speakMessageAndWait(state.speech.systemStream, state.menuTexts.systemComments.get(),
+                        kClockResetMessage);
     ClockState& clock = state.clock;
     clock.clockWriting = 1;
     waitClockRefresh();

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "UlmetBinding.h"
+#include "VStrings"
 #include "platform/audio/sound_cue.h"
 #include "platform/base/clock.h"
 #include "platform/storage/stores.h"
@@ -15,6 +15,7 @@
 #include "shell/core/app_keys.h"
 #include "shell/core/audio_codec.h"
 #include "shell/core/background_threads.h"
+#include "shell/core/error_log.h"
 #include "shell/core/key_reading.h"
 #include "shell/core/sound_cues.h"
 #include "shell/core/speaking.h"
@@ -24,21 +25,15 @@ namespace shell {
 
 namespace {
 
-constexpr int kKeyWaitMs = 1000;
-constexpr int kBackEntry = 1;
 constexpr int kYesEntry = 159;
-constexpr char16_t kSpaceKey = u' ';
 constexpr uint32_t kTickMs = 500;
 constexpr int kPartitionAttempts = 3;
 constexpr char16_t kPartitionName[] = u"Vondrel";
 constexpr char16_t kTickSound[] = u"\\Flashdisk\\Vondrel\\Sounds\\pyk.wav";
 
 void reportFormatProblem(int line, const char* what, const std::u16string& store) {
-    const auto report = g_ulmet.ul_reportError;
-    if (report != nullptr) {
-        const std::string name(store.begin(), store.end());
-        report(nullptr, __FILE_NAME__, line, "format %s: %s", name.c_str(), what);
-    }
+    const std::string name = utf16ToUtf8(store);
+    logError(__FILE_NAME__, line, "format %s: %s", name.c_str(), what);
     playWarningSound();
 }
 

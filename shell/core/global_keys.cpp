@@ -7,10 +7,10 @@
 #include <set>
 #include <string>
 
-#include "UlmetBinding.h"
 #include "platform/base/clock.h"
 #include "shell/core/ShellState.h"
 #include "shell/core/device_clock.h"
+#include "shell/core/error_log.h"
 #include "shell/core/speaking.h"
 #include "shell/core/voice_settings.h"
 
@@ -72,9 +72,8 @@ bool present(const void* entry, const char* name) {
     if (entry)
         return true;
     static std::set<std::string> logged;  // main thread only
-    if (logged.insert(name).second && g_ulmet.ul_reportError)
-        g_ulmet.ul_reportError(nullptr, __FILE_NAME__, __LINE__, "global key: %s is not there",
-                               name);
+    if (logged.insert(name).second)
+        logError(__FILE_NAME__, __LINE__, "global key: %s is not there", name);
     return false;
 }
 

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <string>
 
-#include "UlmetBinding.h"
 #include "shell/core/ShellState.h"
+#include "shell/core/error_log.h"
 
 namespace shell {
 
@@ -39,9 +39,7 @@ private:
 void reportAbsent(std::atomic<bool>& reported, const char* what) {
     if (reported.exchange(true))
         return;
-    const decltype(g_ulmet.ul_reportError) report = g_ulmet.ul_reportError;
-    if (report)
-        report(nullptr, __FILE_NAME__, __LINE__, "%s: not available", what);
+    logError(__FILE_NAME__, __LINE__, "%s: not available", what);
 }
 
 std::u16string bufferText(const char16_t* buffer) {

@@ -6,11 +6,12 @@
 #include <array>
 #include <cstdint>
 
-#include "UlmetBinding.h"
+#include "VStrings"
 #include "platform/storage/files.h"
 #include "shell/core/ShellState.h"
 #include "shell/core/app_keys.h"
 #include "shell/core/char_classes.h"
+#include "shell/core/error_log.h"
 #include "shell/core/key_reading.h"
 #include "shell/core/speaking.h"
 
@@ -21,20 +22,12 @@ namespace {
 constexpr std::size_t kMaxPathChars = 260;
 constexpr uint32_t kHelpMaxBytes = kHelpMaxChars * 2;
 constexpr int kKeyPollMs = 20;
-constexpr int kKeyWaitMs = 1000;
-constexpr int kBackEntry = 1;
-constexpr int kPreviousEntry = 2;
-constexpr int kNextEntry = 3;
-constexpr char16_t kSpaceKey = u' ';
 constexpr int kEndMessage = 146;
 constexpr int kStartMessage = 188;
 
 void reportHelpProblem(int line, const char* what, const std::u16string& path) {
-    const auto report = g_ulmet.ul_reportError;
-    if (report == nullptr)
-        return;
-    const std::string name(path.begin(), path.end());  // enough to find the file in the log
-    report(nullptr, __FILE_NAME__, line, "help %s: %s", what, name.c_str());
+    const std::string name = utf16ToUtf8(path);
+    logError(__FILE_NAME__, line, "help %s: %s", what, name.c_str());
 }
 
 bool isWordChar(char16_t c) {

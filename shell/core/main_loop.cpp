@@ -333,13 +333,6 @@ void announceMainMenu(const LoopState& loop) {
     speakText(s.speech.systemStream, text.c_str());
 }
 
-void waitForSystemSilence() {
-    constexpr uint32_t kSilencePollMs = 100;
-    platform::sleep(kSilencePollMs);
-    while (isSystemSpeaking())
-        platform::sleep(kSilencePollMs);
-}
-
 uint16_t readKey() {
     const auto key = static_cast<uint16_t>(getKey(1000));
     stopSpeaking(state().speech.systemStream);

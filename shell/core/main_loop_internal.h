@@ -25,8 +25,6 @@ bool isEntry(uint16_t key, int entry);
 int pressTime();
 // Message 172, and 238 after it while the menu copy is set, as one text on systemStream.
 void announceMainMenu(const LoopState& loop);
-// A first pause of 100 ms, then every 100 ms until systemStream is silent.
-void waitForSystemSilence();
 // getKey(1000) then stopSpeaking(systemStream), as the loop reads its keys.
 uint16_t readKey();
 // Message N on systemStream from system_comments.vdl, interrupting.

@@ -8,8 +8,8 @@
 #include <limits>
 #include <type_traits>
 
-#include "UlmetBinding.h"
 #include "shell/core/ShellState.h"
+#include "shell/core/error_log.h"
 #include "shell/core/text_lines.h"
 
 namespace shell {
@@ -34,9 +34,7 @@ void reportMissing(int message) {
             return;
         reportedOutOfRange = true;
     }
-    const decltype(g_ulmet.ul_reportError) report = g_ulmet.ul_reportError;
-    if (report)
-        report(nullptr, __FILE_NAME__, __LINE__, "message %d missing", message);
+    logError(__FILE_NAME__, __LINE__, "message %d missing", message);
 }
 
 }  // namespace

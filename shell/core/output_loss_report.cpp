@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "UlmetBinding.h"
 #include "platform/audio/sound_output_loss.h"
+#include "shell/core/error_log.h"
 
 namespace shell {
 
@@ -14,10 +14,8 @@ void reportLostSoundOutput() {
     std::string reason;
     if (!platform::takeSoundOutputLoss(reason))
         return;
-    const decltype(g_ulmet.ul_reportError) log = g_ulmet.ul_reportError;
-    if (log)
-        log(nullptr, __FILE_NAME__, __LINE__, "sound output lost (%s): speaking on silently",
-            reason.c_str());
+    logError(__FILE_NAME__, __LINE__, "sound output lost (%s): speaking on silently",
+             reason.c_str());
 }
 
 }  // namespace shell

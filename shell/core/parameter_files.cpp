@@ -6,11 +6,11 @@
 #include <mutex>
 #include <optional>
 
-#include "UlmetBinding.h"
 #include "platform/base/last_error.h"
 #include "platform/storage/files.h"
 #include "platform/storage/safe_file_writer.h"
 #include "shell/core/ShellState.h"
+#include "shell/core/error_log.h"
 #include "shell/core/file_prefix.h"
 #include "shell/core/parameter_line.h"
 
@@ -27,9 +27,7 @@ std::mutex g_saveMutex;
 
 // One error-log entry "<file>: <what>"; nothing before the common services are bound.
 void reportProblem(int line, const char* file, const std::string& what) {
-    const decltype(g_ulmet.ul_reportError) report = g_ulmet.ul_reportError;
-    if (report)
-        report(nullptr, __FILE_NAME__, line, "%s: %s", file, what.c_str());
+    logError(__FILE_NAME__, line, "%s: %s", file, what.c_str());
 }
 
 std::string withError(const char* what, uint32_t code) {

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "UlmetBinding.h"
 #include "platform/base/last_error.h"
 #include "platform/storage/files.h"
+#include "shell/core/error_log.h"
 #include "shell/core/file_prefix.h"
 #include "platform/storage/safe_file_writer.h"
 #include "shell/core/ShellState.h"
@@ -21,9 +21,7 @@ namespace shell {
 namespace {
 
 void reportProblem(int line, const std::string& what) {
-    const decltype(g_ulmet.ul_reportError) report = g_ulmet.ul_reportError;
-    if (report)
-        report(nullptr, __FILE_NAME__, line, "moje_lokalizacje.vdl: %s", what.c_str());
+    logError(__FILE_NAME__, line, "moje_lokalizacje.vdl: %s", what.c_str());
 }
 
 template <std::size_t N>

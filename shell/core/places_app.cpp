@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shell/core/ShellState.h"
+#include "shell/core/app_keys.h"
 #include "shell/core/char_classes.h"
 #include "shell/core/global_keys.h"
 #include "shell/core/key_reading.h"
@@ -20,10 +21,6 @@ namespace shell {
 
 namespace {
 
-constexpr int kKeyWaitMs = 1000;
-constexpr int kBackEntry = 1;
-constexpr int kPreviousEntry = 2;
-constexpr int kNextEntry = 3;
 constexpr int kOpenEntry = 29;
 constexpr int kDeleteEntry = 36;
 constexpr int kFirstEntry = 69;
@@ -32,7 +29,6 @@ constexpr int kRenameEntry = 147;
 constexpr int kCountMessage = 232;
 constexpr int kRenamePromptMessage = 28;
 constexpr int kNoSuchPlaceMessage = 497;
-constexpr char16_t kSpaceKey = u' ';
 constexpr char16_t kFullStopKey = u'.';
 constexpr uint16_t kOpenRawKey = 0x8000;
 
@@ -41,14 +37,10 @@ void appendNumber(std::u16string& text, int number) {
     text.append(digits.begin(), digits.end());
 }
 
-bool isEntry(int key, int entry) {
-    return key != 0 && static_cast<uint16_t>(key) == shellState().keyMap.slotAt(entry);
-}
-
 bool endsPlaces(int key) {
     const auto code = static_cast<uint16_t>(key);
     return code == kSpaceKey || code == kFullStopKey || code == kOpenRawKey ||
-           isEntry(key, kBackEntry) || isEntry(key, kOpenEntry);
+           isEntryKey(key, kBackEntry) || isEntryKey(key, kOpenEntry);
 }
 
 // "<name> <number> <message 232 less its last character> <count>", punctuation named.
@@ -69,16 +61,11 @@ void announcePlace(int index) {
     speakTextWithCharNames(text.c_str());
 }
 
-void sayMessage(int message) {
-    speakMessage(shellState().speech.systemStream, shellState().menuTexts.systemComments.get(),
-                 message);
-}
-
 void renamePlace(int index) {
     PlaceRecord& record = shellState().places.table[static_cast<std::size_t>(index)];
     std::array<char16_t, kEntryUnits> entry{};
     std::copy(record.name.begin(), record.name.end(), entry.begin());
-    sayMessage(kRenamePromptMessage);
+    saySystemMessage(kRenamePromptMessage);
     const int length = editTextLine(entry.data(), 131, 0);
     if (length <= 0 || entry[0] == 0)
         return;  // escaped or emptied: the old name stays
@@ -120,15 +107,15 @@ uint32_t runPlaces() {
         if (key == 0)
             continue;  // nothing pressed: the place is not said again every second
         const int used = usedPlaceCount(places.table);
-        if (isEntry(key, kFirstEntry)) {
+        if (isEntryKey(key, kFirstEntry)) {
             index = 0;
-        } else if (isEntry(key, kLastEntry)) {
+        } else if (isEntryKey(key, kLastEntry)) {
             index = used - 1;
-        } else if (isEntry(key, kPreviousEntry)) {
+        } else if (isEntryKey(key, kPreviousEntry)) {
             index = index > 0 ? index - 1 : 0;
-        } else if (isEntry(key, kNextEntry)) {
+        } else if (isEntryKey(key, kNextEntry)) {
             index = index + 1 < used ? index + 1 : index;
-        } else if (isEntry(key, kDeleteEntry)) {
+        } else if (isEntryKey(key, kDeleteEntry)) {
             deletePlace(index);
             const int left = usedPlaceCount(places.table);
             if (left == 0) {
@@ -137,7 +124,7 @@ uint32_t runPlaces() {
             }
             if (index >= left)
                 index = left - 1;
-        } else if (isEntry(key, kRenameEntry)) {
+        } else if (isEntryKey(key, kRenameEntry)) {
             renamePlace(index);
         } else if (key != kSpaceKey &&
                    isAcceptedChar(kAcceptLetters | kAcceptDigits, static_cast<char16_t>(key))) {
@@ -145,7 +132,7 @@ uint32_t runPlaces() {
             if (found >= 0) {
                 index = found;
             } else {
-                sayMessage(kNoSuchPlaceMessage);
+                saySystemMessage(kNoSuchPlaceMessage);
                 waitSpeechOrKey();
                 key = hasPendingKey() ? takePendingKey() : 0;
                 index = 0;
@@ -158,7 +145,7 @@ uint32_t runPlaces() {
             announcePlace(index);
     }
 
-    if (endedAsBack || isEntry(key, kBackEntry) || index >= kPlaceCount ||
+    if (endedAsBack || isEntryKey(key, kBackEntry) || index >= kPlaceCount ||
         places.table[static_cast<std::size_t>(index)].empty()) {
         restore();
     }

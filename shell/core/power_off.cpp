@@ -8,7 +8,6 @@
 #include <string>
 #include <thread>
 
-#include "UlmetBinding.h"
 #include "VStrings"
 #include "platform/base/clock.h"
 #include "platform/base/last_error.h"
@@ -19,6 +18,7 @@
 #include "platform/storage/registry.h"
 #include "platform/storage/safe_file_writer.h"
 #include "shell/core/ShellState.h"
+#include "shell/core/error_log.h"
 #include "shell/core/parameter_files.h"
 #include "shell/core/speaking.h"
 #include "shell/core/voice_settings.h"
@@ -28,7 +28,6 @@ namespace shell {
 namespace {
 
 constexpr int kPowerOffMessage = 121;
-constexpr uint32_t kSilencePollMs = 100;
 constexpr uint32_t kAfterSilenceMs = 500;
 constexpr uint32_t kAfterSaveMs = 100;
 constexpr uint32_t kSwitchRetryMs = 100;
@@ -40,8 +39,7 @@ constexpr char16_t kReportLogPath[] = u"\\Flashdisk\\Vondrel\\Reports.log";
 constexpr char16_t kUsbDrivers[] = u"HKLM\\Drivers\\USB\\FunctionDrivers";
 
 void report(const std::string& text) {
-    if (g_ulmet.ul_reportError)
-        g_ulmet.ul_reportError(nullptr, __FILE_NAME__, __LINE__, "%s", text.c_str());
+    logError(__FILE_NAME__, __LINE__, "%s", text.c_str());
 }
 
 // Read from another thread's plain fields for a diagnostic record only.
@@ -58,10 +56,8 @@ void setString(const std::u16string& key, const std::u16string& name, const std:
 
 void speakPowerOffAndWait() {
     ShellState& state = shellState();
-    speakMessage(state.speech.systemStream, state.menuTexts.systemComments.get(), kPowerOffMessage);
-    platform::sleep(kSilencePollMs);
-    while (isSystemSpeaking())
-        platform::sleep(kSilencePollMs);
+    speakMessageAndWait(state.speech.systemStream, state.menuTexts.systemComments.get(),
+                        kPowerOffMessage);
     platform::sleep(kAfterSilenceMs);
 }
 

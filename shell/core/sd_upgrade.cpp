@@ -5,11 +5,12 @@
 
 #include <cstdint>
 
-#include "UlmetBinding.h"
+#include "VStrings"
 #include "platform/storage/file_search.h"
 #include "platform/storage/files.h"
 #include "shell/core/ShellState.h"
 #include "shell/core/app_keys.h"
+#include "shell/core/error_log.h"
 #include "shell/core/key_reading.h"
 #include "shell/core/speaking.h"
 #include "shell/core/version_text.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr std::size_t kVersionTextMax = 20;
 constexpr int kMinorScale = 100;
 constexpr int32_t kUpgradeMillivolts = 4000;
-constexpr int kKeyWaitMs = 1000;
 constexpr int kYesEntry = 159;
 constexpr char16_t kCardFolder[] = u"\\SD Card\\";
 constexpr char16_t kArchivePattern[] = u"\\SD Card\\Upgrade ?.?? *.zip";
@@ -29,11 +29,8 @@ constexpr std::size_t kArchivePrefixLength = 8;  // "Upgrade "
 constexpr const char16_t* kStartUpFolders[] = {u"\\SD Card\\Autorun\\", u"\\SD Card\\UPGRADE\\"};
 
 void reportUpgradeProblem(int line, const char* what, const std::u16string& text) {
-    const auto report = g_ulmet.ul_reportError;
-    if (report != nullptr) {
-        const std::string name(text.begin(), text.end());
-        report(nullptr, __FILE_NAME__, line, "upgrade %s: %s", what, name.c_str());
-    }
+    const std::string name = utf16ToUtf8(text);
+    logError(__FILE_NAME__, line, "upgrade %s: %s", what, name.c_str());
 }
 
 bool isDigit(char16_t c) {

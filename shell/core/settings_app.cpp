@@ -19,11 +19,6 @@ namespace shell {
 
 namespace {
 
-constexpr int kKeyWaitMs = 1000;
-constexpr int kBackEntry = 1;
-constexpr int kPreviousEntry = 2;
-constexpr int kNextEntry = 3;
-constexpr char16_t kSpaceKey = u' ';
 constexpr int kLimitUnitsPerMinute = 30;
 constexpr int kSpeechVolumeId = 1;
 constexpr int kSpeedStep = 10;

@@ -83,6 +83,10 @@ void speakMessage(SpeechStreamInfo* stream, const char16_t* text, int message) {
 
 void speakMessageAndWait(SpeechStreamInfo* stream, const char16_t* text, int message) {
     speakMessage(stream, text, message);
+    waitForSystemSilence();
+}
+
+void waitForSystemSilence() {
     platform::sleep(kSilencePollMs);
     while (isSystemSpeaking())
         platform::sleep(kSilencePollMs);

@@ -18,6 +18,8 @@ namespace shell {
 void speakMessage(SpeechStreamInfo* stream, const char16_t* text, int message);
 // speakMessage, then waits until systemStream is silent (whatever stream it spoke on).
 void speakMessageAndWait(SpeechStreamInfo* stream, const char16_t* text, int message);
+// A first pause of 100 ms, then every 100 ms until systemStream is silent; keys are left alone.
+void waitForSystemSilence();
 // Interrupts: the text on the stream, after the codec volume twice. Does not look at
 // speechInterrupted.
 void speakText(SpeechStreamInfo* stream, const char16_t* text);

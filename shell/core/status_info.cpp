@@ -18,11 +18,7 @@ namespace shell {
 
 namespace {
 
-constexpr int kKeyWaitMs = 1000;
 constexpr int kKeyPollMs = 10;
-constexpr int kBackEntry = 1;
-constexpr int kPreviousEntry = 2;
-constexpr int kNextEntry = 3;
 constexpr uint32_t kClockWaitStepMs = 10;
 constexpr uint32_t kClockWaitLimitMs = 1000;
 constexpr char kBuiltInSpeaker[] = "NVL";

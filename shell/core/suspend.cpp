@@ -1,13 +1,13 @@
 // suspendDevice: everything that runs is closed, the system suspends until a key, and the
 // board, codec, voices, clock, links and the power monitor are brought back after the wake.
 
-#include "UlmetBinding.h"
 #include "platform/base/clock.h"
 #include "platform/board/board.h"
 #include "platform/board/system_power.h"
 #include "shell/core/ShellState.h"
 #include "shell/core/audio_codec.h"
 #include "shell/core/device_clock.h"
+#include "shell/core/error_log.h"
 #include "shell/core/parameter_files.h"
 #include "shell/core/power_off.h"
 #include "shell/core/speaking.h"
@@ -124,9 +124,8 @@ void suspendDevice() {
     state.keys.idleCountInhibit = 0;
     unmuteForSuspend();
     state.powerMonitor.stop();  // never two monitors, and none reading while the board sleeps
-    if (!saveParameters(state.parameters) && g_ulmet.ul_reportError)
-        g_ulmet.ul_reportError(nullptr, __FILE_NAME__, __LINE__, "%s",
-                               "suspend: the parameters could not be saved");
+    if (!saveParameters(state.parameters))
+        logError(__FILE_NAME__, __LINE__, "suspend: the parameters could not be saved");
     platform::sleep(kAfterSaveMs);
     const BookPlayerTable& book = state.boundFunctions.bookPlayer;
     if (book.fv_isOpen && book.fv_isOpen() && book.fv_closeDTBook)

@@ -14,14 +14,9 @@ namespace shell {
 
 namespace {
 
-constexpr int kKeyWaitMs = 1000;
 constexpr int kMenuEntry = 0;
-constexpr int kBackEntry = 1;
-constexpr int kPreviousEntry = 2;
-constexpr int kNextEntry = 3;
 constexpr int kInternalPrevious = 131;
 constexpr int kInternalNext = 172;
-constexpr char16_t kSpaceKey = u' ';
 
 // A negative value is a fixed code; others are key-map entries.
 constexpr std::array<int, kToolsMenuItems> kToolEntries = {20,  12, 24,   23,  -51, 94,

@@ -1,0 +1,30 @@
+// The shell's one way into the error log: formats the text, then hands it to ul_reportError.
+// Whether and how often to log is the callers' choice.
+#include "shell/core/error_log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "UlmetBinding.h"
+
+namespace shell {
+
+void logError(const char* source, int line, const char* format, ...) {
+    const decltype(g_ulmet.ul_reportError) report = g_ulmet.ul_reportError;
+    if (report == nullptr)
+        return;
+    va_list args;
+    va_start(args, format);
+    va_list sizing;
+    va_copy(sizing, args);
+    const int length = std::vsnprintf(nullptr, 0, format, sizing);
+    va_end(sizing);
+    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+    if (length > 0)
+        std::vsnprintf(text.data(), text.size() + 1, format, args);
+    va_end(args);
+    report(nullptr, source, line, "%s", text.c_str());
+}
+
+}  // namespace shell

@@ -1,0 +1,11 @@
+// One error-log entry from the shell through the common services' ul_reportError.
+// Nothing is logged before they are bound; wording, throttling and sounds stay with the callers.
+#pragma once
+
+namespace shell {
+
+// The printf-style text as one entry from source:line (callers pass __FILE_NAME__, __LINE__).
+void logError(const char* source, int line, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+}  // namespace shell
