@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/global_keys.h"
 #include "shell/core/speaking.h"
 

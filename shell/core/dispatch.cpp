@@ -7,7 +7,7 @@
 
 #include "UlmetBinding.h"
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/global_keys.h"
 #include "shell/core/help_and_files.h"
 #include "shell/core/key_reading.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/device_clock.h"
 #include "shell/core/error_log.h"
 #include "shell/core/speaking.h"

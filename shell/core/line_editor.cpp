@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/char_classes.h"
 #include "shell/core/global_keys.h"
 #include "shell/core/key_reading.h"

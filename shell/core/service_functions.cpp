@@ -7,7 +7,7 @@
 #include "platform/audio/sound_cue.h"
 #include "platform/base/clock.h"
 #include "platform/storage/files.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/audio_codec.h"
 #include "shell/core/key_reading.h"
 #include "shell/core/main_loop_internal.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/main_loop.h"
 #include "shell/core/power_off.h"
 #include "shell/core/shutdown.h"

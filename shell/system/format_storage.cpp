@@ -1,7 +1,7 @@
 // The format application over platform/storage/stores.h. The worker touches only its store
 // name, its result and the formatting flag; the main thread reads the result after the join.
 
-#include "shell/core/format_storage.h"
+#include "shell/system/format_storage.h"
 
 #include <string>
 #include <thread>
@@ -11,7 +11,7 @@
 #include "platform/audio/sound_cue.h"
 #include "platform/base/clock.h"
 #include "platform/storage/stores.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/app_keys.h"
 #include "shell/core/audio_codec.h"
 #include "shell/core/background_threads.h"

@@ -1,14 +1,14 @@
 // The help viewer over the platform's files, the system voice and the key map. Positions count
 // units of the text buffer; a CR LF pair is one line end whose LF is stepped over with it.
 
-#include "shell/core/help_viewer.h"
+#include "shell/system/help_viewer.h"
 
 #include <array>
 #include <cstdint>
 
 #include "VStrings"
 #include "platform/storage/files.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/app_keys.h"
 #include "shell/core/char_classes.h"
 #include "shell/core/error_log.h"

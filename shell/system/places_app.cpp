@@ -1,13 +1,13 @@
 // The places application over the place table; its keys are the key map's, its words the
 // system messages 232 (place count), 28 (rename prompt) and 497 (no such place).
 
-#include "shell/core/places_app.h"
+#include "shell/system/places_app.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/app_keys.h"
 #include "shell/core/char_classes.h"
 #include "shell/core/global_keys.h"

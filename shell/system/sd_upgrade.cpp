@@ -1,14 +1,14 @@
 // The upgrade over the platform's file search and the neighbours' archive and folder calls.
 // The archive is checked whole before the card's start-up folders are touched.
 
-#include "shell/core/sd_upgrade.h"
+#include "shell/system/sd_upgrade.h"
 
 #include <cstdint>
 
 #include "VStrings"
 #include "platform/storage/file_search.h"
 #include "platform/storage/files.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/app_keys.h"
 #include "shell/core/error_log.h"
 #include "shell/core/key_reading.h"

@@ -1,15 +1,15 @@
 // The settings ring over the parameters, the voice steps and the speech buffer; the words are
 // system messages, values said in decimal.
 
-#include "shell/core/settings_app.h"
+#include "shell/system/settings_app.h"
 
 #include <cstdint>
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/app_keys.h"
 #include "shell/core/device_clock.h"
 #include "shell/core/key_reading.h"
-#include "shell/core/module_name.h"
+#include "shell/system/module_name.h"
 #include "shell/core/speaking.h"
 #include "shell/core/speech_buffer.h"
 #include "shell/core/speech_start.h"

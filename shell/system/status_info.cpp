@@ -1,12 +1,12 @@
 // The status pages over the speech buffer, the power readings and the file manager's free-space
 // announcement. Keys are the key map's next, previous and back.
 
-#include "shell/core/status_info.h"
+#include "shell/system/status_info.h"
 
 #include <cstring>
 
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/app_keys.h"
 #include "shell/core/key_reading.h"
 #include "shell/core/message_lines.h"

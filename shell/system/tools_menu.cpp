@@ -1,11 +1,11 @@
 // The tools ring over the key map; three tools have fixed codes of their own, the others are
 // key-map entries a language folder may change.
 
-#include "shell/core/tools_menu.h"
+#include "shell/system/tools_menu.h"
 
 #include <array>
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/app_keys.h"
 #include "shell/core/key_reading.h"
 #include "shell/core/speaking.h"

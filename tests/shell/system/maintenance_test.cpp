@@ -1,8 +1,8 @@
 // The card format and the SD-card upgrade on a throw-away device root: what is offered, what is
 // emptied or extracted, what stays, and what is said; the upgrade's version numbers.
 
-#include "shell/core/format_storage.h"
-#include "shell/core/sd_upgrade.h"
+#include "shell/system/format_storage.h"
+#include "shell/system/sd_upgrade.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 
 #include "platform/storage/store_flush.h"
 #include "platform/storage/stores.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/neighbour_registration.h"
-#include "tests/shell/core/app_fakes.h"
+#include "tests/shell/system/app_fakes.h"
 #include "tests/shell/core/charging_battery.h"
 #include "tests/shell/core/text_fakes.h"
 #include "tests/shell/reading/zip_writer.h"
