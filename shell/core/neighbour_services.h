@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // What the shell core calls in its neighbours (reading, editor and file manager, tools and games,
 // Bluetooth and network, and the core's own applications), each null until its owner registers.
 // The core never calls a null entry: it goes on as if the neighbour were absent.

@@ -19,8 +19,6 @@ void (*g_beforeMainLoop)() = nullptr;
 
 namespace {
 
-constexpr int kWakeEntry = 158;
-
 // The asserting binders end the process at once, as the device does.
 bool assertedLibrary(const StartFailure& failure) {
     return failure.exitCode == 1 && std::string(failure.function) != "loadCommonLibrary";
@@ -42,7 +40,7 @@ int shellMain() {
     std::srand(static_cast<unsigned>(platform::systemTime().milliseconds));
     if (g_beforeMainLoop)
         g_beforeMainLoop();
-    return runMainLoop(shellState().keyMap.slotAt(kWakeEntry));
+    return runMainLoop(shellState().keyMap.slot(KeySlot::kmBluetooth));
 }
 
 }  // namespace shell

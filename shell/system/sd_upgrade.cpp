@@ -22,7 +22,6 @@ namespace {
 constexpr std::size_t kVersionTextMax = 20;
 constexpr int kMinorScale = 100;
 constexpr int32_t kUpgradeMillivolts = 4000;
-constexpr int kYesEntry = 159;
 constexpr char16_t kCardFolder[] = u"\\SD Card\\";
 constexpr char16_t kArchivePattern[] = u"\\SD Card\\Upgrade ?.?? *.zip";
 constexpr std::size_t kArchivePrefixLength = 8;  // "Upgrade "
@@ -125,7 +124,7 @@ int runSdCardUpgrade() {
         return 0;
     if (parseUpgradeVersion(kVersionText) > newVersion) {
         saySystemMessage(865);
-        if (!isEntryKey(getKey(kKeyWaitMs), kYesEntry))
+        if (!isEntryKey(getKey(kKeyWaitMs), KeySlot::kmYes))
             return 0;
     }
     const std::u16string archive = kCardFolder + found.name;

@@ -278,11 +278,11 @@ void runSettings() {
         stopSpeaking(state.speech.readingStream);
         if (item != 0 && offerGlobalKey(key) == 0)
             continue;  // a global key said its own
-        if (isEntryKey(key, kBackEntry))
+        if (isEntryKey(key, KeySlot::kmBack))
             break;
-        if (item == 0 || isEntryKey(key, kNextEntry))
+        if (item == 0 || isEntryKey(key, KeySlot::kmNext))
             item = nextSettingsItem(item, wifiLoaded());
-        else if (isEntryKey(key, kPreviousEntry))
+        else if (isEntryKey(key, KeySlot::kmPrevious))
             item = previousSettingsItem(item);
         if (key == kSpaceKey)
             changeItem(item);
