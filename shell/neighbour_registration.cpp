@@ -23,11 +23,6 @@ int archiveFitsFolder(const char16_t* archive, const char16_t* folder) {
     return checkArchive(archive, folder) == ArchiveCheck::Fits ? 1 : 0;
 }
 
-// The table's deleteTree reports nothing: its callers go on either way.
-void deleteFolderTree(const char16_t* folder) {
-    static_cast<void>(deleteTree(folder));
-}
-
 }  // namespace
 
 void registerShellNeighbours() {
@@ -42,7 +37,7 @@ void registerShellNeighbours() {
     apps.runStatusInfo = runStatusInfo;
     apps.runFormatStorage = runFormatStorage;
     apps.runSdCardUpgrade = runSdCardUpgrade;
-    n.editor.deleteTree = deleteFolderTree;
+    n.editor.deleteTree = deleteTree;
     n.editor.speakFreeSpace = speakFreeSpace;
     n.reading.unzipArchiveToFolder = unzipArchiveToFolder;
     n.reading.archiveFitsFolder = archiveFitsFolder;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "VStrings"
+#include "platform/storage/attributes.h"
 #include "platform/storage/file_search.h"
 #include "platform/storage/files.h"
 #include "shell/core/shell_state.h"
@@ -46,14 +47,18 @@ bool powerAllowsUpgrade() {
     return power.batteryCurrent.load() >= 0 || power.batteryVoltage.load() >= kUpgradeMillivolts;
 }
 
-// The deletes ask nothing while confirmed; the flag is given back its value after.
+// The deletes ask nothing while confirmed; the flag is given back its value after. A folder
+// that stays (a file in it would not go) is logged: the unpacking writes over what is left.
 void clearStartUpFolders() {
     NeighbourServices& n = shellState().neighbours;
     if (n.editor.deleteTree == nullptr)
         return;
     const uint8_t confirmed = n.flags.deleteTreeConfirmed.exchange(1);
-    for (const char16_t* folder : kStartUpFolders)
-        n.editor.deleteTree(folder);
+    for (const char16_t* folder : kStartUpFolders) {
+        if (n.editor.deleteTree(folder) == 0 &&
+            platform::fileAttributes(folder) != platform::kInvalidAttributes)
+            reportUpgradeProblem(__LINE__, "folder not cleared", folder);
+    }
     n.flags.deleteTreeConfirmed = confirmed;
 }
 

@@ -65,12 +65,12 @@ std::string fault(const std::string& from, const std::string& included,
     if (source == "core")
         return "the core includes " + included + ", outside the core";
     if (target == "core")
-        return kit.count(included) ? "" : "family '" + source + "' includes " + included +
-                                              ", a core header outside the application kit";
+        return kit.count(included) ? ""
+                                   : "family '" + source + "' includes " + included +
+                                         ", a core header outside the application kit";
     if (target.empty())
         return "family '" + source + "' includes " + included + ", which is no family's";
-    return "family '" + source + "' includes " + included + ", a header of family '" + target +
-           "'";
+    return "family '" + source + "' includes " + included + ", a header of family '" + target + "'";
 }
 
 // Every fault of the tree under root/shell, as "file:line: why".
