@@ -2,14 +2,14 @@
 
 #include "shell/neighbour_registration.h"
 
-#include "shell/core/ShellState.h"
-#include "shell/core/format_storage.h"
-#include "shell/core/help_viewer.h"
-#include "shell/core/places_app.h"
-#include "shell/core/sd_upgrade.h"
-#include "shell/core/settings_app.h"
-#include "shell/core/status_info.h"
-#include "shell/core/tools_menu.h"
+#include "shell/core/shell_state.h"
+#include "shell/system/format_storage.h"
+#include "shell/system/help_viewer.h"
+#include "shell/system/places_app.h"
+#include "shell/system/sd_upgrade.h"
+#include "shell/system/settings_app.h"
+#include "shell/system/status_info.h"
+#include "shell/system/tools_menu.h"
 #include "shell/editor/folder_tree.h"
 #include "shell/editor/free_space.h"
 #include "shell/reading/unzip_archive.h"
@@ -21,11 +21,6 @@ namespace {
 
 int archiveFitsFolder(const char16_t* archive, const char16_t* folder) {
     return checkArchive(archive, folder) == ArchiveCheck::Fits ? 1 : 0;
-}
-
-// The table's deleteTree reports nothing: its callers go on either way.
-void deleteFolderTree(const char16_t* folder) {
-    static_cast<void>(deleteTree(folder));
 }
 
 }  // namespace
@@ -42,7 +37,7 @@ void registerShellNeighbours() {
     apps.runStatusInfo = runStatusInfo;
     apps.runFormatStorage = runFormatStorage;
     apps.runSdCardUpgrade = runSdCardUpgrade;
-    n.editor.deleteTree = deleteFolderTree;
+    n.editor.deleteTree = deleteTree;
     n.editor.speakFreeSpace = speakFreeSpace;
     n.reading.unzipArchiveToFolder = unzipArchiveToFolder;
     n.reading.archiveFitsFolder = archiveFitsFolder;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/global_keys.h"
 #include "shell/core/speaking.h"
 
@@ -15,8 +15,8 @@ namespace {
 constexpr uint32_t kSilenceStepMs = 100;
 }  // namespace
 
-bool isEntryKey(int key, int entry) {
-    return key != 0 && static_cast<uint16_t>(key) == shellState().keyMap.slotAt(entry);
+bool isEntryKey(int key, KeySlot entry) {
+    return key != 0 && static_cast<uint16_t>(key) == shellState().keyMap.slot(entry);
 }
 
 int offerGlobalKey(int key) {

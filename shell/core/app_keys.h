@@ -1,19 +1,19 @@
+// Application kit: the shell's applications may include this header.
 // Small helpers the core's applications share: comparing a key with a key-map entry, waiting
 // for the system voice after a global key, saying a composed utterance on the system stream.
 // The applications' own steps are in their files.
 #pragma once
 
+#include "shell/core/key_names.h"
+
 namespace shell {
 
-// The key-map entries every application reads, the space key, and how long one key read waits.
-constexpr int kBackEntry = 1;
-constexpr int kPreviousEntry = 2;
-constexpr int kNextEntry = 3;
+// The space key, and how long one key read waits.
 constexpr char16_t kSpaceKey = u' ';
 constexpr int kKeyWaitMs = 1000;
 
 // True when key is the code of key-map entry (slot) `entry`; key 0 never is.
-bool isEntryKey(int key, int entry);
+bool isEntryKey(int key, KeySlot entry);
 // Offers the key to handleGlobalKey; when it took it, waits in 100 ms steps until the system
 // stream is silent and gives 0, else the key itself.
 int offerGlobalKey(int key);

@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // The codec's register writes through the platform's wave-out message: the set-up it needs before
 // any sound, and the master volume that speaking re-applies. Keeping the volume is left to others.
 #pragma once

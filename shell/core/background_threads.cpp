@@ -6,7 +6,7 @@
 #include "platform/audio/sound_cue.h"
 #include "platform/audio/wave_out.h"
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/audio_codec.h"
 #include "shell/core/error_log.h"
 

@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // The shell's small background threads: the volume keeper (whole run), and the key poller and
 // busy tick that applications start around long actions. What the application does meanwhile,
 // and when start-up and power-off start and stop them, is the caller's.

@@ -3,7 +3,7 @@
 
 #include "shell/core/book_state.h"
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 
 namespace shell {
 

@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // The shell's character-class questions, answered by the speech manager's class exports with
 // the system language descriptor: the entry field's accepted classes and punctuation naming.
 #pragma once

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "VStrings"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/text_lines.h"
 
 namespace shell {

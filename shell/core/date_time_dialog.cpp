@@ -2,7 +2,7 @@
 // the chip and the device clock are written once, at the end, with a date that exists.
 
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/device_clock.h"
 #include "shell/core/error_log.h"
 #include "shell/core/key_reading.h"

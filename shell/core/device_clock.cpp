@@ -5,7 +5,7 @@
 
 #include "VStrings"
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/error_log.h"
 #include "shell/core/message_lines.h"
 #include "shell/core/power_monitor.h"

@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // The clock fields spoken and kept right: the time and the date said from them, the device
 // clock set from them, the chip reset when they are no date, and the spoken date/time dialog.
 // The power monitor's refresh of the fields is power_monitor.h's.

@@ -7,7 +7,7 @@
 
 #include "UlmetBinding.h"
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/global_keys.h"
 #include "shell/core/help_and_files.h"
 #include "shell/core/key_reading.h"
@@ -21,23 +21,6 @@ namespace shell {
 
 namespace {
 
-constexpr int kBackEntry = 1;
-constexpr int kPreviousEntry = 2;
-constexpr int kNextEntry = 3;
-constexpr int kBluetoothEntry = 158;
-constexpr int kAudioBookEntry = 21;
-constexpr int kDaisyBookEntry = 96;
-constexpr int kFileManagerEntry = 165;
-constexpr int kPlacesEntry = 180;
-constexpr int kRecordingsEntry = 163;
-constexpr int kSchedulerEntry = 182;
-constexpr int kOpenBookEntry = 29;
-constexpr int kFindEntry = 46;
-constexpr uint16_t kGlobalKeyClears = 32814;
-constexpr uint16_t kFlashcardsSlot = 70;
-constexpr uint16_t kTimerSlot = 51;
-constexpr uint16_t kMetronomeSlot = 77;
-constexpr uint16_t kBooksFolderKeys[] = {0x1000, 0x4000};
 constexpr int kEmptyPlacesMessage = 509;
 constexpr int kNoFileMessage = 496;
 constexpr uint32_t kAfterRecordingsMs = 100;
@@ -47,52 +30,6 @@ enum class BookKind : int16_t { None = 0, Audio = 1, Daisy = 2, Document = 3 };
 
 ShellState& state() {
     return shellState();
-}
-
-// Entries and slots whose application is a plain call of a neighbour.
-struct PlainApplication {
-    int entry;  // -1 when the key is a slot code
-    uint16_t slot;
-    const char* name;
-    void (*ToolServices::*tool)();
-};
-const PlainApplication kToolApplications[] = {
-    {23, 0, "runStopwatch", &ToolServices::runStopwatch},
-    {24, 0, "runCountdownTimer", &ToolServices::runCountdownTimer},
-    {185, 0, "runChessClock", &ToolServices::runChessClock},
-    {184, 0, "runSudoku", &ToolServices::runSudoku},
-    {-1, 80, "runMinesweeper", &ToolServices::runMinesweeper},
-    {-1, 66, "runBattleship", &ToolServices::runBattleship},
-    {186, 0, "runLudo", &ToolServices::runLudo},
-    {183, 0, "runDice", &ToolServices::runDice},
-    {kSchedulerEntry, 0, "runScheduler", &ToolServices::runScheduler},
-    {-1, kMetronomeSlot, "runMetronome", &ToolServices::runMetronome},
-};
-
-struct CoreApplication {
-    int entry;
-    const char* name;
-    void (*ApplicationServices::*run)();
-};
-const CoreApplication kCoreApplications[] = {
-    {17, "runStatusInfo", &ApplicationServices::runStatusInfo},
-    {18, "runFormatStorage", &ApplicationServices::runFormatStorage},
-    {95, "runSettings", &ApplicationServices::runSettings},
-};
-
-// The outside games, each run only when the games library gave its entry.
-struct Game {
-    uint16_t slot;
-    int (*GamesTable::*run)();
-};
-const Game kGames[] = {
-    {74, &GamesTable::JakaToLiczba}, {112, &GamesTable::Puzzle},     {347, &GamesTable::GeoRadar},
-    {78, &GamesTable::Monopoly},     {87, &GamesTable::JakiToWyraz}, {35, &GamesTable::Gra_33},
-    {85, &GamesTable::Ukladanka},    {76, &GamesTable::Labirynt},    {84, &GamesTable::Testy},
-};
-
-bool matches(uint16_t key, int entry, uint16_t slot) {
-    return entry >= 0 ? isEntry(key, entry) : key == slot;
 }
 
 bool bookOpen() {
@@ -125,11 +62,10 @@ void lastBook(BookKind kind) {
     applySystemVoiceSettings();
 }
 
-void bluetooth(LoopState& loop) {
-    ShellState& s = state();
-    if (!s.parameters.bluetoothUnavailable)
+uint16_t bluetooth(LoopState&) {
+    if (!state().parameters.bluetoothUnavailable)
         applicationNotBuilt("runBluetoothMenu");
-    loop.key = 0;
+    return 0;
 }
 
 uint16_t fileManager() {
@@ -139,7 +75,7 @@ uint16_t fileManager() {
     if (!neighbourThere(editor.runFileManager, "runFileManager"))
         return 0;
     const auto key = static_cast<uint16_t>(editor.runFileManager(0));
-    return isEntry(key, kBackEntry) ? 0 : key;
+    return isEntry(key, KeySlot::kmBack) ? 0 : key;
 }
 
 void recordings() {
@@ -182,30 +118,29 @@ void openChosenPlace() {
     applySystemVoiceSettings();
 }
 
-void places(LoopState& loop) {
+uint16_t places(LoopState&) {
     ShellState& s = state();
     ApplicationServices& apps = s.neighbours.applications;
-    loop.key = 0xFFFF;
-    while (loop.key == 0xFFFF) {
-        if (!neighbourThere(apps.runPlaces, "runPlaces")) {
-            loop.key = 0;
-            return;
-        }
+    uint16_t next = 0xFFFF;
+    while (next == 0xFFFF) {
+        if (!neighbourThere(apps.runPlaces, "runPlaces"))
+            return 0;
         const bool wasEmpty = usedPlaceCount(s.places.table) == 0;
         auto key = static_cast<uint16_t>(apps.runPlaces());
-        if (isEntry(key, kBackEntry)) {
+        if (isEntry(key, KeySlot::kmBack)) {
             if (wasEmpty) {
                 sayMessage(kEmptyPlacesMessage);
                 waitForSystemSilence();
             }
-        } else if (isEntry(key, kOpenBookEntry) || isEntry(key, kFindEntry) || key == 0x8000) {
+        } else if (isEntry(key, KeySlot::kmOpenBook) || isEntry(key, KeySlot::kmFind) ||
+                   key == kPauseSlot) {
             openChosenPlace();
-            key = entryKey(kBackEntry);
+            key = entryKey(KeySlot::kmBack);
         } else {
             const uint32_t result =
                 neighbourThere(s.neighbours.editor.runFileManager, "runFileManager")
                     ? s.neighbours.editor.runFileManager(0)
-                    : entryKey(kBackEntry);
+                    : entryKey(KeySlot::kmBack);
             key = static_cast<uint16_t>(result);
             if (result >= 0xFFFF) {
                 sayMessage(kNoFileMessage);
@@ -213,8 +148,9 @@ void places(LoopState& loop) {
                 key = 0xFFFF;
             }
         }
-        loop.key = isEntry(key, kBackEntry) ? 0 : key;
+        next = isEntry(key, KeySlot::kmBack) ? 0 : key;
     }
+    return next;
 }
 
 void resumeLastBook() {
@@ -258,108 +194,223 @@ void flashcards() {
     applySystemVoiceSettings();
 }
 
-// DISPATCH steps 2-10: one application per key, each clearing the key unless it gives one.
-void startApplications(LoopState& loop) {
-    ShellState& s = state();
-    NeighbourServices& n = s.neighbours;
-    if (isEntry(loop.key, kAudioBookEntry)) {
-        lastBook(BookKind::Audio);
-        loop.key = 0;
-    }
-    if (isEntry(loop.key, kDaisyBookEntry)) {
-        lastBook(BookKind::Daisy);
-        loop.key = 0;
-    }
-    for (const PlainApplication& app : kToolApplications) {
-        if (matches(loop.key, app.entry, app.slot)) {
-            if (neighbourThere(n.tools.*app.tool, app.name))
-                (n.tools.*app.tool)();
-            loop.key = 0;
-        }
-    }
-    for (const CoreApplication& app : kCoreApplications) {
-        if (isEntry(loop.key, app.entry)) {
-            if (neighbourThere(n.applications.*app.run, app.name))
-                (n.applications.*app.run)();
-            loop.key = 0;
-        }
-    }
-    if (isEntry(loop.key, 91)) {
-        showHelp(u"main_menu_help.txt");
-        loop.key = 0;
-    }
-    if (isEntry(loop.key, 26)) {
-        if (neighbourThere(n.reading.reopenLastDocument, "reopenLastDocument"))
-            n.reading.reopenLastDocument();
-        loop.key = 0;
-    }
-    if (isEntry(loop.key, 12)) {
-        if (neighbourThere(n.reading.runRecorder, "runRecorder"))
-            n.reading.runRecorder(nullptr, nullptr);
-        loop.key = 0;
-    }
-    if (isEntry(loop.key, 94)) {
-        if (neighbourThere(n.tools.runCalculator, "runCalculator"))
-            n.tools.runCalculator(0, nullptr, nullptr);
-        loop.key = 0;
-    }
-    if (isEntry(loop.key, kFileManagerEntry) ||
-        (!loop.menuCopy && (isEntry(loop.key, kNextEntry) || isEntry(loop.key, kPreviousEntry))))
-        loop.key = fileManager();
-    for (const Game& game : kGames) {
-        if (loop.key != 0 && loop.key == game.slot) {
-            if (s.boundFunctions.games.*game.run)
-                (s.boundFunctions.games.*game.run)();
-            loop.key = 0;
-        }
-    }
-    if (loop.key == 346) {
-        if (s.boundFunctions.games.Swieta)
-            s.boundFunctions.games.Swieta(1);
-        loop.key = 0;
-    }
-    if (loop.key == kFlashcardsSlot) {
-        if (s.boundFunctions.games.Fiszki)
-            flashcards();
-        loop.key = 0;
-    }
-    if (isEntry(loop.key, kRecordingsEntry)) {
-        recordings();
-        loop.key = 0;
-    }
-    if (isEntry(loop.key, kPlacesEntry))
-        places(loop);
+uint16_t audioBook(LoopState&) {
+    lastBook(BookKind::Audio);
+    return 0;
 }
+
+uint16_t daisyBook(LoopState&) {
+    lastBook(BookKind::Daisy);
+    return 0;
+}
+
+// A tool or game of the neighbours, started by a plain call.
+uint16_t runTool(void (*ToolServices::*tool)(), const char* name) {
+    ToolServices& tools = state().neighbours.tools;
+    if (neighbourThere(tools.*tool, name))
+        (tools.*tool)();
+    return 0;
+}
+
+uint16_t runApplication(void (*ApplicationServices::*run)(), const char* name) {
+    ApplicationServices& apps = state().neighbours.applications;
+    if (neighbourThere(apps.*run, name))
+        (apps.*run)();
+    return 0;
+}
+
+// An outside game, run only when the games library gave its entry.
+uint16_t runGame(int (*GamesTable::*run)()) {
+    const GamesTable& games = state().boundFunctions.games;
+    if (games.*run)
+        (games.*run)();
+    return 0;
+}
+
+uint16_t mainMenuHelp(LoopState&) {
+    showHelp(u"main_menu_help.txt");
+    return 0;
+}
+
+uint16_t lastDocument(LoopState&) {
+    ReadingServices& reading = state().neighbours.reading;
+    if (neighbourThere(reading.reopenLastDocument, "reopenLastDocument"))
+        reading.reopenLastDocument();
+    return 0;
+}
+
+uint16_t recorder(LoopState&) {
+    ReadingServices& reading = state().neighbours.reading;
+    if (neighbourThere(reading.runRecorder, "runRecorder"))
+        reading.runRecorder(nullptr, nullptr);
+    return 0;
+}
+
+uint16_t calculator(LoopState&) {
+    ToolServices& tools = state().neighbours.tools;
+    if (neighbourThere(tools.runCalculator, "runCalculator"))
+        tools.runCalculator(0, nullptr, nullptr);
+    return 0;
+}
+
+uint16_t holidays(LoopState&) {
+    const GamesTable& games = state().boundFunctions.games;
+    if (games.Swieta)
+        games.Swieta(1);
+    return 0;
+}
+
+uint16_t flashcardsIfThere(LoopState&) {
+    if (state().boundFunctions.games.Fiszki)
+        flashcards();
+    return 0;
+}
+
+uint16_t recordingsFolder(LoopState&) {
+    recordings();
+    return 0;
+}
+
+// The global keys: a key they used up is done with.
+uint16_t globalKey(LoopState& loop) {
+    if (handleGlobalKey(static_cast<int16_t>(loop.key)) && loop.key == kPhoneSlot)
+        return 0;
+    return loop.key;
+}
+
+// The pause key resumes the last book when none is open.
+uint16_t pauseKey(LoopState& loop) {
+    if (bookOpen())
+        return loop.key;
+    resumeLastBook();
+    return 0;
+}
+
+uint16_t booksFolder(LoopState& loop) {
+    if (bookOpen())
+        return loop.key;
+    ReadingServices& reading = state().neighbours.reading;
+    if (neighbourThere(reading.openBooksFolder, "openBooksFolder"))
+        reading.openBooksFolder();
+    return 0;
+}
+
+uint16_t timer(LoopState&) {
+    const GamesTable& games = state().boundFunctions.games;
+    if (games.Czasomierz) {
+        games.Czasomierz();
+        setSystemClock();
+    }
+    return 0;
+}
+
+// The key a step answers: a key-map entry's current key, a fixed code, any key, or the file
+// manager's entry, whose application the arrows start too while the main menu is not read.
+struct StepKey {
+    enum class Kind { Entry, Code, AnyKey, EntryOrArrows } kind;
+    uint16_t value;
+};
+
+constexpr StepKey onEntry(KeySlot entry) {
+    return {StepKey::Kind::Entry, static_cast<uint16_t>(entry)};
+}
+
+constexpr StepKey onCode(uint16_t code) {
+    return {StepKey::Kind::Code, code};
+}
+
+bool answers(const StepKey& step, const LoopState& loop) {
+    switch (step.kind) {
+        case StepKey::Kind::Entry:
+            return isEntry(loop.key, static_cast<KeySlot>(step.value));
+        case StepKey::Kind::Code:
+            return loop.key != 0 && loop.key == step.value;
+        case StepKey::Kind::AnyKey:
+            return loop.key != 0;
+        case StepKey::Kind::EntryOrArrows:
+            return isEntry(loop.key, static_cast<KeySlot>(step.value)) ||
+                   (!loop.menuCopy &&
+                    (isEntry(loop.key, KeySlot::kmNext) || isEntry(loop.key, KeySlot::kmPrevious)));
+    }
+    return false;
+}
+
+// One step of DISPATCH: the key it answers, and what runs, giving the key that goes on down
+// the table (0 when the key is used up).
+struct DispatchStep {
+    StepKey key;
+    uint16_t (*run)(LoopState& loop);
+};
+
+// Walked in order, each step seeing the key the steps before it left.
+const DispatchStep kDispatchSteps[] = {
+    {onEntry(KeySlot::kmBluetooth), bluetooth},
+    {onEntry(KeySlot::kmAudioBook), audioBook},
+    {onEntry(KeySlot::kmDaisyBook), daisyBook},
+    {onEntry(KeySlot::kmStopwatch),
+     [](LoopState&) { return runTool(&ToolServices::runStopwatch, "runStopwatch"); }},
+    {onEntry(KeySlot::kmCountdownTimer),
+     [](LoopState&) { return runTool(&ToolServices::runCountdownTimer, "runCountdownTimer"); }},
+    {onEntry(KeySlot::kmChessClock),
+     [](LoopState&) { return runTool(&ToolServices::runChessClock, "runChessClock"); }},
+    {onEntry(KeySlot::kmSudoku),
+     [](LoopState&) { return runTool(&ToolServices::runSudoku, "runSudoku"); }},
+    {onCode(kMinesweeperSlot),
+     [](LoopState&) { return runTool(&ToolServices::runMinesweeper, "runMinesweeper"); }},
+    {onCode(kBattleshipSlot),
+     [](LoopState&) { return runTool(&ToolServices::runBattleship, "runBattleship"); }},
+    {onEntry(KeySlot::kmLudo),
+     [](LoopState&) { return runTool(&ToolServices::runLudo, "runLudo"); }},
+    {onEntry(KeySlot::kmDice),
+     [](LoopState&) { return runTool(&ToolServices::runDice, "runDice"); }},
+    {onEntry(KeySlot::kmScheduler),
+     [](LoopState&) { return runTool(&ToolServices::runScheduler, "runScheduler"); }},
+    {onCode(kMetronomeSlot),
+     [](LoopState&) { return runTool(&ToolServices::runMetronome, "runMetronome"); }},
+    {onEntry(KeySlot::kmStatusInfo),
+     [](LoopState&) {
+         return runApplication(&ApplicationServices::runStatusInfo, "runStatusInfo");
+     }},
+    {onEntry(KeySlot::kmFormatStorage),
+     [](LoopState&) {
+         return runApplication(&ApplicationServices::runFormatStorage, "runFormatStorage");
+     }},
+    {onEntry(KeySlot::kmSettings),
+     [](LoopState&) { return runApplication(&ApplicationServices::runSettings, "runSettings"); }},
+    {onEntry(KeySlot::kmHelp), mainMenuHelp},
+    {onEntry(KeySlot::kmLastDocument), lastDocument},
+    {onEntry(KeySlot::kmLongPress), recorder},
+    {onEntry(KeySlot::kmCalculator), calculator},
+    {{StepKey::Kind::EntryOrArrows, static_cast<uint16_t>(KeySlot::kmFileManager)},
+     [](LoopState&) { return fileManager(); }},
+    {onCode(kJakaToLiczbaSlot), [](LoopState&) { return runGame(&GamesTable::JakaToLiczba); }},
+    {onCode(kPuzzleSlot), [](LoopState&) { return runGame(&GamesTable::Puzzle); }},
+    {onCode(kGeoRadarSlot), [](LoopState&) { return runGame(&GamesTable::GeoRadar); }},
+    {onCode(kMonopolySlot), [](LoopState&) { return runGame(&GamesTable::Monopoly); }},
+    {onCode(kJakiToWyrazSlot), [](LoopState&) { return runGame(&GamesTable::JakiToWyraz); }},
+    {onCode(kGra33Slot), [](LoopState&) { return runGame(&GamesTable::Gra_33); }},
+    {onCode(kUkladankaSlot), [](LoopState&) { return runGame(&GamesTable::Ukladanka); }},
+    {onCode(kLabiryntSlot), [](LoopState&) { return runGame(&GamesTable::Labirynt); }},
+    {onCode(kTestySlot), [](LoopState&) { return runGame(&GamesTable::Testy); }},
+    {onCode(kSwietaSlot), holidays},
+    {onCode(kFlashcardsSlot), flashcardsIfThere},
+    {onEntry(KeySlot::kmRecordings), recordingsFolder},
+    {onEntry(KeySlot::kmFmItem11), places},
+    {{StepKey::Kind::AnyKey, 0}, globalKey},
+    {onCode(kPauseSlot), pauseKey},
+    {onCode(kBooksFolderSlots[0]), booksFolder},
+    {onCode(kBooksFolderSlots[1]), booksFolder},
+    {onCode(kTimerSlot), timer},
+};
 
 }  // namespace
 
 Station dispatch(LoopState& loop) {
+    for (const DispatchStep& step : kDispatchSteps) {
+        if (answers(step.key, loop))
+            loop.key = step.run(loop);
+    }
     ShellState& s = state();
-    if (isEntry(loop.key, kBluetoothEntry))
-        bluetooth(loop);
-    startApplications(loop);
-    // The global keys: a key they used up is done with.
-    if (loop.key != 0 && handleGlobalKey(static_cast<int16_t>(loop.key)) &&
-        loop.key == kGlobalKeyClears)
-        loop.key = 0;
-    if (loop.key == kPauseSlot && !bookOpen()) {
-        resumeLastBook();
-        loop.key = 0;
-    }
-    for (uint16_t booksKey : kBooksFolderKeys) {
-        if (loop.key == booksKey && !bookOpen()) {
-            if (neighbourThere(s.neighbours.reading.openBooksFolder, "openBooksFolder"))
-                s.neighbours.reading.openBooksFolder();
-            loop.key = 0;
-        }
-    }
-    if (loop.key == kTimerSlot) {
-        if (s.boundFunctions.games.Czasomierz) {
-            s.boundFunctions.games.Czasomierz();
-            setSystemClock();
-        }
-        loop.key = 0;
-    }
     if (loop.key == 0 && !s.keys.sleepRequested) {
         s.parameters.currentFileName.fill(0);
         loop.menuCopy = s.parameters.mainMenuActive;

@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // One error-log entry from the shell through the common services' ul_reportError.
 // Nothing is logged before they are bound; wording, throttling and sounds stay with the callers.
 #pragma once

@@ -3,7 +3,7 @@
 
 #include "shell/core/games_host.h"
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/global_keys.h"
 #include "shell/core/help_and_files.h"
 #include "shell/core/key_reading.h"

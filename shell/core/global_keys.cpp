@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/device_clock.h"
 #include "shell/core/error_log.h"
 #include "shell/core/speaking.h"
@@ -18,20 +18,9 @@ namespace shell {
 
 namespace {
 
-constexpr uint16_t kPhoneKey = 0x802E;
 constexpr uint16_t kBluetoothOffKey = 0x8062;
 constexpr uint16_t kBluetoothLouderKey = 0x1062;
 constexpr uint16_t kBluetoothQuieterKey = 0x4062;
-constexpr int kLouderOutputSlot = kInternalSlotBase + 10;   // built-in 0x106C
-constexpr int kQuieterOutputSlot = kInternalSlotBase + 11;  // built-in 0x406C
-constexpr int kAnglesEntry = 89;
-constexpr int kResetEntry = 164;
-constexpr int kTimeEntry = 4;
-constexpr int kDateEntry = 5;
-constexpr int kBatteryEntry = 6;
-constexpr int kStopwatchTimeEntry = 7;
-constexpr int kStopwatchEntry = 8;
-constexpr int kCountdownEntry = 9;
 constexpr int kMuteHoldMs = 1000;
 constexpr int kBluetoothVolumeTop = 15;
 constexpr int kSpeedStep = 10;
@@ -57,10 +46,6 @@ ShellState& state() {
 
 bool isSlot(int key, KeySlot slot) {
     return static_cast<uint16_t>(key) == state().keyMap.slot(slot);
-}
-
-bool isSlotAt(int key, int index) {
-    return static_cast<uint16_t>(key) == state().keyMap.slotAt(index);
 }
 
 void say(int message) {
@@ -233,25 +218,25 @@ bool bookKey(int key) {
 }
 
 const GlobalKeyRow kRows[] = {
-    {[](int k) { return static_cast<uint16_t>(k) == kPhoneKey; }, always<phoneKey>},
+    {[](int k) { return static_cast<uint16_t>(k) == kPhoneSlot; }, always<phoneKey>},
     {[](int k) { return isSlot(k, KeySlot::kmCapitalsAnnouncement); }, always<flipCapitals>},
     {[](int k) { return isSlot(k, KeySlot::kmPunctuationLevel); }, always<nextPunctuationLevel>},
-    {[](int k) { return isSlotAt(k, kAnglesEntry); }, always<flipDegrees>},
+    {[](int k) { return isSlot(k, KeySlot::kmAngleUnit); }, always<flipDegrees>},
     {[](int k) { return isSlot(k, KeySlot::kmSpeedUp); }, always<speedUp>},
     {[](int k) { return isSlot(k, KeySlot::kmSpeedDown); }, always<speedDown>},
     {[](int k) { return isSlot(k, KeySlot::kmPitchUp); }, always<increaseSpeechPitch>},
     {[](int k) { return isSlot(k, KeySlot::kmPitchDown); }, always<decreaseSpeechPitch>},
     {[](int k) { return isSlot(k, KeySlot::kmVolumeUp); }, always<increaseSpeechVolume>},
     {[](int k) { return isSlot(k, KeySlot::kmVolumeDown); }, always<decreaseSpeechVolume>},
-    {[](int k) { return isSlotAt(k, kQuieterOutputSlot); }, always<quieterOrMute>},
-    {[](int k) { return isSlotAt(k, kLouderOutputSlot); }, always<decreaseMasterVolume>},
-    {[](int k) { return isSlotAt(k, kResetEntry); }, always<resetOrUnmuteOutput>},
-    {[](int k) { return isSlotAt(k, kTimeEntry); }, always<speakTime>},
-    {[](int k) { return isSlotAt(k, kDateEntry); }, always<speakDate>},
-    {[](int k) { return isSlotAt(k, kBatteryEntry); }, always<batteryStatus>},
-    {[](int k) { return isSlotAt(k, kStopwatchTimeEntry); }, always<stopwatchTime>},
-    {[](int k) { return isSlotAt(k, kStopwatchEntry); }, always<stopwatchStartStop>},
-    {[](int k) { return isSlotAt(k, kCountdownEntry); }, always<countdown>},
+    {[](int k) { return isSlot(k, KeySlot::kmQuieterOutput); }, always<quieterOrMute>},
+    {[](int k) { return isSlot(k, KeySlot::kmLouderOutput); }, always<decreaseMasterVolume>},
+    {[](int k) { return isSlot(k, KeySlot::kmResetOutput); }, always<resetOrUnmuteOutput>},
+    {[](int k) { return isSlot(k, KeySlot::kmSayTime); }, always<speakTime>},
+    {[](int k) { return isSlot(k, KeySlot::kmSayDate); }, always<speakDate>},
+    {[](int k) { return isSlot(k, KeySlot::kmBatteryStatus); }, always<batteryStatus>},
+    {[](int k) { return isSlot(k, KeySlot::kmStopwatchTime); }, always<stopwatchTime>},
+    {[](int k) { return isSlot(k, KeySlot::kmStopwatchStartStop); }, always<stopwatchStartStop>},
+    {[](int k) { return isSlot(k, KeySlot::kmQuickCountdown); }, always<countdown>},
     {[](int k) { return isSlot(k, KeySlot::kmLongPress); }, always<recorder>},
     {[](int) { return state().neighbours.flags.bookCallbackState.load() == 3; }, bookKey},
     {[](int k) { return static_cast<uint16_t>(k) == kBluetoothOffKey; }, always<bluetoothOff>},

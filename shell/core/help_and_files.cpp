@@ -7,7 +7,7 @@
 #include <atomic>
 #include <string>
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/error_log.h"
 
 namespace shell {

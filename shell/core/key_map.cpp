@@ -4,7 +4,7 @@
 #include "shell/core/key_map.h"
 
 #include "platform/storage/files.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 
 namespace shell {
 namespace {

@@ -6,7 +6,7 @@
 #include <climits>
 
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/output_loss_report.h"
 #include "shell/core/power_off.h"
 #include "shell/core/global_keys.h"

@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // Reading the user's keys: the waiting read with idle and sleep counting, the long pause press,
 // the two letter modes, the pending key a prompt left, and the waits a key can cut short.
 // Speaking (speaking.h), the hot keys (global_keys.h) and the line editor are others'.

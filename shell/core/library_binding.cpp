@@ -9,7 +9,7 @@
 #include "common/binding/bound_slot.h"
 #include "platform/base/library_loader.h"
 #include "platform/board/board.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 
 namespace shell {
 

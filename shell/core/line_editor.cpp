@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/char_classes.h"
 #include "shell/core/global_keys.h"
 #include "shell/core/key_reading.h"
@@ -22,19 +22,11 @@ constexpr int kKeyWaitMs = 1000;
 constexpr int kAtStartMessage = 188;
 constexpr int kAtEndMessage = 189;
 // Key map entries without a named slot: to the end, to the start, say the whole text.
-constexpr int kEndEntry = 68;
-constexpr int kStartEntry = 67;
-constexpr int kSayTextEntry = 176;
-constexpr int kSayTextEntry2 = 177;
 
 using EntryText = std::array<char16_t, kEntryUnits>;
 
-bool isKey(int key, int slotIndex) {
-    return key != 0 && static_cast<uint16_t>(key) == shellState().keyMap.slotAt(slotIndex);
-}
-
 bool isKey(int key, KeySlot slot) {
-    return isKey(key, static_cast<int>(slot));
+    return key != 0 && static_cast<uint16_t>(key) == shellState().keyMap.slot(slot);
 }
 
 bool isBlank(char16_t c) {
@@ -70,7 +62,7 @@ public:
 
     // Handles one key that does not end the entry.
     void handle(int key) {
-        if (isKey(key, kSayTextEntry) || isKey(key, kSayTextEntry2)) {
+        if (isKey(key, KeySlot::kmPreviousLine) || isKey(key, KeySlot::kmNextLine)) {
             speakText(systemStream(), m_text);
             return;
         }
@@ -111,10 +103,10 @@ private:
                 speakCharOnStream(systemStream(), m_text[m_cursor]);
             else
                 sayMessage(kAtEndMessage);
-        } else if (isKey(key, kEndEntry) || isKey(key, KeySlot::kmLast)) {
+        } else if (isKey(key, KeySlot::kmToEnd) || isKey(key, KeySlot::kmLast)) {
             m_cursor = m_length;
             sayMessage(kAtEndMessage);
-        } else if (isKey(key, kStartEntry) || isKey(key, KeySlot::kmFirst)) {
+        } else if (isKey(key, KeySlot::kmToStart) || isKey(key, KeySlot::kmFirst)) {
             m_cursor = 0;
             sayMessage(kAtStartMessage);
         } else if (isKey(key, KeySlot::kmNextWord)) {

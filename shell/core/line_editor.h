@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // The spoken one-line entry field every short typed text goes through (names, numbers, search
 // texts), and the character speaker it echoes with. Reading keys and speaking are others'.
 #pragma once

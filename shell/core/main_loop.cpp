@@ -8,7 +8,7 @@
 #include "UlmetBinding.h"
 #include "platform/audio/sound_cue.h"
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/help_and_files.h"
 #include "shell/core/key_reading.h"
 #include "shell/core/main_loop_internal.h"
@@ -23,27 +23,24 @@
 
 namespace shell {
 
-const int kMainMenuKeys[kMainMenuItems] = {
-    165, 180, 163, kEntrySlotFlag | kNotesFileManagerSlot, 19, 158, 21, 96, 26, 181, 95,
-    17,  22,  91};
-
 namespace {
 
-constexpr int kBackEntry = 1;
-constexpr int kPreviousEntry = 2;
-constexpr int kNextEntry = 3;
-constexpr int kMenuEntry = 0;
-constexpr int kEditorEntry = 19;
-constexpr int kNewNoteEntry = 34;
-constexpr int kColourTesterEntry = 20;
-constexpr int kToolsEntry = 181;
-constexpr int kEntertainmentEntry = 22;
-constexpr int kAudioBookEntry = 21;
-constexpr int kUpgradeEntry = 25;
-constexpr int kServiceEntry = 61;
-constexpr int kServiceFunctionsEntry = 36;
-constexpr int kPowerEntry = 146;
-constexpr int kWakeEntry = 158;
+constexpr int menuEntry(KeySlot entry) {
+    return static_cast<int>(entry);
+}
+
+}  // namespace
+
+const int kMainMenuKeys[kMainMenuItems] = {
+    menuEntry(KeySlot::kmFileManager),   menuEntry(KeySlot::kmFmItem11),
+    menuEntry(KeySlot::kmRecordings),    kEntrySlotFlag | kNotesFileManagerSlot,
+    menuEntry(KeySlot::kmFmReturnCode),  menuEntry(KeySlot::kmBluetooth),
+    menuEntry(KeySlot::kmAudioBook),     menuEntry(KeySlot::kmDaisyBook),
+    menuEntry(KeySlot::kmLastDocument),  menuEntry(KeySlot::kmTools),
+    menuEntry(KeySlot::kmSettings),      menuEntry(KeySlot::kmStatusInfo),
+    menuEntry(KeySlot::kmEntertainment), menuEntry(KeySlot::kmHelp)};
+
+namespace {
 
 constexpr int kLongHoldMs = 1000;
 constexpr int kPowerOffHoldMs = 3200;
@@ -66,7 +63,7 @@ ShellState& state() {
 }
 
 uint16_t powerKey() {
-    return entryKey(kPowerEntry);
+    return entryKey(KeySlot::kmPower);
 }
 
 int previousIndex(int index) {
@@ -78,7 +75,7 @@ uint16_t menuItemKey(int index) {
     const int target = kMainMenuKeys[index];
     if (target & kEntrySlotFlag)
         return static_cast<uint16_t>(target & 0xFFFF);
-    return entryKey(target);
+    return entryKey(static_cast<KeySlot>(target));
 }
 
 void sayMenuItem(int index) {
@@ -99,7 +96,7 @@ void inNotesFolder(Run run) {
 // A neighbour's key result: the back key means "nothing", any other is started by DISPATCH.
 uint16_t keyFromApplication(uint32_t result) {
     const auto key = static_cast<uint16_t>(result);
-    return key == entryKey(kBackEntry) ? 0 : key;
+    return key == entryKey(KeySlot::kmBack) ? 0 : key;
 }
 
 void toggleLock(LoopState& loop) {
@@ -133,7 +130,7 @@ void takeNewKey(LoopState& loop) {
         if (loop.key == kSelectKey) {
             loop.quickSleepActive = false;
             loop.menuIndex = previousIndex(loop.menuIndex);
-            loop.key = entryKey(kNextEntry);  // the menu says the same item again
+            loop.key = entryKey(KeySlot::kmNext);  // the menu says the same item again
         } else {
             loop.key = powerKey();
             s.keys.sleepRequested = 1;
@@ -144,7 +141,7 @@ void takeNewKey(LoopState& loop) {
         s.parameters.quickSleepEnabled = s.parameters.quickSleepEnabled ? 0 : 1;
         sayMessage(s.parameters.quickSleepEnabled ? kQuickSleepOnMessage : kQuickSleepOffMessage);
     }
-    if (isEntry(loop.key, kBackEntry)) {
+    if (isEntry(loop.key, KeySlot::kmBack)) {
         const int held = pressTime();
         if (held > kLongHoldMs && held < kPowerOffHoldMs) {
             if (s.parameters.quickSleepEnabled)
@@ -164,13 +161,13 @@ void takeNewKey(LoopState& loop) {
 bool moveInMenu(LoopState& loop) {
     if (!loop.menuCopy)
         return false;
-    if (isEntry(loop.key, kPreviousEntry)) {
+    if (isEntry(loop.key, KeySlot::kmPrevious)) {
         loop.key = kKeyPrevious;
         loop.menuIndex = previousIndex(loop.menuIndex);
-    } else if (isEntry(loop.key, kNextEntry)) {
+    } else if (isEntry(loop.key, KeySlot::kmNext)) {
         loop.key = kKeyNext;
         loop.menuIndex = loop.menuIndex >= kMainMenuItems - 1 ? 0 : loop.menuIndex + 1;
-    } else if (!isEntry(loop.key, kMenuEntry)) {
+    } else if (!isEntry(loop.key, KeySlot::kmMenu)) {
         return false;
     }
     sayMenuItem(loop.menuIndex);
@@ -183,14 +180,14 @@ void startFromMenu(LoopState& loop) {
     NeighbourServices& n = s.neighbours;
     if (loop.menuCopy && loop.key == kSelectKey && pressTime() < kLongHoldMs)
         loop.key = menuItemKey(loop.menuIndex);
-    if (loop.menuCopy && isEntry(loop.key, kToolsEntry)) {
+    if (loop.menuCopy && isEntry(loop.key, KeySlot::kmTools)) {
         const auto run = n.applications.runToolsMenu;
         loop.key = neighbourThere(run, "runToolsMenu") ? keyFromApplication(run()) : 0;
-    } else if (loop.menuCopy && isEntry(loop.key, kEntertainmentEntry)) {
+    } else if (loop.menuCopy && isEntry(loop.key, KeySlot::kmEntertainment)) {
         const auto run = n.tools.runEntertainmentMenu;
         loop.key = neighbourThere(run, "runEntertainmentMenu") ? keyFromApplication(run()) : 0;
     }
-    if (isEntry(loop.key, kNewNoteEntry) || isEntry(loop.key, kEditorEntry)) {
+    if (isEntry(loop.key, KeySlot::kmNewNote) || isEntry(loop.key, KeySlot::kmFmReturnCode)) {
         if (neighbourThere(n.editor.runEditor, "runEditor")) {
             inNotesFolder([&] { n.editor.runEditor(); });
             applySystemVoiceSettings();
@@ -201,7 +198,7 @@ void startFromMenu(LoopState& loop) {
             inNotesFolder([&] { n.editor.runFileManager(0); });
         loop.key = 0;
     }
-    if (isEntry(loop.key, kColourTesterEntry)) {
+    if (isEntry(loop.key, KeySlot::kmColourTester)) {
         if (neighbourThere(n.tools.runColourTester, "runColourTester"))
             n.tools.runColourTester();
         loop.key = 0;
@@ -210,7 +207,7 @@ void startFromMenu(LoopState& loop) {
             n.tools.runLightDetector();
         loop.key = 0;
     }
-    if (isEntry(loop.key, kUpgradeEntry)) {
+    if (isEntry(loop.key, KeySlot::kmUpgrade)) {
         // An extracted upgrade keeps the key: POWER then ends the program.
         const auto upgrade = n.applications.runSdCardUpgrade;
         if (!neighbourThere(upgrade, "runSdCardUpgrade") || upgrade() == 0)
@@ -220,13 +217,13 @@ void startFromMenu(LoopState& loop) {
 
 Station read(LoopState& loop) {
     ShellState& s = state();
-    if (isEntry(loop.key, kServiceEntry) || loop.key == powerKey() || s.keys.sleepRequested ||
-        isEntry(loop.key, kUpgradeEntry))
+    if (isEntry(loop.key, KeySlot::kmCalibrateColours) || loop.key == powerKey() ||
+        s.keys.sleepRequested || isEntry(loop.key, KeySlot::kmUpgrade))
         return Station::Power;
-    if (!isEntry(loop.key, kAudioBookEntry) && !isEntry(loop.key, kEditorEntry))
+    if (!isEntry(loop.key, KeySlot::kmAudioBook) && !isEntry(loop.key, KeySlot::kmFmReturnCode))
         takeNewKey(loop);
     // A long previous key in the menu closes an open book.
-    if (loop.menuCopy && isEntry(loop.key, kPreviousEntry) && pressTime() > kLongHoldMs) {
+    if (loop.menuCopy && isEntry(loop.key, KeySlot::kmPrevious) && pressTime() > kLongHoldMs) {
         const BookPlayerTable& book = s.boundFunctions.bookPlayer;
         if (book.fv_isOpen && book.fv_isOpen()) {
             book.fv_closeDTBook(1, u"");
@@ -252,10 +249,10 @@ Station serviceKey(LoopState& loop) {
         connect.saveBluetoothDevices();
     if (connect.closeBluetoothLinks)
         connect.closeBluetoothLinks();
-    if (isEntry(loop.key, kUpgradeEntry))
+    if (isEntry(loop.key, KeySlot::kmUpgrade))
         return Station::End;
     loop.key = readKey();
-    if (!isEntry(loop.key, kServiceFunctionsEntry))
+    if (!isEntry(loop.key, KeySlot::kmDelete))
         return Station::Top;
     runServiceFunctions();
     return Station::End;
@@ -279,7 +276,7 @@ Station suspend(LoopState& loop) {
     loop.key = 0;
     s.parameters.mainMenuActive = 1;
     s.keys.sleepRequested = 0;
-    loop.key = entryKey(kWakeEntry);
+    loop.key = entryKey(KeySlot::kmBluetooth);
     return s.globalKeys.bluetooth.hidLink ? Station::Dispatch : Station::Top;
 }
 
@@ -304,11 +301,11 @@ Station power(LoopState& loop) {
 
 }  // namespace
 
-uint16_t entryKey(int entry) {
-    return state().keyMap.slotAt(entry);
+uint16_t entryKey(KeySlot entry) {
+    return state().keyMap.slot(entry);
 }
 
-bool isEntry(uint16_t key, int entry) {
+bool isEntry(uint16_t key, KeySlot entry) {
     return key != 0 && key == entryKey(entry);
 }
 
@@ -366,7 +363,7 @@ int runMainLoop(uint16_t firstKey) {
                 at = power(loop);
                 break;
             case Station::End:
-                return endProgram(isEntry(loop.key, kUpgradeEntry));
+                return endProgram(isEntry(loop.key, KeySlot::kmUpgrade));
         }
     }
 }

@@ -5,22 +5,11 @@
 
 #include <cstdint>
 
+#include "shell/core/key_names.h"
+
 namespace shell {
 
 constexpr int kMainMenuItems = 14;
-
-// Key codes the loop makes or compares, beside the key map's entries. A "slot" code is one no
-// short_keys.vdl sets: its code is its built-in value.
-constexpr uint16_t kKeyLocked = 95;
-constexpr uint16_t kKeyPrevious = 131;
-constexpr uint16_t kKeyNext = 172;
-constexpr uint16_t kSelectKey = 32;
-constexpr uint16_t kLockSlot = 97;
-constexpr uint16_t kQuickSleepSlot = 207;
-constexpr uint16_t kPowerSlot = 0x2000;
-constexpr uint16_t kPauseSlot = 0x8000;
-constexpr uint16_t kNotesFileManagerSlot = 181;
-constexpr uint16_t kLightDetectorSlot = 166;
 
 // The key-map entry (or slot code, when above kEntrySlotFlag) each main-menu item turns into.
 constexpr int kEntrySlotFlag = 0x10000;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "shell/core/key_names.h"
+
 namespace shell {
 
 // Main thread only, for the run of the loop.
@@ -19,8 +21,8 @@ struct LoopState {
 enum class Station { Top, Read, Dispatch, Power, End };
 
 // The code of key-map entry k (the key map's slot k).
-uint16_t entryKey(int entry);
-bool isEntry(uint16_t key, int entry);
+uint16_t entryKey(KeySlot entry);
+bool isEntry(uint16_t key, KeySlot entry);
 // The current key's hold time, from the keyboard library.
 int pressTime();
 // Message 172, and 238 after it while the menu copy is set, as one text on systemStream.

@@ -3,7 +3,7 @@
 
 #include "shell/core/menu_files.h"
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 
 namespace shell {
 

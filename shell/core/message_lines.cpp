@@ -8,7 +8,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/error_log.h"
 #include "shell/core/text_lines.h"
 

@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // System message N taken out of system_comments.vdl, and messages 0..499 kept in MessageCache
 // after their first use. Speaking them (speakCachedMessage and kin) is left to the prompt calls.
 #pragma once

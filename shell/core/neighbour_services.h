@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // What the shell core calls in its neighbours (reading, editor and file manager, tools and games,
 // Bluetooth and network, and the core's own applications), each null until its owner registers.
 // The core never calls a null entry: it goes on as if the neighbour were absent.
@@ -39,7 +40,7 @@ struct ReadingServices {
 
 // Functions of the text editor and file manager.
 struct EditorServices {
-    void (*deleteTree)(const char16_t* folder) = nullptr;
+    int (*deleteTree)(const char16_t* folder) = nullptr;  // 1 when the folder is gone
     const void* (*getBrailleTable)(int grade) = nullptr;  // grade 0..4; null when not loaded
     void (*runEditor)() = nullptr;
     uint32_t (*runFileManager)(int mode) = nullptr;  // the key that ended it

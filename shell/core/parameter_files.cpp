@@ -9,7 +9,7 @@
 #include "platform/base/last_error.h"
 #include "platform/storage/files.h"
 #include "platform/storage/safe_file_writer.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/error_log.h"
 #include "shell/core/file_prefix.h"
 #include "shell/core/parameter_line.h"

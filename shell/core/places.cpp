@@ -11,7 +11,7 @@
 #include "shell/core/error_log.h"
 #include "shell/core/file_prefix.h"
 #include "platform/storage/safe_file_writer.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/parameter_files.h"
 #include "shell/core/polish_letters.h"
 #include "shell/core/sound_cues.h"

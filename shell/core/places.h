@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // Saved places: up to 50 files the user remembers by a spoken name, kept in
 // "moje_lokalizacje.vdl" as the table lies in memory. Browsing them is places_app.h's.
 #pragma once

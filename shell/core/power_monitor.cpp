@@ -6,7 +6,7 @@
 #include "UlmetBinding.h"
 #include "platform/audio/sound_cue.h"
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/parameter_files.h"
 #include "shell/core/power_off.h"
 #include "shell/core/speaking.h"

@@ -17,7 +17,7 @@
 #include "platform/storage/files.h"
 #include "platform/storage/registry.h"
 #include "platform/storage/safe_file_writer.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/error_log.h"
 #include "shell/core/parameter_files.h"
 #include "shell/core/speaking.h"

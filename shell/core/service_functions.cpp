@@ -7,7 +7,7 @@
 #include "platform/audio/sound_cue.h"
 #include "platform/base/clock.h"
 #include "platform/storage/files.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/audio_codec.h"
 #include "shell/core/key_reading.h"
 #include "shell/core/main_loop_internal.h"
@@ -22,9 +22,6 @@ namespace shell {
 
 namespace {
 
-constexpr int kPreviousEntry = 2;
-constexpr int kNextEntry = 3;
-constexpr int kYesEntry = 159;
 constexpr int kServiceMenuMessage = 423;
 constexpr int kPowerOffMessage = 121;
 constexpr int kProgramEndMessage = 122;
@@ -102,9 +99,9 @@ void moveSystemVoice(int step) {
 }
 
 void chooseSystemVoice() {
-    uint16_t key = entryKey(kNextEntry);
-    while (isEntry(key, kPreviousEntry) || isEntry(key, kNextEntry)) {
-        moveSystemVoice(isEntry(key, kNextEntry) ? 1 : -1);
+    uint16_t key = entryKey(KeySlot::kmNext);
+    while (isEntry(key, KeySlot::kmPrevious) || isEntry(key, KeySlot::kmNext)) {
+        moveSystemVoice(isEntry(key, KeySlot::kmNext) ? 1 : -1);
         key = readKey();
     }
 }
@@ -134,7 +131,7 @@ bool serviceRow(uint16_t key) {
         case 120:
             sayMessage(kBspQuestionMessage);
             key = readKey();
-            if (isEntry(key, kYesEntry)) {
+            if (isEntry(key, KeySlot::kmYes)) {
                 sayMessage(applyBspSettingsUpdate() ? kBspDoneMessage : kBspFailedMessage);
                 waitForSystemSilence();
                 return true;
@@ -142,7 +139,7 @@ bool serviceRow(uint16_t key) {
             return key == 117 ? serviceRow(key) : false;
         case 117:
             sayMessage(kDeleteSettingsMessage);
-            if (isEntry(readKey(), kYesEntry)) {
+            if (isEntry(readKey(), KeySlot::kmYes)) {
                 static_cast<void>(platform::deleteFile(kSavedParameters));
                 static_cast<void>(platform::deleteFile(kSavedBluetoothDevices));
             }
@@ -166,7 +163,7 @@ void runServiceFunctions() {
     ShellState& s = state();
     if (s.boundFunctions.speech.rh_getVoicesCount() >= 2) {
         sayMessage(kServiceMenuMessage);
-        if (isEntry(readKey(), kYesEntry))
+        if (isEntry(readKey(), KeySlot::kmYes))
             chooseSystemVoice();
         saveParametersOrLog();
         sayOffAndSwitchOff();

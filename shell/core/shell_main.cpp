@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/main_loop.h"
 #include "shell/core/power_off.h"
 #include "shell/core/shutdown.h"
@@ -18,8 +18,6 @@ namespace shell {
 void (*g_beforeMainLoop)() = nullptr;
 
 namespace {
-
-constexpr int kWakeEntry = 158;
 
 // The asserting binders end the process at once, as the device does.
 bool assertedLibrary(const StartFailure& failure) {
@@ -42,7 +40,7 @@ int shellMain() {
     std::srand(static_cast<unsigned>(platform::systemTime().milliseconds));
     if (g_beforeMainLoop)
         g_beforeMainLoop();
-    return runMainLoop(shellState().keyMap.slotAt(kWakeEntry));
+    return runMainLoop(shellState().keyMap.slot(KeySlot::kmBluetooth));
 }
 
 }  // namespace shell

@@ -1,7 +1,7 @@
 // The one ShellState of the process.
 // Its parts are initialised and released by their own facilities, never here.
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 
 namespace shell {
 

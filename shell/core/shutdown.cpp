@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "UlmetBinding.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/library_binding.h"
 #include "shell/core/power_off.h"
 #include "shell/core/speech_start.h"

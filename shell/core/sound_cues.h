@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // The shell's short sound cues (a bookmark set, a highlight, a setting at its maximum, minimum or
 // default), each a WAV file of the Sounds folder played through the platform's cue call.
 #pragma once

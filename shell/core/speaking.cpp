@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/audio_codec.h"
 #include "shell/core/char_names.h"
 #include "shell/core/message_lines.h"

@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // The shell's speaking calls over the bound speech manager: messages and texts on a stream with
 // the codec volume re-applied, prompts a key can cut short, the speech buffer, spelt-out texts.
 // Reading keys for their own sake, and the sound cues (sound_cues.h), are left to others.

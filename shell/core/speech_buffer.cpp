@@ -4,7 +4,7 @@
 #include "shell/core/speech_buffer.h"
 
 #include "VStrings"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/message_lines.h"
 
 namespace shell {

@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // SpeechBuffer: one utterance composed from texts, message lines and numbers before it is
 // spoken at once. Speaking it, and taking message lines, are left to the prompt calls.
 #pragma once

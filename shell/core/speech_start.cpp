@@ -10,7 +10,7 @@
 #include "UlmetBinding.h"
 #include "platform/storage/attributes.h"
 #include "platform/storage/files.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 
 namespace shell {
 

@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // Start-up's speech steps over ShellState: the streams and the voice choice, the two language
 // folders, the voice settings; and their undoing. What a failure means for the run is start-up's.
 #pragma once

@@ -16,7 +16,7 @@
 #include "platform/board/board.h"
 #include "platform/storage/attributes.h"
 #include "platform/storage/files.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/audio_codec.h"
 #include "shell/core/device_clock.h"
 #include "shell/core/games_host.h"

@@ -4,7 +4,7 @@
 #include "platform/base/clock.h"
 #include "platform/board/board.h"
 #include "platform/board/system_power.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/audio_codec.h"
 #include "shell/core/device_clock.h"
 #include "shell/core/error_log.h"

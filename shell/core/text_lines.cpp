@@ -4,7 +4,7 @@
 #include "shell/core/text_lines.h"
 
 #include "VStrings"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 
 namespace shell {
 

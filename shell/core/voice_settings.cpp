@@ -7,7 +7,7 @@
 
 #include "platform/audio/sound_cue.h"
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/audio_codec.h"
 #include "shell/core/speaking.h"
 #include "shell/core/speech_start.h"

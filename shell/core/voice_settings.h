@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // The step operations of the output level and of the active voice's volume and pitch, mute and
 // its undoing, the engines' global volume, and the change to the next reading voice. Which key
 // runs which is global_keys.cpp's; pushing the saved settings at start-up is speech_start.h's.

@@ -3,7 +3,7 @@
 
 #include "shell/core/volume_hand_over.h"
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 
 namespace shell {
 

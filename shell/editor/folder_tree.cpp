@@ -7,7 +7,7 @@
 
 #include "platform/storage/file_search.h"
 #include "platform/storage/files.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/key_reading.h"
 #include "shell/core/speaking.h"
 #include "shell/core/speech_buffer.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/storage/disk_space.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/speaking.h"
 #include "shell/core/speech_buffer.h"
 

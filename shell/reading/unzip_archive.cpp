@@ -11,7 +11,7 @@
 
 #include "platform/storage/disk_space.h"
 #include "platform/storage/store_flush.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/reading/zip_archive.h"
 
 namespace shell {

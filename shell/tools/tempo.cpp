@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/speech_start.h"
 
 namespace shell {

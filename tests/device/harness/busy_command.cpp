@@ -10,7 +10,7 @@
 #include "UlmetBinding.h"
 #include "platform/base/clock.h"
 #include "platform/board/board.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/library_binding.h"
 #include "tests/device/harness/cpu_meter.h"
 #include "tests/device/harness/harness_commands.h"

@@ -9,7 +9,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/board/key_source.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "tests/device/harness/harness_boot.h"
 #include "tests/device/harness/harness_commands.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/board/key_source.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/line_editor.h"
 #include "tests/device/harness/harness_boot.h"
 #include "tests/device/harness/harness_commands.h"

@@ -8,7 +8,7 @@
 
 #include "UlmetBinding.h"
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/games_host.h"
 #include "shell/core/parameter_files.h"
 #include "shell/core/library_binding.h"

@@ -6,7 +6,7 @@
 #include <VStrings>
 #include <cstdio>
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 
 int runKeymapCommand(const std::vector<std::string>& args) {
     std::vector<std::u16string> folders;

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "VStrings"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/parameter_files.h"
 #include "shell/core/parameter_line.h"
 #include "shell/core/volume_hand_over.h"

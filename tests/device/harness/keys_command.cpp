@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/board/key_source.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/key_reading.h"
 #include "shell/core/speaking.h"
 #include "shell/core/speech_buffer.h"

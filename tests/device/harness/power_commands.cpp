@@ -7,7 +7,7 @@
 #include "VStrings"
 #include "platform/board/key_source.h"
 #include "platform/storage/registry.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/power_off.h"
 #include "tests/device/harness/harness_boot.h"
 #include "tests/device/harness/harness_commands.h"

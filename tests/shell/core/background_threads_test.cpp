@@ -20,7 +20,7 @@
 #include "platform/audio/wav_file.h"
 #include "platform/base/clock.h"
 #include "platform/logs/transcript.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "tests/support/temp_device_root.h"
 #include "tests/support/text_lines.h"
 

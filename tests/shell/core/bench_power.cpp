@@ -5,7 +5,7 @@
 
 #include "UlmetBinding.h"
 #include "platform/board/board.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/library_binding.h"
 #include "shell/core/power_monitor.h"
 #include "tests/device/test_device.h"

@@ -9,7 +9,7 @@
 #include "UlmetBinding.h"
 #include "platform/base/library_loader.h"
 #include "platform/board/board.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/library_binding.h"
 #include "tests/device/test_device.h"
 

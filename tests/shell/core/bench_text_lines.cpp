@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/message_lines.h"
 #include "shell/core/message_text.h"
 #include "shell/core/speech_buffer.h"

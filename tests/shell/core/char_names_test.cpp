@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/char_names.h"
 #include "tests/shell/core/text_fakes.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 
 namespace test {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/device_clock.h"
 #include "tests/shell/core/text_fakes.h"
 

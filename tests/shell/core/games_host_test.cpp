@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/book_state.h"
 #include "shell/core/games_host.h"
 #include "shell/core/help_and_files.h"

@@ -9,7 +9,7 @@
 
 #include "platform/audio/wave_out.h"
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/global_keys.h"
 #include "shell/core/voice_settings.h"
 #include "tests/shell/core/text_fakes.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/key_map.h"
 #include "tests/support/temp_device_root.h"
 

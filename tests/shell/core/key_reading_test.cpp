@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/key_reading.h"
 #include "tests/shell/core/text_fakes.h"
 

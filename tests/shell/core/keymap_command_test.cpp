@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "tests/device/harness/harness_keymap.h"
 #include "tests/support/temp_device_root.h"
 

@@ -13,7 +13,7 @@
 #include "TambloBinding.h"
 #include "platform/base/library_loader.h"
 #include "platform/board/board.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/library_binding.h"
 
 namespace {

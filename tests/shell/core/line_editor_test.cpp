@@ -17,7 +17,7 @@
 #include "platform/audio/audio_settings.h"
 #include "platform/audio/wav_file.h"
 #include "platform/logs/transcript.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/key_reading.h"
 #include "tests/shell/core/text_fakes.h"
 #include "tests/support/temp_device_root.h"

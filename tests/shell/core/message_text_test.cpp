@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/menu_files.h"
 #include "shell/core/message_cache.h"
 #include "shell/core/message_text.h"

@@ -14,7 +14,7 @@
 #include "UlmetBinding.h"
 #include "VStrings"
 #include "platform/storage/disk_space.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/parameter_files.h"
 #include "shell/core/parameter_line.h"
 #include "tests/device/harness/harness_params.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/storage/disk_space.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "tests/shell/core/text_fakes.h"
 #include "tests/support/power_cut_loop.h"
 #include "tests/support/temp_device_root.h"

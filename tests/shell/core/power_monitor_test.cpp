@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/power_monitor.h"
 #include "tests/support/temp_device_root.h"
 

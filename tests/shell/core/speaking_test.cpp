@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/audio/wave_out.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/speaking.h"
 #include "shell/core/speech_buffer.h"
 #include "tests/shell/core/text_fakes.h"

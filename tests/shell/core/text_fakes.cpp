@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "UlmetBinding.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 
 namespace test {
 

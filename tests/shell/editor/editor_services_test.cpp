@@ -10,7 +10,7 @@
 
 #include "platform/storage/disk_space.h"
 #include "platform/storage/files.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/key_reading.h"
 #include "shell/editor/folder_tree.h"
 #include "shell/editor/free_space.h"

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/storage/stores.h"
-#include "shell/core/ShellState.h"
-#include "shell/core/help_viewer.h"
+#include "shell/core/shell_state.h"
+#include "shell/system/help_viewer.h"
 #include "shell/core/places.h"
 #include "shell/reading/unzip_archive.h"
 #include "tests/shell/core/text_fakes.h"

@@ -1,13 +1,13 @@
 // The places application over the place table; its keys are the key map's, its words the
 // system messages 232 (place count), 28 (rename prompt) and 497 (no such place).
 
-#include "shell/core/places_app.h"
+#include "shell/system/places_app.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/app_keys.h"
 #include "shell/core/char_classes.h"
 #include "shell/core/global_keys.h"
@@ -21,11 +21,6 @@ namespace shell {
 
 namespace {
 
-constexpr int kOpenEntry = 29;
-constexpr int kDeleteEntry = 36;
-constexpr int kFirstEntry = 69;
-constexpr int kLastEntry = 70;
-constexpr int kRenameEntry = 147;
 constexpr int kCountMessage = 232;
 constexpr int kRenamePromptMessage = 28;
 constexpr int kNoSuchPlaceMessage = 497;
@@ -40,7 +35,7 @@ void appendNumber(std::u16string& text, int number) {
 bool endsPlaces(int key) {
     const auto code = static_cast<uint16_t>(key);
     return code == kSpaceKey || code == kFullStopKey || code == kOpenRawKey ||
-           isEntryKey(key, kBackEntry) || isEntryKey(key, kOpenEntry);
+           isEntryKey(key, KeySlot::kmBack) || isEntryKey(key, KeySlot::kmOpenBook);
 }
 
 // "<name> <number> <message 232 less its last character> <count>", punctuation named.
@@ -81,7 +76,7 @@ uint32_t runPlaces() {
     const PathField savedFolder = state.parameters.currentFolder;
     const PathField savedFile = state.parameters.currentFileName;
     PlaceState& places = state.places;
-    const auto backKey = static_cast<uint32_t>(state.keyMap.slotAt(kBackEntry));
+    const auto backKey = static_cast<uint32_t>(state.keyMap.slot(KeySlot::kmBack));
     auto restore = [&] {
         state.parameters.currentFolder = savedFolder;
         state.parameters.currentFileName = savedFile;
@@ -107,15 +102,15 @@ uint32_t runPlaces() {
         if (key == 0)
             continue;  // nothing pressed: the place is not said again every second
         const int used = usedPlaceCount(places.table);
-        if (isEntryKey(key, kFirstEntry)) {
+        if (isEntryKey(key, KeySlot::kmFirst)) {
             index = 0;
-        } else if (isEntryKey(key, kLastEntry)) {
+        } else if (isEntryKey(key, KeySlot::kmLast)) {
             index = used - 1;
-        } else if (isEntryKey(key, kPreviousEntry)) {
+        } else if (isEntryKey(key, KeySlot::kmPrevious)) {
             index = index > 0 ? index - 1 : 0;
-        } else if (isEntryKey(key, kNextEntry)) {
+        } else if (isEntryKey(key, KeySlot::kmNext)) {
             index = index + 1 < used ? index + 1 : index;
-        } else if (isEntryKey(key, kDeleteEntry)) {
+        } else if (isEntryKey(key, KeySlot::kmDelete)) {
             deletePlace(index);
             const int left = usedPlaceCount(places.table);
             if (left == 0) {
@@ -124,7 +119,7 @@ uint32_t runPlaces() {
             }
             if (index >= left)
                 index = left - 1;
-        } else if (isEntryKey(key, kRenameEntry)) {
+        } else if (isEntryKey(key, KeySlot::kmRename)) {
             renamePlace(index);
         } else if (key != kSpaceKey &&
                    isAcceptedChar(kAcceptLetters | kAcceptDigits, static_cast<char16_t>(key))) {
@@ -145,7 +140,7 @@ uint32_t runPlaces() {
             announcePlace(index);
     }
 
-    if (endedAsBack || isEntryKey(key, kBackEntry) || index >= kPlaceCount ||
+    if (endedAsBack || isEntryKey(key, KeySlot::kmBack) || index >= kPlaceCount ||
         places.table[static_cast<std::size_t>(index)].empty()) {
         restore();
     }

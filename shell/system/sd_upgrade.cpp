@@ -1,14 +1,15 @@
 // The upgrade over the platform's file search and the neighbours' archive and folder calls.
 // The archive is checked whole before the card's start-up folders are touched.
 
-#include "shell/core/sd_upgrade.h"
+#include "shell/system/sd_upgrade.h"
 
 #include <cstdint>
 
 #include "VStrings"
+#include "platform/storage/attributes.h"
 #include "platform/storage/file_search.h"
 #include "platform/storage/files.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/app_keys.h"
 #include "shell/core/error_log.h"
 #include "shell/core/key_reading.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr std::size_t kVersionTextMax = 20;
 constexpr int kMinorScale = 100;
 constexpr int32_t kUpgradeMillivolts = 4000;
-constexpr int kYesEntry = 159;
 constexpr char16_t kCardFolder[] = u"\\SD Card\\";
 constexpr char16_t kArchivePattern[] = u"\\SD Card\\Upgrade ?.?? *.zip";
 constexpr std::size_t kArchivePrefixLength = 8;  // "Upgrade "
@@ -47,14 +47,18 @@ bool powerAllowsUpgrade() {
     return power.batteryCurrent.load() >= 0 || power.batteryVoltage.load() >= kUpgradeMillivolts;
 }
 
-// The deletes ask nothing while confirmed; the flag is given back its value after.
+// The deletes ask nothing while confirmed; the flag is given back its value after. A folder
+// that stays (a file in it would not go) is logged: the unpacking writes over what is left.
 void clearStartUpFolders() {
     NeighbourServices& n = shellState().neighbours;
     if (n.editor.deleteTree == nullptr)
         return;
     const uint8_t confirmed = n.flags.deleteTreeConfirmed.exchange(1);
-    for (const char16_t* folder : kStartUpFolders)
-        n.editor.deleteTree(folder);
+    for (const char16_t* folder : kStartUpFolders) {
+        if (n.editor.deleteTree(folder) == 0 &&
+            platform::fileAttributes(folder) != platform::kInvalidAttributes)
+            reportUpgradeProblem(__LINE__, "folder not cleared", folder);
+    }
     n.flags.deleteTreeConfirmed = confirmed;
 }
 
@@ -125,7 +129,7 @@ int runSdCardUpgrade() {
         return 0;
     if (parseUpgradeVersion(kVersionText) > newVersion) {
         saySystemMessage(865);
-        if (!isEntryKey(getKey(kKeyWaitMs), kYesEntry))
+        if (!isEntryKey(getKey(kKeyWaitMs), KeySlot::kmYes))
             return 0;
     }
     const std::u16string archive = kCardFolder + found.name;

@@ -1,7 +1,7 @@
 // Power cuts during the SD-card upgrade, at every byte it writes: the card must hold either the
 // archive (to retry) with no item partly written under its name, or the whole unpacked set.
 
-#include "shell/core/sd_upgrade.h"
+#include "shell/system/sd_upgrade.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "shell/neighbour_registration.h"
-#include "tests/shell/core/app_fakes.h"
+#include "tests/shell/system/app_fakes.h"
 #include "tests/shell/core/charging_battery.h"
 #include "tests/shell/core/text_fakes.h"
 #include "tests/shell/reading/zip_writer.h"

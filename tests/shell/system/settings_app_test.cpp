@@ -1,17 +1,17 @@
 // The settings ring and the tools menu over scripted keys: what each step says and changes,
 // the wraps, and the module renaming against a scripted module.
 
-#include "shell/core/settings_app.h"
+#include "shell/system/settings_app.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "shell/core/ShellState.h"
-#include "shell/core/module_name.h"
-#include "shell/core/tools_menu.h"
-#include "tests/shell/core/app_fakes.h"
+#include "shell/core/shell_state.h"
+#include "shell/system/module_name.h"
+#include "shell/system/tools_menu.h"
+#include "tests/shell/system/app_fakes.h"
 #include "tests/shell/core/text_fakes.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // The help viewer over the platform's files, the system voice and the key map. Positions count
 // units of the text buffer; a CR LF pair is one line end whose LF is stepped over with it.
 
-#include "shell/core/help_viewer.h"
+#include "shell/system/help_viewer.h"
 
 #include <array>
 #include <cstdint>
 
 #include "VStrings"
 #include "platform/storage/files.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/app_keys.h"
 #include "shell/core/char_classes.h"
 #include "shell/core/error_log.h"
@@ -253,30 +253,30 @@ struct HelpWalk {
 int HelpWalk::step(int key) {
     if (key == kSpaceKey)
         return speak(HelpUnit::Rest);
-    if (isEntryKey(key, kNextEntry)) {
+    if (isEntryKey(key, KeySlot::kmNext)) {
         position = std::min(position + 1, last());
         return speak(HelpUnit::Char);
     }
-    if (isEntryKey(key, kPreviousEntry)) {
+    if (isEntryKey(key, KeySlot::kmPrevious)) {
         position = position > 0 ? position - 1 : 0;
         return speak(HelpUnit::Char);
     }
-    if (isEntryKey(key, 47))
+    if (isEntryKey(key, KeySlot::kmNextWord))
         return forward(nextWordPosition(text, position), HelpUnit::Word);
-    if (isEntryKey(key, 48))
+    if (isEntryKey(key, KeySlot::kmPreviousWord))
         return backward(previousWordPosition(text, position), HelpUnit::Word);
-    if (isEntryKey(key, 49))
+    if (isEntryKey(key, KeySlot::kmNextSentence))
         return forward(nextSentencePosition(text, position), HelpUnit::Sentence);
-    if (isEntryKey(key, 50))
+    if (isEntryKey(key, KeySlot::kmPreviousSentence))
         return backward(previousSentencePosition(text, position), HelpUnit::Sentence);
-    if (isEntryKey(key, 177))
+    if (isEntryKey(key, KeySlot::kmNextLine))
         return forward(nextLinePosition(text, position), HelpUnit::Line);
-    if (isEntryKey(key, 176))
+    if (isEntryKey(key, KeySlot::kmPreviousLine))
         return backward(previousLinePosition(text, position), HelpUnit::Line);
-    if (isEntryKey(key, 69)) {
+    if (isEntryKey(key, KeySlot::kmFirst)) {
         position = 0;
         saySystemMessage(kStartMessage);
-    } else if (isEntryKey(key, 70)) {
+    } else if (isEntryKey(key, KeySlot::kmLast)) {
         position = last();
         saySystemMessage(kEndMessage);
     }
@@ -292,14 +292,14 @@ void runHelpViewer() {
         return;
     HelpWalk walk{text};
     int key = walk.speak(HelpUnit::Rest);
-    while (!isEntryKey(key, kBackEntry)) {
+    while (!isEntryKey(key, KeySlot::kmBack)) {
         if (key == 0) {
             key = getKey(kKeyWaitMs);
             if (key == 0 && shellState().keys.sleepRequested != 0)
                 return;
         }
         key = offerGlobalKey(key);
-        if (key == 0 || isEntryKey(key, kBackEntry))
+        if (key == 0 || isEntryKey(key, KeySlot::kmBack))
             continue;
         key = walk.step(key);
     }

@@ -1,14 +1,14 @@
 // The module's name dialog over the radio-link exports, the keyboard's supply switch and the
 // line editor. A reply is read after a second's wait, as the module answers in one burst.
 
-#include "shell/core/module_name.h"
+#include "shell/system/module_name.h"
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/app_keys.h"
 #include "shell/core/line_editor.h"
 #include "shell/core/speaking.h"

@@ -1,12 +1,12 @@
 // The status pages over the speech buffer, the power readings and the file manager's free-space
 // announcement. Keys are the key map's next, previous and back.
 
-#include "shell/core/status_info.h"
+#include "shell/system/status_info.h"
 
 #include <cstring>
 
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/app_keys.h"
 #include "shell/core/key_reading.h"
 #include "shell/core/message_lines.h"
@@ -58,16 +58,16 @@ int batteryPage() {
         const int key = readKeyNow(kKeyPollMs);
         if (key != 0) {
             stopSpeaking(state.speech.systemStream);
-            return isEntryKey(key, kPreviousEntry) ? 2 : 0;
+            return isEntryKey(key, KeySlot::kmPrevious) ? 2 : 0;
         }
     }
     speakBatteryStatus();
     const int key = offerGlobalKey(getKey(kKeyWaitMs));
-    if (isEntryKey(key, kBackEntry) || (key == 0 && state.keys.sleepRequested != 0))
+    if (isEntryKey(key, KeySlot::kmBack) || (key == 0 && state.keys.sleepRequested != 0))
         return 0;
-    if (isEntryKey(key, kPreviousEntry))
+    if (isEntryKey(key, KeySlot::kmPrevious))
         return 2;
-    return isEntryKey(key, kNextEntry) || key == 0 ? 3 : 1;
+    return isEntryKey(key, KeySlot::kmNext) || key == 0 ? 3 : 1;
 }
 
 }  // namespace
@@ -114,11 +114,11 @@ void runStatusInfo() {
         }
         const int key =
             offerGlobalKey(page == 1 ? static_cast<int>(speakVersionInfo()) : freeSpacePage());
-        if (isEntryKey(key, kBackEntry))
+        if (isEntryKey(key, KeySlot::kmBack))
             return;
-        if (isEntryKey(key, kNextEntry))
+        if (isEntryKey(key, KeySlot::kmNext))
             page += 1;
-        else if (page == 2 && isEntryKey(key, kPreviousEntry))
+        else if (page == 2 && isEntryKey(key, KeySlot::kmPrevious))
             page = 1;
     }
 }

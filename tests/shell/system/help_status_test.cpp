@@ -1,16 +1,16 @@
 // The help viewer (reading a help file, the moves, portions and the end keys) and the status
 // pages (version, battery) over scripted keys and a fake speech manager.
 
-#include "shell/core/help_viewer.h"
+#include "shell/system/help_viewer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "shell/core/ShellState.h"
-#include "shell/core/status_info.h"
-#include "tests/shell/core/app_fakes.h"
+#include "shell/core/shell_state.h"
+#include "shell/system/status_info.h"
+#include "tests/shell/system/app_fakes.h"
 #include "tests/shell/core/text_fakes.h"
 #include "tests/support/temp_device_root.h"
 

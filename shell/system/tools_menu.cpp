@@ -1,11 +1,11 @@
 // The tools ring over the key map; three tools have fixed codes of their own, the others are
 // key-map entries a language folder may change.
 
-#include "shell/core/tools_menu.h"
+#include "shell/system/tools_menu.h"
 
 #include <array>
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/app_keys.h"
 #include "shell/core/key_reading.h"
 #include "shell/core/speaking.h"
@@ -14,33 +14,50 @@ namespace shell {
 
 namespace {
 
-constexpr int kMenuEntry = 0;
-constexpr int kInternalPrevious = 131;
-constexpr int kInternalNext = 172;
-
-// A negative value is a fixed code; others are key-map entries.
-constexpr std::array<int, kToolsMenuItems> kToolEntries = {20,  12, 24,   23,  -51, 94,
-                                                           182, 18, -166, -77, 25};
+// Each item's key-map entry, or its fixed code when it has none.
+struct ToolItem {
+    KeySlot entry;
+    uint16_t code;  // 0: the entry's current key
+};
+constexpr ToolItem onEntry(KeySlot entry) {
+    return {entry, 0};
+}
+constexpr ToolItem fixedCode(uint16_t code) {
+    return {KeySlot::kmMenu, code};
+}
+constexpr std::array<ToolItem, kToolsMenuItems> kToolItems = {
+    onEntry(KeySlot::kmColourTester),
+    onEntry(KeySlot::kmLongPress),  // the recorder
+    onEntry(KeySlot::kmCountdownTimer),
+    onEntry(KeySlot::kmStopwatch),
+    fixedCode(kTimerSlot),
+    onEntry(KeySlot::kmCalculator),
+    onEntry(KeySlot::kmScheduler),
+    onEntry(KeySlot::kmFormatStorage),
+    fixedCode(kLightDetectorSlot),
+    fixedCode(kMetronomeSlot),
+    onEntry(KeySlot::kmUpgrade),
+};
 
 }  // namespace
 
 uint32_t toolsMenuCode(int item) {
     if (item < 0 || item >= kToolsMenuItems)
         return 0;
-    const int entry = kToolEntries[static_cast<std::size_t>(item)];
-    return entry < 0 ? static_cast<uint32_t>(-entry) : shellState().keyMap.slotAt(entry);
+    const ToolItem& tool = kToolItems[static_cast<std::size_t>(item)];
+    return tool.code != 0 ? tool.code : shellState().keyMap.slot(tool.entry);
 }
 
 uint32_t speakToolsMenuItem(int key) {
     ShellState& state = shellState();
     int16_t& index = state.applications.toolsMenuIndex;
-    if (isEntryKey(key, kMenuEntry) || isEntryKey(key, kNextEntry))
-        key = kInternalNext;
-    else if (isEntryKey(key, kPreviousEntry))
-        key = kInternalPrevious;
-    if (key == kInternalPrevious)
+    if (isEntryKey(key, KeySlot::kmMenu) || isEntryKey(key, KeySlot::kmNext))
+        key = kKeyNext;
+    else if (isEntryKey(key, KeySlot::kmPrevious))
+        key = kKeyPrevious;
+    if (key == kKeyPrevious)
         index = static_cast<int16_t>(index - 1 < 0 ? kToolsMenuItems - 1 : index - 1);
-    else if (key == kInternalNext)
+    else if (key == kKeyNext)
         index = static_cast<int16_t>(index + 1 >= kToolsMenuItems ? 0 : index + 1);
     const uint32_t result = key == kSpaceKey ? toolsMenuCode(index) : 0;
     speakMessage(state.speech.systemStream, state.menuTexts.toolsMenu.get(), index);
@@ -49,8 +66,8 @@ uint32_t speakToolsMenuItem(int key) {
 
 uint32_t runToolsMenu() {
     shellState().applications.toolsMenuIndex = -1;
-    int key = kInternalNext;
-    while (!isEntryKey(key, kBackEntry)) {
+    int key = kKeyNext;
+    while (!isEntryKey(key, KeySlot::kmBack)) {
         const uint32_t chosen = speakToolsMenuItem(key);
         if (key == kSpaceKey)
             return chosen;

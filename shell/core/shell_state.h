@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // The shell's one state object: bound libraries, parameters, key map and language texts.
 // Each facility keeps its own type in its own header; this only gathers them.
 #pragma once

@@ -1,15 +1,15 @@
 // The settings ring over the parameters, the voice steps and the speech buffer; the words are
 // system messages, values said in decimal.
 
-#include "shell/core/settings_app.h"
+#include "shell/system/settings_app.h"
 
 #include <cstdint>
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/app_keys.h"
 #include "shell/core/device_clock.h"
 #include "shell/core/key_reading.h"
-#include "shell/core/module_name.h"
+#include "shell/system/module_name.h"
 #include "shell/core/speaking.h"
 #include "shell/core/speech_buffer.h"
 #include "shell/core/speech_start.h"
@@ -278,11 +278,11 @@ void runSettings() {
         stopSpeaking(state.speech.readingStream);
         if (item != 0 && offerGlobalKey(key) == 0)
             continue;  // a global key said its own
-        if (isEntryKey(key, kBackEntry))
+        if (isEntryKey(key, KeySlot::kmBack))
             break;
-        if (item == 0 || isEntryKey(key, kNextEntry))
+        if (item == 0 || isEntryKey(key, KeySlot::kmNext))
             item = nextSettingsItem(item, wifiLoaded());
-        else if (isEntryKey(key, kPreviousEntry))
+        else if (isEntryKey(key, KeySlot::kmPrevious))
             item = previousSettingsItem(item);
         if (key == kSpaceKey)
             changeItem(item);

@@ -1,7 +1,7 @@
 // The format application over platform/storage/stores.h. The worker touches only its store
 // name, its result and the formatting flag; the main thread reads the result after the join.
 
-#include "shell/core/format_storage.h"
+#include "shell/system/format_storage.h"
 
 #include <string>
 #include <thread>
@@ -11,7 +11,7 @@
 #include "platform/audio/sound_cue.h"
 #include "platform/base/clock.h"
 #include "platform/storage/stores.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/app_keys.h"
 #include "shell/core/audio_codec.h"
 #include "shell/core/background_threads.h"
@@ -25,7 +25,6 @@ namespace shell {
 
 namespace {
 
-constexpr int kYesEntry = 159;
 constexpr uint32_t kTickMs = 500;
 constexpr int kPartitionAttempts = 3;
 constexpr char16_t kPartitionName[] = u"Vondrel";
@@ -67,7 +66,7 @@ std::u16string chooseStore(const std::vector<platform::StoreInfo>& stores) {
         int key = 0;
         while (key == 0 && shellState().keys.sleepRequested == 0)
             key = offerGlobalKey(getKey(kKeyWaitMs));
-        if (key == 0 || isEntryKey(key, kBackEntry))
+        if (key == 0 || isEntryKey(key, KeySlot::kmBack))
             return {};
         if (key == kSpaceKey)
             return stores[i].name;
@@ -80,7 +79,7 @@ bool confirmed(const std::u16string& store) {
     appendToSpeechBuffer(store.c_str());
     appendMessage(168);
     speakComposed();
-    return isEntryKey(getKey(kKeyWaitMs), kYesEntry);
+    return isEntryKey(getKey(kKeyWaitMs), KeySlot::kmYes);
 }
 
 // A partition to format, made when the card has none; the old one dismounted.

@@ -1,11 +1,11 @@
 // The application fakes over ShellState's bound tables; each records into g_app.
 
-#include "tests/shell/core/app_fakes.h"
+#include "tests/shell/system/app_fakes.h"
 
 #include <cstdio>
 
 #include "platform/base/clock.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "tests/shell/core/text_fakes.h"
 
 namespace test {

@@ -1,8 +1,8 @@
 // The card format and the SD-card upgrade on a throw-away device root: what is offered, what is
 // emptied or extracted, what stays, and what is said; the upgrade's version numbers.
 
-#include "shell/core/format_storage.h"
-#include "shell/core/sd_upgrade.h"
+#include "shell/system/format_storage.h"
+#include "shell/system/sd_upgrade.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/storage/attributes.h"
+#include "platform/storage/files.h"
 #include "platform/storage/store_flush.h"
 #include "platform/storage/stores.h"
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/neighbour_registration.h"
-#include "tests/shell/core/app_fakes.h"
+#include "tests/shell/system/app_fakes.h"
 #include "tests/shell/core/charging_battery.h"
 #include "tests/shell/core/text_fakes.h"
 #include "tests/shell/reading/zip_writer.h"
@@ -142,6 +144,22 @@ TEST_F(Maintenance, UpgradeReplacesTheStartUpFolders) {
     EXPECT_EQ(root.readFile("SD Card/Ksiazki/k.txt"), "k");
     EXPECT_FALSE(root.exists("SD Card/Upgrade 9.45 nowa.zip"));
     EXPECT_EQ(shell::shellState().neighbours.flags.deleteTreeConfirmed.load(), 0);
+}
+
+// A start-up folder that will not go is logged, and the upgrade still writes the new one.
+TEST_F(Maintenance, AStartUpFolderThatStaysIsLoggedAndTheUpgradeGoesOn) {
+    root.writeFile("SD Card/Autorun/stary.txt", "s");
+    ASSERT_TRUE(platform::setFileAttributes(u"\\SD Card\\Autorun\\stary.txt",
+                                            platform::kAttributeReadOnly));
+    ASSERT_TRUE(test::writeZip(root.host("SD Card/Upgrade 9.45 nowa.zip"),
+                               {{"Autorun/start.txt", "start"}}));
+    g_app.keys = {'x'};  // the read-only file is kept
+    EXPECT_EQ(shell::runSdCardUpgrade(), 1);
+    EXPECT_TRUE(root.exists("SD Card/Autorun/stary.txt"));
+    EXPECT_EQ(root.readFile("SD Card/Autorun/start.txt"), "start");
+    ASSERT_EQ(m_errors.lines().size(), 1u);
+    EXPECT_NE(m_errors.lines()[0].find("folder not cleared"), std::string::npos)
+        << m_errors.lines()[0];
 }
 
 TEST_F(Maintenance, AnUpgradeWhoseFlushFailsKeepsTheArchiveAndSays867) {
