@@ -16,7 +16,8 @@ void setCursor(EditorDocument& doc, int32_t line, int32_t column) {
 }
 
 bool cursorLineValid(const EditorDocument& doc) {
-    return doc.cursorLine >= 0 && doc.cursorLine < doc.lineCount && doc.cursorColumn >= 0;
+    return doc.text && doc.cursorLine >= 0 && doc.cursorLine < doc.lineCount &&
+           doc.cursorColumn >= 0;
 }
 
 bool isSentenceEnd(const LanguageClasses& language, char16_t c) {
@@ -52,6 +53,15 @@ char16_t charAtCursor(const EditorDocument& doc) {
 int cursorToNextChar(EditorDocument& doc) {
     if (!cursorLineValid(doc))
         return 0;
+    // A cursor past its line's end (after typing, or on an emptied line) is on the character
+    // that follows: the step goes on from there, short of the last line.
+    TextPosition on;
+    if (doc.cursorColumn >= lengthOfLine(doc, doc.cursorLine) &&
+        doc.cursorLine < doc.lineCount - 1 && positionOfOffset(doc, cursorOffset(doc), on) &&
+        on.line < kLastForwardLine) {
+        doc.cursorLine = on.line;
+        doc.cursorColumn = on.column;
+    }
     const int32_t line = doc.cursorLine;
     const int32_t column = doc.cursorColumn;
     if (column + 1 < lengthOfLine(doc, line) && column + 1 < kSlotUnits) {
@@ -107,6 +117,8 @@ int cursorToDocumentStart(EditorDocument& doc) {
 }
 
 int cursorToDocumentEnd(EditorDocument& doc) {
+    if (!doc.text)
+        return 0;
     const int32_t last = std::max(doc.lineCount - 1, 0);
     setCursor(doc, last, lengthOfLine(doc, last));
     return doc.cursorColumn != kSlotUnits ? 1 : 0;

@@ -9,7 +9,7 @@ namespace shell {
 DocumentReader::DocumentReader(const EditorDocument& doc) : m_doc(doc) {
     m_starts.reserve(static_cast<std::size_t>(doc.lineCount) + 1);
     int32_t start = 0;
-    for (int32_t line = 0; line < doc.lineCount; ++line) {
+    for (int32_t line = 0; doc.text && line < doc.lineCount; ++line) {
         m_starts.push_back(start);
         start += lengthOfLine(doc, line);
     }

@@ -18,10 +18,9 @@ namespace {
 // Whether this press continues the last one's record. Asking ends the run: only a press that
 // succeeds starts the next one (notePress), so a refused press breaks it too.
 bool continuesPress(EditorDocument& doc, int kind) {
-    const bool continues = doc.undoTop >= 0 && doc.undo[doc.undoTop].kind == kind &&
-                           doc.lastPress.kind == kind &&
-                           doc.lastPress.changeCount == doc.changeCount &&
-                           doc.lastPress.offset == cursorOffset(doc);
+    const bool continues =
+        doc.undoTop >= 0 && doc.undo[doc.undoTop].kind == kind && doc.lastPress.kind == kind &&
+        doc.lastPress.changeCount == doc.changeCount && doc.lastPress.offset == cursorOffset(doc);
     doc.lastPress.kind = 0;
     return continues;
 }

@@ -112,13 +112,16 @@ int setEditorFolder(EditorDocument& doc, const char16_t* folder) {
 
 int32_t documentLength(const EditorDocument& doc) {
     int32_t total = 0;
+    if (!doc.text)
+        return 0;
     for (int32_t line = 0; line < doc.lineCount; ++line)
         total += lengthOfLine(doc, line);
     return total;
 }
 
 int32_t offsetOfPosition(const EditorDocument& doc, int32_t line, int32_t column) {
-    if (line < 0 || line >= doc.lineCount || column < 0 || column > lengthOfLine(doc, line))
+    if (!doc.text || line < 0 || line >= doc.lineCount || column < 0 ||
+        column > lengthOfLine(doc, line))
         return -1;
     int32_t offset = column;
     for (int32_t n = 0; n < line; ++n)
@@ -132,7 +135,7 @@ int32_t cursorOffset(const EditorDocument& doc) {
 }
 
 bool positionOfOffset(const EditorDocument& doc, int32_t offset, TextPosition& pos) {
-    if (offset < 0)
+    if (!doc.text || offset < 0)
         return false;
     int32_t start = 0;
     for (int32_t line = 0; line < doc.lineCount; ++line) {
@@ -166,7 +169,7 @@ char16_t charAtOffset(const EditorDocument& doc, int32_t offset) {
 }
 
 int openLineSlot(EditorDocument& doc) {
-    if (doc.lineCount >= kDocumentLines)
+    if (!doc.text || doc.lineCount >= kDocumentLines)
         return 0;
     int16_t* order = doc.lineOrder.get();
     const int32_t after = doc.cursorLine + 1;
@@ -176,7 +179,8 @@ int openLineSlot(EditorDocument& doc) {
 }
 
 int insertEmptyLineAfter(EditorDocument& doc) {
-    if (doc.cursorLine >= kDocumentLines - 1 || doc.lineCount >= kDocumentLines)
+    if (!doc.text || doc.cursorLine < 0 || doc.cursorLine >= kDocumentLines - 1 ||
+        doc.lineCount >= kDocumentLines)
         return 0;
     const uint16_t* used = doc.lineUsed.get();
     const int slot = static_cast<int>(std::find(used, used + kDocumentLines, 0) - used);
@@ -191,7 +195,8 @@ int insertEmptyLineAfter(EditorDocument& doc) {
 }
 
 int removeCurrentLine(EditorDocument& doc) {
-    if (doc.lineCount <= 1 || doc.cursorLine < 0 || doc.cursorLine >= doc.lineCount - 1)
+    if (!doc.text || doc.lineCount <= 1 || doc.cursorLine < 0 ||
+        doc.cursorLine >= doc.lineCount - 1)
         return 0;
     const int slot = slotOf(doc, doc.cursorLine);
     std::fill_n(slotText(doc, slot), doc.lineLength[slot], u'\0');

@@ -1,6 +1,7 @@
 // The notes editor's text: a fixed store of 4000 line slots of 1000 characters, the order table
 // that strings the slots into the document, the cursor, the block marks and the undo history.
-// Moving, editing and undoing live beside it (document_moves.h, document_editing.h, undo_history.h).
+// Moving, editing and undoing live beside it (document_moves.h, document_editing.h,
+// undo_history.h).
 #pragma once
 
 #include <array>
@@ -11,24 +12,24 @@
 
 namespace shell {
 
-constexpr int kDocumentLines = 4000;      // line slots in the store
-constexpr int kSlotUnits = 1000;          // characters a slot holds
-constexpr int kLastForwardLine = 3999;    // cursorToNextChar never enters this line
-constexpr int kUndoRecords = 100;         // the history's depth; the 101st pushes out the first
-constexpr int kPendingLimit = 99;         // characters the pending buffer holds before a new record
-constexpr int kEditorNameUnits = 260;     // file name and folder, without the terminator
+constexpr int kDocumentLines = 4000;    // line slots in the store
+constexpr int kSlotUnits = 1000;        // characters a slot holds
+constexpr int kLastForwardLine = 3999;  // cursorToNextChar never enters this line
+constexpr int kUndoRecords = 100;       // the history's depth; the 101st pushes out the first
+constexpr int kPendingLimit = 99;       // characters the pending buffer holds before a new record
+constexpr int kEditorNameUnits = 260;   // file name and folder, without the terminator
 constexpr char16_t kDefaultNoteName[] = u"notatka.txt";
 constexpr char16_t kDefaultNoteFolder[] = u"\\Flashdisk\\Notes\\";
 
 // One change the undo can reverse. Places are character offsets from the document's start, so
 // they stay true whatever slots the text moves into between the change and its undo.
 struct UndoRecord {
-    int16_t kind = 0;                         // 1..7 (undo_history.h), 0 free
-    std::unique_ptr<char16_t[]> savedText;    // characters the undo puts back
-    int32_t savedOffset = 0;                  // where a counted deletion (kind 7) took them from
+    int16_t kind = 0;                       // 1..7 (undo_history.h), 0 free
+    std::unique_ptr<char16_t[]> savedText;  // characters the undo puts back
+    int32_t savedOffset = 0;                // where a counted deletion (kind 7) took them from
     int32_t savedCount = 0;
-    int32_t offset = 0;                       // where the change happened
-    int32_t insertedCount = 0;                // characters the change inserted
+    int32_t offset = 0;         // where the change happened
+    int32_t insertedCount = 0;  // characters the change inserted
 };
 
 // The place and change count after the last typing or delete-key press: the next press of the
@@ -46,11 +47,11 @@ struct EditorDocument {
 
     // Allocated zero-filled, so slots never written cost no memory.
     std::unique_ptr<char16_t[], FreeStore> text;
-    std::unique_ptr<uint16_t[]> lineUsed;     // per slot: 1 when it holds a line
-    std::unique_ptr<int16_t[]> lineOrder;     // document line n lies in slot lineOrder[n]
-    std::unique_ptr<int16_t[]> lineLength;    // per slot: characters held, 0..1000
+    std::unique_ptr<uint16_t[]> lineUsed;   // per slot: 1 when it holds a line
+    std::unique_ptr<int16_t[]> lineOrder;   // document line n lies in slot lineOrder[n]
+    std::unique_ptr<int16_t[]> lineLength;  // per slot: characters held, 0..1000
     std::u16string fileName;
-    std::u16string folder;                    // with its trailing backslash
+    std::u16string folder;  // with its trailing backslash
 
     int32_t cursorLine = 0;
     int32_t cursorColumn = 0;
@@ -60,12 +61,12 @@ struct EditorDocument {
     int32_t blockEndColumn = 0;
     int32_t lineCount = 1;
 
-    int16_t undoTop = -1;                     // newest record, -1 for none
+    int16_t undoTop = -1;  // newest record, -1 for none
     std::array<UndoRecord, kUndoRecords> undo;
-    int32_t pendingCount = 0;                 // characters typed over or deleted, not yet saved
+    int32_t pendingCount = 0;  // characters typed over or deleted, not yet saved
     std::array<char16_t, kPendingLimit + 1> pendingChars{};
 
-    uint64_t changeCount = 0;                 // grows with every change of the text
+    uint64_t changeCount = 0;  // grows with every change of the text
     LastEditPress lastPress;
 };
 

@@ -91,15 +91,15 @@ TEST_F(ShellDoc, ScriptsRunLineByLine) {
 TEST_F(ShellDoc, UndoSaysItsMessageOnTheSystemVoice) {
     const test::HarnessRun run = runDoc("text abc\nat 3\nover XY\nundo\nundo\n");
     ASSERT_EQ(run.program.status, 0) << run.program.err;
-    EXPECT_EQ(run.program.out,
-              "text 1 0 0:0\nat 1 3 0:3\nover 1 5 0:5\nundo 626\nundo 631\n");
+    EXPECT_EQ(run.program.out, "text 1 0 0:0\nat 1 3 0:3\nover 1 5 0:5\nundo 626\nundo 631\n");
     EXPECT_EQ(run.spoken, (std::vector<std::string>{"m626.", "m631."}));
 }
 
 TEST_F(ShellDoc, BadUsageEndsWithStatusTwo) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"doc"}, {"doc", "--line-length", "0", "x"},
-          {"doc", device.path() + "/missing.script"}, {"doc", "--page-length"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"doc"},
+                                                 {"doc", "--line-length", "0", "x"},
+                                                 {"doc", device.path() + "/missing.script"},
+                                                 {"doc", "--page-length"}}) {
         const test::HarnessRun run = test::runHarness(device, SHELL_HARNESS, args, "");
         EXPECT_EQ(run.program.status, 2) << ::testing::PrintToString(args);
     }

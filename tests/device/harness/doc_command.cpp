@@ -16,6 +16,7 @@
 #include "shell/editor/document_moves.h"
 #include "shell/editor/editing_actions.h"
 #include "shell/editor/editor_document.h"
+#include "shell/editor/text_runs.h"
 #include "tests/device/harness/harness_boot.h"
 #include "tests/device/harness/harness_commands.h"
 
@@ -33,7 +34,8 @@ struct DocOptions {
 
 // A whole decimal number of at most nine digits, at least `least`.
 bool parseCount(const std::string& text, int least, int& value) {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     value = std::stoi(text);
     return value >= least;
@@ -82,10 +84,18 @@ bool unescape(const std::string& text, std::u16string& out) {
         if (++i == text.size())
             return false;
         switch (text[i]) {
-            case 'r': out += u'\r'; break;
-            case 'n': out += u'\n'; break;
-            case 't': out += u'\t'; break;
-            case '\\': out += u'\\'; break;
+            case 'r':
+                out += u'\r';
+                break;
+            case 'n':
+                out += u'\n';
+                break;
+            case 't':
+                out += u'\t';
+                break;
+            case '\\':
+                out += u'\\';
+                break;
             case 'u': {
                 if (i + 4 >= text.size())
                     return false;
@@ -100,7 +110,8 @@ bool unescape(const std::string& text, std::u16string& out) {
                 i += 4;
                 break;
             }
-            default: return false;
+            default:
+                return false;
         }
     }
     out += utf8ToUtf16(plain);
@@ -140,9 +151,8 @@ std::string escape(const std::u16string& text) {
 }
 
 std::u16string documentText(const EditorDocument& doc) {
-    std::u16string text;
-    for (int32_t offset = 0; offset < shell::documentLength(doc); ++offset)
-        text += shell::charAtOffset(doc, offset);
+    std::u16string text(static_cast<std::size_t>(shell::documentLength(doc)), u'\0');
+    shell::copyRun(doc, 0, static_cast<int32_t>(text.size()), text.data());
     return text;
 }
 
@@ -158,7 +168,10 @@ int typeEach(EditorDocument& doc, const std::u16string& text,
 class DocScript {
 public:
     DocScript(EditorDocument& doc, EditorDocument& clipboard, int lineLength, int pageLength)
-        : m_doc(doc), m_clipboard(clipboard), m_lineLength(lineLength), m_pageLength(pageLength),
+        : m_doc(doc),
+          m_clipboard(clipboard),
+          m_lineLength(lineLength),
+          m_pageLength(pageLength),
           m_language(shell::readingLanguageClasses()) {}
 
     // One line's output; empty when it cannot be run.
@@ -199,8 +212,8 @@ private:
     using Texted = std::function<int(const std::u16string&)>;
 
     std::string where() const {
-        return std::to_string(shell::cursorOffset(m_doc)) + " " +
-               std::to_string(m_doc.cursorLine) + ":" + std::to_string(m_doc.cursorColumn);
+        return std::to_string(shell::cursorOffset(m_doc)) + " " + std::to_string(m_doc.cursorLine) +
+               ":" + std::to_string(m_doc.cursorColumn);
     }
 
     int repeat(int count, const std::function<int()>& press) {
@@ -230,10 +243,14 @@ private:
             {"cursorToNextSentence", [this] { return cursorToNextSentence(m_doc, m_language); }},
             {"cursorToPrevParagraph", [&d] { return cursorToPrevParagraph(d); }},
             {"cursorToNextParagraph", [&d] { return cursorToNextParagraph(d); }},
-            {"cursorToWrappedLineStart", [this] { return cursorToWrappedLineStart(m_doc, m_lineLength); }},
-            {"cursorToWrappedLineEnd", [this] { return cursorToWrappedLineEnd(m_doc, m_lineLength); }},
-            {"cursorToNextWrappedLine", [this] { return cursorToNextWrappedLine(m_doc, m_lineLength); }},
-            {"cursorToPrevWrappedLine", [this] { return cursorToPrevWrappedLine(m_doc, m_lineLength); }},
+            {"cursorToWrappedLineStart",
+             [this] { return cursorToWrappedLineStart(m_doc, m_lineLength); }},
+            {"cursorToWrappedLineEnd",
+             [this] { return cursorToWrappedLineEnd(m_doc, m_lineLength); }},
+            {"cursorToNextWrappedLine",
+             [this] { return cursorToNextWrappedLine(m_doc, m_lineLength); }},
+            {"cursorToPrevWrappedLine",
+             [this] { return cursorToPrevWrappedLine(m_doc, m_lineLength); }},
             {"cursorToNextPage",
              [this] { return cursorToNextPage(m_doc, m_lineLength, m_pageLength); }},
             {"cursorToPrevPage",

@@ -86,6 +86,41 @@ TEST(EditorDocument, AFullLineCarriesItsLastCharacterIntoTheNextLine) {
     EXPECT_EQ(t.text(), expected);
 }
 
+TEST(EditorDocument, AnEmptyLineLeftInsideTheTextIsPassedOver) {
+    TestDocument t;
+    std::u16string text = letters(1500);
+    t.setText(text);
+    t.at(5);
+    ASSERT_EQ(shell::deleteCharAtCursor(t.doc), 1);
+    text.erase(5, 1);
+    // The end of the first line, now 999 long: the character fills its slot, and an empty line
+    // opens after it for the typing to go on.
+    t.doc.cursorLine = 0;
+    t.doc.cursorColumn = 999;
+    ASSERT_EQ(shell::insertCharAtCursor(t.doc, u'X', 0), 1);
+    text.insert(999, u"X");
+    ASSERT_EQ(t.doc.lineCount, 3);
+    ASSERT_EQ(shell::lengthOfLine(t.doc, 1), 0);
+    EXPECT_EQ(t.doc.cursorLine, 1);
+    EXPECT_EQ(t.cursor(), 1000);
+    EXPECT_EQ(shell::charAtCursor(t.doc), text[1000]);
+    ASSERT_EQ(shell::cursorToNextChar(t.doc), 1);
+    EXPECT_EQ(t.cursor(), 1001);
+    t.at(998);
+    for (int32_t offset = 999; offset <= 1002; ++offset) {
+        ASSERT_EQ(shell::cursorToNextChar(t.doc), 1);
+        EXPECT_EQ(t.cursor(), offset);
+        EXPECT_EQ(shell::charAtCursor(t.doc), text[offset]);
+    }
+    ASSERT_EQ(shell::cursorBackBy(t.doc, 4), 1);
+    EXPECT_EQ(t.cursor(), 998);
+    EXPECT_EQ(t.text(), text);
+    t.at(990);
+    ASSERT_EQ(shell::deleteChars(t.doc, 20, 0), 1);
+    text.erase(990, 20);
+    EXPECT_EQ(t.text(), text);
+}
+
 // 3999 full lines and one of 999 characters: the store at its limit.
 class FullDocument : public ::testing::Test {
 protected:
@@ -243,9 +278,7 @@ TEST(WrappedLines, BreakAfterTheLastBlankThatFitsOrAfterExactlyL) {
 TEST(WrappedLines, TheEndIsTheLastVisibleCharacter) {
     TestDocument t;
     t.setText(u"Ala ma kota i psa Burka\r\nKot");
-    const struct {
-        int32_t from, end;
-    } kCases[] = {{0, 6}, {8, 13}, {15, 22}, {24, 22}, {26, 27}};
+    const struct { int32_t from, end; } kCases[] = {{0, 6}, {8, 13}, {15, 22}, {24, 22}, {26, 27}};
     for (const auto& c : kCases) {
         t.at(c.from);
         ASSERT_EQ(shell::cursorToWrappedLineEnd(t.doc, 10), 1);
@@ -300,9 +333,9 @@ protected:
     void SetUp() override {
         const std::string folder = "FlashDisk/Vondrel/Languages/Polish";
         root.makeFolder(folder);
-        std::filesystem::copy_file(std::string(DEVICE_IMAGE) + "/" + folder +
-                                       "/character_filtering.vdl",
-                                   root.host(folder + "/character_filtering.vdl"));
+        std::filesystem::copy_file(
+            std::string(DEVICE_IMAGE) + "/" + folder + "/character_filtering.vdl",
+            root.host(folder + "/character_filtering.vdl"));
         ASSERT_EQ(language.parseFilteringFile(
                       u"\\FlashDisk\\Vondrel\\Languages\\Polish\\character_filtering.vdl"),
                   1);

@@ -23,12 +23,17 @@ enum class Action { Type, Over, Delete, Backspace, Paste, Cut, DeleteBlock, Copy
 // The message each action's undo speaks.
 int messageOf(Action action) {
     switch (action) {
-        case Action::Type: return 625;
-        case Action::Over: return 626;
+        case Action::Type:
+            return 625;
+        case Action::Over:
+            return 626;
         case Action::Delete:
-        case Action::Backspace: return 627;
-        case Action::Paste: return 629;
-        default: return 630;
+        case Action::Backspace:
+            return 627;
+        case Action::Paste:
+            return 629;
+        default:
+            return 630;
     }
 }
 
@@ -60,9 +65,12 @@ public:
     int32_t place(int32_t length) {
         static const int32_t kPlaces[] = {999, 1000, 1001, 1999, 2000, 2001};
         switch (below(4)) {
-            case 0: return below(2) ? 0 : length;
-            case 1: return std::min(kPlaces[below(6)], length);
-            default: return below(length + 1);
+            case 0:
+                return below(2) ? 0 : length;
+            case 1:
+                return std::min(kPlaces[below(6)], length);
+            default:
+                return below(length + 1);
         }
     }
 
@@ -85,7 +93,9 @@ bool applyToModel(Model& m, Action action, int32_t at, const std::u16string& typ
     const int32_t first = std::min(blockFrom, blockTo);
     const int32_t count = std::min(std::max(blockFrom, blockTo) + 1, int32_t(s.size())) - first;
     switch (action) {
-        case Action::Type: s.insert(at, typed); return true;
+        case Action::Type:
+            s.insert(at, typed);
+            return true;
         case Action::Over:
             for (char16_t c : typed) {
                 if (at == int32_t(s.size()))
@@ -99,7 +109,8 @@ bool applyToModel(Model& m, Action action, int32_t at, const std::u16string& typ
             if (at >= int32_t(s.size()))
                 return false;
             for (int i = 0; i < presses && at < int32_t(s.size()); ++i)
-                s.erase(at, s[at] == u'\r' && at + 1 < int32_t(s.size()) && s[at + 1] == u'\n' ? 2 : 1);
+                s.erase(at,
+                        s[at] == u'\r' && at + 1 < int32_t(s.size()) && s[at + 1] == u'\n' ? 2 : 1);
             return true;
         case Action::Backspace:
             if (at == 0)
@@ -151,10 +162,14 @@ int applyToDocument(TestDocument& t, TestDocument& clip, Action action, const st
             for (int i = 1; i < presses && t.cursor() > 0; ++i)
                 all &= shell::deleteBackward(t.doc);
             return all;
-        case Action::Paste: return shell::pasteBlock(t.doc, clip.doc);
-        case Action::Cut: return shell::cutBlock(t.doc, clip.doc);
-        case Action::DeleteBlock: return shell::deleteMarkedBlock(t.doc);
-        case Action::Copy: return shell::copyBlock(t.doc, clip.doc);
+        case Action::Paste:
+            return shell::pasteBlock(t.doc, clip.doc);
+        case Action::Cut:
+            return shell::cutBlock(t.doc, clip.doc);
+        case Action::DeleteBlock:
+            return shell::deleteMarkedBlock(t.doc);
+        case Action::Copy:
+            return shell::copyBlock(t.doc, clip.doc);
     }
     return 0;
 }
@@ -199,8 +214,7 @@ void runScript(unsigned seed, TestDocument& t, TestDocument& clip) {
         const int presses = script.runLength();
         const int32_t blockFrom = script.place(length);
         // Now and then the end mark before the start.
-        const int32_t blockTo =
-            script.below(3) ? script.place(length) : std::max(blockFrom - 3, 0);
+        const int32_t blockTo = script.below(3) ? script.place(length) : std::max(blockFrom - 3, 0);
         SCOPED_TRACE(testing::Message() << "seed " << seed << " action " << n << " kind "
                                         << int(action) << " at " << at);
         markBlock(t.doc, blockFrom, blockTo);
