@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -271,6 +273,77 @@ TEST(WrappedLines, BreakAfterTheLastBlankThatFitsOrAfterExactlyL) {
             t.at(offset);
             ASSERT_EQ(shell::cursorToWrappedLineStart(t.doc, 10), 1);
             EXPECT_EQ(t.cursor(), start);
+        }
+    }
+}
+
+// The starts of the wrapped lines, the plain way: each paragraph broken from its start after the
+// last blank among the first L characters, or after exactly L when there is none.
+std::vector<int32_t> referenceStarts(const std::u16string& text, int lineLength) {
+    std::vector<int32_t> starts;
+    const int32_t length = static_cast<int32_t>(text.size());
+    for (int32_t start = 0;;) {
+        starts.push_back(start);
+        const std::size_t lf = text.find(u'\n', start);
+        int32_t end = lf == std::u16string::npos ? length : static_cast<int32_t>(lf);
+        if (lf != std::u16string::npos && end > start && text[end - 1] == u'\r')
+            --end;
+        if (end - start <= lineLength) {
+            if (lf == std::u16string::npos)
+                return starts;
+            start = static_cast<int32_t>(lf) + 1;
+            continue;
+        }
+        int32_t next = start + lineLength;
+        for (int32_t i = start + lineLength - 1; i >= start; --i)
+            if (text[i] == u' ' || text[i] == u'\t') {
+                next = i + 1;
+                break;
+            }
+        start = next;
+    }
+}
+
+TEST(WrappedLines, MovesAgreeWithThePlainBreakingOnRandomTexts) {
+    std::mt19937 random(49);
+    const auto below = [&random](int n) {
+        return std::uniform_int_distribution<int>(0, n - 1)(random);
+    };
+    for (int round = 0; round < 60; ++round) {
+        std::u16string text;
+        const int length = below(3) ? below(300) : 900 + below(1200);
+        while (static_cast<int>(text.size()) < length) {
+            const int pick = below(20);
+            if (pick == 0)
+                text += u"\r\n";
+            else if (pick == 1)
+                text += std::u16string(5 + below(60), u'x');  // a word longer than most lines
+            else if (pick < 6)
+                text += u' ';
+            else
+                text += static_cast<char16_t>(u'a' + below(26));
+        }
+        const int lineLength = std::vector<int>{1, 3, 10, 32}[below(4)];
+        SCOPED_TRACE(testing::Message() << "round " << round << " L " << lineLength);
+        TestDocument t;
+        t.setText(text);
+        const std::vector<int32_t> starts = referenceStarts(text, lineLength);
+        ASSERT_EQ(wrappedStarts(t, lineLength), starts);
+        for (int probe = 0; probe < 20; ++probe) {
+            const int32_t offset = below(static_cast<int>(text.size()) + 1);
+            const auto holding = std::upper_bound(starts.begin(), starts.end(), offset) - 1;
+            const int index = static_cast<int>(holding - starts.begin());
+            t.at(offset);
+            ASSERT_EQ(shell::cursorToWrappedLineStart(t.doc, lineLength), 1);
+            ASSERT_EQ(t.cursor(), *holding) << offset;
+            // Three lines back from the line's start, as far as they go.
+            ASSERT_EQ(shell::cursorToPrevPage(t.doc, lineLength, 3), index >= 3 ? 1 : 0);
+            ASSERT_EQ(t.cursor(), starts[std::max(index - 3, 0)]) << offset;
+            t.at(*holding);
+            const int last = static_cast<int>(starts.size()) - 1;
+            ASSERT_EQ(shell::cursorToNextPage(t.doc, lineLength, 3), index + 3 <= last ? 1 : 0);
+            ASSERT_EQ(t.cursor(), index == last ? *holding : starts[std::min(index + 3, last)])
+                << offset;
         }
     }
 }
