@@ -56,9 +56,10 @@ TEST_F(ShellDoc, ScriptsRunLineByLine) {
          "cut 1 4 0:4\nat 1 0 0:0\npaste 1 3 0:3\nundo 629\nundo 630\nprint Ala ma kota\n"},
         {"operations with a number",
          {},
-         "text abcdefgh\ncursorForwardBy 3\ndeleteChars 2\ncursorBackBy 9\nprint\n",
+         "text abcdefgh\ncursorForwardBy 3\ndeleteChars 2\ncursorBackBy 9\ndel 999999999\n"
+         "bksp 1\nprint\n",
          "text 1 0 0:0\ncursorForwardBy 1 3 0:3\ndeleteChars 1 3 0:3\ncursorBackBy 0 0 0:0\n"
-         "print abcfgh\n"},
+         "del 0 0 0:0\nbksp 0 0 0:0\nprint \n"},
         {"wrapped lines at the given length",
          {"--line-length", "10", "--page-length", "2"},
          "text Ala ma kota i psa Burka\ncursorToNextWrappedLine\ncursorToDocumentStart\n"

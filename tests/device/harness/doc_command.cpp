@@ -216,11 +216,12 @@ private:
                ":" + std::to_string(m_doc.cursorColumn);
     }
 
-    int repeat(int count, const std::function<int()>& press) {
-        int all = 1;
+    // Up to count presses; 0 at the first one refused (the rest would be refused too).
+    static int repeat(int count, const std::function<int()>& press) {
         for (int i = 0; i < count; ++i)
-            all &= press() ? 1 : 0;
-        return all;
+            if (!press())
+                return 0;
+        return 1;
     }
 
     const std::map<std::string, Plain>& plainOperations() {
@@ -285,9 +286,8 @@ private:
                  [&d](int n) { return n <= 0xFFFF ? insertCharAtCursor(d, char16_t(n), 0) : 0; }},
                 {"overwriteCharAtCursor",
                  [&d](int n) { return n <= 0xFFFF ? overwriteCharAtCursor(d, char16_t(n)) : 0; }},
-                {"del", [this, &d](int n) { return repeat(n, [&d] { return deleteForward(d); }); }},
-                {"bksp",
-                 [this, &d](int n) { return repeat(n, [&d] { return deleteBackward(d); }); }},
+                {"del", [&d](int n) { return repeat(n, [&d] { return deleteForward(d); }); }},
+                {"bksp", [&d](int n) { return repeat(n, [&d] { return deleteBackward(d); }); }},
             };
         return m_counted;
     }
