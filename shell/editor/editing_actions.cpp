@@ -4,7 +4,7 @@
 
 #include "shell/editor/editing_actions.h"
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/speaking.h"
 #include "shell/editor/document_editing.h"
 #include "shell/editor/document_reader.h"

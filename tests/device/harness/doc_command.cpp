@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "shell/core/ShellState.h"
+#include "shell/core/shell_state.h"
 #include "shell/editor/document_editing.h"
 #include "shell/editor/document_moves.h"
 #include "shell/editor/editing_actions.h"
