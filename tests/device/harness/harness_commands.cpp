@@ -21,6 +21,7 @@ const HarnessCommand kCommands[] = {
     {"say", "TEXT", runSay},
     {"keys", "[--long N] [--cpu]", runKeys},
     {"edit", "[--text T] [--mask M] [--first-key K]", runEdit},
+    {"doc", "[--line-length L] [--page-length P] SCRIPT", runDoc},
     {"clock", "", runClock},
     {"datetime", "", runDateTime},
     {"suspend", "[--power-key]", runSuspend},

@@ -31,6 +31,7 @@ int runBusy(const CommandArguments& arguments);
 int runSay(const CommandArguments& arguments);
 int runKeys(const CommandArguments& arguments);
 int runEdit(const CommandArguments& arguments);
+int runDoc(const CommandArguments& arguments);
 int runClock(const CommandArguments& arguments);
 int runDateTime(const CommandArguments& arguments);
 int runSuspend(const CommandArguments& arguments);
