@@ -68,7 +68,9 @@ public:
     XMLDocument* getNextDocument() const { return m_nextDocument; }
     void setNextDocument(XMLDocument* next) { m_nextDocument = next; }
     int32_t getTextBufferSize() const { return m_textBufSize; }  // units, terminator not counted
-    int isFromCache() const { return m_fromCache; }              // the last open read the cache
+    // Units moved from an outgrown text buffer into its successor, over the document's life.
+    int64_t getTextBufferMoves() const { return m_textBufMoves; }
+    int isFromCache() const { return m_fromCache; }  // the last open read the cache
     void setFromCache(int fromCache) { m_fromCache = fromCache; }
 
     // The arena's blocks for the SMIL parse: block i (null when not allocated), the current
