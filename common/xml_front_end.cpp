@@ -29,7 +29,7 @@ constexpr char16_t kNameSeparator = u'|';
 constexpr int kMaxAttributes = 30;
 constexpr std::size_t kMaxQualifiedName = 80;
 constexpr std::size_t kMaxSkippedEntity = 79;
-constexpr uint32_t kReadPiece = 1024;
+constexpr uint32_t kReadPiece = 64 * 1024;  // one read call per 64 KiB of source
 constexpr char16_t kXmlNamespace[] = u"http://www.w3.org/XML/1998/namespace";
 
 const char16_t* wide(const XML_Char* text) {
@@ -282,9 +282,9 @@ bool openEcho(XmlEcho& echo, const char16_t* path) {
     }
 }
 
-// Expat 2.5 rescans an unfinished token from its start at every feed, so a token fed in 1 KiB
+// Expat 2.5 rescans an unfinished token from its start at every feed, so a token fed in fixed
 // pieces (a base64 image in an attribute, a long comment) would cost its length squared. The
-// file is still read 1 KiB at a time, but while a token longer than a piece is unfinished the
+// file is still read a piece at a time, but while a token longer than a piece is unfinished the
 // pieces are gathered until they hold as many bytes as the token already has: its length
 // doubles between rescans, so the total work stays linear in it.
 //
@@ -312,7 +312,7 @@ uint32_t nextFeed(uint64_t unfinished) {
     return static_cast<uint32_t>(pieces * kReadPiece);
 }
 
-// Reads 1024-byte pieces, a shorter read being the last, and feeds them to Expat as nextFeed
+// Reads kReadPiece-byte pieces, a shorter read being the last, and feeds them to Expat as nextFeed
 // gathers them. False at the first failure.
 bool parsePieces(ParseContext& context, platform::File& source) {
     uint64_t fed = 0;
