@@ -65,8 +65,8 @@ TEST_F(FvPlayPublisherTest, ALargeContentDocumentOpensAndItsLastHeadingIsReached
 }
 
 TEST_F(FvPlayPublisherTest, NotesUnderSystemTestsAreHeadingsAndPagesLikeAnyOther) {
-    makeBook("notes", {"--smil", "3", "--pars", "6", "--pages", "--notes", "--stylesheet",
-                       "--text", "content"});
+    makeBook("notes", {"--smil", "3", "--pars", "6", "--pages", "--notes", "--stylesheet", "--text",
+                       "content"});
     const test::ProgramRun run = play(
         "open \\FlashDisk\\Books\\notes\\ncc.html\nnext heading\nnext heading\nwhere\n"
         "next heading\nwhere\n",

@@ -91,9 +91,10 @@ std::string contentSpanText(const BookOptions& options, int section, int par,
 std::string masterDocument(const BookOptions& options) {
     const std::string end = newline(options);
     std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + end;
-    text += "<!DOCTYPE smil PUBLIC \"-//W3C//DTD SMIL 1.0//EN\" "
-            "\"http://www.w3.org/TR/REC-smil/SMIL10.dtd\">" +
-            end;
+    text +=
+        "<!DOCTYPE smil PUBLIC \"-//W3C//DTD SMIL 1.0//EN\" "
+        "\"http://www.w3.org/TR/REC-smil/SMIL10.dtd\">" +
+        end;
     text += "<smil>" + end + "<head>" + end;
     text += "<meta name=\"dc:title\" content=\"Ksi\u0105\u017cka testowa\"/>" + end;
     text += "<meta name=\"dc:format\" content=\"Daisy 2.02\"/>" + end;
