@@ -57,10 +57,9 @@ Books& books() {
                                        b->root.host(std::string("FlashDisk/Vondrel/") + library));
         b->big = b->root.host("FlashDisk/Books/big");
         b->large = b->root.host("FlashDisk/Books/large");
-        if (!make(*b, {"--smil", std::to_string(kBigSections), "--pars", "60", "--pages",
-                       "--text", "content", "--content-chars", "2500000", "--pretty", b->big}) ||
-            !make(*b, {"--smil", "400", "--pars", "250", "--pretty", "--mp3", "none",
-                       b->large}))
+        if (!make(*b, {"--smil", std::to_string(kBigSections), "--pars", "60", "--pages", "--text",
+                       "content", "--content-chars", "2500000", "--pretty", b->big}) ||
+            !make(*b, {"--smil", "400", "--pars", "250", "--pretty", "--mp3", "none", b->large}))
             return b;
         b->files.push_back(b->large + "/ncc.html");
         for (int s = 1; s <= 400; ++s) {
@@ -76,6 +75,7 @@ Books& books() {
 struct Measured {
     int status = -1;
     double seconds = 0;
+    double cpuSeconds = 0;  // user and system
     long peakKiB = 0;
 };
 
@@ -107,13 +107,26 @@ Measured measure(const std::vector<std::string>& args, const std::string& input)
     m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     m.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     m.peakKiB = usage.ru_maxrss;
+    m.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return m;
 }
 
-// `endStatus`: the status a run that did its work ends with.
-void report(benchmark::State& state, const Measured& last, long peak, int endStatus = 0) {
+// Runs the program once per iteration: wall time as the iteration's time, and counters for the
+// peak memory (the highest of the runs) and the CPU time (user and system) of the last run.
+// `mayEndWithOne`: a run that did its work may end with status 1 too.
+void timeProgram(benchmark::State& state, const std::vector<std::string>& args,
+                 bool mayEndWithOne = false) {
+    Measured last;
+    long peak = 0;
+    for (auto _ : state) {
+        last = measure(args, "/dev/null");
+        state.SetIterationTime(last.seconds);
+        peak = std::max(peak, last.peakKiB);
+    }
     state.counters["peak_KiB"] = static_cast<double>(peak);
-    if (last.status != endStatus)
+    state.counters["cpu_ms"] = last.cpuSeconds * 1000.0;
+    if (last.status != 0 && !(mayEndWithOne && last.status == 1))
         state.SkipWithError(("exit status " + std::to_string(last.status)).c_str());
 }
 
@@ -125,16 +138,7 @@ void BM_OpenBigContentBookToLastHeading(benchmark::State& state) {
     const std::string script = b.root.host("open-big.txt");
     std::ofstream(script) << "open \\FlashDisk\\Books\\big\\ncc.html\nheading " << kBigSections
                           << "\nwhere\n";
-    Measured last;
-    long peak = 0;
-    for (auto _ : state) {
-        last = measure({FV_PLAY, "--root", b.root.path(), "--audio", "null", "--cps", "0",
-                        script},
-                       "/dev/null");
-        state.SetIterationTime(last.seconds);
-        peak = std::max(peak, last.peakKiB);
-    }
-    report(state, last, peak);
+    timeProgram(state, {FV_PLAY, "--root", b.root.path(), "--audio", "null", "--cps", "0", script});
 }
 BENCHMARK(BM_OpenBigContentBookToLastHeading)
     ->UseManualTime()
@@ -149,14 +153,7 @@ void BM_DaisyPlayerListsBigContentBook(benchmark::State& state) {
         return state.SkipWithError(b.error.c_str());
     if (::access(kDaisyPlayer, X_OK) != 0)
         return state.SkipWithError("daisy-player is not installed");
-    Measured last;
-    long peak = 0;
-    for (auto _ : state) {
-        last = measure({kDaisyPlayer, b.big, "-v"}, "/dev/null");
-        state.SetIterationTime(last.seconds);
-        peak = std::max(peak, last.peakKiB);
-    }
-    report(state, last, peak, last.status == 1 ? 1 : 0);
+    timeProgram(state, {kDaisyPlayer, b.big, "-v"}, true);
 }
 BENCHMARK(BM_DaisyPlayerListsBigContentBook)
     ->UseManualTime()
@@ -168,17 +165,10 @@ void BM_FvDocFreshTreeOfLargeBook(benchmark::State& state) {
     Books& b = books();
     if (!b.error.empty())
         return state.SkipWithError(b.error.c_str());
-    std::vector<std::string> args = {FV_DOC, "--root", b.root.path(), "--fresh", "--summary",
-                                     "tree"};
+    std::vector<std::string> args = {FV_DOC,    "--root",    b.root.path(),
+                                     "--fresh", "--summary", "tree"};
     args.insert(args.end(), b.files.begin(), b.files.end());
-    Measured last;
-    long peak = 0;
-    for (auto _ : state) {
-        last = measure(args, "/dev/null");
-        state.SetIterationTime(last.seconds);
-        peak = std::max(peak, last.peakKiB);
-    }
-    report(state, last, peak);
+    timeProgram(state, args);
 }
 BENCHMARK(BM_FvDocFreshTreeOfLargeBook)
     ->UseManualTime()
