@@ -2,10 +2,15 @@
 // a content document of 2.5 million characters opens and is moved through to its last heading,
 // notes under system-required play as any other text, and an open that does not complete ends
 // the run with status 1 before any later line acts on a book.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/child_process.h"
@@ -77,13 +82,29 @@ TEST_F(FvPlayPublisherTest, NotesUnderSystemTestsAreHeadingsAndPagesLikeAnyOther
     EXPECT_TRUE(has(lines, " page=")) << run.out;
 }
 
-// Every host callback waits ten minutes of device time: the open does not settle within the
-// script's wait, so the run stops there with status 1 and the lines after it never run.
+// A book whose NCC is a pipe no one writes: its open cannot finish, whatever the machine's speed.
+// The run reports the unfinished open, runs no later line, and once the pipe is let go (the open
+// then fails) ends with status 1.
 TEST_F(FvPlayPublisherTest, AnOpenThatDoesNotCompleteEndsTheRunWithStatusOne) {
     makeBook("slow", {"--smil", "2", "--pars", "2"});
-    const test::ProgramRun run =
-        play("open \\FlashDisk\\Books\\slow\\ncc.html\nnext heading\nwhere\n",
-             {"--time-scale", "2000", "--callback-delay", "600000"});
+    const std::string ncc = m_root.host("FlashDisk/Books/slow/ncc.html");
+    std::filesystem::remove(ncc);
+    ASSERT_EQ(0, ::mkfifo(ncc.c_str(), 0644));
+    m_root.writeFile("script.txt",
+                     "open \\FlashDisk\\Books\\slow\\ncc.html\nnext heading\nwhere\n");
+    test::RunningProgram program({FV_PLAY, "--root", m_root.path(), "--audio", "null", "--cps", "0",
+                                  "--time-scale", "2000", m_root.host("script.txt")},
+                                 m_root.path());
+    ASSERT_TRUE(program.started());
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (m_root.readFile("program.out").find("open timeout") == std::string::npos &&
+           std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The open waits for a writer; one that writes nothing lets it fail.
+    const int writer = ::open(ncc.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ::close(writer);
+    const test::ProgramRun run = program.finish(120000);
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     const std::vector<std::string> lines = test::lines(run.out);
     EXPECT_TRUE(has(lines, "open timeout")) << run.out;
