@@ -91,11 +91,16 @@ bool holdCache(const XMLDocument* document, const char16_t* sourcePath) {
     CacheFile& file = documentCacheFile();
     bool created = false;
     if (!file.openForUpdate(g_held.path, created)) {
-        if (platform::lastError() != platform::kErrorPathNotFound)
-            return false;
-        makeFolderOf(g_held.path);
-        if (!file.openForUpdate(g_held.path, created))
-            return false;
+        if (platform::lastError() != platform::kErrorPathNotFound) {
+            // A cache that may not be written (read-only) is still read; a save would fail.
+            if (!file.openForRead(g_held.path))
+                return false;
+            created = false;
+        } else {
+            makeFolderOf(g_held.path);
+            if (!file.openForUpdate(g_held.path, created))
+                return false;
+        }
     }
     g_held.created = created;
     g_held.source = sourcePath;
