@@ -2,6 +2,7 @@
 // by the platform. A log is open only for the length of one write, so it can be read or deleted
 // any time, and several processes may share it.
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <new>
@@ -50,6 +51,14 @@ void setPath(LogFile& file, const char* path) {
     }
     std::lock_guard<std::mutex> lock(file.mutex);
     file.path.swap(wide);
+}
+
+// Callers hand the device's 8-bit text (names from ul_getAsciiString) or UTF-8; the logs are
+// UTF-8. Text that reads as UTF-8 stays as it is, anything else is Windows-1250.
+std::string logTextInUtf8(const std::string& text) {
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+    return ascii || isUtf8TextWithoutBom(text) ? text : utf16ToUtf8(cp1250ToUtf16(text));
 }
 
 bool levelAllows(int needed) {
@@ -123,7 +132,8 @@ void writeLog(Log log, const std::string& bytes) {
     // entry the log cannot take (a full drive, a log that cannot be opened) is lost: there is
     // no log left to say so, and the caller goes on.
     try {
-        (void)platform::appendToFile(file.path.c_str(), bytes.data(), bytes.size());
+        const std::string text = logTextInUtf8(bytes);
+        (void)platform::appendToFile(file.path.c_str(), text.data(), text.size());
     } catch (const std::bad_alloc&) {
         // No memory to resolve the log's path: this entry is lost too.
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -29,7 +30,11 @@ constexpr char16_t kNameSeparator = u'|';
 constexpr int kMaxAttributes = 30;
 constexpr std::size_t kMaxQualifiedName = 80;
 constexpr std::size_t kMaxSkippedEntity = 79;
-constexpr uint32_t kReadPiece = 1024;
+constexpr uint32_t kReadPiece = 64 * 1024;  // one read call per 64 KiB of source
+// What Expat is handed at a time. Its buffer grows to the next power of two past a feed and its
+// context bytes: 16 KiB feeds keep it at 32 KiB, well under the allocator's trim threshold, where
+// whole 64 KiB feeds made it 128 KiB and every document grew and trimmed the heap once more.
+constexpr uint32_t kFeedPiece = 16 * 1024;
 constexpr char16_t kXmlNamespace[] = u"http://www.w3.org/XML/1998/namespace";
 
 const char16_t* wide(const XML_Char* text) {
@@ -282,9 +287,9 @@ bool openEcho(XmlEcho& echo, const char16_t* path) {
     }
 }
 
-// Expat 2.5 rescans an unfinished token from its start at every feed, so a token fed in 1 KiB
+// Expat 2.5 rescans an unfinished token from its start at every feed, so a token fed in fixed
 // pieces (a base64 image in an attribute, a long comment) would cost its length squared. The
-// file is still read 1 KiB at a time, but while a token longer than a piece is unfinished the
+// file is still fed a piece at a time, but while a token longer than a piece is unfinished the
 // pieces are gathered until they hold as many bytes as the token already has: its length
 // doubles between rescans, so the total work stays linear in it.
 //
@@ -306,30 +311,70 @@ uint64_t unfinishedBytes(XML_Parser parser, uint64_t fed) {
 // The bytes to gather for the next feed: one piece, or as many whole pieces as the unfinished
 // token holds once it outgrows a piece.
 uint32_t nextFeed(uint64_t unfinished) {
-    if (unfinished <= kReadPiece)
-        return kReadPiece;
-    const uint64_t pieces = (std::min(unfinished, kLargestFeed) + kReadPiece - 1) / kReadPiece;
-    return static_cast<uint32_t>(pieces * kReadPiece);
+    if (unfinished <= kFeedPiece)
+        return kFeedPiece;
+    const uint64_t pieces = (std::min(unfinished, kLargestFeed) + kFeedPiece - 1) / kFeedPiece;
+    return static_cast<uint32_t>(pieces * kFeedPiece);
 }
 
-// Reads 1024-byte pieces, a shorter read being the last, and feeds them to Expat as nextFeed
-// gathers them. False at the first failure.
-bool parsePieces(ParseContext& context, platform::File& source) {
+// The source read kReadPiece bytes at a time, handed out in any amounts. A short read is the
+// end of the file; a read error ends the document where it stands.
+class SourcePieces {
+public:
+    explicit SourcePieces(platform::File& source)
+        : m_source(source), m_piece(new (std::nothrow) char[kReadPiece]) {}
+    bool usable() const { return m_piece != nullptr; }
+
+    // Copies up to `size` bytes to `out`: fewer only at the end.
+    uint32_t take(char* out, uint32_t size) {
+        uint32_t copied = 0;
+        while (copied < size) {
+            if (m_at == m_end) {
+                if (m_atEnd || !refill())
+                    break;
+            }
+            const uint32_t count = std::min(size - copied, m_end - m_at);
+            std::memcpy(out + copied, m_piece.get() + m_at, count);
+            m_at += count;
+            copied += count;
+        }
+        return copied;
+    }
+    // Nothing is left to hand out.
+    bool finished() { return m_at == m_end && (m_atEnd || !refill()); }
+
+private:
+    bool refill() {
+        uint32_t got = 0;
+        if (!m_source.read(m_piece.get(), kReadPiece, &got))
+            got = 0;
+        m_at = 0;
+        m_end = got;
+        m_atEnd = got < kReadPiece;
+        return got > 0;
+    }
+
+    platform::File& m_source;
+    std::unique_ptr<char[]> m_piece;
+    uint32_t m_at = 0;
+    uint32_t m_end = 0;
+    bool m_atEnd = false;
+};
+
+// Feeds the source to Expat in kFeedPiece pieces, gathered as nextFeed says. False at the first
+// failure.
+bool parsePieces(ParseContext& context, platform::File& file) {
+    SourcePieces source(file);
+    if (!source.usable())
+        return false;
     uint64_t fed = 0;
-    uint32_t feed = kReadPiece;
+    uint32_t feed = kFeedPiece;
     for (;;) {
         auto* buffer = static_cast<char*>(XML_GetBuffer(context.parser, static_cast<int>(feed)));
         if (!buffer)
             return false;
-        uint32_t gathered = 0;
-        bool last = false;
-        while (gathered < feed && !last) {
-            uint32_t got = 0;
-            if (!source.read(buffer + gathered, kReadPiece, &got))
-                got = 0;  // a read error ends the document where it stands
-            gathered += got;
-            last = got < kReadPiece;
-        }
+        const uint32_t gathered = source.take(buffer, feed);
+        const bool last = source.finished();
         if (XML_ParseBuffer(context.parser, static_cast<int>(gathered), last) == XML_STATUS_ERROR)
             return false;
         if (last)

@@ -52,22 +52,18 @@ bool splitComponents(const std::u16string& path, std::vector<std::u16string>& pa
     return flush();
 }
 
-bool statEntry(const std::string& host, bool& isFolder) {
-    struct stat st;
-    if (::stat(host.c_str(), &st) != 0)
-        return false;
-    isFolder = S_ISDIR(st.st_mode);
-    return true;
+bool statEntry(const std::string& host, struct stat& st) {
+    return ::stat(host.c_str(), &st) == 0;
 }
 
 // The entry of `folder` whose name equals `name` ignoring case: the exact spelling first, else
-// the first in sorted order. Empty when none.
-std::string matchComponent(const std::string& folder, const std::u16string& name, bool& isFolder) {
+// the first in sorted order, with what its stat saw. Empty when none.
+std::string matchComponent(const std::string& folder, const std::u16string& name, struct stat& st) {
     std::string exact = utf16ToUtf8(name);
-    if (statEntry(folder + "/" + exact, isFolder))
+    if (statEntry(folder + "/" + exact, st))
         return exact;
     std::string best = internal::findFoldedName(folder, foldCase(name));
-    if (!best.empty() && !statEntry(folder + "/" + best, isFolder))
+    if (!best.empty() && !statEntry(folder + "/" + best, st))
         return {};
     return best;
 }
@@ -133,11 +129,15 @@ std::optional<HostPath> resolveDevicePath(const std::u16string& path) {
     for (std::size_t i = 0; i < parts.size(); ++i) {
         result.parentExists = result.exists && result.isFolder;
         std::string component;
-        bool isFolder = false;
+        struct stat st {};
         if (result.parentExists)
-            component = matchComponent(result.host, parts[i], isFolder);
+            component = matchComponent(result.host, parts[i], st);
         result.exists = !component.empty();
-        result.isFolder = result.exists && isFolder;
+        result.isFolder = result.exists && S_ISDIR(st.st_mode);
+        result.size = result.exists ? static_cast<uint64_t>(st.st_size) : 0;
+        result.modifiedNs = result.exists ? static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                                                st.st_mtim.tv_nsec
+                                          : 0;
         if (component.empty())
             component = utf16ToUtf8(parts[i]);
         result.host += "/" + component;

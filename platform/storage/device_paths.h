@@ -3,6 +3,7 @@
 // in sorted order; '\' and '/' both separate.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,10 @@ struct HostPath {
     bool exists = false;        // the whole path names an entry
     bool isFolder = false;      // ... and it is a folder
     bool parentExists = false;  // every component but the last is an existing folder
+    // What the resolution's own look at an existing entry saw, so a caller needs no second stat:
+    // its size in bytes and its host modification time (ns since 1970).
+    uint64_t size = 0;
+    int64_t modifiedNs = 0;
 
     // The last error for a path that names nothing: 2, or 3 when a folder on the way is missing.
     uint32_t missingError() const { return parentExists ? kErrorFileNotFound : kErrorPathNotFound; }

@@ -1,12 +1,9 @@
-// The size and host modification time of a device file, read with statx; unlike the device's
-// file times it ignores the device clock's offset, so setting the clock never changes it.
+// The size and host modification time of a device file, as its path's resolution saw them; unlike
+// the device's file times it ignores the device clock's offset, so setting the clock never changes
+// it.
 
 #include "platform/storage/file_stamp.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <optional>
 
 #include "platform/base/last_error.h"
@@ -26,14 +23,9 @@ bool fileSizeAndStamp(const char16_t* path, uint64_t& size, int64_t& stamp) {
         setLastError(host->exists ? kErrorAccessDenied : host->missingError());
         return false;
     }
-    struct statx st;
-    if (::statx(AT_FDCWD, host->host.c_str(), 0, STATX_SIZE | STATX_MTIME, &st) != 0) {
-        setLastError(errorFromErrno(errno));
-        return false;
-    }
-    size = st.stx_size;
-    stamp = kUnixEpochIn1601 + static_cast<int64_t>(st.stx_mtime.tv_sec) * 10000000LL +
-            st.stx_mtime.tv_nsec / 100;
+    // The resolution has just looked at the file: its size and time serve, with no second stat.
+    size = host->size;
+    stamp = kUnixEpochIn1601 + host->modifiedNs / 100;
     return true;
 }
 

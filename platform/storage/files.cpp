@@ -159,7 +159,11 @@ File File::open(const char16_t* devicePath, Access access, Disposition dispositi
         // (the store unwritable) only keeps an old file's bits: the open itself succeeded.
         (void)internal::forgetAttributes(path->relative);
     }
-    setLastError(kErrorSuccess);
+    // As on the device: opening or emptying a file that was there says so, for a caller that
+    // must tell a file it made from one it found.
+    const bool found = path->exists && (disposition == Disposition::OpenAlways ||
+                                        disposition == Disposition::CreateAlways);
+    setLastError(found ? kErrorAlreadyExists : kErrorSuccess);
     return File(fd, path->relative);
 }
 

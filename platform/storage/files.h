@@ -17,9 +17,9 @@ enum class Access { Read, Write, ReadWrite };
 
 enum class Disposition {
     CreateNew,         // fails with 80 when the file exists
-    CreateAlways,      // creates or empties
+    CreateAlways,      // creates or empties; an existing file leaves last error 183
     OpenExisting,      // fails with 2 when missing
-    OpenAlways,        // opens or creates
+    OpenAlways,        // opens or creates; an existing file leaves last error 183
     TruncateExisting,  // empties an existing file
 };
 

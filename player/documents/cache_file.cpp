@@ -8,6 +8,8 @@
 
 #include <ShellAssert>
 
+#include "platform/base/last_error.h"
+
 namespace {
 
 constexpr char kSource[] = "XMLDocument";
@@ -59,6 +61,33 @@ bool CacheFile::openForRead(const char16_t* path) {
         return false;
     }
     return true;
+}
+
+bool CacheFile::openForUpdate(const char16_t* path, bool& created) {
+    reset();
+    m_file =
+        platform::File::open(path, platform::Access::ReadWrite, platform::Disposition::OpenAlways);
+    created = platform::lastError() != platform::kErrorAlreadyExists;
+    if (!m_file.isOpen() || !m_file.size(m_fileSize)) {
+        reset();
+        return false;
+    }
+    return true;
+}
+
+bool CacheFile::restartForWrite() {
+    if (!m_file.isOpen())
+        return false;
+    m_used = 0;
+    m_readPos = 0;
+    m_atEnd = false;
+    m_fileSize = 0;
+    m_consumed = 0;
+    return m_file.seek(0, platform::SeekFrom::Begin);
+}
+
+bool CacheFile::endHere() {
+    return m_file.isOpen() && m_file.setEnd();
 }
 
 bool CacheFile::flush() {

@@ -25,6 +25,14 @@ public:
     // Opens for writing (created or emptied) or for reading; false when it cannot be opened.
     bool openForWrite(const char16_t* path);
     bool openForRead(const char16_t* path);
+    // Opens for reading and later writing, creating the file when missing (one look-up of its
+    // name for both); `created` says whether it was made now. False when it cannot be opened.
+    bool openForUpdate(const char16_t* path, bool& created);
+    bool isOpen() const { return m_file.isOpen(); }
+    // Back to the start of an open file for writing, the counters emptied.
+    bool restartForWrite();
+    // Cuts the file after what was written (call after flush).
+    bool endHere();
     // Writes what is buffered; false on an error or a short write.
     bool flush();
     void close();

@@ -93,10 +93,48 @@ int applyRule(SmilElement& element, const Rule& rule, const char16_t* qualifiedN
     return 1;
 }
 
+// Names a class accepts without keeping them (null-ended lists). The system tests choose content
+// a reader may switch on (notes, page numbers, sidebars, producer's notes): the player reads all
+// of it, so they are valid and change nothing. par, seq and media objects take these, with a
+// region and sync offsets.
+constexpr const char16_t* kTimedExtras[] = {V::kSystemBitrate,
+                                            V::kSystemCaptions,
+                                            V::kSystemLanguage,
+                                            V::kSystemOverdubOrCaption,
+                                            V::kSystemRequired,
+                                            V::kSystemScreenSize,
+                                            V::kSystemScreenDepth,
+                                            V::kRegion,
+                                            V::kBegin,
+                                            V::kEnd,
+                                            nullptr};
+// Media objects also take fill and the descriptive attributes (a master.smil's ref carries its
+// section's title).
+constexpr const char16_t* kMediaExtras[] = {V::kFill,      V::kTitle, V::kAbstract, V::kAuthor,
+                                            V::kCopyright, V::kAlt,   V::kLongdesc, V::kType,
+                                            V::kRepeat,    nullptr};
+
+bool listed(const char16_t* const* names, const char16_t* name) {
+    for (; names != nullptr && *names != nullptr; ++names) {
+        if (sameText(name, *names))
+            return true;
+    }
+    return false;
+}
+
+enum class Extras { None, Timed, Media };
+
+bool acceptedUnkept(Extras extras, const char16_t* name) {
+    return extras != Extras::None &&
+           (listed(kTimedExtras, name) || (extras == Extras::Media && listed(kMediaExtras, name)));
+}
+
 // The loop every class shares: attributes in document order, each matched against the rules in
-// order; an unknown one is reported and skipped. 0 only when memory ran out.
+// order; one of the class's extras is passed over, any other unknown one is reported and
+// skipped. 0 only when memory ran out.
 template <std::size_t N>
-int applyAttributes(SmilElement& element, const XMLAttributes* attributes, const Rule (&rules)[N]) {
+int applyAttributes(SmilElement& element, const XMLAttributes* attributes, const Rule (&rules)[N],
+                    Extras extras = Extras::None) {
     if (attributes == nullptr)
         return 1;
     for (int32_t i = 0; i < attributes->count; ++i) {
@@ -111,6 +149,8 @@ int applyAttributes(SmilElement& element, const XMLAttributes* attributes, const
                 break;
             }
         }
+        if (match == nullptr && local != nullptr && acceptedUnkept(extras, local))
+            continue;
         if (match == nullptr) {
             reportSmilBadAttribute(element.smilDocument(), qualified != nullptr ? qualified : local,
                                    element.getName());
@@ -252,7 +292,7 @@ int SmilPar::setAttributes(const XMLAttributes* attributes) {
                           {V::kEndsync, Kind::Text, &m_endsync},
                           {V::kDur, Kind::Clock, &m_dur},
                           {V::kRepeat, Kind::Integer, &m_repeat}};
-    return applyAttributes(*this, attributes, rules);
+    return applyAttributes(*this, attributes, rules, Extras::Timed);
 }
 
 int SmilSeq::setAttributes(const XMLAttributes* attributes) {
@@ -263,7 +303,7 @@ int SmilSeq::setAttributes(const XMLAttributes* attributes) {
                           {V::kCopyright, Kind::Text, &m_copyright},
                           {V::kDur, Kind::Clock, &m_dur},
                           {V::kRepeat, Kind::Integer, &m_repeat}};
-    return applyAttributes(*this, attributes, rules);
+    return applyAttributes(*this, attributes, rules, Extras::Timed);
 }
 
 int SmilLink::setAttributes(const XMLAttributes* attributes) {
@@ -307,7 +347,7 @@ int SmilMediaObject::setMediaAttributes(const XMLAttributes* attributes) {
                           {V::kType, Kind::Text, &m_type},
                           {V::kDur, Kind::Clock, &m_dur},
                           {V::kRepeat, Kind::Integer, &m_repeat}};
-    if (!applyAttributes(*this, attributes, rules))
+    if (!applyAttributes(*this, attributes, rules, Extras::Media))
         return 0;
     if (m_src.get() == nullptr) {
         reportSmilMissingAttribute(smilDocument(), "src", getName());
@@ -333,7 +373,7 @@ int SmilClippedMedia::setAttributes(const XMLAttributes* attributes) {
                           {V::kClipBegin, Kind::Clip, &m_clipBegin},
                           {V::kClipEndDash, Kind::Clip, &m_clipEnd},
                           {V::kClipEnd, Kind::Clip, &m_clipEnd}};
-    if (!applyAttributes(*this, attributes, rules))
+    if (!applyAttributes(*this, attributes, rules, Extras::Media))
         return 0;
     if (m_src.get() == nullptr) {
         reportSmilMissingAttribute(smilDocument(), "src", getName());

@@ -36,6 +36,7 @@ SmilDocument* openSmilDocument(const char16_t* folder, const char16_t* fileName,
     document->setOpenState(nullptr);
     if (!loaded) {
         if (!parseSmilFile(document, state)) {
+            dropDocumentCache();
             delete document;
             return nullptr;
         }

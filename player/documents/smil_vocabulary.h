@@ -85,6 +85,15 @@ inline constexpr char16_t kCoords[] = u"coords";
 inline constexpr char16_t kTotalElapsedTime[] = u"ncc:totalElapsedTime";
 inline constexpr char16_t kTimeInThisSmil[] = u"ncc:timeInThisSmil";
 
+// Attributes valid in a talking book's SMIL that the player has no use for: accepted quietly.
+inline constexpr char16_t kSystemBitrate[] = u"system-bitrate";
+inline constexpr char16_t kSystemCaptions[] = u"system-captions";
+inline constexpr char16_t kSystemLanguage[] = u"system-language";
+inline constexpr char16_t kSystemOverdubOrCaption[] = u"system-overdub-or-caption";
+inline constexpr char16_t kSystemRequired[] = u"system-required";
+inline constexpr char16_t kSystemScreenSize[] = u"system-screen-size";
+inline constexpr char16_t kSystemScreenDepth[] = u"system-screen-depth";
+
 // File suffixes that decide which list a media name enters.
 inline constexpr char16_t kHtmSuffix[] = u".htm";
 inline constexpr char16_t kHtmlSuffix[] = u".html";

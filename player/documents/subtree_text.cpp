@@ -13,8 +13,8 @@ namespace {
 
 constexpr char kSource[] = "XMLDocument";
 constexpr char kNoMemory[] = "Not enough memory to allocate: '%s'!";
-constexpr int64_t kTextBufStep = 10000;
-constexpr int64_t kTextBufLimit = 0x7FFFFFFF - kTextBufStep;
+constexpr int64_t kTextBufStep = 10000;  // the first buffer
+constexpr int64_t kTextBufLimit = 0x7FFFFFFE;
 
 const char16_t kBlank[] = u" ";
 
@@ -42,14 +42,17 @@ const char16_t* getSubtreeText(XMLDocument* document, XmlNode* element) {
             const int64_t length = static_cast<int64_t>(lengthTcs(piece));
             int64_t size = document->m_textBufSize;
             if (document->m_textLength + length >= size) {
-                while (document->m_textLength + length >= size && size <= kTextBufLimit)
-                    size += kTextBufStep;
+                // Doubling keeps a long subtree's gathering linear: each unit moves at most
+                // about once more on average, however many pieces the text comes in.
+                const int64_t needed = document->m_textLength + length + 1;
+                size = std::min(std::max(size * 2, needed), kTextBufLimit);
                 auto* grown = document->m_textLength + length < size
                                   ? new (std::nothrow) char16_t[size + 1]
                                   : nullptr;
                 if (!shellAssert(grown != nullptr, kSource, __LINE__, kNoMemory, "ptcsNewTextBuf"))
                     return nullptr;
                 std::copy(document->m_textBuf, document->m_textBuf + document->m_textLength, grown);
+                document->m_textBufMoves += document->m_textLength;
                 delete[] document->m_textBuf;
                 document->m_textBuf = grown;
                 document->m_textBufSize = static_cast<int32_t>(size);

@@ -20,8 +20,9 @@ constexpr char kNoMemory[] = "Not enough memory to allocate: '%s'!";
 
 XhtmlParseState g_parse;  // written only by parseXhtmlFile and the handlers below
 
-// What a start tag under the current parent becomes.
-enum class Placement { Refuse, Generic, Build };
+// What a start tag under the current parent becomes. Pass: valid markup the reader has no use
+// for, skipped with its subtree and no message.
+enum class Placement { Refuse, Generic, Build, Pass };
 
 struct NameType {
     const char16_t* name;
@@ -33,6 +34,9 @@ struct NameType {
 Placement placementOf(int parentType, const char16_t* localName, int& type) {
     static constexpr NameType kUnderHtml[] = {{u"head", kXhtmlHead}, {u"body", kXhtmlBody}};
     static constexpr NameType kUnderHead[] = {{u"title", kXhtmlTitle}, {u"meta", kXhtmlMeta}};
+    // The rest of what XHTML 1.0 lets a head hold: stylesheets, scripts, a base address.
+    static constexpr const char16_t* kPassedInHead[] = {u"link", u"style", u"script", u"base",
+                                                        u"object"};
     static constexpr NameType kUnderBody[] = {{u"h1", 7},  {u"h2", 8},  {u"h3", 9},   {u"h4", 10},
                                               {u"h5", 11}, {u"h6", 12}, {u"span", 13}};
     static constexpr NameType kUnderText[] = {{u"a", kXhtmlAnchor}};
@@ -63,6 +67,12 @@ Placement placementOf(int parentType, const char16_t* localName, int& type) {
         if (equalsXMLNames(localName, names[i].name)) {
             type = names[i].type;
             return Placement::Build;
+        }
+    }
+    if (parentType == kXhtmlHead) {
+        for (const char16_t* passed : kPassedInHead) {
+            if (equalsXMLNames(localName, passed))
+                return Placement::Pass;
         }
     }
     return otherwiseGeneric ? Placement::Generic : Placement::Refuse;
@@ -136,8 +146,11 @@ void onStartElement(const char16_t*, const char16_t* localName, const char16_t* 
     if (g_parse.skipLevel == 0) {
         int type = 0;
         const Placement placement = placementOf(g_parse.parentType, localName, type);
-        if (g_parse.depth > kMaxDocumentDepth || placement == Placement::Refuse ||
-            (placement == Placement::Build && type == kXhtmlHtml && g_parse.document->getRoot())) {
+        if (placement == Placement::Pass)
+            skipSubtree();
+        else if (g_parse.depth > kMaxDocumentDepth || placement == Placement::Refuse ||
+                 (placement == Placement::Build && type == kXhtmlHtml &&
+                  g_parse.document->getRoot())) {
             reportXhtmlNotAddable(qualifiedName,
                                   g_parse.parent ? g_parse.parent->getName() : nullptr);
             skipSubtree();

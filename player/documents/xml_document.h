@@ -68,7 +68,9 @@ public:
     XMLDocument* getNextDocument() const { return m_nextDocument; }
     void setNextDocument(XMLDocument* next) { m_nextDocument = next; }
     int32_t getTextBufferSize() const { return m_textBufSize; }  // units, terminator not counted
-    int isFromCache() const { return m_fromCache; }              // the last open read the cache
+    // Units moved from an outgrown text buffer into its successor, over the document's life.
+    int64_t getTextBufferMoves() const { return m_textBufMoves; }
+    int isFromCache() const { return m_fromCache; }  // the last open read the cache
     void setFromCache(int fromCache) { m_fromCache = fromCache; }
 
     // The arena's blocks for the SMIL parse: block i (null when not allocated), the current
@@ -98,6 +100,7 @@ private:
     char16_t* m_textBuf = nullptr;  // owned: the last subtree text
     int32_t m_textBufSize = 0;      // capacity in units, terminator not counted
     int32_t m_textLength = 0;
+    int64_t m_textBufMoves = 0;
     XMLDocument* m_nextDocument = nullptr;  // the player's chain, not owned
     std::array<char*, kArenaBlocks> m_arena{};
     int m_currentBlock = 0;
@@ -131,11 +134,19 @@ int isDocumentComplete(const XMLDocument* document);
 // ---- Parse cache, in the VTemp folder beside the source (getVTempFilePath)
 
 // Writes the header (kind, the source's size and write stamp) and the document's records;
-// creates VTemp. 1 when all was written; a failed save leaves no file.
+// creates VTemp. 1 when all was written; a failed save leaves no file. After a load of the same
+// source that found no usable cache, it writes into the file that load opened, with the stamp
+// it took.
 int saveDocumentCache(XMLDocument* document, const char16_t* sourcePath);
 // Reads a cache whose header matches the source as it is now. 1 (and complete) when every
-// record read; otherwise 0 with the document emptied (discardTree). Creates nothing.
+// record read; otherwise 0 with the document emptied (discardTree), and the cache file (created
+// empty when missing, with VTemp) held open for the save after the parse: one look-up of the
+// cache's name and one stamp of the source serve both.
 int loadDocumentCache(XMLDocument* document, const char16_t* sourcePath);
+// After a load whose parse failed: the held cache file is closed, and deleted if the load made it.
+void dropDocumentCache();
+// Fresh: loads read no cache (each open parses and writes a new one), as after deleting them.
+void setDocumentCacheFresh(bool fresh);
 // What every open does: the cache when it loads, else parse(document, sourcePath) and, when that
 // left the document complete, a new cache (whose failure does not matter). 1 when complete.
 int loadOrParseDocument(XMLDocument* document, const char16_t* sourcePath,

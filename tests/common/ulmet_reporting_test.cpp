@@ -116,9 +116,13 @@ TEST_F(Reporting, ALogThatIsOffLeavesTheOtherWorking) {
     EXPECT_FALSE(m_root.exists("FlashDisk/Vondrel/Reports.log"));
 }
 
-TEST_F(Reporting, LogTextKeepsItsBytes) {
-    ul_report_printf("%s|%s\r\n", ul_getAsciiString(u"żółw"), "\xBF\xF3\xB3w");
-    EXPECT_EQ(m_root.reportLog(), "\xBF\xF3\xB3w|\xBF\xF3\xB3w\r\n");
+// Callers hand the device's 8-bit names (ul_getAsciiString) or UTF-8; both logs hold UTF-8.
+TEST_F(Reporting, LogTextIsWrittenInUtf8) {
+    ul_report_printf("%s|%s\r\n", ul_getAsciiString(u"\\SD Card\\Książki"), "\xBF\xF3\xB3w");
+    ul_report_printf("%s\n", u8"już UTF-8: żółw");
+    ul_error_printf("%s\n", ul_getAsciiString(u"Zakładki"));
+    EXPECT_EQ(m_root.reportLog(), u8"\\SD Card\\Książki|żółw\r\njuż UTF-8: żółw\n");
+    EXPECT_EQ(m_root.errorLog(), u8"Zakładki\n");
 }
 
 TEST_F(Reporting, AsciiStringGivesWindows1250Bytes) {

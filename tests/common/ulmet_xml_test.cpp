@@ -270,8 +270,8 @@ TEST_F(XmlParse, ThirtyAttributesAtMost) {
 
 TEST_F(XmlParse, FileOfExactlyOnePieceParses) {
     std::string document = "<a>";
-    document += std::string(1024 - 7, 'x') + "</a>";
-    ASSERT_EQ(document.size(), 1024u);
+    document += std::string(64 * 1024 - 7, 'x') + "</a>";
+    ASSERT_EQ(document.size(), 64u * 1024);
     EXPECT_EQ(parseBytes(document), 1);
     EXPECT_EQ(g_trace.back(), "endDocument");
     EXPECT_EQ(g_trace[g_trace.size() - 2], "end a");

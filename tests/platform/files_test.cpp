@@ -68,6 +68,8 @@ TEST_F(Files, OpenDispositions) {
         {u"\\FlashDisk\\Notes\\Sub", Access::Read, Disposition::OpenExisting, false, 5},
         {u"\\FlashDisk\\Notes\\a.txt", Access::Read, Disposition::OpenExisting, true, 0},
         {u"\\FlashDisk\\Notes\\new.txt", Access::Write, Disposition::OpenAlways, true, 0},
+        {u"\\FlashDisk\\Notes\\new.txt", Access::ReadWrite, Disposition::OpenAlways, true, 183},
+        {u"\\FlashDisk\\Notes\\b.txt", Access::Read, Disposition::OpenAlways, true, 0},
     };
     for (const Row& row : rows) {
         setLastError(0);

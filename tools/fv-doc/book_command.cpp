@@ -3,7 +3,6 @@
 // The documents and walks are the document library's; only the resolving order is here.
 
 #include <cstdio>
-#include <set>
 #include <string>
 
 #include <VStrings>
@@ -60,7 +59,6 @@ private:
     SmilDocument* smilDocumentOf(const char16_t* smilFile);
     int resolveTarget(SmilText* text);
     void dropSmilDocuments();
-    void freshen(const char16_t* name);
     void printItem(XhtmlTextElement* item, const Resolved& resolved);
     void printBook(int result);
 
@@ -74,7 +72,6 @@ private:
     XhtmlDocument* m_lastText = nullptr;  // the text chain starts at the NCC
     SmilDocument* m_firstSmil = nullptr;
     SmilDocument* m_lastSmil = nullptr;
-    std::set<std::u16string> m_freshened;  // names whose cache --fresh has deleted
     BookTotals m_totals;
 };
 
@@ -91,12 +88,6 @@ BookWalk::~BookWalk() {
     g_ulmet.ul_freeFileEntries(&m_smilFiles);
 }
 
-void BookWalk::freshen(const char16_t* name) {
-    if (!m_settings.fresh || !m_freshened.insert(name).second)
-        return;
-    deleteCacheOf(m_folder + u"\\" + name);
-}
-
 // The NCC (ncc.html or ncc.htm in any case), opened with its name first in the text list.
 int BookWalk::openNcc() {
     static const char16_t* const kPatterns[] = {u"ncc.html", u"ncc.htm"};
@@ -107,7 +98,6 @@ int BookWalk::openNcc() {
     g_ulmet.ul_freeFileEntries(&found);
     if (!name)
         return kBookNccNotOpened;
-    freshen(name);
     m_ncc = openNccDocument(m_folder.c_str(), name, &m_smilFiles);
     if (!m_ncc)
         return kBookNccNotOpened;
@@ -124,7 +114,6 @@ SmilDocument* BookWalk::smilDocumentOf(const char16_t* smilFile) {
     }
     if (m_settings.summary)
         dropSmilDocuments();  // the walk has left the previous file
-    freshen(smilFile);
     SmilDocument* document =
         openSmilDocument(m_folder.c_str(), smilFile, &m_textFiles, &m_audioFiles);
     if (!document)
@@ -167,7 +156,6 @@ int BookWalk::resolveTarget(SmilText* text) {
     while (document && getDocumentName(document) != file)
         document = getNextDocument(document);
     if (!document) {
-        freshen(file);
         document = openXhtmlDocument(m_folder.c_str(), file);
         if (!document)
             return kBookTextNotOpened;
@@ -194,13 +182,15 @@ Resolved BookWalk::resolveItem(XhtmlTextElement* item) {
         out.code = kBookSmilNotOpened;
         return out;
     }
+    // A book with no recorded voice is read by its text alone, as the player reads it: an
+    // item needs its text; the audio, when there is any, takes its own text element.
     out.text = static_cast<SmilText*>(getNccItemSmilTarget(item));
-    out.audio = out.text ? getTextElementAudio(out.text) : nullptr;
-    if (!out.audio) {
+    if (!out.text) {
         out.code = kBookNoSmilElement;
         return out;
     }
-    if (SmilText* own = getAudioTextElement(out.audio))
+    out.audio = getTextElementAudio(out.text);
+    if (SmilText* own = out.audio ? getAudioTextElement(out.audio) : nullptr)
         out.text = own;
     out.code = resolveTarget(out.text);
     out.targetFound = out.code == 0;

@@ -33,7 +33,7 @@ struct DocKind {
 
 // The whole run's settings, from the options before the command.
 struct RunSettings {
-    bool fresh = false;    // delete each document's cache before it is opened
+    bool fresh = false;    // parse each document, replacing its cache
     bool summary = false;  // counts on the document line in place of node lines
 };
 
@@ -70,14 +70,12 @@ struct FileArguments {
     std::vector<std::string> files;
 };
 bool parseFileArguments(const std::vector<std::string>& arguments, FileArguments& out);
-// Opens each file with its kind (deleting its cache first with --fresh), prints its document
+// Opens each file with its kind (parsed afresh with --fresh), prints its document
 // line (or the error line) and hands the open document to `each`; closes it after. The exit
 // status: 1 when any file did not open, 2 for an unknown kind.
 int forEachDocument(const CommandCall& call, const FileArguments& files,
                     void (*each)(const DocKind& kind, XMLDocument* document, JsonLine& docLine,
                                  const RunSettings& settings));
-// Deletes the parse cache of a device path, when there is one (--fresh).
-void deleteCacheOf(const std::u16string& devicePath);
 // Children of a node under its kind's walk.
 XmlNode* firstChildOf(const DocKind& kind, XmlNode* node);
 XmlNode* nextSiblingOf(const DocKind& kind, XmlNode* node);

@@ -65,12 +65,6 @@ XmlNode* nextSiblingOf(const DocKind& kind, XmlNode* node) {
     return kind.nextSibling ? kind.nextSibling(node) : node->getNext();
 }
 
-void deleteCacheOf(const std::u16string& devicePath) {
-    char16_t cachePath[2 * kMaxDevicePath] = {};
-    if (getVTempFilePath(cachePath, devicePath.c_str()) && cachePath[0])
-        (void)platform::deleteFile(cachePath);
-}
-
 int forEachDocument(const CommandCall& call, const FileArguments& files,
                     void (*each)(const DocKind& kind, XMLDocument* document, JsonLine& docLine,
                                  const RunSettings& settings)) {
@@ -91,8 +85,6 @@ int forEachDocument(const CommandCall& call, const FileArguments& files,
             status = kExitFailure;
             continue;
         }
-        if (call.settings.fresh)
-            deleteCacheOf(path);
         XMLDocument* document = kind->open(path.c_str());
         line.add("path", path.c_str());
         if (!document) {

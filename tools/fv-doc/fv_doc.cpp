@@ -7,6 +7,7 @@
 
 #include "UlmetBinding.h"
 #include "platform/base/options.h"
+#include "player/documents/xml_document.h"
 #include "tools/fv-doc/doc_tool.h"
 
 namespace {
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
                     error = "--verbosity needs a number, not '" + value + "'";
                     return false;
                 });
-    options.addFlag("--fresh", "delete each document's cache before opening it",
+    options.addFlag("--fresh", "parse each document afresh, replacing its cache",
                     [&settings] { settings.fresh = true; });
     options.addFlag("--summary", "node counts on the document line in place of node lines",
                     [&settings] { settings.summary = true; });
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     fvdoc::CommandCall call;
     call.arguments.assign(rest.begin() + 1, rest.end());
     call.settings = settings;
+    setDocumentCacheFresh(settings.fresh);
     const int status = command->run(call);
     g_ulmet.ul_closeReporting();
     releaseCommonLibrary();

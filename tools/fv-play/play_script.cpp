@@ -127,8 +127,10 @@ std::string ScriptRun::runLine(const std::string& command, const std::string& ar
                 case PlayRunner::OpenOutcome::Opened:  // "opened" came from the thread
                     break;
                 case PlayRunner::OpenOutcome::TimedOut:
+                    // The rest of the script would run against a book that is not there (or
+                    // that opens under it later): the run stops here and fails.
                     m_host.print("open timeout");
-                    break;
+                    return "open did not complete";
                 case PlayRunner::OpenOutcome::Failed:
                     break;
             }

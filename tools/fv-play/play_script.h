@@ -10,7 +10,9 @@
 
 namespace faroven {
 
-constexpr uint32_t kOpenWaitMs = 5000;     // "open timeout" after this
+// "open timeout" after this: the wait ends as soon as the open settles, so only a hung open
+// waits it out, and a slow machine opening a large book does not fail the run.
+constexpr uint32_t kOpenWaitMs = 300000;
 constexpr uint32_t kCommandWaitMs = 5000;  // the longest wait for a command to be taken
 
 // 0 when every line ran; 1 with `error` ("line N: reason") at the first bad line.

@@ -191,7 +191,8 @@ std::string nccDocument(const BookOptions& options) {
 }
 
 std::string smilDocument(const BookOptions& options, int section) {
-    const long long smilMs = static_cast<long long>(options.pars) * options.clipMs;
+    const long long smilMs =
+        options.publisher.textOnly ? 0 : static_cast<long long>(options.pars) * options.clipMs;
     Lines lines(options.pretty);
     lines.add(0, declaration(options));
     if (options.entities) {
@@ -229,9 +230,12 @@ std::string smilDocument(const BookOptions& options, int section) {
                                   "\" clip-end=\"" +
                                   clipValue(options, begin + options.clipMs, 2 * par - 1) +
                                   "\" id=\"a" + number4(section) + "_" + number4(par) + "\"/>";
-        lines.add(3, "<par endsync=\"last\" id=\"" + parId(section, par) + "\">");
+        lines.add(3, "<par endsync=\"last\" id=\"" + parId(section, par) + "\"" +
+                         parExtraAttributes(options, par) + ">");
         lines.add(4, "<text src=\"" + textSource + "\" id=\"" + textId(section, par) + "\"/>");
-        if (options.seqInPar) {
+        if (options.publisher.textOnly) {
+            // a book with no recorded voice: the par holds its text alone
+        } else if (options.seqInPar) {
             lines.add(4, "<seq id=\"q" + number4(section) + "_" + number4(par) + "\">");
             lines.add(5, audio);
             lines.add(4, "</seq>");
@@ -252,6 +256,9 @@ std::string contentDocument(const BookOptions& options) {
     lines.add(0, "<html xmlns=\"http://www.w3.org/1999/xhtml\">");
     lines.add(1, "<head>");
     lines.add(2, "<title>" + bookTitle(options) + "</title>");
+    const std::string headExtras = contentHeadExtras(options);
+    if (!headExtras.empty())
+        lines.add(2, headExtras);
     lines.add(1, "</head>");
     lines.add(1, "<body>");
     for (int section = 1; section <= options.smil; ++section) {
@@ -262,9 +269,12 @@ std::string contentDocument(const BookOptions& options) {
         if (options.pars > 1) {
             lines.add(3, "<p>");
             for (int par = 2; par <= options.pars; ++par) {
-                lines.add(4, "<span id=\"" + contentId(section, par) + "\">Zdanie " +
-                                 std::to_string(par) + " rozdzia\u0142u " +
-                                 std::to_string(section) + ".</span>");
+                lines.add(4,
+                          "<span id=\"" + contentId(section, par) + "\">" +
+                              contentSpanText(options, section, par,
+                                              "Zdanie " + std::to_string(par) + " rozdzia\u0142u " +
+                                                  std::to_string(section) + ".") +
+                              "</span>");
             }
             lines.add(3, "</p>");
         }

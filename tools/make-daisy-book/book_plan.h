@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/make-daisy-book/book_publisher.h"
+
 namespace daisybook {
 
 enum class Link { Text, Par, Seq };  // what the NCC's fragments name
@@ -41,6 +43,7 @@ struct BookOptions {
     bool upperHrefs = false;
     bool divHeadings = false;
     Broken broken = Broken::None;
+    PublisherShapes publisher;
 };
 
 struct BookTotals {

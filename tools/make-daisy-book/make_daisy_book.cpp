@@ -130,12 +130,20 @@ bool write(const std::filesystem::path& path, const std::string& bytes) {
     return false;
 }
 
+bool writePublisherFiles(const BookOptions& book, const std::filesystem::path& out) {
+    if (book.publisher.master && !write(out / "master.smil", masterDocument(book)))
+        return false;
+    return !book.publisher.stylesheet || write(out / "book.css", "body { font-family: serif; }\n");
+}
+
 bool writeBook(const BookOptions& book, const std::filesystem::path& out) {
     if (!write(out / "ncc.html", encoded(book, nccDocument(book))))
         return false;
     const bool content = book.content || book.broken == Broken::BadContentFragment;
     if (content && book.broken != Broken::MissingContent &&
         !write(out / "content.html", encoded(book, contentDocument(book))))
+        return false;
+    if (!writePublisherFiles(book, out))
         return false;
     const long long smilMs = static_cast<long long>(book.pars) * book.clipMs;
     for (int section = 1; section <= book.smil; ++section) {
@@ -166,6 +174,7 @@ int main(int argc, char** argv) {
     std::string text;
     platform::Options options;
     addOptions(options, book, text);
+    addPublisherOptions(options, book.publisher);
     std::vector<std::string> rest;
     std::string error;
     const bool parsed = options.parse(argc, argv, rest, error);
@@ -179,6 +188,7 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     book.content = text == "content";
+    applyPublisherShapes(book);
     const std::filesystem::path out = rest[0];
     std::error_code ec;
     std::filesystem::create_directories(out, ec);

@@ -152,7 +152,7 @@ int Engine::initialize(const char* errorLog, const char16_t* tempName) {
     return 1;
 }
 
-void Engine::logError(const std::string& text) {
+void Engine::logError(const std::u16string& text) {
     std::string path;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -164,7 +164,7 @@ void Engine::logError(const std::string& text) {
     char stamp[64];
     std::snprintf(stamp, sizeof stamp, "%04u-%02u-%02u %02u:%02u:%02u ", now.year, now.month,
                   now.day, now.hour, now.minute, now.second);
-    const std::string line = stamp + text + "\r\n";
+    const std::string line = stamp + utf16ToUtf8(text) + "\r\n";
     if (!platform::appendToFile(cp1250ToUtf16(path).c_str(), line.data(),
                                 static_cast<uint32_t>(line.size())))
         event("error log=%s write failed", utf16ToUtf8(cp1250ToUtf16(path)).c_str());
@@ -301,13 +301,13 @@ int Engine::playNow(const std::u16string& path, int32_t startMs, TmbStatusCallba
     const std::string shown = utf16ToUtf8(path);
     const auto host = platform::resolveDevicePath(path);
     if (!host || !host->exists || host->isFolder) {
-        logError("tmb_play: cannot open " + utf16ToCp1250(path));
+        logError(u"tmb_play: cannot open " + path);
         return 0;
     }
     auto source = std::make_unique<Mp3Source>();
     std::string why;
     if (!source->open(host->host, why)) {
-        logError("tmb_play: " + utf16ToCp1250(path) + ": " + why);
+        logError(u"tmb_play: " + path + u": " + utf8ToUtf16(why));
         return 0;
     }
     stopPlayback(true);
@@ -333,8 +333,9 @@ int Engine::startPlayback(std::unique_ptr<Mp3Source> source, int32_t startMs) {
         platform::openWaveOut(&device, platform::kWaveMapper, &format, &Engine::onDevice,
                               reinterpret_cast<uintptr_t>(this));
     if (opened != platform::kWaveOk) {
-        logError("tmb_play: the audio output refused " + std::to_string(source->rate()) + " Hz, " +
-                 std::to_string(source->channels()) + " channels (" + std::to_string(opened) + ")");
+        logError(utf8ToUtf16(
+            "tmb_play: the audio output refused " + std::to_string(source->rate()) + " Hz, " +
+            std::to_string(source->channels()) + " channels (" + std::to_string(opened) + ")"));
         publish();
         return 0;
     }
@@ -598,7 +599,7 @@ void Engine::fill() {
         free->header.length = static_cast<uint32_t>(free->pcm.size() * sizeof(int16_t));
         if (platform::prepareWaveOutHeader(m_device, &free->header) != platform::kWaveOk ||
             platform::writeWaveOut(m_device, &free->header) != platform::kWaveOk) {
-            logError("tmb_play: the audio output took no buffer");
+            logError(u"tmb_play: the audio output took no buffer");
             m_eof = true;
             return;
         }

@@ -56,8 +56,9 @@ public:
     int vtempFilePath(char16_t* dest, const char16_t* path);
     int32_t recordedDuration(const char16_t* path);
 
-    // A line in the engine's error log (the path tmb_initialize gave), with the local time.
-    void logError(const std::string& text);
+    // A line in the engine's error log (the path tmb_initialize gave), with the local time,
+    // written in UTF-8.
+    void logError(const std::u16string& text);
 
 private:
     Engine() = default;

@@ -11,6 +11,7 @@
 
 #include <VStrings>
 
+#include "platform/storage/files.h"
 #include "player/documents/cache_file.h"
 #include "player/documents/generic_document.h"
 #include "tests/player/documents/generic_tree.h"
@@ -111,6 +112,16 @@ TEST_F(DocumentCache, WritesAHeaderThenTheRecordsOfEveryNode) {
     ASSERT_EQ(1, load(tree));
     EXPECT_EQ(m_sample, tree);
     EXPECT_EQ("r(x(\"ab\" ) ~ y#y1() \"c\" )", tree);
+}
+
+// The load opens the cache for the save that may follow; one that may not be written is read.
+TEST_F(DocumentCache, AReadOnlyCacheStillLoads) {
+    const char16_t cache[] = u"\\FlashDisk\\Books\\g\\VTemp\\a.xml";
+    ASSERT_TRUE(platform::setFileAttributes(cache, platform::kAttributeReadOnly));
+    std::string tree;
+    EXPECT_EQ(1, load(tree));
+    EXPECT_EQ(m_sample, tree);
+    ASSERT_TRUE(platform::setFileAttributes(cache, platform::kAttributeNormal));
 }
 
 TEST_F(DocumentCache, EveryCutFailsTheLoad) {

@@ -115,6 +115,13 @@ TEST_F(FvDocNcc, BrokenBooksGiveThePlayersResultCodes) {
         {"upper hrefs, content", {"--upper-hrefs", "--text", "content"}, "0", "0 0", 0},
         {"pretty", {"--pretty"}, "0", "0 0", 0},
         {"content", {"--text", "content", "--link", "seq"}, "0", "0 0", 0},
+        // No recorded voice: the player reads the text, so every item is readable.
+        {"text only", {"--text-only", "--pages"}, "0", "0 0 0 0", 0},
+        {"notes, stylesheet, master",
+         {"--notes", "--stylesheet", "--master", "--link", "par"},
+         "0",
+         "0 0",
+         0},
         {"html4", {"--broken", "html4"}, "101", "", 1},
         {"no body", {"--broken", "no-body"}, "101", "", 1},
         {"no smil links", {"--broken", "no-smil-links"}, "102", "", 1},
@@ -149,9 +156,40 @@ TEST_F(FvDocNcc, BrokenBooksGiveThePlayersResultCodes) {
         EXPECT_EQ(row.items, items) << row.label;
     }
     EXPECT_NE(std::string::npos,
-              reports().find("Parsing error of '\\FlashDisk\\Books\\v7\\ncc.html' "
+              reports().find("Parsing error of '\\FlashDisk\\Books\\v9\\ncc.html' "
                              "XHTML document (line "));
-    EXPECT_FALSE(m_root.exists(kBooks + "v7/VTemp/ncc.html"));
+    EXPECT_FALSE(m_root.exists(kBooks + "v9/VTemp/ncc.html"));
+}
+
+// Markup production tools write and the player has no use for is valid: opening and walking
+// such books logs nothing, at the most detailed level, and every document is valid.
+TEST_F(FvDocNcc, ValidPublisherMarkupLogsNothing) {
+    const std::string book = makeBook("n", {"--smil", "2", "--pars", "6", "--notes", "--stylesheet",
+                                            "--master", "--pages", "--pretty"});
+    ASSERT_NE(std::string::npos,
+              m_root.readFile(kBooks + "n/s0001.smil").find("system-required=\"footnote-on\""));
+    ASSERT_NE(std::string::npos,
+              m_root.readFile(kBooks + "n/master.smil").find("title=\"Rozdzia\u0142 2\""));
+    ASSERT_NE(std::string::npos,
+              m_root.readFile(kBooks + "n/content.html").find("<link rel=\"stylesheet\""));
+    test::ProgramRun walk = run({"--verbosity", "2", "book", book});
+    EXPECT_EQ(0, walk.status) << walk.out << walk.err;
+    test::ProgramRun tree =
+        run({"--verbosity", "2", "--summary", "tree", book + "/master.smil", book + "/s0001.smil",
+             book + "/s0002.smil", book + "/content.html"});
+    EXPECT_EQ(0, tree.status) << tree.err;
+    for (const std::string& line : lines(tree.out))
+        EXPECT_EQ("1", field(line, "valid")) << line;
+    EXPECT_EQ("", reports());
+
+    // The same markup beside a real fault still reports the fault.
+    const std::string broken =
+        makeBook("nb", {"--smil", "2", "--pars", "3", "--notes", "--broken", "truncated-smil"});
+    EXPECT_EQ(1, run({"--verbosity", "2", "book", broken}).status);
+    const std::string log = reports();
+    EXPECT_NE(std::string::npos, log.find("Parsing error of '\\FlashDisk\\Books\\nb\\s0001.smil'"))
+        << log;
+    EXPECT_EQ(std::string::npos, log.find("system-required")) << log;
 }
 
 TEST_F(FvDocNcc, EveryItemResolvesToItsTextAudioAndTarget) {

@@ -229,8 +229,11 @@ TEST_F(SmilDocuments, ContentModelRefusesSubtreesAndReportsThem) {
         {"junk after the root", smilFile(clip(500)) + "<junk/>",
          "Parsing error: junk after document element|", "a1@0<-"},
         {"unknown attributes are ignored",
-         smilFile("<par system-required=\"x\">" + text() + clip(1000) + "</par>"),
-         "Validating error: not proper 'system-required' attribute of 'par' element|",
+         smilFile("<par colour=\"x\">" + text() + clip(1000) + "</par>"),
+         "Validating error: not proper 'colour' attribute of 'par' element|",
+         "par=1000/a1 t1>a1 a1@0<t1"},
+        {"system tests on notes are valid and change nothing",
+         smilFile("<par system-required=\"footnote-on\">" + text() + clip(1000) + "</par>"), "",
          "par=1000/a1 t1>a1 a1@0<t1"},
         {"entities the parser skips",
          "<?xml version=\"1.0\"?><!DOCTYPE smil PUBLIC \"-//W3C//DTD SMIL 1.0//EN\" "

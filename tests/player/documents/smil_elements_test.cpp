@@ -143,11 +143,16 @@ TEST_F(SmilElements, AttributesFillFieldsAndReportBadValues) {
         {"region[id=r;fit= slice ]", "fit", "4", ""},
         {"region", "height", "auto", "not specified required 'id' attribute of 'region' element|"},
         {"region[id=r;z-index=  ]", "zIndex", "0", ""},  // all blank keeps the shared default
-        {"audio[src=a.mp3;title=t]", "title", "~",
-         "not proper 'title' attribute of 'audio' element|"},
+        // Valid attributes with no field (a master.smil's ref titles) pass without a message.
+        {"audio[src=a.mp3;title=t]", "title", "~", ""},
+        {"ref[src=s0001.smil;title=Rozdzial 1;id=m1]", "title", "~", ""},
+        {"audio[src=a.mp3;system-required=footnote-on;region=r]", "src", "a.mp3", ""},
+        {"audio[src=a.mp3;volume=9]", "src", "a.mp3",
+         "not proper 'volume' attribute of 'audio' element|"},
         {"seq[repeat=2x]", "repeat", "1",
          "not proper '2x' value of 'repeat' attribute of 'seq' element|"},
         {"seq[repeat= 3 ]", "repeat", "3", ""},
+        {"seq[system-required=sidebar-on;repeat=3]", "repeat", "3", ""},
         {"par[dur=abc]", "dur", "0", "not proper 'abc' value of 'dur' attribute of 'par' element|"},
         {"par[dur=npt=2.5s;endsync=first]", "dur", "2500", ""},
         {"audio[src=a.mp3;clip-begin=abc]", "clipBegin", "-1",

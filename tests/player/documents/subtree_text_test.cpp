@@ -1,5 +1,5 @@
 // Subtree text: document order through nested elements, blanks for text nodes without text,
-// the buffer's growth in steps of 10,000 units and its reuse.
+// the buffer's growth by doubling (linear work however the text is split) and its reuse.
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ TEST(SubtreeText, GathersTextNodesInDocumentOrder) {
     EXPECT_EQ(std::u16string(u""), getSubtreeText(&document, empty));
 }
 
-TEST(SubtreeText, GrowsInStepsAndIsEmptiedByTheNextCall) {
+TEST(SubtreeText, GrowsAndIsEmptiedByTheNextCall) {
     GenericDocument document(u"a.xml");
     auto* root = new XmlGenericElement(&document, nullptr, u"r");
     document.setRoot(root);
@@ -53,7 +53,7 @@ TEST(SubtreeText, GrowsInStepsAndIsEmptiedByTheNextCall) {
     ASSERT_NE(nullptr, gathered);
     EXPECT_EQ(25000u, std::u16string(gathered).size());
     EXPECT_EQ(u'b', gathered[24999]);
-    EXPECT_EQ(30000, document.getTextBufferSize());
+    EXPECT_EQ(40000, document.getTextBufferSize()) << "doubled twice";
     EXPECT_EQ(std::u16string(u""), getSubtreeText(&document, empty));
 
     // A piece that ends exactly at the capacity still gets room for the terminator.
@@ -62,7 +62,32 @@ TEST(SubtreeText, GrowsInStepsAndIsEmptiedByTheNextCall) {
     exact.setRoot(only);
     text(only, std::u16string(10000, u'c'));
     EXPECT_EQ(10000u, std::u16string(getSubtreeText(&exact, only)).size());
-    EXPECT_EQ(20000, exact.getTextBufferSize());
+    EXPECT_EQ(20000, exact.getTextBufferSize()) << "doubled";
+}
+
+// A content document's body of 2.5 million characters in 1,000 paragraphs: gathering it moves
+// each unit a bounded number of times (growing in fixed steps moved about 300 million).
+TEST(SubtreeText, GatheringALongSubtreeMovesLinearlyManyUnits) {
+    GenericDocument document(u"big.html");
+    auto* root = new XmlGenericElement(&document, nullptr, u"body");
+    document.setRoot(root);
+    constexpr int kParagraphs = 1000;
+    constexpr std::size_t kLength = 2500;
+    for (int p = 0; p < kParagraphs; ++p)
+        text(child(root, u"p"), std::u16string(kLength, static_cast<char16_t>(u'a' + p % 26)));
+
+    const char16_t* gathered = getSubtreeText(&document, root);
+    ASSERT_NE(nullptr, gathered);
+    const std::u16string whole(gathered);
+    ASSERT_EQ(kParagraphs * kLength, whole.size());
+    EXPECT_EQ(u'a' + (kParagraphs - 1) % 26, whole.back());
+    EXPECT_LE(document.getTextBufferMoves(), static_cast<int64_t>(2 * whole.size()));
+    EXPECT_LE(document.getTextBufferSize(), static_cast<int32_t>(2 * whole.size()));
+
+    // Gathered again, the buffer is already big enough: nothing moves.
+    const int64_t moves = document.getTextBufferMoves();
+    ASSERT_NE(nullptr, getSubtreeText(&document, root));
+    EXPECT_EQ(moves, document.getTextBufferMoves());
 }
 
 }  // namespace

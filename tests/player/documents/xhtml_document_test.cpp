@@ -125,8 +125,12 @@ TEST_F(XhtmlDocuments, RefusedAttributesAndElementsAreReportedAndTheRestIsBuilt)
         {"second title", page("<title>U</title>", ""), true,
          "'head' element has olredy 'title' element|"
          "not added object of 'title' element to 'head' parent element|"},
-        {"link in head", page("<link rel=\"x\"><meta name=\"a\"/></link><meta name=\"b\"/>", ""),
-         true, "'link' element can not add into 'head' element|"},
+        // What else a head may hold (stylesheets, scripts) is passed over with its content.
+        {"link in head",
+         page("<link rel=\"stylesheet\" href=\"b.css\"/><style>p {}</style><meta name=\"b\"/>", ""),
+         true, ""},
+        {"table in head", page("<table/><meta name=\"b\"/>", ""), true,
+         "'table' element can not add into 'head' element|"},
         {"a without href", page("", "<h1><a>x</a></h1><h2><a href=\"  \">y</a></h2>"), true,
          "not specified required 'href' attribute of 'a' element|"
          "not allocated object of 'a' element|"

@@ -356,8 +356,8 @@ TEST_F(TambloTest, BadFilesAreRefusedWithoutACallbackAndLoggedOnce) {
     m_root.writeFile("FlashDisk/text.mp3", std::string(5000, 'a'));
     m_root.makeFolder("FlashDisk/folder.mp3");
     for (const char16_t* path :
-         {u"\\FlashDisk\\text.mp3", u"\\FlashDisk\\missing.mp3", u"\\FlashDisk\\folder.mp3", u"",
-          static_cast<const char16_t*>(nullptr)})
+         {u"\\FlashDisk\\text.mp3", u"\\FlashDisk\\missing.mp3", u"\\FlashDisk\\folder.mp3",
+          u"\\FlashDisk\\Książki\\brak.mp3", u"", static_cast<const char16_t*>(nullptr)})
         EXPECT_EQ(tmb_play(path, 0, 0, onStatus), 0);
     EXPECT_TRUE(g_statuses.all().empty());
     const std::string log = m_root.readFile("FlashDisk/Vondrel/Errors_TMB.log");
@@ -366,6 +366,7 @@ TEST_F(TambloTest, BadFilesAreRefusedWithoutACallbackAndLoggedOnce) {
          at = log.find("text.mp3", at + 1))
         ++mentions;
     EXPECT_EQ(mentions, 1u) << log;
+    EXPECT_NE(log.find("\\FlashDisk\\Książki\\brak.mp3"), std::string::npos) << "UTF-8: " << log;
     // The engine goes on working.
     const std::u16string good = mp3("tone.mp3");
     EXPECT_NE(tmb_play(good.c_str(), 0, 0, onStatus), 0);
