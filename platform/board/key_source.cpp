@@ -102,6 +102,8 @@ double timelineNow(KeySource& s) {
     return now - s.start;
 }
 
+// Caller holds the mutex. The keys change at the step's own time on the timeline (never
+// later than now): a reader that looks late still learns when the press or release was.
 void apply(KeySource& s, const KeyStep& step) {
     switch (step.kind) {
         case KeyStep::Kind::Down:
@@ -121,7 +123,9 @@ void apply(KeySource& s, const KeyStep& step) {
             step.board();
             return;
     }
-    sim::setKeysDown(s.dots, s.extras);
+    const double now = deviceElapsedMs();
+    internal::setKeysDownAt(s.dots, s.extras,
+                            step.at < 0 || !s.started ? now : std::min(s.start + step.at, now));
 }
 
 // Caller holds the mutex.
