@@ -9,6 +9,7 @@
 #include "drivers/keyboard/keyboard_core.h"
 #include "platform/base/clock.h"
 #include "platform/audio/sound_cue.h"
+#include "platform/board/board.h"
 #include "platform/board/key_source.h"
 
 namespace gorsen {
@@ -70,7 +71,13 @@ bool waitForPress(int cyclesLeft, int& count) {
     return down;
 }
 
-// Paces the hold polls to a fixed period on the device clock, so counts are durations.
+// When the keys took the state a sample has just shown: the board's time of the change, kept
+// between the last sample that showed the state before and the one that showed it.
+double changedBetween(double beforeSeenAt, double seenAt) {
+    return std::min(std::max(platform::keysChangedAt(), beforeSeenAt), seenAt);
+}
+
+// Paces the hold polls to a fixed period on the device clock.
 class Pacer {
 public:
     explicit Pacer(uint32_t periodMs) : m_period(periodMs), m_next(platform::deviceElapsedMs()) {}
@@ -156,16 +163,21 @@ int readChord(const KeyboardFamily& family, int limit, int mode) {
             return 0;
         // Press: a chord stable over two samples. One that went down in the last cycles is
         // read to its end: the next read would take it for a key held from before and skip it.
+        double upSeenAt = freshPress ? g_keysUpAt.load() : platform::deviceElapsedMs();
         s = family.readKeys();
         bool pressing = false;
         for (count = 0;
              !s.held() && (count < cycles || (pressing && count < cycles + kSettleCycles)) &&
              !stop.raised();
              ++count) {
-            if (!pressing && !waitForPress(cycles - count, count))
+            if (!pressing && !waitForPress(cycles - count, count)) {
+                upSeenAt = platform::deviceElapsedMs();
                 continue;
+            }
             s = sampleTwice(family, stable);
             pressing = s.held();
+            if (!pressing)
+                upSeenAt = platform::deviceElapsedMs();
             if (!stable)
                 s = KeySample{};
         }
@@ -174,21 +186,29 @@ int readChord(const KeyboardFamily& family, int limit, int mode) {
                 g_keysUpAt = platform::deviceElapsedMs();
             return 0;
         }
-        // Hold: everything pressed until all keys are up.
+        // Hold: everything pressed until all keys are up, timed on the device clock from the
+        // press to the release, each when the board says it happened: a host that runs late
+        // makes fewer polls or sees a change late, never a shorter hold.
         uint8_t chord = s.chord;
         uint16_t chordExtras = s.extras;
-        int polls = 0;
+        const double pressedAt = changedBetween(upSeenAt, platform::deviceElapsedMs());
+        double heldSeenAt = platform::deviceElapsedMs();
+        double heldFor = 0;
         Pacer pacer(family.holdPollMs);
         while (s.held()) {
-            if (stop.raised() || static_cast<uint32_t>(polls) * family.holdPollMs >= kMaxHoldMs)
+            if (stop.raised() || platform::deviceElapsedMs() - pressedAt >= kMaxHoldMs)
                 return 0;
             s = family.readKeys();
+            const double seenAt = platform::deviceElapsedMs();
+            if (s.held())
+                heldSeenAt = seenAt;
+            else
+                heldFor = changedBetween(heldSeenAt, seenAt) - pressedAt;
             chord |= s.chord;
             chordExtras |= s.extras;
-            ++polls;
             pacer.wait();
         }
-        const uint32_t heldMs = static_cast<uint32_t>(polls) * family.holdPollMs;
+        const auto heldMs = static_cast<uint32_t>(std::max(heldFor, 0.0));
         g_pressTime = static_cast<int>(heldMs);
         extras |= chordExtras;
         if (!twoHand(chord) && !chordExtras)

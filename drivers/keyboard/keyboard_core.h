@@ -30,7 +30,7 @@ KeySample sampleFromLevels(const bool levels[12]);
 struct KeyboardFamily {
     KeySample (*readKeys)();  // both 0 while the GPIO access is not open
     int (*readAudioKeys)();   // the first low-active extra key down: 1, 2, 3; 0 none
-    uint32_t holdPollMs;      // the hold poll's period; the press time counts in it
+    uint32_t holdPollMs;      // the hold poll's period
     bool modifierChord;       // dots 7+8 held long arm a modifier (with a cue)
     bool longLoneDot;         // a lone 7 or 8 held long starts a second half
 };

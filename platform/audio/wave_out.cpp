@@ -119,7 +119,8 @@ OpenWaveOuts& openDevices() {
 }
 
 std::mutex g_codecMutex;
-std::array<uint16_t, 128> g_codec{};  // register values as last written
+std::array<uint16_t, 128> g_codec{};         // register values as last written
+std::array<uint32_t, 128> g_codecChanges{};  // writes that changed each value
 
 std::shared_ptr<WaveOutDevice> findOpen(WaveOutDevice* device) {
     return openDevices().find(device);
@@ -525,6 +526,8 @@ uint32_t waveOutMessage(uint32_t deviceId, uint32_t message, uintptr_t param1, u
     uint16_t value = static_cast<uint16_t>(param2);
     {
         std::lock_guard<std::mutex> lock(g_codecMutex);
+        if (g_codec[param1] != value)
+            ++g_codecChanges[param1];
         g_codec[param1] = value;
     }
     internal::logAudioEventf("codec reg=%ju value=%u", static_cast<uintmax_t>(param1),
@@ -535,6 +538,11 @@ uint32_t waveOutMessage(uint32_t deviceId, uint32_t message, uintptr_t param1, u
 uint16_t codecRegister(uint32_t reg) {
     std::lock_guard<std::mutex> lock(g_codecMutex);
     return reg < g_codec.size() ? g_codec[reg] : 0;
+}
+
+uint32_t codecRegisterChanges(uint32_t reg) {
+    std::lock_guard<std::mutex> lock(g_codecMutex);
+    return reg < g_codecChanges.size() ? g_codecChanges[reg] : 0;
 }
 
 }  // namespace platform

@@ -50,5 +50,8 @@ PLATFORM_API uint32_t waveOutMessage(uint32_t deviceId, uint32_t message, uintpt
                                      uintptr_t param2);
 // The last value written to a codec register (0 before any write).
 PLATFORM_API uint16_t codecRegister(uint32_t reg);
+// How many writes have changed a codec register's value: a writer that finds the count moved
+// since its own write knows another writer has set the register meanwhile.
+PLATFORM_API uint32_t codecRegisterChanges(uint32_t reg);
 
 }  // namespace platform

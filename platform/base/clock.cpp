@@ -126,13 +126,16 @@ void setDeviceUtcMs(int64_t utcMs) {
 namespace internal {
 
 void clockConfigure(double timeScale, const std::optional<SystemTime>& localStart) {
-    int64_t startUtc = localStart ? localToUtcMs(*localStart) : hostUtcMs();
+    // One reading of the host clock: without a start of its own the device runs on host time
+    // and file times are the host's exactly, not a millisecond (and so a second) early.
+    const int64_t hostNow = hostUtcMs();
+    const int64_t startUtc = localStart ? localToUtcMs(*localStart) : hostNow;
     ClockState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     rebase(s);
     s.scale = timeScale;
     s.utcAtZeroMs = startUtc - static_cast<int64_t>(std::floor(s.elapsedAtBase));
-    s.fileTimeOffsetMs = startUtc - hostUtcMs();
+    s.fileTimeOffsetMs = startUtc - hostNow;
 }
 
 std::optional<SystemTime> parseClockText(const std::string& text) {

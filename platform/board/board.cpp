@@ -41,6 +41,7 @@ struct BoardState {
     std::map<int, bool> overrides;  // inputs forced by the board state
     uint8_t dots = 0;
     uint16_t extras = 0;
+    double keysChangedAt = 0;  // device ms
     int accessory = 0;
     std::array<int, 3> colour{{1200, 2100, 900}};
     std::array<int, 3> light{{3000, 3100, 2900}};
@@ -274,6 +275,11 @@ void gpioGetMany(const GpioInput* inputs, int count, bool* levels) {
         levels[i] = inputLevel(s, inputs[i].pin, inputs[i].connector);
 }
 
+double keysChangedAt() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return state().keysChangedAt;
+}
+
 bool bluetoothSupplyOn() {
     auto lock = enter();
     return supplyOn(state());
@@ -480,6 +486,14 @@ void setRtc(int year, int month, int day, int hour, int minute, int second, int 
 }
 
 void setKeysDown(uint8_t dots, uint16_t extras) {
+    internal::setKeysDownAt(dots, extras, deviceElapsedMs());
+}
+
+}  // namespace sim
+
+namespace internal {
+
+void setKeysDownAt(uint8_t dots, uint16_t extras, double deviceMs) {
     std::string held;
     for (int dot = 0; dot < 8; ++dot) {
         if (dots & (1u << dot))
@@ -499,15 +513,13 @@ void setKeysDown(uint8_t dots, uint16_t extras) {
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         BoardState& s = state();
+        if (s.dots != dots || s.extras != (extras & kExtraKeyBits))
+            s.keysChangedAt = deviceMs;
         s.dots = dots;
         s.extras = extras & kExtraKeyBits;
     }
     logLine("keys " + (held.empty() ? std::string("up") : held));
 }
-
-}  // namespace sim
-
-namespace internal {
 
 void powerLatchOff() {
     logLine("power off");

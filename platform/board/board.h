@@ -32,6 +32,9 @@ struct GpioInput {
     bool connector;
 };
 PLATFORM_API void gpioGetMany(const GpioInput* inputs, int count, bool* levels);
+// The device ms at which the keys last changed: a key-script step's own time on the device
+// clock, so a reader that samples late still learns when a press or a release happened.
+PLATFORM_API double keysChangedAt();
 
 // ---- I2C: one byte at a time at the parameters set ("BitRateHz", "SlaveAddr", "RegisterAddr").
 // An absent chip fails every access.

@@ -1,6 +1,7 @@
 // Hooks between the board, the key source and the serial module. Internal to libplatform.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform::internal {
@@ -10,6 +11,8 @@ namespace platform::internal {
 // Without it (or `looking`: a wait for a key that does not count as sampling) only board-state
 // steps apply: a due key step waits for a look at the keys.
 void keySourcePoll(bool sampling = false, bool looking = false);
+// sim::setKeysDown for a change that happened at `deviceMs` (a key-script step's own time).
+void setKeysDownAt(uint8_t dots, uint16_t extras, double deviceMs);
 // A program opened the keyboard's pins: from now on it is taken to read keys.
 void keyReaderPresent();
 // Ends the process as the board's power latch does: logs, transcript and captures are flushed.

@@ -21,6 +21,7 @@
 #include "platform/base/device_thread.h"
 #include "platform/base/device_wait.h"
 #include "platform/base/named_file.h"
+#include "platform/base/stop_signals.h"
 #include "platform/board/board.h"
 #include "platform/board/board_internal.h"
 #include "platform/board/key_script.h"
@@ -65,6 +66,8 @@ constexpr double kSampleGapMs = 20;
 constexpr double kHoldSlackMs = 5;
 // How often a waiter for a key looks again at a due step held back for the reader.
 constexpr double kHeldStepRetryMs = 5;
+// How often waitForKeyDown looks for a stop signal: the handler can only set a flag.
+constexpr double kStopLookMs = 250;
 
 // A key step that is due waits while an active reader has not yet seen the present keys for
 // long enough: a host that stalls the reader (a loaded machine, a high time scale) then
@@ -102,6 +105,8 @@ double timelineNow(KeySource& s) {
     return now - s.start;
 }
 
+// Caller holds the mutex. The keys change at the step's own time on the timeline (never
+// later than now): a reader that looks late still learns when the press or release was.
 void apply(KeySource& s, const KeyStep& step) {
     switch (step.kind) {
         case KeyStep::Kind::Down:
@@ -121,7 +126,9 @@ void apply(KeySource& s, const KeyStep& step) {
             step.board();
             return;
     }
-    sim::setKeysDown(s.dots, s.extras);
+    const double now = deviceElapsedMs();
+    internal::setKeysDownAt(s.dots, s.extras,
+                            step.at < 0 || !s.started ? now : std::min(s.start + step.at, now));
 }
 
 // Caller holds the mutex.
@@ -284,12 +291,15 @@ bool waitForKey(uint32_t ms, bool watching) {
         down = downNow(s) || s.presses != presses;
         const double now = deviceElapsedMs();
         double wait = deadline - now;
-        if (down || wait <= 0) {
+        // A stop signal ends a wait for a key down: it is a reason to wake too.
+        if (down || wait <= 0 || (!watching && stopRequested())) {
             s.watchers -= watching ? 1 : 0;
             break;
         }
         if (s.next < s.steps.size())
             wait = std::min(wait, std::max(s.start + s.steps[s.next].at - now, kHeldStepRetryMs));
+        if (!watching)
+            wait = std::min(wait, kStopLookMs);
         const uint64_t seen = s.changes;
         waitForDevice(s.changed, lock, static_cast<uint32_t>(std::ceil(wait)),
                       [&] { return s.changes != seen; });

@@ -24,7 +24,8 @@
 namespace platform {
 
 // Waits up to `ms` device milliseconds for a key to be down, or to have gone down since the
-// wait began (suspend waits here).
+// wait began (suspend waits here). A stop signal (stop_signals.h) ends the wait too, within a
+// quarter of a device second: false, with stopRequested() true.
 PLATFORM_API bool waitForKeyDown(uint32_t ms);
 // The same for a key reader with nothing held: it sees each key the moment it goes down, so the
 // script's steps go on as for a reader that samples the keys all along, without its wake-ups.

@@ -8,6 +8,7 @@
 
 #include "VStrings"
 #include "platform/base/last_error.h"
+#include "platform/base/stop_signals.h"
 #include "platform/board/board_internal.h"
 #include "platform/board/key_source.h"
 
@@ -22,7 +23,7 @@ constexpr const char16_t* kKnownPrograms[] = {u"\\Windows\\update.exe", u"\\Wind
 
 void suspendSystem() {
     internal::addBoardLogLine("power suspend");
-    while (!waitForKeyDown(kWakeLookMs)) {
+    while (!waitForKeyDown(kWakeLookMs) && !stopRequested()) {
     }
     internal::addBoardLogLine("power wake");
 }

@@ -7,7 +7,8 @@
 
 namespace platform {
 
-// Logs "power suspend", returns at the next key down (waitForKeyDown) and logs "power wake".
+// Logs "power suspend", returns at the next key down (waitForKeyDown) or stop signal
+// (stop_signals.h) and logs "power wake".
 PLATFORM_API void suspendSystem();
 
 // Logs "process <path> <arguments>". \Windows\update.exe and \Windows\RegEdit.exe (any case)

@@ -17,5 +17,10 @@ void setUpAudioCodecAfterWake(uint32_t moduleType);
 
 // Writes the master volume (0..12079) to the codec's output register.
 void writeCodecVolume(int masterVolume);
+// The master volume before an utterance. A write right after another writer's change (a player,
+// the games, the format ticks) can be lost: when one has changed the codec since this call's
+// last write, or the codec holds another value, it is written twice with a settle after each;
+// otherwise once, at once.
+void writeCodecVolumeBeforeSpeech(int masterVolume);
 
 }  // namespace shell

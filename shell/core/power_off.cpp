@@ -20,6 +20,7 @@
 #include "shell/core/shell_state.h"
 #include "shell/core/error_log.h"
 #include "shell/core/parameter_files.h"
+#include "shell/core/sound_cues.h"
 #include "shell/core/speaking.h"
 #include "shell/core/voice_settings.h"
 
@@ -28,6 +29,7 @@ namespace shell {
 namespace {
 
 constexpr int kPowerOffMessage = 121;
+constexpr int kNotSavedMessage = 40;  // "the file could not be saved"
 constexpr uint32_t kAfterSilenceMs = 500;
 constexpr uint32_t kAfterSaveMs = 100;
 constexpr uint32_t kSwitchRetryMs = 100;
@@ -73,12 +75,25 @@ void closeBook() {
         book.fv_closeDTBook(1, u"");  // the closing status word is clear in this shell
 }
 
-void saveAndRecord() {
+// False when the parameters could not be saved; the caller reports it.
+bool saveAndRecord() {
     restoreMutedVolume();
-    if (!saveParameters(shellState().parameters))
-        report("power-off: the parameters could not be saved");
+    const bool saved = saveParameters(shellState().parameters);
     writePowerOffLog();
     platform::sleep(kAfterSaveMs);
+    return saved;
+}
+
+void reportUnsavedParameters() {
+    report("power-off: the parameters could not be saved");
+}
+
+// The user hears that the settings were not saved before the device goes quiet for good.
+void tellUnsavedParameters() {
+    playWarningSound();
+    ShellState& state = shellState();
+    speakMessageAndWait(state.speech.systemStream, state.menuTexts.systemComments.get(),
+                        kNotSavedMessage);
 }
 
 void deleteLog(const char16_t* path) {
@@ -157,7 +172,6 @@ void stopShellThreads() {
 }
 
 void prepareOrderlyPowerOff(int32_t mainMenuActive) {
-    speakPowerOffAndWait();
     saveBluetoothDevices();
     ConnectServices& connect = shellState().neighbours.connect;
     if (connect.closeBluetoothLinks)
@@ -169,9 +183,14 @@ void prepareOrderlyPowerOff(int32_t mainMenuActive) {
         applyShutdownRegistryZa61();
     else
         applyShutdownRegistry();
-    saveAndRecord();
+    const bool saved = saveAndRecord();
+    if (!saved)
+        tellUnsavedParameters();
+    speakPowerOffAndWait();
     deleteLog(kErrorLogPath);
     deleteLog(kReportLogPath);
+    if (!saved)
+        reportUnsavedParameters();  // after the deletion: the next start finds it
 }
 
 void prepareLowBatteryPowerOff() {
@@ -180,7 +199,8 @@ void prepareLowBatteryPowerOff() {
     closeBook();
     stopShellThreads();
     shellState().parameters.mainMenuActive = 1;
-    saveAndRecord();
+    if (!saveAndRecord())
+        reportUnsavedParameters();
 }
 
 void switchOff() {

@@ -29,9 +29,10 @@ int applyBspSettingsUpdate();
 // the busy tick, the volume keeper (the neighbours' own threads are theirs).
 void stopShellThreads();
 
-// The orderly power-off's steps up to the switch itself: message 121, Bluetooth saved and
-// closed, the book closed, the threads joined, mainMenuActive stored, the registry by module
-// type, the parameters and par_wyl.txt saved, both logs deleted.
+// The orderly power-off's steps up to the switch itself: Bluetooth saved and closed, the book
+// closed, the threads joined, mainMenuActive stored, the registry by module type, the parameters
+// and par_wyl.txt saved, message 121, both logs deleted. Parameters that could not be saved are
+// told first (the warning cue and message 40) and logged after the deletion, for the next start.
 void prepareOrderlyPowerOff(int32_t mainMenuActive);
 // The low-battery power-off's: Bluetooth saved (links kept), message 121, the book closed, the
 // threads joined, mainMenuActive 1, the parameters and par_wyl.txt saved; logs and registry
@@ -43,8 +44,9 @@ void prepareLowBatteryPowerOff();
 [[noreturn]] void lowBatteryPowerOff();
 
 // A person's Ctrl-C or SIGTERM (platform/base/stop_signals.h) becomes the orderly power-off, on
-// the thread that took keys first (the program's own): the key waits call this. Returns when no
-// stop was asked, on any other thread, or once the power-off has begun.
+// the thread that took keys first (the program's own): the key waits, and the wake from a
+// suspend (a stop wakes the device), call this. Returns when no stop was asked, on any other
+// thread, or once the power-off has begun.
 void powerOffIfStopRequested();
 
 // Suspends the device and returns after the wake, everything started again (monitor included).

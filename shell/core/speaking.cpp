@@ -17,7 +17,6 @@ namespace shell {
 
 namespace {
 
-constexpr uint32_t kVolumeSettleMs = 10;
 constexpr uint32_t kKeyStepMs = 10;
 constexpr uint32_t kSilencePollMs = 100;
 
@@ -33,13 +32,8 @@ void writeVolume() {
     writeCodecVolume(shellState().parameters.masterVolume);
 }
 
-// The codec may have been set to another level by a player; twice, as one write right after
-// such a change can be lost.
-void writeVolumeTwice() {
-    for (int i = 0; i < 2; ++i) {
-        writeVolume();
-        platform::sleep(kVolumeSettleMs);
-    }
+void writeVolumeBeforeUtterance() {
+    writeCodecVolumeBeforeSpeech(shellState().parameters.masterVolume);
 }
 
 // The speakers the games name by number; names are compared on their first 10 characters.
@@ -76,7 +70,7 @@ CharNameBuffer& charNameBuffer() {
 }  // namespace
 
 void speakMessage(SpeechStreamInfo* stream, const char16_t* text, int message) {
-    writeVolumeTwice();
+    writeVolumeBeforeUtterance();
     if (speech().przeczytaj_komentarz && message >= 0 && message <= 0xFFFF)
         speech().przeczytaj_komentarz(stream, text, static_cast<unsigned short>(message));
 }
@@ -93,7 +87,7 @@ void waitForSystemSilence() {
 }
 
 void speakText(SpeechStreamInfo* stream, const char16_t* text) {
-    writeVolumeTwice();
+    writeVolumeBeforeUtterance();
     stopAndSpeak(stream, text);
 }
 

@@ -145,6 +145,7 @@ void suspendDevice() {
 
     wakeBoard();
     readClockFields();
+    powerOffIfStopRequested();  // woken by a stop signal: switched off in order, no greeting
     greetAfterWake();
     state.powerMonitor.start();
     state.power.suspendInProgress = 0;

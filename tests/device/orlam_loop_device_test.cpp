@@ -136,6 +136,37 @@ TEST_F(OrlamLoop, TheKeyboardLockLetOnlyThePowerKeyThroughAndQuickSleepToggles) 
     EXPECT_EQ(warningCues(), 0);
 }
 
+// A full memory at switch-off: the old settings stay, and the user hears they were not saved
+// (the warning cue and message 40 before 121); the error entry outlives the logs' deletion.
+TEST_F(OrlamLoop, AFailedSaveAtSwitchOffIsToldAndItsEntryKept) {
+    useTestVoice();
+    // A device in use: the last run's reports, whose deletion leaves room for the entry.
+    std::string reports;
+    for (int line = 0; line < 20; ++line)
+        reports += "2024-03-05 09:05:00 an earlier run's report line\n";
+    device.root().writeFile("FlashDisk/Vondrel/Reports.log", reports);
+    const test::HarnessRun r =
+        run("battery percent 37\nwait 100\npress 8\nwait 300\n" + pressPower(3400, 8000),
+            {"--free", "FlashDisk=0"});
+    ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
+    EXPECT_EQ(device.root().readFile(kParameterFile), test::kTestVoiceParameters);
+    ASSERT_GE(r.spoken.size(), 2u);
+    EXPECT_EQ(Texts(r.spoken.end() - 2, r.spoken.end()), (Texts{"m40.", "m121."}));
+    const Texts transcript = test::lines(device.root().readFile(".run/transcript.txt"));
+    const auto at = [&](const std::string& word) {
+        return std::find_if(transcript.begin(), transcript.end(), [&](const std::string& line) {
+            return line.find(word) != std::string::npos;
+        });
+    };
+    EXPECT_LT(at("exclam.wav"), at("m121."));
+    EXPECT_EQ(warningCues(), 1);
+    EXPECT_NE(device.root()
+                  .readFile("FlashDisk/Vondrel/Errors.log")
+                  .find("power-off: the parameters could not be saved"),
+              std::string::npos);
+    EXPECT_FALSE(exists("FlashDisk/Vondrel/Reports.log"));
+}
+
 TEST_F(OrlamLoop, AnAbsentApplicationIsLoggedAndCued) {
     useTestVoice();
     const test::HarnessRun r = run("wait 1500\n" + press(kFileManager) + pressPower(4000));

@@ -7,6 +7,10 @@
 #include "platform/board/board.h"
 #include "platform/base/clock.h"
 #include "platform/board/key_source.h"
+#include "platform/board/system_power.h"
+#include "platform/base/stop_signals.h"
+
+#include <thread>
 
 namespace {
 
@@ -100,6 +104,40 @@ TEST_F(KeySource, WaitForKeyDownWakesOnTheNextKey) {
     start = deviceElapsedMs();
     EXPECT_FALSE(waitForKeyDown(300));
     EXPECT_GE(deviceElapsedMs() - start, 299);
+}
+
+// A stop signal is a reason to wake: the wait for a key, and so a suspend, ends for it.
+TEST_F(KeySource, AStopSignalEndsTheWaitForAKeyAndTheSuspend) {
+    sim::setTimeScale(1);
+    for (const bool suspend : {false, true}) {
+        SCOPED_TRACE(suspend ? "suspend" : "wait");
+        const double start = deviceElapsedMs();
+        std::thread signal([] {
+            platform::sleep(100);
+            sim::requestStop();
+        });
+        if (suspend)
+            suspendSystem();
+        else
+            EXPECT_FALSE(waitForKeyDown(60000));
+        signal.join();
+        EXPECT_LT(deviceElapsedMs() - start, 1000);
+        sim::clearStopRequest();
+    }
+}
+
+// A key step applied at a late look keeps its own time: a reader learns when the key went down.
+TEST_F(KeySource, APressSeenLateKeepsItsScriptedTime) {
+    std::string error;
+    ASSERT_TRUE(sim::setKeyScript("wait 100\ndown 1\nwait 5000\nup 1", error));
+    EXPECT_FALSE(waitForKeyDown(0)) << "the timeline starts at this first use";
+    const double start = deviceElapsedMs();
+    // Nobody looks at the keys meanwhile: long enough that no reader counts as present.
+    platform::sleep(3000);
+    EXPECT_FALSE(gpioGet(54)) << "dot 1 reads low while held";
+    const double changed = keysChangedAt() - start;
+    EXPECT_GE(changed, 99);
+    EXPECT_LT(changed, 200);
 }
 
 TEST_F(KeySource, ARestartedTimelineCountsTheRestFromTheRestart) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_settings.h"
 #include "platform/audio/wave_out.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/speaking.h"
@@ -180,6 +181,50 @@ TEST_F(Speaking, EachCallInterruptsOrQueuesAndReappliesTheVolume) {
         c.speak();
         EXPECT_EQ(g_fake.calls, c.calls);
         EXPECT_EQ(platform::codecRegister(4), 1234) << "the codec volume before speaking";
+    }
+}
+
+// The volume before an utterance is written twice, with a settle, only when the codec may have
+// lost it: another writer changed it since speaking's own write, or it holds another value.
+TEST_F(Speaking, TheVolumeIsWrittenTwiceOnlyAfterAnotherWritersChange) {
+    const auto codecWrite = [](uint16_t value) {
+        platform::waveOutMessage(0, platform::kCodecRegisterMessage, 4, value);
+    };
+    const auto volumeWrites = [] {
+        int writes = 0;
+        for (const std::string& event : platform::sim::audioEvents())
+            writes += event.find("codec reg=4 ") != std::string::npos;
+        return writes;
+    };
+    const struct {
+        const char* label;
+        std::function<void()> before;
+        int writes;
+    } kCases[] = {
+        {"a player set another level", [&] { codecWrite(77); }, 2},
+        {"nothing since the last utterance", [] {}, 1},
+        {"the same level again, as the speech manager writes it", [&] { codecWrite(1234); }, 1},
+        {"another level, then ours back (the volume keeper)",
+         [&] {
+             codecWrite(0);
+             codecWrite(1234);
+         },
+         2},
+        {"nothing since", [] {}, 1},
+        {"the user's volume changed", [] { shell::shellState().parameters.masterVolume = 2000; },
+         2},
+        {"nothing since, at the new volume",
+         [] { shell::shellState().parameters.masterVolume = 2000; }, 1},
+    };
+    codecWrite(1234);
+    shell::speakText(kSystem, u"first");  // speaking's own write to start from
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.label);
+        c.before();
+        platform::sim::clearAudioEvents();
+        shell::speakText(kSystem, u"ala");
+        EXPECT_EQ(volumeWrites(), c.writes);
+        EXPECT_EQ(platform::codecRegister(4), shell::shellState().parameters.masterVolume);
     }
 }
 
