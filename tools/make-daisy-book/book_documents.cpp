@@ -128,7 +128,7 @@ void nccHead(const BookOptions& options, Lines& lines, bool html4) {
             {"dc:title", "Ksi\u0105\u017cka testowa"},
             {"dc:format", "Daisy 2.02"},
             {"dc:identifier", "vondrel-test-book"},
-            {"ncc:totalTime", clock(totals.totalMs)},
+            {"ncc:totalTime", options.textOnly ? "0:00:00" : clock(totals.totalMs)},
             {"ncc:depth", std::to_string(totals.depth)},
             {"ncc:tocItems", std::to_string(totals.headings + totals.pages)},
             {"ncc:pageFront", "0"},
@@ -191,7 +191,8 @@ std::string nccDocument(const BookOptions& options) {
 }
 
 std::string smilDocument(const BookOptions& options, int section) {
-    const long long smilMs = static_cast<long long>(options.pars) * options.clipMs;
+    const long long smilMs =
+        options.textOnly ? 0 : static_cast<long long>(options.pars) * options.clipMs;
     Lines lines(options.pretty);
     lines.add(0, declaration(options));
     if (options.entities) {
@@ -214,7 +215,8 @@ std::string smilDocument(const BookOptions& options, int section) {
     lines.add(1, "<body>");
     char dur[32];
     std::snprintf(dur, sizeof dur, "%lld.%03llds", smilMs / 1000, smilMs % 1000);
-    lines.add(2, "<seq dur=\"" + std::string(dur) + "\" id=\"" + seqId(section) + "\">");
+    const std::string seqDur = options.textOnly ? "" : " dur=\"" + std::string(dur) + "\"";
+    lines.add(2, "<seq" + seqDur + " id=\"" + seqId(section) + "\">");
     for (int par = 1; par <= options.pars; ++par) {
         std::string textSource;
         if (options.broken == Broken::BadContentFragment)
@@ -231,11 +233,11 @@ std::string smilDocument(const BookOptions& options, int section) {
                                   "\" id=\"a" + number4(section) + "_" + number4(par) + "\"/>";
         lines.add(3, "<par endsync=\"last\" id=\"" + parId(section, par) + "\">");
         lines.add(4, "<text src=\"" + textSource + "\" id=\"" + textId(section, par) + "\"/>");
-        if (options.seqInPar) {
+        if (!options.textOnly && options.seqInPar) {
             lines.add(4, "<seq id=\"q" + number4(section) + "_" + number4(par) + "\">");
             lines.add(5, audio);
             lines.add(4, "</seq>");
-        } else {
+        } else if (!options.textOnly) {
             lines.add(4, audio);
         }
         lines.add(3, "</par>");

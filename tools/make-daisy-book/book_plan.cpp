@@ -50,11 +50,11 @@ BookTotals totalsOf(const BookOptions& options) {
     totals.smil = options.smil;
     totals.pars = static_cast<long long>(options.smil) * options.pars;
     totals.texts = totals.pars;
-    totals.audios = totals.pars;
+    totals.audios = options.textOnly ? 0 : totals.pars;
     totals.headings = options.smil;
     totals.depth = std::min(options.levels, options.smil);
     totals.pages = options.pages ? options.smil : 0;
-    totals.totalMs = totals.pars * options.clipMs;
+    totals.totalMs = options.textOnly ? 0 : totals.pars * options.clipMs;
     return totals;
 }
 

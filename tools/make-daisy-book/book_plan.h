@@ -41,6 +41,9 @@ struct BookOptions {
     bool upperHrefs = false;
     bool divHeadings = false;
     Broken broken = Broken::None;
+    // --text-only: pars with a text and no clip, the texts in content.html, no time at all
+    // (a book made from a written document with no recorded voice).
+    bool textOnly = false;
 };
 
 struct BookTotals {

@@ -106,6 +106,8 @@ void addOptions(platform::Options& options, BookOptions& book, std::string& text
                     [&book] { book.upperHrefs = true; });
     options.addFlag("--div-headings", "each NCC heading inside a div",
                     [&book] { book.divHeadings = true; });
+    options.addFlag("--text-only", "pars without clips, texts in content.html, no MP3s",
+                    [&book] { book.textOnly = true; });
     options.add("--broken",
                 "html4|no-smil-links|missing-smil|bad-fragment|missing-content|"
                 "bad-content-fragment|no-body|truncated-smil",
@@ -178,7 +180,9 @@ int main(int argc, char** argv) {
                      parsed ? "one OUT folder is needed" : error.c_str(), options.usage().c_str());
         return kExitUsage;
     }
-    book.content = text == "content";
+    book.content = text == "content" || book.textOnly;
+    if (book.textOnly)
+        book.mp3 = Mp3::None;
     const std::filesystem::path out = rest[0];
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
