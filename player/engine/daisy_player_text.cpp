@@ -153,14 +153,18 @@ DaisyPlayer::ParInText DaisyPlayer::parAtChar(uint32_t index) {
     found.text = static_cast<SmilText*>(getNccItemSmilTarget(item));
     if (!found.smil || !found.text)
         return {};
-    // On through the item's SMIL file while the texts still start at or before the character.
+    // On through the item's SMIL file while the texts still start at or before the character;
+    // of pars naming one element the first is its par.
+    int64_t foundStart = m_textPlaces[size_t(place)].start;
     for (SmilText* text = getNextSmilTextElement(found.text); text;
          text = getNextSmilTextElement(text)) {
         const int32_t start = textStartOf(text);
         if (start > int64_t(index))
             break;
-        if (start >= 0)
+        if (start > foundStart) {
             found.text = text;
+            foundStart = start;
+        }
     }
     return found;
 }
@@ -208,12 +212,13 @@ int32_t DaisyPlayer::timeOfPar(const ParInText& par) {
 }
 
 int32_t DaisyPlayer::textCurrentTime() {
+    if (isAtEndOfBook())
+        return getTotalTime();
     if (!bookHasTime())
         return charsTime(getCurrentCharIndex());
     if (!indexTextPlaces()) {  // no par known in this text: its share of the total time
         const int64_t total = getTotalTime();
-        return getTextLength() == 0 ? 0
-                                    : int32_t(total * getCurrentCharIndex() / getTextLength());
+        return getTextLength() == 0 ? 0 : int32_t(total * getCurrentCharIndex() / getTextLength());
     }
     const ParInText par = parAtChar(uint32_t(getCurrentCharIndex()));
     return par.text ? timeOfPar(par) : 0;
@@ -233,8 +238,7 @@ int32_t DaisyPlayer::textTimePosition(int32_t ms) {
             m_unitLength = kReadOn;
             return kEventDone;
         }
-        return moveToChar(uint64_t(getTextLength()) * uint64_t(std::max(ms, 0)) /
-                          uint64_t(total));
+        return moveToChar(uint64_t(getTextLength()) * uint64_t(std::max(ms, 0)) / uint64_t(total));
     }
     const ParInText par = parAtTime(std::max(ms, 0));
     int32_t start = par.text ? textStartOf(par.text) : -1;
@@ -266,8 +270,8 @@ bool DaisyPlayer::textPosition(BookmarkPosition* position) {
     position->fragment.reset();
     if (SmilAudio* audio = getTextElementAudio(par.text); audio && m_hasAudio) {
         position->itemIndex = getSmilAudioOffset2(audio);
-        position->fragment = std::u16string(getSmilAudioSrc(audio)) + u'#' +
-                             numberToTcs(getSmilClipBegin(audio));
+        position->fragment =
+            std::u16string(getSmilAudioSrc(audio)) + u'#' + numberToTcs(getSmilClipBegin(audio));
     }
     position->charIndex = int32_t(index);
     return position->fileIndex >= 0;

@@ -303,7 +303,8 @@ TEST_F(DaisyPlayerTest, TextModeReadsTheNccOrTheContent) {
     for (char16_t c = 0; player.getCharAt(c, uint32_t(text.size())) == 0;)
         text += c;
     EXPECT_NE(utf16ToUtf8(text).find("Rozdział pierwszy"), std::string::npos);
-    EXPECT_EQ(player.getHeadingsCount(), 1);
+    EXPECT_EQ(player.getHeadingsCount(), 3);  // the NCC's, as in audio mode
+    EXPECT_EQ(player.getPagesCount(), 2);
     EXPECT_EQ(player.getCurrentPhraseNum(), 0);
     EXPECT_TRUE(player.isNavigationModeAvailable(9));
     // A match at the very start is found going back; forward from there finds the next.
@@ -313,11 +314,15 @@ TEST_F(DaisyPlayerTest, TextModeReadsTheNccOrTheContent) {
     EXPECT_EQ(player.findTextForward(u"Rozdział", false), kEventTextFound);
     EXPECT_EQ(player.getCurrentCharIndex(), int32_t(text.find(u"Rozdział trzeci")));
     EXPECT_EQ(player.findTextForward(u"nic takiego", false), kEventTextNotFound);
-    // Text times scale by the NCC's total time.
-    player.setCurrentCharIndex(int32_t(text.size() / 2));
-    EXPECT_NEAR(player.getCurrentTime(), 7900 / 2, 400);
+    // A text's time is its par's: the third SMIL file's start for its heading, and back.
+    const int32_t third = int32_t(text.find(u"Rozdział trzeci"));
+    player.setCurrentCharIndex(third + 3);
+    EXPECT_EQ(player.getCurrentTime(), test::smilElapsedMs(test::defaultDaisyBook(), 3));
+    EXPECT_EQ(player.getCurrentHeadingNum(), 3);
+    EXPECT_EQ(player.moveToTimePosition(test::smilElapsedMs(test::defaultDaisyBook(), 3) + 500), 0);
+    EXPECT_EQ(player.getCurrentCharIndex(), third);
     EXPECT_EQ(player.moveToTimePosition(0), 0);
-    EXPECT_EQ(player.getCurrentCharIndex(), 0);
+    EXPECT_EQ(player.getCurrentCharIndex(), int32_t(text.find(u"Rozdział")));
     EXPECT_EQ(player.nextSentence(), 2);  // no sentence mark in headings alone
     EXPECT_TRUE(plays().empty());
     releaseCurrentBook();
@@ -336,15 +341,20 @@ TEST_F(DaisyPlayerTest, TextModeReadsTheNccOrTheContent) {
     EXPECT_EQ(content.getCurrentCharIndex(), int32_t(text.find(u"Drugie")));
 }
 
-TEST_F(DaisyPlayerTest, WithoutTotalTimeTextTimesAreZeroAndKeepThePlace) {
+// The NCC gives no total time: the clips still time the text, so a mode switch keeps the par.
+TEST_F(DaisyPlayerTest, WithoutTotalTimeTextTimesAreTheirParsAndKeepThePlace) {
     DaisyBookSpec spec = test::defaultDaisyBook();
     spec.totalTime = false;
     DaisyPlayer& player = open(spec);
     ASSERT_EQ(playerSettings().toggleAudioPlayingMode(), 0);
-    player.setCurrentCharIndex(12);
-    EXPECT_EQ(player.getCurrentTime(), 0);
+    std::u16string text;
+    for (char16_t c = 0; player.getCharAt(c, uint32_t(text.size())) == 0;)
+        text += c;
+    const int32_t second = int32_t(text.find(u"Podrozdział"));
+    player.setCurrentCharIndex(second + 4);
+    EXPECT_EQ(player.getCurrentTime(), test::smilElapsedMs(spec, 2));
     EXPECT_EQ(player.moveToTimePosition(player.getCurrentTime()), 0);
-    EXPECT_EQ(player.getCurrentCharIndex(), 12);
+    EXPECT_EQ(player.getCurrentCharIndex(), second);
     EXPECT_EQ(player.unitLength(), kReadOn);  // a mode switch reads on from there
 }
 
