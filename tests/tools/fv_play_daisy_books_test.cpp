@@ -35,8 +35,7 @@ Lines after(const Lines& lines, const std::string& command, int occurrence = 1) 
 }
 // The first text read after the n-th echo of a command (reading may print after the
 // next command's echo).
-std::string firstSay(const Lines& lines, const std::string& command,
-                            int occurrence = 1) {
+std::string firstSay(const Lines& lines, const std::string& command, int occurrence = 1) {
     bool in = false;
     for (const std::string& line : lines) {
         if (!in && line == "> " + command && --occurrence == 0)
@@ -67,7 +66,6 @@ std::string of(int number, int total) {
     return std::to_string(number) + "/" + std::to_string(total);
 }
 
-
 class FvPlayDaisyBooksTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -87,14 +85,13 @@ protected:
 
     // fv-doc's NCC line: {headingCount, pageCount}.
     std::pair<int, int> nccCounts(const std::string& name) {
-        const test::ProgramRun run = test::runProgram(
-            {FV_DOC, "--root", m_root.path(), "--summary", "tree", "--kind", "ncc",
-             m_root.host("FlashDisk/Books/" + name + "/ncc.html")},
-            m_root.path());
+        const test::ProgramRun run =
+            test::runProgram({FV_DOC, "--root", m_root.path(), "--summary", "tree", "--kind", "ncc",
+                              m_root.host("FlashDisk/Books/" + name + "/ncc.html")},
+                             m_root.path());
         EXPECT_EQ(run.status, 0) << run.err;
         std::smatch m;
-        if (!std::regex_search(run.out, m,
-                               std::regex(R"("headingCount":(\d+),"pageCount":(\d+))")))
+        if (!std::regex_search(run.out, m, std::regex(R"("headingCount":(\d+),"pageCount":(\d+))")))
             return {-1, -1};
         return {std::stoi(m[1].str()), std::stoi(m[2].str())};
     }
@@ -103,10 +100,10 @@ protected:
     // place a move lands on is still the place read when the next line looks.
     Lines run(const std::string& script, const std::string& audio = "null:paced") {
         m_root.writeFile("script.txt", script);
-        const test::ProgramRun result = test::runProgram(
-            {FV_PLAY, "--root", m_root.path(), "--audio", audio, "--time-scale", "10", "--cps",
-             "1", m_root.host("script.txt")},
-            m_root.path());
+        const test::ProgramRun result =
+            test::runProgram({FV_PLAY, "--root", m_root.path(), "--audio", audio, "--time-scale",
+                              "10", "--cps", "1", m_root.host("script.txt")},
+                             m_root.path());
         EXPECT_EQ(result.status, 0) << result.out << result.err;
         Lines lines;
         std::istringstream out(result.out);
@@ -137,8 +134,7 @@ void walkItems(const Lines& lines, int headings, int pages, bool announced) {
         SCOPED_TRACE("page " + std::to_string(p));
         const std::string said = firstSay(lines, "next page", p);
         if (announced)
-            EXPECT_EQ(said.rfind("Zdanie 2 rozdziału " + std::to_string(p) + ".", 0), 0u)
-                << said;
+            EXPECT_EQ(said.rfind("Zdanie 2 rozdziału " + std::to_string(p) + ".", 0), 0u) << said;
         const Lines where = after(lines, "where", headings + 1 + p);
         EXPECT_EQ(field(where, "page"), std::to_string(p) + "/" + std::to_string(pages));
     }
@@ -146,7 +142,8 @@ void walkItems(const Lines& lines, int headings, int pages, bool announced) {
 
 std::string walkScript(const std::string& book, int headings, int pages,
                        const std::string& before = "") {
-    std::string script = "open \\FlashDisk\\Books\\" + book + "\nwait 100\n" + before + "begin\nwhere\n";
+    std::string script =
+        "open \\FlashDisk\\Books\\" + book + "\nwait 100\n" + before + "begin\nwhere\n";
     for (int k = 1; k <= headings; ++k)
         script += "next heading\nwhere\nwait 50\n";
     script += "begin\n";
@@ -168,8 +165,8 @@ TEST_F(FvPlayDaisyBooksTest, ATextOnlyBookMovesThroughItsNccItems) {
 }
 
 TEST_F(FvPlayDaisyBooksTest, AnAudioBookMovesThroughItsNccItemsInBothModes) {
-    makeBook("a", {"--text", "content", "--smil", "6", "--pars", "3", "--pages", "--levels",
-                   "3", "--clip-ms", "4000"});
+    makeBook("a", {"--text", "content", "--smil", "6", "--pars", "3", "--pages", "--levels", "3",
+                   "--clip-ms", "4000"});
     const auto [headings, pages] = nccCounts("a");
     ASSERT_EQ(headings, 6);
     const Lines audio = run(walkScript("a", headings, pages));
@@ -209,9 +206,9 @@ TEST_F(FvPlayDaisyBooksTest, TheModeSwitchKeepsTheParAndTheEndIsTheEnd) {
 // and the place saved is the place the reader was at.
 TEST_F(FvPlayDaisyBooksTest, MissingClipFilesAreReportedOnceAndKeepThePlace) {
     makeBook("m", {"--text", "content", "--smil", "4", "--pars", "4", "--mp3", "none"});
-    Lines lines = run(
-        "open \\FlashDisk\\Books\\m\nwait 300\nwhere\nnext heading\nwhere\nnext heading\n"
-        "next heading\nprev heading\nprev heading\nwait 300\nwhere\nclose\n");
+    Lines lines =
+        run("open \\FlashDisk\\Books\\m\nwait 300\nwhere\nnext heading\nwhere\nnext heading\n"
+            "next heading\nprev heading\nprev heading\nwait 300\nwhere\nclose\n");
     EXPECT_EQ(count(lines, "event 109"), 4);  // s1 at the opening, s2, s3, s4; not again
     for (int n : {1, 2, 3})
         EXPECT_EQ(field(after(lines, "where", n), "playing"), "0") << n;
@@ -231,9 +228,9 @@ TEST_F(FvPlayDaisyBooksTest, MissingClipFilesAreReportedOnceAndKeepThePlace) {
 // again in either mode, and a bookmark ten pages back is found in a book without time.
 TEST_F(FvPlayDaisyBooksTest, ATextPlaceIsSavedAndBookmarksAreFoundBack) {
     makeBook("a", {"--text", "content", "--smil", "5", "--pars", "4", "--pages"});
-    Lines lines = run(
-        "open \\FlashDisk\\Books\\a\nwait 100\ntoggle\nheading 4\nwhere\nclose\n"
-        "open \\FlashDisk\\Books\\a\nwait 100\nwhere\nclose\n");
+    Lines lines =
+        run("open \\FlashDisk\\Books\\a\nwait 100\ntoggle\nheading 4\nwhere\nclose\n"
+            "open \\FlashDisk\\Books\\a\nwait 100\nwhere\nclose\n");
     const std::string saved = m_root.readFile("FlashDisk/Books/a/Zakładki/default.bmk");
     EXPECT_NE(saved.find("s0004.smil#s0004.mp3#0"), std::string::npos) << saved;
     EXPECT_EQ(count(lines, "event 112"), 0);
