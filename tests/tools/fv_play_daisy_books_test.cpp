@@ -121,8 +121,9 @@ void walkItems(const Lines& lines, int headings, int pages, bool announced) {
     for (int k = 2; k <= headings; ++k) {
         SCOPED_TRACE("heading " + std::to_string(k));
         const std::string said = firstSay(lines, "next heading", k - 1);
-        if (announced)
+        if (announced) {
             EXPECT_EQ(said.rfind("Rozdział " + std::to_string(k) + ":", 0), 0u) << said;
+        }
         const Lines where = after(lines, "where", k);
         EXPECT_EQ(field(where, "heading"), std::to_string(k) + "/" + std::to_string(headings));
     }
@@ -133,8 +134,9 @@ void walkItems(const Lines& lines, int headings, int pages, bool announced) {
     for (int p = 1; p <= pages; ++p) {
         SCOPED_TRACE("page " + std::to_string(p));
         const std::string said = firstSay(lines, "next page", p);
-        if (announced)
+        if (announced) {
             EXPECT_EQ(said.rfind("Zdanie 2 rozdziału " + std::to_string(p) + ".", 0), 0u) << said;
+        }
         const Lines where = after(lines, "where", headings + 1 + p);
         EXPECT_EQ(field(where, "page"), std::to_string(p) + "/" + std::to_string(pages));
     }
