@@ -167,7 +167,7 @@ private:
     bool indexTextPlaces();  // false: no item lands in the text read
     bool textFollowsNcc();
     int32_t textStartOf(SmilText* text);
-    int32_t placeAtChar(uint32_t index) const;  // the item read, -1 before the first
+    int32_t placeAtChar(uint32_t index) const;  // the item read, -1 when none lands
     int32_t currentPlace() { return placeAtChar(uint32_t(getCurrentCharIndex())); }
     int32_t landOnPlace(int32_t place, int32_t result);
     int32_t textEnd();

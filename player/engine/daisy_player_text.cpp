@@ -52,7 +52,10 @@ int32_t DaisyPlayer::placeAtChar(uint32_t index) const {
     const auto after = std::upper_bound(
         m_placeOrder.begin(), m_placeOrder.end(), int64_t(index),
         [this](int64_t at, int32_t place) { return at < m_textPlaces[size_t(place)].start; });
-    return after == m_placeOrder.begin() ? -1 : *(after - 1);
+    // Before the first item (blanks ahead of it) counts as that item, as in audio mode.
+    if (after == m_placeOrder.begin())
+        return m_placeOrder.empty() ? -1 : m_placeOrder.front();
+    return *(after - 1);
 }
 
 int32_t DaisyPlayer::landOnPlace(int32_t place, int32_t result) {

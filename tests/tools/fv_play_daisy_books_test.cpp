@@ -155,7 +155,8 @@ std::string walkScript(const std::string& book, int headings, int pages,
 }
 
 TEST_F(FvPlayDaisyBooksTest, ATextOnlyBookMovesThroughItsNccItems) {
-    makeBook("t", {"--text-only", "--smil", "7", "--pars", "4", "--pages", "--levels", "2"});
+    makeBook("t",
+             {"--text-only", "--smil", "7", "--pars", "4", "--pages", "--levels", "2", "--pretty"});
     const auto [headings, pages] = nccCounts("t");
     ASSERT_EQ(headings, 7);
     ASSERT_EQ(pages, 7);
