@@ -38,6 +38,11 @@ endfunction()
 function(vondrel_finish_device_image)
   get_property(libs GLOBAL PROPERTY VONDREL_DEVICE_LIBRARIES)
   set(commands COMMAND ${CMAKE_COMMAND} -E make_directory ${VONDREL_INSTALL_DIR})
+  # What the image is made of: it is assembled again only when one of them changed.
+  set(inputs "")
+  foreach(lib IN LISTS libs)
+    list(APPEND inputs $<TARGET_FILE:${lib}>)
+  endforeach()
   foreach(lib IN LISTS libs)
     list(APPEND commands COMMAND ${CMAKE_COMMAND} -DSOURCE=$<TARGET_FILE:${lib}>
          -DDEST=${VONDREL_INSTALL_DIR}/$<TARGET_SONAME_FILE_NAME:${lib}>
@@ -48,6 +53,7 @@ function(vondrel_finish_device_image)
     string(REPLACE "|" ";" parts "${entry}")
     list(GET parts 0 folder)
     list(GET parts 1 file)
+    list(APPEND inputs ${file})
     list(APPEND commands COMMAND ${CMAKE_COMMAND} -E make_directory ${VONDREL_DEVICE_DIR}/${folder}
          COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${VONDREL_DEVICE_DIR}/${folder}/)
   endforeach()
@@ -83,8 +89,17 @@ function(vondrel_finish_device_image)
        COMMAND ${CMAKE_COMMAND} -E make_directory ${VONDREL_INSTALL_DIR}/Sounds
        COMMAND $<TARGET_FILE:make-sounds> ${VONDREL_INSTALL_DIR}/Sounds
        COMMAND $<TARGET_FILE:langcheck> ${VONDREL_INSTALL_DIR}/Languages/Polish)
-  add_custom_target(device-image ALL ${commands}
+  file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${data}/*)
+  list(APPEND inputs ${data_files} $<TARGET_FILE:make-sounds> $<TARGET_FILE:langcheck>)
+  if(utf8_sources)
+    list(APPEND inputs $<TARGET_FILE:make-device-text>)
+  endif()
+  set(stamp ${CMAKE_BINARY_DIR}/device-image.stamp)
+  add_custom_command(OUTPUT ${stamp} ${commands}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${inputs} ${PROJECT_SOURCE_DIR}/cmake/CopyDeviceLibrary.cmake
     COMMENT "Assembling the device image in ${VONDREL_DEVICE_DIR}" VERBATIM)
+  add_custom_target(device-image ALL DEPENDS ${stamp})
   add_dependencies(device-image make-sounds langcheck)
   if(libs)
     add_dependencies(device-image ${libs})

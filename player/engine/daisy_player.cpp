@@ -62,6 +62,11 @@ void DaisyPlayer::closeBookData() {
     clearElements();
     m_text.clear();
     m_textLength = 0;
+    m_offsets.clear();
+    m_textPlaces.clear();
+    m_placeOrder.clear();
+    m_placesIndexed = false;
+    m_landedPlace = m_landedChar = -1;
     m_currentPosition.charIndex = 0;
     m_unitLength = m_unitOffset = 0;
 }
@@ -99,10 +104,24 @@ int32_t DaisyPlayer::isAudioPlayingMode() {
 int32_t DaisyPlayer::toggleAudioPlayingMode() {
     if (!m_hasAudio)
         return 0;
-    // The mode left falls silent: its clip, or its reading voice. The new mode's place is
-    // the caller's time move.
+    // The mode left falls silent: its clip, or its reading voice. Text mode starts at the text
+    // of the par heard (the caller's time move finds the same par); audio mode is placed by
+    // the caller's time move, which text mode takes from the par read.
     pause();
-    return BookPlayer::toggleAudioPlayingMode();
+    SmilText* heard = m_atEnd ? nullptr : m_currentText;
+    const bool wasAtEnd = m_atEnd;
+    const int32_t mode = BookPlayer::toggleAudioPlayingMode();
+    if (mode == 0 && indexTextPlaces()) {
+        const int32_t start = heard ? textStartOf(heard) : -1;
+        if (wasAtEnd) {
+            textEnd();
+        } else if (start >= 0) {
+            // Placed, not read yet: the caller's time move (the same par) starts the reading.
+            moveToChar(uint32_t(start));
+            m_unitLength = 0;
+        }
+    }
+    return mode;
 }
 
 bool DaisyPlayer::isAtEndOfBook() {
@@ -150,10 +169,11 @@ int32_t DaisyPlayer::openBook(const char16_t* recordingsName) {
         logFailure("NCC names no SMIL file:", name);
         return kEventNoSmilFile;
     }
-    // A book whose first item has text and no audio is read as text only.
+    // A book whose first item has text and no audio is read as text only, in either mode.
     m_hasAudio = true;
     int32_t result = resolveItem(getFirstNccItem(m_ncc));
-    if (result == kEventNoSmilElement && m_currentText && !m_currentAudio) {
+    if ((result == kEventNoSmilElement || result == kEventDone) && m_currentText &&
+        !m_currentAudio) {
         m_hasAudio = false;
         result = kEventDone;
     }
@@ -166,6 +186,8 @@ int32_t DaisyPlayer::openBook(const char16_t* recordingsName) {
             return result;
         takeText(holder);
     }
+    if (!isAudioPlayingMode())
+        indexTextPlaces();
     return kEventDone;
 }
 
@@ -247,6 +269,14 @@ void DaisyPlayer::selectAudio(SmilAudio* audio) {
 }
 
 int32_t DaisyPlayer::resolveTarget(SmilText* text, XhtmlDocument** holder) {
+    XmlElementBase* target = nullptr;
+    const int32_t result = findTarget(text, holder, &target);
+    if (result == kEventDone)
+        m_currentTarget = target;
+    return result;
+}
+
+int32_t DaisyPlayer::findTarget(SmilText* text, XhtmlDocument** holder, XmlElementBase** target) {
     const char16_t* file = getSmilTextSrcFile(text);
     if (!file)
         return kEventNoSmilElement;
@@ -265,24 +295,30 @@ int32_t DaisyPlayer::resolveTarget(SmilText* text, XhtmlDocument** holder) {
     if (holder)
         *holder = document;
     if (void* cached = getSmilAudioOffset(text)) {
-        m_currentTarget = static_cast<XmlElementBase*>(cached);
+        *target = static_cast<XmlElementBase*>(cached);
         return kEventDone;
     }
     const char16_t* fragment = getSmilTextSrcFragment(text);
-    XmlElementBase* target = fragment ? getXhtmlElementById(document, fragment) : nullptr;
-    if (!target) {
+    XmlElementBase* found = fragment ? getXhtmlElementById(document, fragment) : nullptr;
+    if (!found) {
         logFailure("text fragment not found in", file);
         return kEventTextFragment;
     }
-    setSmilAudioOffset(text, target);
-    m_currentTarget = target;
+    setSmilAudioOffset(text, found);
+    *target = found;
     return kEventDone;
 }
 
 // ---- Counters
 
+// Text mode counts the NCC's headings and pages too, unless none of its items lands in the
+// text read: then the text is counted in even slices.
+bool DaisyPlayer::textFollowsNcc() {
+    return !isAudioPlayingMode() && indexTextPlaces();
+}
+
 int32_t DaisyPlayer::getHeadingDepth() {
-    return isAudioPlayingMode() ? getNccHeadingDepth(m_ncc) : 1;
+    return isAudioPlayingMode() || textFollowsNcc() ? getNccHeadingDepth(m_ncc) : 1;
 }
 
 namespace {
@@ -302,33 +338,39 @@ XhtmlTextElement* pageAtOrBefore(XhtmlTextElement* item) {
 }  // namespace
 
 int32_t DaisyPlayer::getCurrentHeadingLevel() {
+    if (textFollowsNcc())
+        return getNccHeadingLevel(textItemAtOrBefore(true));
     if (!isAudioPlayingMode())
         return 1;
     return getNccHeadingLevel(headingAtOrBefore(m_currentItem));
 }
 
 int32_t DaisyPlayer::getCurrentHeadingNum() {
+    if (textFollowsNcc())
+        return getNccItemNumber(textItemAtOrBefore(true));
     if (!isAudioPlayingMode())
         return getCurrentCharIndex() / int32_t(kCharsPerHeading) + 1;
     return getNccItemNumber(headingAtOrBefore(m_currentItem));
 }
 
 int32_t DaisyPlayer::getHeadingsCount() {
-    if (!isAudioPlayingMode())
-        return int32_t(getTextLength() / kCharsPerHeading + 1);
-    return getNccHeadingCount(m_ncc);
+    if (isAudioPlayingMode() || textFollowsNcc())
+        return getNccHeadingCount(m_ncc);
+    return int32_t(getTextLength() / kCharsPerHeading + 1);
 }
 
 int32_t DaisyPlayer::getCurrentPageNum() {
+    if (textFollowsNcc())
+        return getNccItemNumber(textItemAtOrBefore(false));
     if (!isAudioPlayingMode())
         return getCurrentCharIndex() / int32_t(kCharsPerPage) + 1;
     return getNccItemNumber(pageAtOrBefore(m_currentItem));
 }
 
 int32_t DaisyPlayer::getPagesCount() {
-    if (!isAudioPlayingMode())
-        return int32_t(getTextLength() / kCharsPerPage + 1);
-    return getNccPageCount(m_ncc);
+    if (isAudioPlayingMode() || textFollowsNcc())
+        return getNccPageCount(m_ncc);
+    return int32_t(getTextLength() / kCharsPerPage + 1);
 }
 
 int32_t DaisyPlayer::getCurrentPhraseNum() {
@@ -364,6 +406,8 @@ bool DaisyPlayer::isNavigationModeAvailable(int32_t mode) {
 }
 
 int32_t DaisyPlayer::getTotalTime() {
+    if (!bookHasTime())
+        return charsTime(getTextLength());
     return getNccTotalTime(m_ncc);
 }
 

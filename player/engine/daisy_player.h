@@ -5,9 +5,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "Ulmet.h"
+#include "player/engine/body_text_offsets.h"
 #include "player/engine/book_player.h"
 #include "player/engine/text_units.h"
 
@@ -121,6 +124,8 @@ private:
     int32_t resolveItem(XhtmlTextElement* item);
     SmilDocument* smilDocumentOf(const char16_t* smilFile);
     int32_t resolveTarget(SmilText* text, XhtmlDocument** holder);
+    // The document and element a text names, without touching the cursors (cached on the text).
+    int32_t findTarget(SmilText* text, XhtmlDocument** holder, XmlElementBase** target);
     void takeText(XhtmlDocument* document);
     void selectAudio(SmilAudio* audio);
     void clearElements();
@@ -128,6 +133,8 @@ private:
     std::u16string documentFolder() const;
 
     // ---- Clips (daisy_player_clips.cpp)
+    // The clip's file from startMs (negative: the clip's begin). A file the engine refuses is
+    // reported (109) the first time only; later it stops playing quietly (9).
     int32_t playClip(SmilAudio* audio, int32_t startMs);
     int32_t stepClipForward();
     int32_t stepClipBackward();
@@ -137,6 +144,7 @@ private:
     int32_t audioRewindBackward(int32_t stepMs);
     int32_t audioRewindForward(int32_t stepMs);
     int32_t playTimeInBook(int64_t ms);
+    int32_t audioEnd();
     int32_t selectClipAt(int32_t timelineMs);
     int32_t enginePositionInClip();
     void takeCachedPosition();
@@ -145,6 +153,39 @@ private:
     int32_t findInAudio(const std::u16string& text);
     int32_t playItem(XhtmlTextElement* item, int32_t result);
     int32_t headingBefore(XhtmlTextElement* item, int32_t level);
+
+    // ---- Text mode over the NCC's items (daisy_player_text.cpp)
+    struct TextPlace {
+        XhtmlTextElement* item;
+        int32_t start;  // the item's text in the text read, -1 when it is elsewhere
+    };
+    struct ParInText {
+        XhtmlTextElement* item = nullptr;  // the NCC item read there
+        SmilDocument* smil = nullptr;
+        SmilText* text = nullptr;
+    };
+    bool indexTextPlaces();  // false: no item lands in the text read
+    bool textFollowsNcc();
+    int32_t textStartOf(SmilText* text);
+    int32_t placeAtChar(uint32_t index) const;  // the item read, -1 when none lands
+    int32_t currentPlace() { return placeAtChar(uint32_t(getCurrentCharIndex())); }
+    int32_t landOnPlace(int32_t place, int32_t result);
+    int32_t textEnd();
+    int32_t textNextItem(bool heading, int32_t level);
+    int32_t textPrevItem(bool heading, int32_t level);
+    int32_t textCurrentHeading();
+    int32_t textItemByNum(bool heading, int32_t number);
+    XhtmlTextElement* textItemAtOrBefore(bool heading);
+    bool bookHasTime() const;
+    int32_t charsTime(int64_t chars) const;
+    ParInText parAtChar(uint32_t index);
+    ParInText parAtTime(int64_t ms);
+    SmilText* textAtTimeLine(SmilDocument* document, int64_t ms);
+    int32_t timeOfPar(const ParInText& par);
+    int32_t textTimePosition(int32_t ms);
+    int32_t textCurrentTime();
+    bool textPosition(BookmarkPosition* position);
+    int32_t smilFileAtChar(uint32_t index) const;
 
     FileEntries m_nccFiles{};    // the NCC's name; the SMIL documents' text files
     FileEntries m_audioFiles{};  // the SMIL documents' audio files
@@ -161,7 +202,15 @@ private:
     XhtmlDocument* m_textDocument = nullptr;  // holds m_text
     std::u16string m_text;                    // an owned copy: searches reuse the document's
     std::atomic<bool> m_atEnd{false};         // audio: past the last clip
-    bool m_hasAudio = true;                   // false: a text-only book, always in text mode
+    std::set<std::u16string> m_refusedClipFiles;
+    bool m_hasAudio = true;  // false: a text-only book, always in text mode
+    // Text mode: where the NCC's items land in the text read (m_textDocument's body).
+    BodyTextOffsets m_offsets;
+    std::vector<TextPlace> m_textPlaces;  // NCC order
+    std::vector<int32_t> m_placeOrder;    // the places that land, by start then NCC order
+    bool m_placesIndexed = false;
+    int32_t m_landedPlace = -1;  // the item a move landed on, while the reader stays there
+    int32_t m_landedChar = -1;
     // The engine's position news (engine thread), and the running clip's place as the engine
     // thread's position update reads it (written by the playing thread).
     std::atomic<int32_t> m_enginePosition{-1};

@@ -22,7 +22,10 @@ int32_t DaisyPlayer::playClip(SmilAudio* audio, int32_t startMs) {
     if (start < 0)
         return kEventPlayFailed;
     m_enginePosition = start;
-    return playClipAt(file, start);
+    const int32_t played = playClipAt(file, start);
+    if (played == kEventPlayFailed && !m_refusedClipFiles.insert(file).second)
+        return kEventUnitFinished;
+    return played;
 }
 
 // The next item after (before) `item` whose SMIL file differs from its own.
@@ -103,8 +106,22 @@ int32_t DaisyPlayer::playOn() {
         }
         return kEventDone;
     }
+    // The next clip is taken only when it plays: a missing file keeps the place it was at.
+    XhtmlTextElement* item = m_currentItem;
+    SmilDocument* smil = m_currentSmil;
+    SmilAudio* audio = m_currentAudio;
     const int32_t result = stepClipForward();
-    return result != kEventDone ? result : playClip(m_currentAudio, -1);
+    if (result != kEventDone)
+        return result;
+    const int32_t played = playClip(m_currentAudio, -1);
+    if (played != kEventDone) {
+        m_currentItem = item;
+        m_currentSmil = smil;
+        m_atEnd = false;
+        selectAudio(audio);
+        m_enginePosition = getSmilClipBegin(audio);
+    }
+    return played;
 }
 
 int32_t DaisyPlayer::playFromCurrentPosition() {
@@ -148,17 +165,25 @@ int32_t DaisyPlayer::moveToBegin(bool play) {
 }
 
 int32_t DaisyPlayer::moveToEnd() {
-    if (!isAudioPlayingMode()) {
-        moveToTextEnd();
-        m_unitLength = m_unitOffset = 0;
-        return kEventEndReached;
-    }
-    XhtmlTextElement* last = getLastNccItem(m_ncc);
-    if (!last)
+    if (!isAudioPlayingMode())
+        return textEnd();
+    if (!getLastNccItem(m_ncc))
         return kEventNoSmilFile;
-    const int32_t result = resolveItem(last);
+    return audioEnd();
+}
+
+// Past the last clip of the book: the last SMIL file's end, nothing playing.
+int32_t DaisyPlayer::audioEnd() {
+    if (bookEngineHooks().pause)
+        bookEngineHooks().pause();
+    m_currentItem = getLastNccItem(m_ncc);
+    if (m_smilFiles.count > 0) {
+        if (SmilDocument* last = smilDocumentOf(m_smilFiles.names[m_smilFiles.count - 1]))
+            m_currentSmil = last;
+    }
+    clearElements();
     m_atEnd = true;
-    return result != kEventDone ? result : kEventEndReached;
+    return kEventEndReached;
 }
 
 // ---- Headings and pages in audio mode
@@ -172,6 +197,8 @@ int32_t DaisyPlayer::headingBefore(XhtmlTextElement* item, int32_t level) {
 }
 
 int32_t DaisyPlayer::prevHeading(int32_t level) {
+    if (textFollowsNcc())
+        return textPrevItem(true, level);
     if (!isAudioPlayingMode())
         return moveBackBy(kCharsPerHeading, kReadOn);
     XhtmlTextElement* item = m_atEnd ? getLastNccItem(m_ncc) : m_currentItem;
@@ -190,6 +217,8 @@ int32_t DaisyPlayer::prevHeading(int32_t level) {
 }
 
 int32_t DaisyPlayer::nextHeading(int32_t level) {
+    if (textFollowsNcc())
+        return textNextItem(true, level);
     if (!isAudioPlayingMode())
         return moveForwardBy(kCharsPerHeading, kReadOn);
     if (!m_currentItem)
@@ -199,13 +228,12 @@ int32_t DaisyPlayer::nextHeading(int32_t level) {
         if (isNccHeadingUpToLevel(item, level))
             return playItem(item, kEventDone);
     }
-    m_currentItem = getLastNccItem(m_ncc);
-    clearElements();
-    m_atEnd = true;
-    return kEventEndReached;
+    return audioEnd();
 }
 
 int32_t DaisyPlayer::currentHeading() {
+    if (textFollowsNcc())
+        return textCurrentHeading();
     if (!isAudioPlayingMode())
         return kEventDone;
     if (!m_currentItem)
@@ -221,6 +249,8 @@ int32_t DaisyPlayer::currentHeading() {
 }
 
 int32_t DaisyPlayer::firstHeading() {
+    if (textFollowsNcc())
+        return landOnPlace(m_placeOrder.front(), kEventBeginReached);
     if (!isAudioPlayingMode()) {
         moveToChar(0);
         return kEventBeginReached;
@@ -232,6 +262,13 @@ int32_t DaisyPlayer::firstHeading() {
 }
 
 int32_t DaisyPlayer::lastHeading() {
+    if (textFollowsNcc()) {
+        for (size_t i = m_textPlaces.size(); i-- > 0;) {
+            if (m_textPlaces[i].start >= 0 && isNccHeading(m_textPlaces[i].item))
+                return landOnPlace(int32_t(i), kEventDone);
+        }
+        return landOnPlace(m_placeOrder.back(), kEventDone);
+    }
     if (!isAudioPlayingMode()) {
         const uint32_t length = getTextLength();
         moveToChar(length > kCharsPerHeading ? length - kCharsPerHeading : 0);
@@ -245,19 +282,20 @@ int32_t DaisyPlayer::lastHeading() {
 }
 
 int32_t DaisyPlayer::headingByNum(int32_t number) {
+    if (textFollowsNcc())
+        return textItemByNum(true, number);
     if (!isAudioPlayingMode())
         return moveToChar(uint64_t(std::max(number, 1) - 1) * kCharsPerHeading);
     for (XhtmlTextElement* item = getFirstNccItem(m_ncc); item; item = getNextNccItem(item)) {
         if (isNccHeading(item) && getNccItemNumber(item) >= number)
             return playItem(item, kEventDone);
     }
-    m_currentItem = getLastNccItem(m_ncc);
-    clearElements();
-    m_atEnd = true;
-    return kEventEndReached;
+    return audioEnd();
 }
 
 int32_t DaisyPlayer::prevPage() {
+    if (textFollowsNcc() && getNccPageCount(m_ncc) > 0)
+        return textPrevItem(false, 0);
     if (!isAudioPlayingMode())
         return moveBackBy(kCharsPerPage, kReadOn);
     if (getNccPageCount(m_ncc) == 0)
@@ -275,6 +313,8 @@ int32_t DaisyPlayer::prevPage() {
 }
 
 int32_t DaisyPlayer::nextPage() {
+    if (textFollowsNcc() && getNccPageCount(m_ncc) > 0)
+        return textNextItem(false, 0);
     if (!isAudioPlayingMode())
         return moveForwardBy(kCharsPerPage, kReadOn);
     if (getNccPageCount(m_ncc) == 0)
@@ -286,23 +326,19 @@ int32_t DaisyPlayer::nextPage() {
         if (isNccPage(item))
             return playItem(item, kEventDone);
     }
-    m_currentItem = getLastNccItem(m_ncc);
-    clearElements();
-    m_atEnd = true;
-    return kEventEndReached;
+    return audioEnd();
 }
 
 int32_t DaisyPlayer::pageByNum(int32_t number) {
+    if (textFollowsNcc() && getNccPageCount(m_ncc) > 0)
+        return textItemByNum(false, number);
     if (!isAudioPlayingMode())
         return moveToChar(uint64_t(std::max(number, 1) - 1) * kCharsPerPage);
     for (XhtmlTextElement* item = getFirstNccItem(m_ncc); item; item = getNextNccItem(item)) {
         if (isNccPage(item) && getNccItemNumber(item) >= number)
             return playItem(item, kEventDone);
     }
-    m_currentItem = getLastNccItem(m_ncc);
-    clearElements();
-    m_atEnd = true;
-    return kEventEndReached;
+    return audioEnd();
 }
 
 // ---- Clip steps
@@ -442,23 +478,12 @@ int32_t DaisyPlayer::playTimeInBook(int64_t ms) {
 int32_t DaisyPlayer::moveToTimePosition(int32_t ms) {
     if (isAudioPlayingMode())
         return playTimeInBook(ms);
-    const int64_t total = getTotalTime();
-    // Without a total time (many books give none) or a text, the place is kept and read on.
-    if (total <= 0 || getTextLength() == 0) {
-        m_unitOffset = 0;
-        m_unitLength = getTextLength() > 0 ? kReadOn : 0;
-        return kEventDone;
-    }
-    return moveToChar(uint64_t(getTextLength()) * uint64_t(std::max(ms, 0)) / uint64_t(total));
+    return textTimePosition(ms);
 }
 
 int32_t DaisyPlayer::getCurrentTime() {
-    if (!isAudioPlayingMode()) {
-        const int64_t total = getTotalTime();
-        if (total <= 0 || getTextLength() == 0)
-            return 0;
-        return int32_t(total * getCurrentCharIndex() / int64_t(getTextLength()));
-    }
+    if (!isAudioPlayingMode())
+        return textCurrentTime();
     if (!m_currentSmil)
         return 0;
     int64_t time = std::max(getSmilDocTotalElapsed(m_currentSmil), 0);

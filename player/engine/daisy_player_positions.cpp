@@ -71,11 +71,6 @@ void DaisyPlayer::setCurrentItemIndex(int32_t valueMs) {
 int32_t DaisyPlayer::normalizePosition(BookmarkPosition* position) {
     if (!position)
         return 0;
-    if (!isAudioPlayingMode()) {
-        if (position->fileIndex < 0)
-            position->fileIndex = 0;
-        return 1;
-    }
     // The stored name decides: a book whose SMIL files changed since keeps no index.
     if (position->src) {
         position->fileIndex = -1;
@@ -86,6 +81,11 @@ int32_t DaisyPlayer::normalizePosition(BookmarkPosition* position) {
             }
         }
     }
+    // A place in the text read named by the NCC (as older text-mode places were): the SMIL
+    // file of the item read there.
+    if (position->fileIndex < 0 && position->charIndex >= 0 &&
+        (!position->src || compareNoCase(position->src->c_str(), m_documentName.c_str()) == 0))
+        position->fileIndex = smilFileAtChar(uint32_t(position->charIndex));
     return position->fileIndex >= 0 && uint32_t(position->fileIndex) < m_smilFiles.count;
 }
 
@@ -93,7 +93,7 @@ int32_t DaisyPlayer::updateCurrentPosition() {
     if (!isBookLoaded() || isAtEndOfBook())
         return 0;
     if (!isAudioPlayingMode()) {
-        m_currentPosition.fileIndex = 0;
+        m_currentPosition.fileIndex = smilFileAtChar(uint32_t(getCurrentCharIndex()));
         m_currentPosition.itemIndex = -1;
         m_currentPosition.charIndex = getCurrentCharIndex();
         return 1;
@@ -114,6 +114,8 @@ int32_t DaisyPlayer::getCurrentPosition(BookmarkPosition* position) {
     if (!position || !isBookLoaded() || isAtEndOfBook())
         return 0;
     if (!isAudioPlayingMode()) {
+        if (textPosition(position))
+            return 1;
         position->src = m_documentName;
         position->fileIndex = 0;
         position->itemIndex = -1;
@@ -144,11 +146,13 @@ int32_t DaisyPlayer::getTimeOfPosition(const BookmarkPosition* position, int32_t
         return kEventBadPosition;
     if (!ms)
         return kEventDone;
-    if (!isAudioPlayingMode()) {
-        const int64_t total = getTotalTime();
-        *ms = total > 0 && getTextLength() > 0 && position->charIndex >= 0
-                  ? int32_t(total * position->charIndex / int64_t(getTextLength()))
-                  : 0;
+    if (!bookHasTime()) {
+        *ms = charsTime(std::max(position->charIndex, 0));
+        return kEventDone;
+    }
+    if (position->itemIndex < 0 && position->charIndex >= 0) {
+        const ParInText par = parAtChar(uint32_t(position->charIndex));
+        *ms = par.text ? timeOfPar(par) : 0;
         return kEventDone;
     }
     SmilDocument* document = smilDocumentOf(m_smilFiles.names[copy.fileIndex]);
@@ -183,14 +187,33 @@ int32_t DaisyPlayer::moveToPosition(const BookmarkPosition* position) {
     copy.fileIndex = position->fileIndex;
     if (!normalizePosition(&copy))
         return kEventBadPosition;
+    const char16_t* smilFile = m_smilFiles.names[copy.fileIndex];
     if (!isAudioPlayingMode()) {
-        if (position->charIndex < 0 || uint32_t(position->charIndex) > getTextLength())
+        int32_t index = position->charIndex;
+        if (index < 0) {  // a place heard: the text of its par
+            SmilDocument* document = smilDocumentOf(smilFile);
+            if (!document || !indexTextPlaces())
+                return kEventBadPosition;
+            index = textStartOf(textAtTimeLine(document, position->itemIndex));
+        }
+        if (index < 0 || uint32_t(index) > getTextLength())
             return kEventBadPosition;
-        m_pendingCharIndex = position->charIndex;
+        m_pendingCharIndex = index;
         m_unitLength = m_unitOffset = 0;
+        m_landedPlace = m_landedChar = -1;
         return kEventDone;
     }
-    const char16_t* smilFile = m_smilFiles.names[copy.fileIndex];
+    if (position->itemIndex < 0 && position->charIndex >= 0) {  // a place read: its par's clip
+        const ParInText par = parAtChar(uint32_t(position->charIndex));
+        SmilAudio* audio = par.text ? getTextElementAudio(par.text) : nullptr;
+        if (!audio)
+            return kEventBadPosition;
+        m_currentItem = par.item;
+        m_currentSmil = par.smil;
+        m_atEnd = false;
+        selectAudio(audio);
+        return playClip(m_currentAudio, -1);
+    }
     XhtmlTextElement* item = getFirstNccItem(m_ncc);
     while (item && getNccItemSmilFile(item) != smilFile)
         item = getNextNccItem(item);

@@ -605,6 +605,7 @@ void PlayThread::runCommand(const CommandRecord& command, std::unique_lock<std::
     else if (code >= kCmdPrevBookmark && code <= kCmdPlayHighlight)
         m_playing = true;
     Bookmark* reached = nullptr;
+    bool stopped = false;
     int32_t reachedKind = 0;
     int32_t reachedEnd = 0;
     lock.unlock();
@@ -659,10 +660,15 @@ void PlayThread::runCommand(const CommandRecord& command, std::unique_lock<std::
                 result = runMove(p, code, command.a, nav, audioStep, textStep);
                 break;
         }
+        // A move to the book's end, or to a clip that does not play, leaves nothing playing:
+        // the status says so as soon as the command is taken.
+        stopped = p.isAtEndOfBook() || result == kEventPlayFailed || result == kEventUnitFinished;
     }
     if (reached || (result == 0 && code >= kCmdPrevBookmark && code <= kCmdPlayHighlight))
         hostBookPosition(reached, reachedKind, reachedEnd);
     lock.lock();
+    if (stopped)
+        m_playing = false;
     if (code == kCmdPlayHighlight && result == 0)
         m_highlightPlay = true;
 }

@@ -13,6 +13,7 @@ int32_t buildTextChunk(const TextCharReader& read, uint32_t base, uint32_t offse
     uint32_t breakLength = 0;  // chunk length at the last folded blank
     uint32_t breakOffset = 0;  // the offset of that blank
     bool haveBreak = false;
+    bool haveWord = false;  // punctuation alone never makes a chunk
     uint32_t off = offset;
     while (off < available && chunk.length < kChunkChars) {
         char16_t c = 0;
@@ -32,14 +33,17 @@ int32_t buildTextChunk(const TextCharReader& read, uint32_t base, uint32_t offse
             continue;
         }
         if (isPausePunctuation(c)) {
-            if (!(quiet && afterPunctuation))
+            // Quietly read, marks before the chunk's first word are left out.
+            if (!(quiet && (afterPunctuation || !haveWord)))
                 chunk.text[chunk.length++] = c;
             afterPunctuation = true;
             ++off;
             continue;
         }
-        if (afterPunctuation)
+        if (afterPunctuation && haveWord)
             break;  // the unit goes on in the next chunk
+        afterPunctuation = false;
+        haveWord = true;
         chunk.text[chunk.length++] = c;
         ++off;
     }

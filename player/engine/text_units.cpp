@@ -67,6 +67,23 @@ private:
     int32_t m_error = 0;
 };
 
+// A unit never begins with punctuation left over from the one before (the "," of "St., ..."):
+// its start moves past such marks and the blanks after them while a word follows in it.
+void skipLeadingPunctuation(UnitCursor& text, uint32_t& start, uint32_t& length) {
+    uint32_t skip = 0;
+    char16_t c = 0;
+    while (skip < length && text.at(start + skip, c) && isPausePunctuation(c))
+        ++skip;
+    if (skip == 0)
+        return;
+    while (skip < length && text.at(start + skip, c) && isWordSeparator(c))
+        ++skip;
+    if (skip < length && text.error() == 0) {
+        start += skip;
+        length -= skip;
+    }
+}
+
 }  // namespace
 
 int32_t findPreviousTextUnit(const TextCharReader& read, uint32_t& start, uint32_t& length,
@@ -109,6 +126,7 @@ int32_t findPreviousTextUnit(const TextCharReader& read, uint32_t& start, uint32
     // that already ends with its separator would take in the unit after it.
     if (length == 0 || text.isNot(pos + length - 1, unit.isSeparator))
         text.extend(pos, length, unit, false, 1);
+    skipLeadingPunctuation(text, pos, length);
     if (text.error() != 0)
         return text.error();
     start = pos;
@@ -135,6 +153,7 @@ int32_t findNextTextUnit(const TextCharReader& read, uint32_t& start, uint32_t& 
     length = 1;
     if (pos + 1 < textLength)
         text.extend(pos, length, unit, false, unit.count);
+    skipLeadingPunctuation(text, pos, length);
     if (text.error() != 0)
         return text.error();
     start = pos;

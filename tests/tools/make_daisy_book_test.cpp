@@ -224,6 +224,28 @@ TEST_F(MakeDaisyBook, TonesAreEncodedPerFileAndNoneWritesNoAudio) {
     EXPECT_EQ((std::set<std::string>{"ncc.html", "s0001.smil", "s0002.smil"}), files("n"));
 }
 
+// A book made from a written document: pars hold only their text, in content.html, and the
+// book has no time and no audio files.
+TEST_F(MakeDaisyBook, TextOnlyWritesParsWithoutClips) {
+    test::ProgramRun run = make("x", {"--text-only", "--smil", "2", "--pars", "3", "--pages"});
+    ASSERT_EQ(0, run.status) << run.err;
+    EXPECT_EQ(
+        "{\"smil\":2,\"pars\":6,\"texts\":6,\"audios\":0,\"headings\":2,\"depth\":1,"
+        "\"pages\":2,\"totalMs\":0}\n",
+        run.out);
+    EXPECT_EQ((std::set<std::string>{"ncc.html", "content.html", "s0001.smil", "s0002.smil"}),
+              files("x"));
+    EXPECT_NE(std::string::npos,
+              book("x", "ncc.html").find("name=\"ncc:totalTime\" content=\"0:00:00\""));
+    const std::string smil = book("x", "s0002.smil");
+    EXPECT_EQ(std::string::npos, smil.find("<audio"));
+    EXPECT_EQ((std::vector<std::string>{"content.html#c0002_0001", "content.html#c0002_0002",
+                                        "content.html#c0002_0003"}),
+              matches(smil, "<text src=\"([^\"]+)\""));
+    for (const std::string& file : files("x"))
+        EXPECT_EQ(0, open("x", file).status) << file << " is not well formed";
+}
+
 TEST_F(MakeDaisyBook, BadUsageExitsTwo) {
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
              {"--smil", "0", "out"},

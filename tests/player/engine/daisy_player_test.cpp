@@ -303,7 +303,8 @@ TEST_F(DaisyPlayerTest, TextModeReadsTheNccOrTheContent) {
     for (char16_t c = 0; player.getCharAt(c, uint32_t(text.size())) == 0;)
         text += c;
     EXPECT_NE(utf16ToUtf8(text).find("Rozdział pierwszy"), std::string::npos);
-    EXPECT_EQ(player.getHeadingsCount(), 1);
+    EXPECT_EQ(player.getHeadingsCount(), 3);  // the NCC's, as in audio mode
+    EXPECT_EQ(player.getPagesCount(), 2);
     EXPECT_EQ(player.getCurrentPhraseNum(), 0);
     EXPECT_TRUE(player.isNavigationModeAvailable(9));
     // A match at the very start is found going back; forward from there finds the next.
@@ -313,11 +314,15 @@ TEST_F(DaisyPlayerTest, TextModeReadsTheNccOrTheContent) {
     EXPECT_EQ(player.findTextForward(u"Rozdział", false), kEventTextFound);
     EXPECT_EQ(player.getCurrentCharIndex(), int32_t(text.find(u"Rozdział trzeci")));
     EXPECT_EQ(player.findTextForward(u"nic takiego", false), kEventTextNotFound);
-    // Text times scale by the NCC's total time.
-    player.setCurrentCharIndex(int32_t(text.size() / 2));
-    EXPECT_NEAR(player.getCurrentTime(), 7900 / 2, 400);
+    // A text's time is its par's: the third SMIL file's start for its heading, and back.
+    const int32_t third = int32_t(text.find(u"Rozdział trzeci"));
+    player.setCurrentCharIndex(third + 3);
+    EXPECT_EQ(player.getCurrentTime(), test::smilElapsedMs(test::defaultDaisyBook(), 3));
+    EXPECT_EQ(player.getCurrentHeadingNum(), 3);
+    EXPECT_EQ(player.moveToTimePosition(test::smilElapsedMs(test::defaultDaisyBook(), 3) + 500), 0);
+    EXPECT_EQ(player.getCurrentCharIndex(), third);
     EXPECT_EQ(player.moveToTimePosition(0), 0);
-    EXPECT_EQ(player.getCurrentCharIndex(), 0);
+    EXPECT_EQ(player.getCurrentCharIndex(), int32_t(text.find(u"Rozdział")));
     EXPECT_EQ(player.nextSentence(), 2);  // no sentence mark in headings alone
     EXPECT_TRUE(plays().empty());
     releaseCurrentBook();
@@ -336,15 +341,77 @@ TEST_F(DaisyPlayerTest, TextModeReadsTheNccOrTheContent) {
     EXPECT_EQ(content.getCurrentCharIndex(), int32_t(text.find(u"Drugie")));
 }
 
-TEST_F(DaisyPlayerTest, WithoutTotalTimeTextTimesAreZeroAndKeepThePlace) {
+// A text-only book: every heading and page move lands on the first character of the element
+// its SMIL text names, through nested markup and blanks, in NCC order; counts are the NCC's.
+TEST_F(DaisyPlayerTest, TextOnlyMovesLandOnTheirItemsOwnElements) {
+    DaisyBookSpec spec = test::defaultDaisyBook();
+    spec.contentHtml =
+        "\n  <h1 id=\"c1\">Rozdział <em>pierwszy</em></h1>\n  <p>Wstęp. <span id=\"c2\">Strona "
+        "jeden.</span> Dalej.</p>\n  <div><h2><a><span id=\"c3\">Podrozdział</span></a></h2>"
+        "<p><span id=\"c4\">Strona dwa.</span></p></div>\n  <h1 id=\"c5\">Rozdział trzeci</h1>";
+    const char* targets[3][2] = {{"c1", "c2"}, {"c3", "c4"}, {"c5", "c5"}};
+    for (int s = 0; s < 3; ++s) {
+        for (int p = 0; p < 2; ++p) {
+            spec.smils[size_t(s)].pars[size_t(p)].clips.clear();
+            spec.smils[size_t(s)].pars[size_t(p)].textTarget =
+                std::string("content.html#") + targets[s][p];
+        }
+    }
+    DaisyPlayer& player = open(spec);
+    EXPECT_FALSE(player.hasAudio());
+    EXPECT_EQ(player.isAudioPlayingMode(), 0);
+    std::u16string text;
+    for (char16_t c = 0; player.getCharAt(c, uint32_t(text.size())) == 0;)
+        text += c;
+    EXPECT_EQ(player.getHeadingsCount(), 3);
+    EXPECT_EQ(player.getPagesCount(), 2);
+    EXPECT_EQ(player.getHeadingDepth(), 2);
+    EXPECT_EQ(player.getCurrentHeadingNum(), 1);  // the blanks before it count as the first
+    struct Step {
+        bool heading;
+        const char16_t* lands;
+        int headingNum, pageNum;
+    } steps[] = {{true, u"Podrozdział", 2, 1}, {true, u"Rozdział trzeci", 3, 2}};
+    for (const Step& step : steps) {
+        EXPECT_EQ(player.nextHeading(0), kEventDone);
+        EXPECT_EQ(player.getCurrentCharIndex(), int32_t(text.find(step.lands)));
+        EXPECT_EQ(player.getCurrentHeadingNum(), step.headingNum);
+        EXPECT_EQ(player.getCurrentPageNum(), step.pageNum);
+    }
+    EXPECT_EQ(player.nextHeading(0), kEventEndReached);
+    EXPECT_TRUE(player.isAtEndOfBook());
+    EXPECT_EQ(player.prevHeading(0), kEventDone);  // at the end: the last heading itself
+    EXPECT_EQ(player.getCurrentCharIndex(), int32_t(text.find(u"Rozdział trzeci")));
+    EXPECT_EQ(player.pageByNum(1), kEventDone);
+    EXPECT_EQ(player.getCurrentCharIndex(), int32_t(text.find(u"Strona jeden.")));
+    EXPECT_EQ(player.nextPage(), kEventDone);
+    EXPECT_EQ(player.getCurrentCharIndex(), int32_t(text.find(u"Strona dwa.")));
+    EXPECT_EQ(player.getCurrentHeadingNum(), 2);
+    EXPECT_EQ(player.prevPage(), kEventDone);
+    EXPECT_EQ(player.getCurrentCharIndex(), int32_t(text.find(u"Strona jeden.")));
+    EXPECT_EQ(player.headingByNum(9), kEventEndReached);
+    EXPECT_EQ(player.lastHeading(), kEventDone);
+    EXPECT_EQ(player.getCurrentCharIndex(), int32_t(text.find(u"Rozdział trzeci")));
+    // Read on from a page into the text after it: the page is still the one read.
+    player.setCurrentCharIndex(int32_t(text.find(u"Dalej.")));
+    EXPECT_EQ(player.getCurrentPageNum(), 1);
+    EXPECT_EQ(player.getCurrentHeadingNum(), 1);
+}
+
+// The NCC gives no total time: the clips still time the text, so a mode switch keeps the par.
+TEST_F(DaisyPlayerTest, WithoutTotalTimeTextTimesAreTheirParsAndKeepThePlace) {
     DaisyBookSpec spec = test::defaultDaisyBook();
     spec.totalTime = false;
     DaisyPlayer& player = open(spec);
     ASSERT_EQ(playerSettings().toggleAudioPlayingMode(), 0);
-    player.setCurrentCharIndex(12);
-    EXPECT_EQ(player.getCurrentTime(), 0);
+    std::u16string text;
+    for (char16_t c = 0; player.getCharAt(c, uint32_t(text.size())) == 0;)
+        text += c;
+    const int32_t second = int32_t(text.find(u"Podrozdział"));
+    player.setCurrentCharIndex(second + 4);
+    EXPECT_EQ(player.getCurrentTime(), test::smilElapsedMs(spec, 2));
     EXPECT_EQ(player.moveToTimePosition(player.getCurrentTime()), 0);
-    EXPECT_EQ(player.getCurrentCharIndex(), 12);
+    EXPECT_EQ(player.getCurrentCharIndex(), second);
     EXPECT_EQ(player.unitLength(), kReadOn);  // a mode switch reads on from there
 }
 

@@ -78,6 +78,9 @@ TEST(TextChunk, PunctuationAndBlanksByLevel) {
          {u"Ala ma kota!!! ", u"Kot, ", u"pies... ", u"Koniec"}},
         {0, u"  \n  Start", {u"Start"}},
         {0, u"„Cytat” — tak.", {u"„Cytat” — tak."}},
+        // The mark after an abbreviation is never a chunk of its own.
+        {0, u", Springfield. Dalej", {u"Springfield.", u"Dalej"}},
+        {2, u", Springfield. Dalej", {u", Springfield. ", u"Dalej"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);

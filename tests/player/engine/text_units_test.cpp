@@ -33,6 +33,11 @@ TEST(TextUnits, EachMoveFindsExactlyItsUnit) {
     const std::u16string p = u"Raz dwa.\nDrugi akapit.\nTrzeci.";
     const UnitCase cases[] = {
         {"next sentence", s, true, kSentenceUnit, 0, 0, u"Kot ma psa."},
+        // The "," after an abbreviation's point starts no unit: the words after it do.
+        {"next sentence after St.,", u"Mieszka przy 2677 Palmer St., Springfield. Koniec.", true,
+         kSentenceUnit, 0, 0, u"Springfield."},
+        {"prev sentence before Koniec", u"Mieszka przy 2677 Palmer St., Springfield. Koniec.",
+         false, kSentenceUnit, 43, 0, u"Springfield."},
         {"next sentence from mid", s, true, kSentenceUnit, 5, 0, u"Kot ma psa."},
         // From the start of sentence 3 only sentence 2 is read, not 2 and 3.
         {"prev sentence from sentence 3", s, false, kSentenceUnit, 25, 0, u" Kot ma psa."},
