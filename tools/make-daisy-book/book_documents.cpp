@@ -128,7 +128,7 @@ void nccHead(const BookOptions& options, Lines& lines, bool html4) {
             {"dc:title", "Ksi\u0105\u017cka testowa"},
             {"dc:format", "Daisy 2.02"},
             {"dc:identifier", "vondrel-test-book"},
-            {"ncc:totalTime", clock(totals.totalMs)},
+            {"ncc:totalTime", options.publisher.textOnly ? "0:00:00" : clock(totals.totalMs)},
             {"ncc:depth", std::to_string(totals.depth)},
             {"ncc:tocItems", std::to_string(totals.headings + totals.pages)},
             {"ncc:pageFront", "0"},
@@ -215,7 +215,9 @@ std::string smilDocument(const BookOptions& options, int section) {
     lines.add(1, "<body>");
     char dur[32];
     std::snprintf(dur, sizeof dur, "%lld.%03llds", smilMs / 1000, smilMs % 1000);
-    lines.add(2, "<seq dur=\"" + std::string(dur) + "\" id=\"" + seqId(section) + "\">");
+    const std::string seqDur =
+        options.publisher.textOnly ? "" : " dur=\"" + std::string(dur) + "\"";
+    lines.add(2, "<seq" + seqDur + " id=\"" + seqId(section) + "\">");
     for (int par = 1; par <= options.pars; ++par) {
         std::string textSource;
         if (options.broken == Broken::BadContentFragment)
