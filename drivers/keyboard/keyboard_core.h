@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "drivers/keyboard/chord_table_file.h"
+
 namespace gorsen {
 
 // The dot bits of a ChordMask.
@@ -37,9 +39,6 @@ struct KeyboardFamily {
 
 // Defined once in each library.
 const KeyboardFamily& keyboardFamily();
-
-// Parses braille_table.vdl bytes into the table; only the entries named are overwritten.
-void parseChordTable(const std::string& bytes, int16_t table[256]);
 
 int16_t* chordTable();  // the library's 256 entries
 void loadChordTable(const char16_t* folder);

@@ -92,7 +92,8 @@ void nextPunctuationLevel() {
 }
 
 void flipDegrees() {
-    int32_t& degrees = state().globalKeys.anglesInDegrees;
+    // The parameter the settings' item 7 flips too: one saved state, heard alike from both.
+    int32_t& degrees = state().parameters.anglesInDegrees;
     degrees = degrees ? 0 : 1;
     say(degrees ? kDegreesOnMessage : kDegreesOffMessage);
 }

@@ -34,6 +34,14 @@ bool loadMenuFiles(const std::u16string& languageFolder) {
     return loadMenuFiles(shellState().menuTexts, languageFolder);
 }
 
+const char16_t* firstUnloadedMenuFile(const MenuTexts& texts) {
+    for (const MenuFile& file : kMenuFiles) {
+        if (!(texts.*file.text))
+            return file.fileName;
+    }
+    return u"";
+}
+
 void freeMenuFiles(MenuTexts& texts) {
     for (const MenuFile& file : kMenuFiles)
         (texts.*file.text).reset();

@@ -35,6 +35,9 @@ extern const MenuFile kMenuFiles[kMenuFileCount];  // in loading order
 // The same into ShellState::menuTexts.
 [[nodiscard]] bool loadMenuFiles(const std::u16string& languageFolder);
 
+// The file name of the first text not loaded; empty when all are.
+const char16_t* firstUnloadedMenuFile(const MenuTexts& texts);
+
 // Releases every text (what loadMenuFiles loaded, or a part of it).
 void freeMenuFiles(MenuTexts& texts);
 void freeMenuFiles();

@@ -3,10 +3,15 @@
 
 #include "shell/core/message_lines.h"
 
+#include <VStrings>
+
 #include <bitset>
 #include <cstdint>
 #include <limits>
+#include <set>
+#include <string>
 #include <type_traits>
+#include <utility>
 
 #include "shell/core/shell_state.h"
 #include "shell/core/error_log.h"
@@ -38,6 +43,27 @@ void reportMissing(int message) {
 }
 
 }  // namespace
+
+std::u16string missingLineWords(int line) {
+    return u"komunikat " + utf8ToUtf16(std::to_string(line));
+}
+
+void reportMissingLine(const char16_t* text, int line) {
+    const MenuTexts& texts = shellState().menuTexts;
+    if (text == texts.systemComments.get()) {
+        reportMissing(line);
+        return;
+    }
+    static std::set<std::pair<const char16_t*, int>> reported;  // main thread only
+    if (!reported.insert({text, line}).second)
+        return;
+    const char16_t* name = u"a language text";
+    for (const MenuFile& file : kMenuFiles) {
+        if (text && text == (texts.*file.text).get())
+            name = file.fileName;
+    }
+    logError(__FILE_NAME__, __LINE__, "line %d missing from %s", line, utf16ToUtf8(name).c_str());
+}
 
 int getMessageText(int message) {
     ShellState& state = shellState();

@@ -3,6 +3,8 @@
 // after their first use. Speaking them (speakCachedMessage and kin) is left to the prompt calls.
 #pragma once
 
+#include <string>
+
 namespace shell {
 
 // copyTextLine of system message N into MessageLineBuffer: 1 when copied. A missing message
@@ -14,5 +16,12 @@ int getMessageText(int message);
 // at first use, for N below 500; MessageLineBuffer for the others. Null when the message is
 // missing (as getMessageText; nothing is cached then, so a later load can still fill it).
 const char16_t* cachedMessageText(int message);
+
+// What is said in place of line N that a loaded message or menu text lacks: its number
+// ("komunikat 134"), so a broken language file never leaves the user in silence.
+std::u16string missingLineWords(int line);
+// Logs the lack once per text and line, naming the file ("message N missing" for the messages,
+// as getMessageText does).
+void reportMissingLine(const char16_t* text, int line);
 
 }  // namespace shell

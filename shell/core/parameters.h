@@ -39,7 +39,7 @@ enum class OnDefaults { Reset, Keep };
     X(rawKeyMode,              int32_t,  0,     (ParameterRange{0, 3}), OnDefaults::Reset)      \
     X(reserved9,               int32_t,  0,     wholeRange<int32_t>(),  OnDefaults::Reset)      \
     X(reserved10,              uint16_t, 0,     wholeRange<uint16_t>(), OnDefaults::Keep)       \
-    X(settingsItem7Option,     int32_t,  0,     wholeRange<int32_t>(),  OnDefaults::Reset)      \
+    X(anglesInDegrees,         int32_t,  0,     wholeRange<int32_t>(),  OnDefaults::Reset)      \
     X(editorLineLength,        int32_t,  32,    wholeRange<int32_t>(),  OnDefaults::Reset)      \
     X(mainMenuActive,          int32_t,  1,     wholeRange<int32_t>(),  OnDefaults::Reset)      \
     X(idleLimit,               int32_t,  300,   (ParameterRange{1, INT32_MAX}), OnDefaults::Reset) \

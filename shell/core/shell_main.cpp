@@ -29,6 +29,7 @@ bool assertedLibrary(const StartFailure& failure) {
 int shellMain() {
     StartFailure failure;
     if (!startShellCore(failure)) {
+        reportStartFailure(failure);
         if (!assertedLibrary(failure))
             applyShutdownRegistry();
         // The speech streams' threads end before the process does.

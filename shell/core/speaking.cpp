@@ -71,8 +71,12 @@ CharNameBuffer& charNameBuffer() {
 
 void speakMessage(SpeechStreamInfo* stream, const char16_t* text, int message) {
     writeVolumeBeforeUtterance();
-    if (speech().przeczytaj_komentarz && message >= 0 && message <= 0xFFFF)
-        speech().przeczytaj_komentarz(stream, text, static_cast<unsigned short>(message));
+    if (!speech().przeczytaj_komentarz || message < 0 || message > 0xFFFF)
+        return;
+    if (speech().przeczytaj_komentarz(stream, text, static_cast<unsigned short>(message)) == 0) {
+        reportMissingLine(text, message);
+        stopAndSpeak(stream, missingLineWords(message).c_str());
+    }
 }
 
 void speakMessageAndWait(SpeechStreamInfo* stream, const char16_t* text, int message) {
@@ -105,6 +109,8 @@ void speakNow(const char16_t* text) {
 void speakCachedMessage(int message) {
     if (const char16_t* text = cachedMessageText(message))
         speakNow(text);
+    else
+        speakNow(missingLineWords(message).c_str());
 }
 
 void speakSpeechBuffer() {

@@ -14,8 +14,8 @@ namespace shell {
 // the stream is saying. Unbound exports are skipped; a null stream is passed on to the speech
 // manager, which fails on it. None reports an error.
 
-// Interrupts: line N of text (what follows its TAB) on the stream, after the codec volume twice.
-// Does not look at speechInterrupted.
+// Interrupts: line N of text (what follows its TAB) on the stream, after the codec volume twice;
+// a line the text lacks says its number and is logged once. Does not look at speechInterrupted.
 void speakMessage(SpeechStreamInfo* stream, const char16_t* text, int message);
 // speakMessage, then waits until systemStream is silent (whatever stream it spoke on).
 void speakMessageAndWait(SpeechStreamInfo* stream, const char16_t* text, int message);
@@ -28,8 +28,8 @@ void speakText(SpeechStreamInfo* stream, const char16_t* text);
 // else waits for systemStream to fall silent (waitSpeechOrKey) and, unless a key came meanwhile,
 // speaks the text on systemStream.
 void speakNow(const char16_t* text);
-// speakNow of system message N (cached below 500). A missing message says nothing (and is
-// logged once by the message lookup).
+// speakNow of system message N (cached below 500). A missing message says its number
+// (missingLineWords; logged once by the message lookup).
 void speakCachedMessage(int message);
 // speakNow of ShellState's speech buffer.
 void speakSpeechBuffer();

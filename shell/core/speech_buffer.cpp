@@ -58,6 +58,8 @@ void appendMessage(int message) {
     SpokenTexts& texts = shellState().spokenTexts;
     if (getMessageText(message) == 1)
         appendToSpeechBuffer(texts.speechBuffer, texts.messageLineBuffer.data());
+    else
+        appendToSpeechBuffer(texts.speechBuffer, missingLineWords(message).c_str());
 }
 
 }  // namespace shell

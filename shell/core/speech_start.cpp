@@ -98,6 +98,10 @@ StreamStart startSpeechStreams() {
     return StreamStart::Started;
 }
 
+std::u16string systemMessageFile() {
+    return languageFolderOf(shellState().speech.systemStream) + u"system_comments.vdl";
+}
+
 bool chooseSystemVoiceWithMessages() {
     ShellState& state = shellState();
     SpeechState& s = state.speech;

@@ -3,6 +3,8 @@
 // folders, the voice settings; and their undoing. What a failure means for the run is start-up's.
 #pragma once
 
+#include <string>
+
 #include "Rhodal.h"
 
 namespace shell {
@@ -28,6 +30,8 @@ enum class StreamStart {
 // firstVoiceIndex up whose folder holds it becomes the system voice (logged). False when none
 // has it; the system voice is then left as it was.
 [[nodiscard]] bool chooseSystemVoiceWithMessages();
+// The system voice's system_comments.vdl, as a device path.
+std::u16string systemMessageFile();
 
 // languageFolder from systemStream; the board opened and the keyboard's chord table and the key
 // map read from that folder.

@@ -7,10 +7,13 @@
 #include <ShellAssert>
 #include <VStrings>
 
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "UlmetBinding.h"
+#include "drivers/keyboard/chord_table_file.h"
 #include "platform/audio/sound_cue.h"
 #include "platform/base/clock.h"
 #include "platform/board/board.h"
@@ -19,8 +22,10 @@
 #include "shell/core/shell_state.h"
 #include "shell/core/audio_codec.h"
 #include "shell/core/device_clock.h"
+#include "shell/core/file_prefix.h"
 #include "shell/core/games_host.h"
 #include "shell/core/library_binding.h"
+#include "shell/core/menu_files.h"
 #include "shell/core/message_lines.h"
 #include "shell/core/parameter_files.h"
 #include "shell/core/power_off.h"
@@ -37,6 +42,7 @@ namespace {
 constexpr char16_t kMathOperationsPath[] =
     u"\\FlashDisk\\Vondrel\\languages\\polish\\math_operations.vdl";
 constexpr char16_t kChordTableFile[] = u"braille_table.vdl";
+constexpr uint32_t kLargestChordTable = 1 << 20;  // the shipped one is 3.5 KB
 constexpr char16_t kGreetingSound[] = u"\\Flashdisk\\Vondrel\\Sounds\\olm.wav";
 constexpr char16_t kRData[] = u"\\FlashDisk\\RData";
 constexpr int kRecordingsFolderMessage = 381;
@@ -52,6 +58,15 @@ bool g_gaugeConfigured = false;  // main thread; calibrated once per run, never 
 bool fail(StartFailure& failure, const char* function, int exitCode) {
     failure.function = function;
     failure.exitCode = exitCode;
+    failure.what = std::string(function) + " failed";
+    return false;
+}
+
+bool failOnFile(StartFailure& failure, const char* function, int exitCode, const char* what,
+                std::u16string file) {
+    fail(failure, function, exitCode);
+    failure.what = what;
+    failure.file = std::move(file);
     return false;
 }
 
@@ -65,13 +80,23 @@ bool fileExists(const std::u16string& path) {
     return platform::fileAttributes(path.c_str()) != platform::kInvalidAttributes;
 }
 
-// A keyboard without its chord table takes no chord: said at once rather than found out.
+// A chord table missing or not loading whole leaves the keyboard on its built-in Polish table:
+// said at once rather than found out.
 void checkChordTable() {
     const std::u16string path = shellState().speech.languageFolder + kChordTableFile;
-    if (fileExists(path))
+    const std::optional<std::string> bytes = readFilePrefix(path.c_str(), kLargestChordTable);
+    int16_t table[256] = {};
+    const int badLine = bytes ? gorsen::parseChordTable(*bytes, table) : 0;
+    if (bytes && badLine == 0)
         return;
-    if (g_ulmet.ul_error_printf)
-        g_ulmet.ul_error_printf("Cannot open chord table '%s'\n", utf16ToUtf8(path).c_str());
+    if (g_ulmet.ul_error_printf) {
+        if (!bytes)
+            g_ulmet.ul_error_printf("Cannot open chord table '%s'\n", utf16ToUtf8(path).c_str());
+        else
+            g_ulmet.ul_error_printf(
+                "Chord table '%s' does not load at line %d: the built-in Polish table is used\n",
+                utf16ToUtf8(path).c_str(), badLine);
+    }
     playWarningSound();
 }
 
@@ -92,13 +117,15 @@ bool startSpeech(StartFailure& failure) {
     }
     // A system voice whose language has no messages would end every start: another one speaks.
     if (!chooseSystemVoiceWithMessages())
-        return fail(failure, "loadMenuFiles", 2);
+        return failOnFile(failure, "loadMenuFiles", 2, "no voice's language has its messages",
+                          systemMessageFile());
     startSystemLanguage();
     checkChordTable();
     startReadingLanguage();
     detectAccessory();
     if (!loadMenuFiles(state.speech.languageFolder))
-        return fail(failure, "loadMenuFiles", 2);
+        return failOnFile(failure, "loadMenuFiles", 2, "a message or menu file cannot be read",
+                          state.speech.languageFolder + firstUnloadedMenuFile(state.menuTexts));
     pushVoiceSettings();
     return true;
 }
@@ -183,6 +210,15 @@ void greetHoliday() {
 }
 
 }  // namespace
+
+void reportStartFailure(const StartFailure& failure) {
+    std::string line = "cannot start: " + failure.what;
+    if (!failure.file.empty())
+        line += " (" + utf16ToUtf8(failure.file) + ")";
+    std::fprintf(stderr, "orlam: %s\n", line.c_str());
+    if (g_ulmet.ul_error_printf)
+        g_ulmet.ul_error_printf("%s\n", line.c_str());
+}
 
 bool startShellCore(StartFailure& failure) {
     ShellState& state = shellState();

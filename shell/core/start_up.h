@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "shell/core/version_text.h"
 
@@ -20,7 +21,13 @@ constexpr char kMp3EngineLog[] = "\\FlashDisk\\Vondrel\\Errors_TMB.log";
 struct StartFailure {
     const char* function = "";
     int exitCode = 0;
+    std::string what;     // for the person: "orlam: cannot start: <what> (<file>)"
+    std::u16string file;  // the device file at fault; empty when none is
 };
+
+// Says why start-up ended, on stderr and in the error log (once the common services are bound),
+// so a device that cannot start is never silent.
+void reportStartFailure(const StartFailure& failure);
 
 // From binding the common services to pushing the saved voice settings. The book and the
 // calculator libraries' failures are asserted ("Cannot load library: '%s'!") as they happen.

@@ -139,8 +139,8 @@ void changeItem(int item) {
             sayLimit(p.sleepLimit, kSleepLimitOff, 438, 437, false);
             break;
         case kOnOffOption:
-            p.settingsItem7Option = p.settingsItem7Option != 0 ? 0 : 1;
-            sayToggle(p.settingsItem7Option != 0, 176, 177);
+            p.anglesInDegrees = p.anglesInDegrees != 0 ? 0 : 1;
+            sayToggle(p.anglesInDegrees != 0, 176, 177);
             break;
         case kKeyboardMode:
             p.keyboardMode = (p.keyboardMode + 1) % 3;
@@ -201,7 +201,7 @@ void announceItem(int item) {
         case kOnOffOption:
             clearSpeechBuffer();
             appendMessage(253);
-            appendMessage(p.settingsItem7Option != 0 ? 176 : 177);
+            appendMessage(p.anglesInDegrees != 0 ? 176 : 177);
             speakComposed();
             break;
         case kKeyboardMode:

@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
 #include <sys/wait.h>
 
 #include <VStrings>
@@ -508,14 +508,39 @@ TEST_F(XmlParse, LongTokensGiveTheSameCallsValuesAndLines) {
     }
 }
 
-std::size_t g_units = 0;  // character data seen by the timed parses
+std::size_t g_units = 0;  // character data seen
 void countText(const char16_t*, int, int length) {
     g_units += static_cast<std::size_t>(length);
 }
 
-// Expat rescans an unfinished token at every feed: fed in fixed pieces, a 2 MiB comment or
-// attribute costs 60 to 150 times what 2 MiB of text does; fed by doubling, about as much.
-// Best of five runs, and a bound of ten times, so a loaded machine cannot fail it.
+// The work Expat does: every XML_ParseBuffer call tokenizes the bytes it is given and, again,
+// those of a token left unfinished by the calls before (from XML_GetCurrentByteIndex on). The
+// library's calls land here first (this binary defines the name), then go on to Expat's.
+uint64_t g_fed = 0;      // bytes given to the parser so far
+uint64_t g_scanned = 0;  // bytes tokenized, rescans counted again
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int XML_ParseBuffer(void* parser, int length,
+                                                                      int isFinal) {
+    using Parse = int (*)(void*, int, int);
+    using Index = int64_t (*)(void*);
+    static const auto parse = reinterpret_cast<Parse>(dlsym(RTLD_NEXT, "XML_ParseBuffer"));
+    static const auto index =
+        reinterpret_cast<Index>(dlsym(RTLD_DEFAULT, "XML_GetCurrentByteIndex"));
+    const int64_t done = index(parser);
+    const uint64_t unfinished =
+        done >= 0 && static_cast<uint64_t>(done) <= g_fed ? g_fed - static_cast<uint64_t>(done) : 0;
+    g_scanned += unfinished + static_cast<uint64_t>(length);
+    g_fed += static_cast<uint64_t>(length);
+    return parse(parser, length, isFinal);
+}
+
+namespace {
+
+// Expat rescans an unfinished token at every feed: fed in fixed 1 KiB pieces, a 2 MiB comment
+// or attribute would be tokenized about a thousand times over; fed by doubling, a few times.
+// Counted in bytes, so a loaded machine cannot change the answer (the speed: bench_ulmet).
 TEST_F(XmlParse, LongTokensCostAboutWhatTextCosts) {
     constexpr std::size_t kSize = 2 << 20;
     const std::string filler = lines("abcdefghij klmnopq", kSize / 20, "\n");
@@ -525,23 +550,21 @@ TEST_F(XmlParse, LongTokensCostAboutWhatTextCosts) {
     } kFiles[] = {{"text", "<html>" + filler + "</html>"},
                   {"comment", "<html><!--" + filler + "--></html>"},
                   {"attribute", "<html><img src=\"" + std::string(kSize, 'Q') + "\"/></html>"}};
-    double best[3] = {1e9, 1e9, 1e9};
-    for (int f = 0; f < 3; ++f)
+    uint64_t scanned[3] = {};
+    for (int f = 0; f < 3; ++f) {
         m_root.writeFile(std::string("FlashDisk/") + kFiles[f].file + ".xml", kFiles[f].document);
-    for (int run = 0; run < 5; ++run) {
-        for (int f = 0; f < 3; ++f) {
-            const std::u16string path = u"\\FlashDisk\\" + utf8ToUtf16(kFiles[f].file) + u".xml";
-            const auto start = std::chrono::steady_clock::now();
-            ASSERT_EQ(
-                ul_parseXMLFile(path.c_str(), 1, 0, nullptr, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                                nullptr, nullptr, countText, countText, nullptr, nullptr, nullptr),
-                1);
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            best[f] = std::min(best[f], took.count());
-        }
+        const std::u16string path = u"\\FlashDisk\\" + utf8ToUtf16(kFiles[f].file) + u".xml";
+        g_fed = g_scanned = 0;
+        ASSERT_EQ(
+            ul_parseXMLFile(path.c_str(), 1, 0, nullptr, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                            nullptr, nullptr, countText, countText, nullptr, nullptr, nullptr),
+            1);
+        EXPECT_EQ(g_fed, kFiles[f].document.size()) << kFiles[f].file;
+        scanned[f] = g_scanned;
     }
-    EXPECT_LE(best[1], 10 * best[0]) << "comment " << best[1] << " s, text " << best[0] << " s";
-    EXPECT_LE(best[2], 10 * best[0]) << "attribute " << best[2] << " s, text " << best[0] << " s";
+    EXPECT_LE(scanned[0], 2 * kFiles[0].document.size());
+    EXPECT_LE(scanned[1], 10 * scanned[0]) << "comment " << scanned[1] << ", text " << scanned[0];
+    EXPECT_LE(scanned[2], 10 * scanned[0]) << "attribute " << scanned[2] << ", text " << scanned[0];
 }
 
 // ---- The element stack.

@@ -110,17 +110,18 @@ TEST_F(GlobalKeys, TheOutputLevelStopsAtItsEnds) {
 TEST_F(GlobalKeys, SpeechKeysAnswerAndTheirSettingsAreSaved) {
     const test::HarnessRun r = run(press(0x0014) + press(0x00B6) + press(0x00D7) + press(0x00AB) +
                                    press(0x00AB) + press(0x00AB) + press(0x00AB) + press(0x102E) +
-                                   press(0x1061) + press(0x4061) + press(0x009E));
+                                   press(0x1061) + press(0x4061) + press(0x00B1) + press(0x009E));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_EQ(r.program.out, "key 0x009E\nkeys: 1 keys\n");
     EXPECT_EQ(Texts(r.spoken.begin() + 3, r.spoken.end()),
               (Texts{"m50 5", "m69 m98 m110 2024", "m22.", "m8.", "m9.", "m10.", "m7.", "m156.",
-                     "m454.", "m453.", "m3. 158"}));
+                     "m454.", "m453.", "m176.", "m3. 158"}));
     const std::vector<std::string> saved =
         test::splitText(device.root().readFile(kParameterFile), ',');
     EXPECT_EQ(saved.at(1), "90");  // field 2: system voice volume
     EXPECT_EQ(saved.at(3), "60");  // field 4: its pitch
     EXPECT_EQ(saved.at(4), "1");   // field 5: capitals announced
+    EXPECT_EQ(saved.at(10), "1");  // field 11: angles in degrees, the settings' item 7 too
 }
 
 TEST_F(GlobalKeys, APlayingBookIsPausedAroundAnAnswerButNotByThePauseKey) {

@@ -8,12 +8,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/storage/attributes.h"
 #include "platform/storage/files.h"
 #include "shell/core/start_up.h"
+#include "tests/device/app_fixtures.h"
 #include "tests/device/test_device.h"
 #include "tests/support/text_lines.h"
 
@@ -95,12 +97,6 @@ const ExitRow kExitRows[] = {
      0,
      nullptr,
      true},
-    {"no messages",
-     [](auto& d) { removeFile(d, std::string(kLanguage) + "system_comments.vdl"); },
-     {},
-     2,
-     nullptr,
-     true},
     {"no spelling",
      [](auto& d) { removeFile(d, std::string(kLanguage) + "spelling.vdl"); },
      {},
@@ -150,20 +146,160 @@ TEST(OrlamStart, AMissingGradeTableStillStarts) {
     EXPECT_EQ(run.spoken.front(), "m134.");
 }
 
-TEST(OrlamStart, AMissingChordTableIsLoggedAndCued) {
-    const test::TestDevice device;
-    removeFile(device, std::string(kLanguage) + "braille_table.vdl");
-    // No power-off: it would delete the error log.
-    const test::HarnessRun run = runOrlam(device, {"--run-for", "20000"}, "wait 1000\n");
-    EXPECT_EQ(run.program.status, 3) << run.program.err;
-    const std::string log = device.root().readFile(kErrorLog);
-    EXPECT_NE(log.find("Cannot open chord table '\\FlashDisk\\Vondrel\\Languages\\Polish\\"
-                       "braille_table.vdl'"),
-              std::string::npos)
-        << log;
-    ASSERT_GE(run.transcript.size(), 1u);
-    EXPECT_NE(run.transcript[0].find("exclam.wav"), std::string::npos);
-    EXPECT_EQ(run.spoken.front(), "m134.");
+// ---- A language file missing or broken: the device is never silent. Either it does not start
+// and says why on stderr and in the error log, or it starts, is driven by its keys, and says a
+// line it lacks by its number, logged once.
+
+constexpr uint16_t kNext = 0x9E, kPrevious = 0x82;
+constexpr int kRunLimitExit = 3;  // no switch-off: it would delete the error log
+
+// The shipped file's bytes with what `change` makes of them.
+using Damage = std::function<std::string(const std::string&)>;
+
+std::string randomBytes(const std::string&) {
+    std::mt19937 draw(39);
+    std::string bytes(3477, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(draw());
+    return bytes;
+}
+std::string emptied(const std::string&) {
+    return "";
+}
+// UTF-16LE lines 0 to line - 1 whole, then half of the first unit of line `line`.
+std::string truncatedAt(const std::string& bytes, std::size_t line) {
+    std::size_t at = 0;
+    for (std::size_t n = 0; n < line && at != std::string::npos; ++n)
+        at = bytes.find(std::string("\n\0", 2), at + 1);
+    return at == std::string::npos ? bytes : bytes.substr(0, at + 3);
+}
+// The chord table with its seventh line a record no keyboard can take.
+std::string badSeventhLine(const std::string& bytes) {
+    std::size_t at = 0;
+    for (int n = 0; n < 6; ++n)
+        at = bytes.find('\n', at) + 1;
+    return bytes.substr(0, at) + "#00g1\r\n" + bytes.substr(at);
+}
+
+struct LanguageFileRow {
+    const char* file;
+    const char* what;
+    Damage damage;  // null: the file is removed
+    Texts spoken;
+    std::string stderrLine;  // empty: none that says it cannot start
+    std::string errorEntry;  // what one line of Errors.log holds
+    int status;
+};
+
+const std::string kFolder = "\\FlashDisk\\Vondrel\\Languages\\Polish\\";
+const Texts kDriven = {"m134.", "main_menu 1.", "main_menu 0.", "main_menu 1."};
+
+const LanguageFileRow kLanguageFileRows[] = {
+    {"braille_table.vdl", "missing", nullptr, kDriven, "",
+     "Cannot open chord table '" + kFolder + "braille_table.vdl'", kRunLimitExit},
+    {"braille_table.vdl", "random bytes", randomBytes, kDriven, "",
+     "Chord table '" + kFolder + "braille_table.vdl' does not load at line ", kRunLimitExit},
+    {"braille_table.vdl", "a bad record", badSeventhLine, kDriven, "",
+     "Chord table '" + kFolder +
+         "braille_table.vdl' does not load at line 7: the built-in Polish table is used",
+     kRunLimitExit},
+    {"system_comments.vdl",
+     "missing",
+     nullptr,
+     {},
+     "orlam: cannot start: no voice's language has its messages (" + kFolder +
+         "system_comments.vdl)",
+     "cannot start: no voice's language has its messages (" + kFolder + "system_comments.vdl)",
+     2},
+    {"system_comments.vdl",
+     "empty",
+     emptied,
+     {"komunikat 134", "main_menu 1.", "main_menu 0.", "main_menu 1."},
+     "",
+     "message 134 missing",
+     kRunLimitExit},
+    {"system_comments.vdl",
+     "random bytes",
+     randomBytes,
+     {"komunikat 134", "main_menu 1.", "main_menu 0.", "main_menu 1."},
+     "",
+     "message 134 missing",
+     kRunLimitExit},
+    {"system_comments.vdl",
+     "truncated",
+     [](const std::string& bytes) { return truncatedAt(bytes, 100); },
+     {"komunikat 134", "main_menu 1.", "main_menu 0.", "main_menu 1."},
+     "",
+     "message 134 missing",
+     kRunLimitExit},
+    {"main_menu.vdl",
+     "missing",
+     nullptr,
+     {},
+     "orlam: cannot start: a message or menu file cannot be read (" + kFolder + "main_menu.vdl)",
+     "cannot start: a message or menu file cannot be read (" + kFolder + "main_menu.vdl)",
+     2},
+    {"main_menu.vdl",
+     "empty",
+     emptied,
+     {"m134.", "komunikat 1", "komunikat 0", "komunikat 1"},
+     "",
+     "line 1 missing from main_menu.vdl",
+     kRunLimitExit},
+    {"main_menu.vdl",
+     "random bytes",
+     randomBytes,
+     {"m134.", "komunikat 1", "komunikat 0", "komunikat 1"},
+     "",
+     "line 1 missing from main_menu.vdl",
+     kRunLimitExit},
+    {"main_menu.vdl",
+     "truncated",
+     [](const std::string& bytes) { return truncatedAt(bytes, 1); },
+     {"m134.", "komunikat 1", "main_menu 0.", "komunikat 1"},
+     "",
+     "line 1 missing from main_menu.vdl",
+     kRunLimitExit},
+};
+
+TEST(OrlamStart, EachBrokenOrMissingLanguageFileIsToldAndTheKeysStillWork) {
+    for (const LanguageFileRow& row : kLanguageFileRows) {
+        SCOPED_TRACE(std::string(row.file) + ": " + row.what);
+        // The test voice speaks at once, so the keys come after the greeting.
+        const test::TestDevice device{{.testVoice = true}};
+        device.root().writeFile("FlashDisk/Vondrel_parametry/parametry.vdl",
+                                test::kTestVoiceParameters);
+        const std::string file = std::string(kLanguage) + row.file;
+        if (row.damage)
+            device.root().writeFile(file, row.damage(device.root().readFile(file)));
+        else
+            removeFile(device, file);
+        // Next, previous, next: dots 8, 7, 8 in the built-in Polish table, the codes' own bits in
+        // the test language's.
+        const bool builtInTable = std::string(row.file) == "braille_table.vdl";
+        const std::string keys =
+            "wait 3000\n" + (builtInTable
+                                 ? std::string("press 8\nwait 2000\npress 7\nwait 2000\n"
+                                               "press 8\nwait 2000\n")
+                                 : test::press(kNext, 2000) + test::press(kPrevious, 2000) +
+                                       test::press(kNext, 2000));
+        // With a board log, as the loop's tests: without it the radio module's set-up outlasts
+        // the run here.
+        const test::HarnessRun run = runOrlam(
+            device, {"--run-for", "30000", "--board-log", device.path() + "/.board.log"}, keys);
+        EXPECT_EQ(run.program.status, row.status) << run.program.err;
+        EXPECT_EQ(run.spoken, row.spoken) << testing::PrintToString(run.spoken);
+        const Texts said = test::linesWith(run.program.err, "cannot start");
+        EXPECT_EQ(said, row.stderrLine.empty() ? Texts{} : Texts{row.stderrLine})
+            << run.program.err;
+        const std::string log =
+            fs::exists(device.root().host(kErrorLog)) ? device.root().readFile(kErrorLog) : "";
+        if (!row.errorEntry.empty())
+            EXPECT_EQ(test::linesWith(log, row.errorEntry).size(), 1u) << log;
+        // A chord table the keyboard cannot use is cued before the greeting.
+        if (builtInTable)
+            EXPECT_NE(run.transcript.at(0).find("exclam.wav"), std::string::npos);
+    }
 }
 
 TEST(OrlamStart, ASystemVoiceWithoutMessagesGivesWayToOneWithThem) {

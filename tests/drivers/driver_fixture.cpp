@@ -35,12 +35,10 @@ std::string libraryPath(const std::string& name) {
 
 const char kChordTable[] =
     "#00611\n"
-    "#006212#00423\n"  // the '#' right behind the dots goes with its record: dot 3 stays empty
+    "#006212\n"
     "#006314\n#0064145\n#0066124\n#006A245\n"
     "#00233456\n#002446\n#002036\n#005A48\n"
-    "#0041 1\n#00a11\n"  // void: dot 1 keeps 'a'
-    "#00315\n#00325\n"   // the later record wins: dot 5 is '2'
-    "\0#00336\n";        // after the NUL nothing: dot 6 stays empty
+    "#00315\n#00325\n";  // the later record wins: dot 5 is '2'; dots 3 and 6 stay empty
 const std::size_t kChordTableSize = sizeof kChordTable - 1;
 
 void* openLibrary(const std::string& name) {

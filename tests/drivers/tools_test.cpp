@@ -313,19 +313,34 @@ TEST_F(Tools, SerialLogFile) {
     EXPECT_EQ(log[18], "> \\x00\\\\");
 }
 
+// The fixture's table as it stands; a broken one (a record lost behind a '#', void records, a
+// NUL before its end) gives way whole to the built-in Polish table.
 TEST_F(Tools, KeyreaderShowsTheChordTable) {
-    // dot 1 'a'; dot 3 lost behind a '#'; dot 5 the later record; dot 6 after the NUL.
-    ToolRun r = run("keyreader", {"--library", "Gorsen61", "--count", "4"},
-                    "wait 40\npress 1\npress 3\npress 5\npress 6");
-    ASSERT_EQ(r.status, 0) << r.err;
-    Lines out = lines(r.out);
-    ASSERT_EQ(out.size(), 4u);
-    const char* codes[] = {"0x0061", "0x0000", "0x0032", "0x0000"};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(out[i].substr(0, 6), codes[i]) << out[i];
-        int held = std::stoi(out[i].substr(7));
-        EXPECT_GE(held, 40) << out[i];
-        EXPECT_LE(held, 500) << out[i] << ": a stalled reader may see it longer";
+    const struct {
+        const char* what;
+        std::string table;  // empty: the fixture's
+        const char* codes[4];
+    } kCases[] = {
+        {"whole", "", {"0x0061", "0x0000", "0x0032", "0x0000"}},
+        {"broken",
+         std::string("#00611\n#006212#00423\n#0041 1\n#00a11\n#00315\n#00325\n\0#00336\n", 58),
+         {"0x0061", "0x002E", "0x0022", "0x005F"}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        if (!c.table.empty())
+            m_root.writeFile("FlashDisk/Vondrel/Languages/Polish/braille_table.vdl", c.table);
+        ToolRun r = run("keyreader", {"--library", "Gorsen61", "--count", "4"},
+                        "wait 40\npress 1\npress 3\npress 5\npress 6");
+        ASSERT_EQ(r.status, 0) << r.err;
+        Lines out = lines(r.out);
+        ASSERT_EQ(out.size(), 4u);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(out[i].substr(0, 6), c.codes[i]) << out[i];
+            int held = std::stoi(out[i].substr(7));
+            EXPECT_GE(held, 40) << out[i];
+            EXPECT_LE(held, 500) << out[i] << ": a stalled reader may see it longer";
+        }
     }
 }
 

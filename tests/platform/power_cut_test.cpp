@@ -29,7 +29,8 @@ void expectSafe(const test::PowerCutOutcome& outcome, const char* what) {
         << what << ": " << outcome.faults.size() << " faults, first "
         << (outcome.faults.empty() ? "" : outcome.faults[0]);
     EXPECT_GT(outcome.bytesWritten, 0u) << what;
-    EXPECT_EQ(outcome.cuts, test::powerCutPositions(outcome.bytesWritten).size()) << what;
+    EXPECT_EQ(outcome.cuts, test::powerCutPositions(outcome.bytesWritten, outcome.seed).size())
+        << what;
     EXPECT_GT(outcome.readOld, 0u) << what;
 }
 
@@ -38,18 +39,24 @@ protected:
     test::TempDeviceRoot root;
 };
 
-TEST_F(PowerCut, PositionsCoverSmallSavesWhollyAndLargeOnesAtEdgesAndBetween) {
-    EXPECT_EQ(test::powerCutPositions(3), (std::vector<uint64_t>{0, 1, 2}));
-    EXPECT_EQ(test::powerCutPositions(65536).size(), 65536u);
-    for (uint64_t length : {uint64_t{65537}, uint64_t{1} << 20, uint64_t{5'000'000'000}}) {
-        std::vector<uint64_t> positions = test::powerCutPositions(length);
-        ASSERT_EQ(positions.size(), 1000u) << length;
-        for (uint64_t n = 0; n < 100; ++n) {
+// At most 8,448 runs whatever the save's length: every position of its first and last 4 KiB,
+// and a sample of the middle that the seed chooses and repeats.
+TEST_F(PowerCut, PositionsCoverTheEdgesWhollyAndASeededSampleOfTheMiddle) {
+    EXPECT_EQ(test::powerCutPositions(3, 1), (std::vector<uint64_t>{0, 1, 2}));
+    EXPECT_EQ(test::powerCutPositions(8448, 1).size(), 8448u);
+    for (uint64_t length : {uint64_t{8449}, uint64_t{65537}, uint64_t{5'000'000'000}}) {
+        SCOPED_TRACE(length);
+        std::vector<uint64_t> positions = test::powerCutPositions(length, 7);
+        ASSERT_EQ(positions.size(), 8448u);
+        for (uint64_t n = 0; n < 4096; ++n) {
             EXPECT_EQ(positions[n], n);
-            EXPECT_EQ(positions[900 + n], length - 100 + n);
+            EXPECT_EQ(positions[4096 + 256 + n], length - 4096 + n);
         }
         EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
         EXPECT_EQ(std::adjacent_find(positions.begin(), positions.end()), positions.end());
+        EXPECT_EQ(test::powerCutPositions(length, 7), positions);
+        if (length > 65536)
+            EXPECT_NE(test::powerCutPositions(length, 8), positions);
     }
 }
 

@@ -374,11 +374,18 @@ TEST_F(FarovenExportsTest, TheThreadSleepsWithoutABookAndWakesRarelyWhenPaused) 
     ASSERT_TRUE(openAndWait());
     m_fv.fv_pause();
     platform::sleep(200);
+    // Paused, it wakes once per 50 ms of device time: counted against the device clock, ten
+    // wake-ups take at least 450 ms of it, and no more come than the time read allows, however
+    // late the host runs either thread.
+    const double start = platform::deviceElapsedMs();
     uint64_t before = wakeUps();
-    platform::sleep(2000);
+    for (int n = 0; n < 6000 && wakeUps() - before < 10; ++n)
+        platform::sleep(10);
+    const double took = platform::deviceElapsedMs() - start;
     const uint64_t paused = wakeUps() - before;
-    EXPECT_LE(paused, 42u);  // at most 20 a second of device time, and a little slack
-    EXPECT_GE(paused, 10u);
+    EXPECT_GE(paused, 10u) << "the paused thread stopped waking";
+    EXPECT_GE(took, 9 * 50.0 - 1);
+    EXPECT_LE(paused, static_cast<uint64_t>(took / 50) + 1) << took << " ms";
 
     m_fv.fv_closeDTBook(0, nullptr);  // the thread stays, idle
     before = wakeUps();

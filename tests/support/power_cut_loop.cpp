@@ -9,7 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
+#include <set>
 
 #include "platform/storage/file_search.h"
 #include "platform/storage/files.h"
@@ -21,9 +25,9 @@ extern char** environ;
 namespace test {
 namespace {
 
-constexpr uint64_t kEveryPositionUpTo = 64 * 1024;
-constexpr uint64_t kEdgePositions = 100;
-constexpr uint64_t kSpreadPositions = 800;
+constexpr uint64_t kEdgePositions = 4 * 1024;  // every one, at the start and at the end
+constexpr uint64_t kMiddleSample = 256;        // drawn from between the edges
+constexpr char kSeedVariable[] = "VONDREL_POWER_CUT_SEED";
 constexpr uint64_t kLongestSave = uint64_t{1} << 40;  // a save that never ends is a fault
 constexpr char kCutVariable[] = "VONDREL_POWER_CUT_AFTER";
 
@@ -130,21 +134,31 @@ SaveRun forkedSave(std::function<bool()> save) {
     };
 }
 
-std::vector<uint64_t> powerCutPositions(uint64_t bytesWritten) {
+std::vector<uint64_t> powerCutPositions(uint64_t bytesWritten, uint64_t seed) {
     std::vector<uint64_t> positions;
-    if (bytesWritten <= kEveryPositionUpTo) {
+    if (bytesWritten <= 2 * kEdgePositions + kMiddleSample) {
         for (uint64_t n = 0; n < bytesWritten; ++n)
             positions.push_back(n);
         return positions;
     }
-    uint64_t middle = bytesWritten - 2 * kEdgePositions;  // positions strictly between the edges
     for (uint64_t n = 0; n < kEdgePositions; ++n)
         positions.push_back(n);
-    for (uint64_t i = 1; i <= kSpreadPositions; ++i)
-        positions.push_back(kEdgePositions - 1 + middle * i / (kSpreadPositions + 1));
+    // Distinct positions drawn from the middle [kEdgePositions, bytesWritten - kEdgePositions).
+    const uint64_t middle = bytesWritten - 2 * kEdgePositions;
+    std::mt19937_64 draw(seed);
+    std::set<uint64_t> sample;
+    while (sample.size() < kMiddleSample)
+        sample.insert(kEdgePositions + draw() % middle);
+    positions.insert(positions.end(), sample.begin(), sample.end());
     for (uint64_t n = bytesWritten - kEdgePositions; n < bytesWritten; ++n)
         positions.push_back(n);
     return positions;
+}
+
+uint64_t powerCutSeed() {
+    if (const char* chosen = std::getenv(kSeedVariable))
+        return std::strtoull(chosen, nullptr, 10);
+    return std::random_device{}();
 }
 
 PowerCutOutcome runPowerCutLoop(const PowerCutLoop& loop) {
@@ -173,9 +187,12 @@ PowerCutOutcome runPowerCutLoop(const PowerCutLoop& loop) {
         return outcome;
     }
 
-    for (uint64_t cut : powerCutPositions(outcome.bytesWritten)) {
+    outcome.seed = powerCutSeed();
+    const std::string seed = " (sample seed " + std::to_string(outcome.seed) + ": " +
+                             kSeedVariable + "=" + std::to_string(outcome.seed) + " repeats it)";
+    for (uint64_t cut : powerCutPositions(outcome.bytesWritten, outcome.seed)) {
         std::string where = "cut after " + std::to_string(cut) + " of " +
-                            std::to_string(outcome.bytesWritten) + " bytes";
+                            std::to_string(outcome.bytesWritten) + " bytes" + seed;
         status = runOnce(loop, cut);
         std::optional<std::string> now = loop.readBack();
         if (status != platform::kPowerCutExitStatus)
@@ -192,6 +209,8 @@ PowerCutOutcome runPowerCutLoop(const PowerCutLoop& loop) {
         if (listed != before && listed != after)
             fault(where, "a folder lists neither the names before nor those after the save");
     }
+    if (!outcome.faults.empty())
+        std::fprintf(stderr, "power-cut loop: %zu faults%s\n", outcome.faults.size(), seed.c_str());
     return outcome;
 }
 

@@ -34,6 +34,7 @@ struct PowerCutLoop {
 
 struct PowerCutOutcome {
     uint64_t bytesWritten = 0;        // by one whole save
+    uint64_t seed = 0;                // of the sample of middle positions
     std::size_t cuts = 0;             // runs cut short
     std::size_t readOld = 0;          // ... after which the file read as the old version
     std::size_t readNew = 0;          // ... as the new one (the last write was not the save's data)
@@ -41,12 +42,14 @@ struct PowerCutOutcome {
 };
 
 // Finds how many bytes one whole save writes, then cuts it at every position of
-// powerCutPositions() and checks each result.
+// powerCutPositions() and checks each result. The seed is new at each run, so runs together
+// reach more of the middle; VONDREL_POWER_CUT_SEED=N repeats one, and every fault names it.
 PowerCutOutcome runPowerCutLoop(const PowerCutLoop& loop);
 
-// Every position below 64 KiB written; beyond, 1,000: the first and last 100 and 800 spread
-// evenly between them.
-std::vector<uint64_t> powerCutPositions(uint64_t bytesWritten);
+// Every position of the first and the last 4 KiB written, and 256 distinct positions between
+// them drawn with `seed`: at most 8,448 runs however long the save, so a loop stays within its
+// time-out on a machine ten times slower. A shorter save is cut at every position.
+std::vector<uint64_t> powerCutPositions(uint64_t bytesWritten, uint64_t seed);
 
 // A device file's bytes read through the platform; empty when it cannot be opened.
 std::optional<std::string> readDeviceFile(const std::u16string& path);

@@ -496,19 +496,21 @@ TEST_F(FvPlayLoadedTest, ModesAndElementsOfATextBook) {
 }
 
 TEST_F(FvPlayLoadedTest, MovesSentAtOnceWhileTheThreadIsHeld) {
-    std::string script = "open \\FlashDisk\\Books\\book.txt\n";
+    // Each batch is sent while the thread is held in a callback, and let go after it.
+    std::string script = "open \\FlashDisk\\Books\\book.txt\nhold\n";
     for (int page = 2; page <= 7; ++page)
         script += "fv fv_moveToPageWithNum " + std::to_string(page) + "\n";
-    script += "wait 6000\nwhere\nwait 500\n";  // back inside a held callback
+    script += "release\nwait 6000\nwhere\nhold\n";
     for (const char* page : {"999", "998", "2"})
         script += std::string("fv fv_moveToPageWithNum ") + page + "\n";
-    script += "wait 6000\nwhere\n";
+    script += "release\nwait 6000\nwhere\n";
     const auto lines = runLoaded(script, {"--cps", "0", "--callback-delay", "2000"});
     // Five waited in the ring; the sixth was dropped.
     EXPECT_NE(printed(lines, "where", 1, "where ").find(" page=6/"), std::string::npos)
         << printed(lines, "where", 1, "where ");
     EXPECT_NE(printed(lines, "where", 2, "where ").find(" page=2/"), std::string::npos);
     EXPECT_EQ(count(lines, "event 2"), 0);  // only the last move's outcome is heard
+    EXPECT_EQ(count(lines, "hold timeout"), 0);
 }
 
 TEST_F(FvPlayLoadedTest, CloseBehindQueuedMovesAndHandOverRaces) {

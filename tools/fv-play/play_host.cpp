@@ -24,6 +24,7 @@ PlayHost::PlayHost(const PlayHostOptions& options, std::FILE* out)
 }
 
 PlayHost::~PlayHost() {
+    release();
     uninstall();
     m_voice.stop();
 }
@@ -97,6 +98,27 @@ bool PlayHost::isSpeaking() const {
 void PlayHost::delayCallback() const {
     if (m_options.callbackDelayMs > 0)
         platform::sleep(m_options.callbackDelayMs);
+    std::unique_lock<std::mutex> lock(m_holdMutex);
+    if (!m_holding)
+        return;
+    ++m_held;
+    m_holdChanged.notify_all();
+    m_holdChanged.wait(lock, [this] { return !m_holding; });
+    --m_held;
+}
+
+bool PlayHost::hold(uint32_t ms) {
+    std::unique_lock<std::mutex> lock(m_holdMutex);
+    m_holding = true;
+    return platform::waitForDevice(m_holdChanged, lock, ms, [this] { return m_held > 0; });
+}
+
+void PlayHost::release() {
+    {
+        std::lock_guard<std::mutex> lock(m_holdMutex);
+        m_holding = false;
+    }
+    m_holdChanged.notify_all();
 }
 
 void PlayHost::onEvent(int32_t code) {

@@ -41,6 +41,11 @@ public:
     void print(const std::string& line);
     std::vector<std::string> lines() const;
     bool isSpeaking() const;
+    // From hold() on, every callback waits at its delay until release(): the playing thread is
+    // held there for certain, however slow the host. True once a callback is held; false when
+    // none came within `ms` device milliseconds.
+    bool hold(uint32_t ms);
+    void release();
 
     // A text's line form: UTF-8 with \ TAB CR LF as \\ \t \r \n.
     static std::string escape(const std::u16string& text);
@@ -59,6 +64,11 @@ private:
     const PlayHostOptions m_options;
     std::FILE* const m_out;
     PlayRunner* m_runner = nullptr;
+
+    mutable std::mutex m_holdMutex;  // guards m_holding and m_held
+    mutable std::condition_variable m_holdChanged;
+    bool m_holding = false;
+    mutable int m_held = 0;  // callbacks waiting for release()
 
     mutable std::mutex m_linesMutex;  // guards m_lines and the writing of a line
     std::vector<std::string> m_lines;

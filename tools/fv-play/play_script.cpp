@@ -211,6 +211,11 @@ std::string ScriptRun::runLine(const std::string& command, const std::string& ar
         m_host.print(whereLine(m_runner.status()));
     else if (command == "settle")
         settleBook();
+    else if (command == "hold") {
+        if (!m_host.hold(kCommandWaitMs))
+            m_host.print("hold timeout");
+    } else if (command == "release")
+        m_host.release();
     else if (command == "mode")
         printMode(m_runner.table().fv_setNextNavigationMode);
     else if (command == "element")

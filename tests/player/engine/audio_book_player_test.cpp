@@ -424,7 +424,7 @@ TEST_F(AudioBook, WhatAPathOpensAsAnMp3Book) {
     EXPECT_EQ(playerSettings().lastAudioBook, u"\\FlashDisk\\Books\\one\\x.mp3");
 }
 
-TEST_F(AudioBook, TheTableIsSavedWholeOrNotAtAll) {
+TEST_F(AudioBook, APowerCutLeavesTheTableWholeOrNotSaved) {
     const std::u16string path = u"\\FlashDisk\\Books\\mp3\\durationtab.vdl";
     const std::string oldTable = le32({1, 2});
     test::PowerCutLoop loop;

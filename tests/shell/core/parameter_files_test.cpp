@@ -349,7 +349,7 @@ void expectOldOrNewAfterEveryCut(const test::TempDeviceRoot& root, const std::u1
     const test::PowerCutOutcome outcome = test::runPowerCutLoop(loop);
     EXPECT_TRUE(outcome.faults.empty()) << outcome.faults.size() << " faults, first "
                                         << (outcome.faults.empty() ? "" : outcome.faults[0]);
-    EXPECT_EQ(outcome.cuts, test::powerCutPositions(outcome.bytesWritten).size());
+    EXPECT_EQ(outcome.cuts, test::powerCutPositions(outcome.bytesWritten, outcome.seed).size());
     EXPECT_GT(outcome.readOld, 0u);
 }
 

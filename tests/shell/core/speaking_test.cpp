@@ -282,13 +282,17 @@ TEST_F(Speaking, AKeyAlreadyPendingSilencesAPromptWithoutStoppingSpeech) {
     EXPECT_EQ(shell::shellState().prompts.speechInterrupted, 1);
 }
 
-TEST_F(Speaking, AMissingMessageSaysNothingLogsOnceAndCachesNothing) {
+// Never silence: a message the text lacks says its number.
+TEST_F(Speaking, AMissingMessageSaysItsNumberLogsOnceAndCachesNothing) {
     test::ErrorLogCapture log;
     for (int round = 0; round < 2; ++round) {
         shell::speakCachedMessage(333);  // past the ten lines
         shell::speakCachedMessage(70000);
     }
-    EXPECT_TRUE(g_fake.calls.empty());
+    EXPECT_EQ(g_fake.calls,
+              (Calls{"stopAndSpeak system komunikat 333", "stopAndSpeak system komunikat 70000",
+                     "stopAndSpeak system komunikat 333", "stopAndSpeak system komunikat 70000"}));
+    g_fake.calls.clear();
     EXPECT_EQ(log.lines(),
               (std::vector<std::string>{"message 333 missing", "message 70000 missing"}));
     EXPECT_TRUE(shell::shellState().messageCache.isEmpty(333));

@@ -77,7 +77,7 @@ TEST(SpeechBuffer, ClearAndNumbers) {
     EXPECT_EQ(u"-32768 2147483647", contentOf(buffer));
 }
 
-TEST(SpeechBuffer, AppendMessageAddsTheLineOrNothing) {
+TEST(SpeechBuffer, AppendMessageAddsTheLineOrItsNumber) {
     test::FakeCharClasses classes;
     test::ErrorLogCapture log;
     shell::ShellState& state = shell::shellState();
@@ -85,8 +85,8 @@ TEST(SpeechBuffer, AppendMessageAddsTheLineOrNothing) {
     shell::clearSpeechBuffer();
     shell::appendMessage(109);
     shell::appendNumber(65);
-    shell::appendMessage(900);  // missing: no blank, no previous line
-    EXPECT_EQ(u"m109. 65", contentOf(state.spokenTexts.speechBuffer));
+    shell::appendMessage(900);  // missing: its number, never the previous line
+    EXPECT_EQ(u"m109. 65 komunikat 900", contentOf(state.spokenTexts.speechBuffer));
     EXPECT_EQ(std::vector<std::string>{"message 900 missing"}, log.lines());
     state.menuTexts.systemComments.reset();
 }
