@@ -9,8 +9,8 @@
 namespace shell {
 
 constexpr std::size_t kConvertedTextLimit = 2000000;  // characters kept, the rest cut off
-constexpr char16_t kSectionMark = 0x7000;  // then kSectionMark + n: contents entry n
-constexpr int kLastSectionNumber = 4095;   // kSectionMark + n stays below U+8000
+constexpr char16_t kSectionMark = 0x7000;             // then kSectionMark + n: contents entry n
+constexpr int kLastSectionNumber = 4095;              // kSectionMark + n stays below U+8000
 
 enum class DocumentKind { Other, Docx, Epub, Html, Text };
 

@@ -22,7 +22,8 @@ bool readDocumentFile(const char16_t* path, std::size_t limit, std::string& byte
     std::size_t have = 0;
     while (have < bytes.size()) {
         uint32_t done = 0;
-        const auto want = static_cast<uint32_t>(std::min<std::size_t>(bytes.size() - have, 1u << 24));
+        const auto want =
+            static_cast<uint32_t>(std::min<std::size_t>(bytes.size() - have, 1u << 24));
         if (!file.read(&bytes[have], want, &done))
             return false;
         if (done == 0)

@@ -73,8 +73,8 @@ public:
         const char16_t* href = xmlAttribute(attributes, u"href");
         if (name == u"item" && id != nullptr && href != nullptr) {
             const char16_t* type = xmlAttribute(attributes, u"media-type");
-            manifest.emplace(id, std::make_pair(std::u16string(href),
-                                                std::u16string(type ? type : u"")));
+            manifest.emplace(
+                id, std::make_pair(std::u16string(href), std::u16string(type ? type : u"")));
         } else if (name == u"spine") {
             const char16_t* toc = xmlAttribute(attributes, u"toc");
             contentsId = toc ? toc : u"";
@@ -87,7 +87,7 @@ public:
     void text(const char16_t*, std::size_t) override {}
 
     std::map<std::u16string, std::pair<std::u16string, std::u16string>> manifest;  // href, type
-    std::vector<std::u16string> spine;                                              // ids
+    std::vector<std::u16string> spine;                                             // ids
     std::u16string contentsId;
 };
 

@@ -59,9 +59,8 @@ bool BookConversion::readItem(const std::u16string& item, std::string& bytes, co
     const int k = m_archive.find(item);
     if (k >= 0 && m_archive.read(k, bytes, kArchiveItemLimit))
         return true;
-    reportConversion(std::string(k < 0 ? "missing " : "unreadable ") + what + " " +
-                         utf16ToUtf8(item),
-                     m_path);
+    reportConversion(
+        std::string(k < 0 ? "missing " : "unreadable ") + what + " " + utf16ToUtf8(item), m_path);
     return false;
 }
 
@@ -171,9 +170,8 @@ int convertEpubToText(const char16_t* path, int maxCharacters) {
         reportConversion("not a readable archive", path);
         return 0;
     }
-    const std::size_t bound =
-        std::min<std::size_t>(static_cast<std::size_t>(std::max(maxCharacters, 0)),
-                              kConvertedTextLimit);
+    const std::size_t bound = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(maxCharacters, 0)), kConvertedTextLimit);
     std::u16string text;
     BookConversion conversion(path, *archive);
     if (!conversion.run(bound, text))

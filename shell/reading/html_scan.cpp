@@ -86,7 +86,7 @@ std::size_t decodeEntity(std::u16string_view page, std::size_t at, std::u16strin
     }
     const std::u16string_view name = page.substr(at + 1, i - at - 1);
     static const std::pair<const char16_t*, char16_t> kNamed[] = {
-        {u"amp", u'&'}, {u"lt", u'<'},      {u"gt", u'>'},
+        {u"amp", u'&'},  {u"lt", u'<'},    {u"gt", u'>'},
         {u"quot", u'"'}, {u"apos", u'\''}, {u"nbsp", u'\xA0'},
     };
     char16_t c = u' ';
@@ -206,7 +206,7 @@ void HtmlScanner::readAttributes(HtmlToken& token) {
                 }
             }
             m_at = end < m_page.size() && (m_page[end] == u'"' || m_page[end] == u'\'') ? end + 1
-                                                                                         : end;
+                                                                                        : end;
         }
         if (!name.empty())
             token.attributes.emplace_back(std::move(name), std::move(value));

@@ -55,11 +55,12 @@ bool isOneOf(const std::u16string& name, std::initializer_list<const char16_t*> 
 
 // Elements that stand on lines of their own.
 bool isBlock(const std::u16string& name) {
-    return isOneOf(name, {u"p",       u"div",     u"h1",     u"h2",    u"h3",     u"h4",
-                          u"h5",      u"h6",      u"li",     u"tr",    u"table",  u"ul",
-                          u"ol",      u"dl",      u"dt",     u"dd",    u"blockquote", u"pre",
-                          u"section", u"article", u"header", u"footer", u"nav",   u"aside",
-                          u"figure",  u"figcaption", u"address", u"main", u"hr",  u"caption"});
+    return isOneOf(name,
+                   {u"p",       u"div",        u"h1",      u"h2",     u"h3",         u"h4",
+                    u"h5",      u"h6",         u"li",      u"tr",     u"table",      u"ul",
+                    u"ol",      u"dl",         u"dt",      u"dd",     u"blockquote", u"pre",
+                    u"section", u"article",    u"header",  u"footer", u"nav",        u"aside",
+                    u"figure",  u"figcaption", u"address", u"main",   u"hr",         u"caption"});
 }
 
 class PageText {
@@ -91,7 +92,7 @@ private:
     std::size_t m_pageStart;
     std::map<std::u16string, std::vector<int>> m_targets;  // marked once, at the first id
     bool m_ownLinks = false;
-    int m_links = 0;           // the page's own links met so far
+    int m_links = 0;  // the page's own links met so far
     bool m_inHead = false;
     bool m_afterBlock = true;  // blanks and line ends here are layout, not text
 };
@@ -121,16 +122,16 @@ void PageText::run() {
     HtmlToken token;
     while (m_out.size() <= m_stopAt && scanner.next(token)) {
         switch (token.kind) {
-        case HtmlToken::Kind::Text:
-            if (!m_inHead)
-                textRun(token.begin, token.end);
-            break;
-        case HtmlToken::Kind::Start:
-            startTag(token);
-            break;
-        case HtmlToken::Kind::End:
-            endTag(token);
-            break;
+            case HtmlToken::Kind::Text:
+                if (!m_inHead)
+                    textRun(token.begin, token.end);
+                break;
+            case HtmlToken::Kind::Start:
+                startTag(token);
+                break;
+            case HtmlToken::Kind::End:
+                endTag(token);
+                break;
         }
     }
 }
@@ -225,14 +226,14 @@ std::u16string decodePageBytes(const std::string& bytes) {
     if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
         return utf8ToUtf16(bytes.substr(3));
     switch (namedCharset(bytes)) {
-    case PageCharset::Utf8:
-        return utf8ToUtf16(bytes);
-    case PageCharset::Windows1250:
-        return cp1250ToUtf16(bytes);
-    case PageCharset::Iso88592:
-        return iso88592ToUtf16(bytes);
-    case PageCharset::Unknown:
-        break;
+        case PageCharset::Utf8:
+            return utf8ToUtf16(bytes);
+        case PageCharset::Windows1250:
+            return cp1250ToUtf16(bytes);
+        case PageCharset::Iso88592:
+            return iso88592ToUtf16(bytes);
+        case PageCharset::Unknown:
+            break;
     }
     return isUtf8(bytes) ? utf8ToUtf16(bytes) : cp1250ToUtf16(bytes);
 }

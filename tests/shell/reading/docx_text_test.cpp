@@ -42,13 +42,14 @@ test::ZipItems withoutBody(test::ZipItems items) {
 class DocxText : public test::ConverterTest {};
 
 TEST_F(DocxText, ParagraphsRunsTabsAndEveryCharacterLength) {
-    const std::string body =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>" + kOpen +
-        paragraph(run("Za\xC5\xBC") + run("\xC3\xB3\xC5\x82\xC4\x87") + "<w:r><w:tab/></w:r>" +
-                  run("g\xC4\x99\xC5\x9Bl\xC4\x85")) +
-        paragraph(run("Tom &amp; Jerry \xE2\x80\x9E" "cytat\xE2\x80\x9D \xE2\x80\x93 50 \xE2\x82\xAC "
-                      "\xF0\x9D\x84\x9E")) +
-        kClose;
+    const std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>" +
+                             kOpen +
+                             paragraph(run("Za\xC5\xBC") + run("\xC3\xB3\xC5\x82\xC4\x87") +
+                                       "<w:r><w:tab/></w:r>" + run("g\xC4\x99\xC5\x9Bl\xC4\x85")) +
+                             paragraph(run("Tom &amp; Jerry \xE2\x80\x9E"
+                                           "cytat\xE2\x80\x9D \xE2\x80\x93 50 \xE2\x82\xAC "
+                                           "\xF0\x9D\x84\x9E")) +
+                             kClose;
     // Stored first, as word processors do not always write it.
     test::ZipItems items = package(body);
     std::swap(items[0], items[2]);
@@ -70,7 +71,9 @@ TEST_F(DocxText, DeclarationsAndCapitalsAsTheyStand) {
     };
     for (const Case& c : cases) {
         const std::string body = c.prologue + kOpen +
-                                 paragraph(run("Ala MA Kota \xC5\x81\xC3\x93" "D\xC5\xB9")) + kClose;
+                                 paragraph(run("Ala MA Kota \xC5\x81\xC3\x93"
+                                               "D\xC5\xB9")) +
+                                 kClose;
         ASSERT_TRUE(writeArchive("Caps.docx", package(body)));
         EXPECT_EQ(shell::convertDocxToText(device(u"Caps.docx").c_str()), 1) << c.what;
         EXPECT_EQ(converted("Cap%.txt"), u"Ala MA Kota ŁÓDŹ\r\n") << c.what;
@@ -80,28 +83,27 @@ TEST_F(DocxText, DeclarationsAndCapitalsAsTheyStand) {
 TEST_F(DocxText, TablesBreaksAndTextThatIsNotShown) {
     const std::string cell1 = "<w:tc>" + paragraph(run("a")) + paragraph(run("b")) + "</w:tc>";
     const std::string cell2 = "<w:tc>" + paragraph(run("c")) + "</w:tc>";
-    const std::string body =
-        kOpen + paragraph(run("przed")) + "<w:tbl><w:tr>" + cell1 + cell2 + "</w:tr><w:tr>" +
-        cell2 + cell2 + "</w:tr></w:tbl>" +
-        paragraph(run("jeden") + "<w:r><w:br/></w:r>" + run("dwa") +
-                  "<w:r><w:delText>usuni\xC4\x99te</w:delText></w:r>" +
-                  "<w:r><w:instrText>PAGE</w:instrText></w:r>") +
-        kClose;
+    const std::string body = kOpen + paragraph(run("przed")) + "<w:tbl><w:tr>" + cell1 + cell2 +
+                             "</w:tr><w:tr>" + cell2 + cell2 + "</w:tr></w:tbl>" +
+                             paragraph(run("jeden") + "<w:r><w:br/></w:r>" + run("dwa") +
+                                       "<w:r><w:delText>usuni\xC4\x99te</w:delText></w:r>" +
+                                       "<w:r><w:instrText>PAGE</w:instrText></w:r>") +
+                             kClose;
     ASSERT_TRUE(writeArchive("t.docx", package(body)));
     ASSERT_EQ(shell::convertDocxToText(device(u"t.docx").c_str()), 1);
     EXPECT_EQ(converted("%.txt"), u"przed\r\na b\tc\r\nc\tc\r\njeden\r\ndwa\r\n");
 }
 
 TEST_F(DocxText, BodyFoundThroughTheRelationships) {
-    ASSERT_TRUE(writeArchive("r.docx",
-                             package(kOpen + paragraph(run("inny")) + kClose, "word/document2.xml")));
+    ASSERT_TRUE(writeArchive(
+        "r.docx", package(kOpen + paragraph(run("inny")) + kClose, "word/document2.xml")));
     EXPECT_EQ(shell::convertDocxToText(device(u"r.docx").c_str()), 1);
     EXPECT_EQ(converted("%.txt"), u"inny\r\n");
 }
 
 TEST_F(DocxText, ABodyThatBreaksOffKeepsItsTextUpToThere) {
-    ASSERT_TRUE(writeArchive("b.docx",
-                             package(kOpen + paragraph(run("ca\xC5\x82y")) + "<w:p><w:r><w:t>p\xC3\xB3\xC5\x82")));
+    ASSERT_TRUE(writeArchive("b.docx", package(kOpen + paragraph(run("ca\xC5\x82y")) +
+                                               "<w:p><w:r><w:t>p\xC3\xB3\xC5\x82")));
     EXPECT_EQ(shell::convertDocxToText(device(u"b.docx").c_str()), 1);
     EXPECT_EQ(converted("%.txt"), u"cały\r\npół");
 }
