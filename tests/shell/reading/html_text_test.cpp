@@ -28,9 +28,12 @@ protected:
 
 TEST_F(HtmlText, EveryCharacterSetGivesTheSameText) {
     // "Zażółć „cytat”" in Windows-1250 and in UTF-8.
-    const std::string cp1250Body = "<p>Za\xBF\xF3\xB3\xE6 \x84" "cytat\x94 \xB9</p>";
+    const std::string cp1250Body =
+        "<p>Za\xBF\xF3\xB3\xE6 \x84"
+        "cytat\x94 \xB9</p>";
     const std::string utf8Body =
-        "<p>Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xE2\x80\x9E" "cytat\xE2\x80\x9D \xC4\x85</p>";
+        "<p>Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xE2\x80\x9E"
+        "cytat\xE2\x80\x9D \xC4\x85</p>";
     const std::u16string expected = u"Zażółć „cytat” ą\r\n";
     struct Case {
         const char* what;
@@ -81,7 +84,8 @@ TEST_F(HtmlText, OwnLinksAndTheirTargetsAreMarked) {
     const std::string body =
         "<p><a href=\"#s2\">Dalej</a> <a href=\"#b\">B</a></p>"
         "<p>Tekst s2 i b</p>"
-        "<h2 id=\"s2\">Rozdzia\xC5\x82</h2><p id=\"b\">Be</p><p><a href=\"http://x/#s2\">obcy</a></p>";
+        "<h2 id=\"s2\">Rozdzia\xC5\x82</h2><p id=\"b\">Be</p><p><a "
+        "href=\"http://x/#s2\">obcy</a></p>";
     const std::u16string mark1 = u"\x7000\x7001";
     const std::u16string mark2 = u"\x7000\x7002";
     EXPECT_EQ(convert(page("<meta charset=\"utf-8\">", body)),
@@ -98,8 +102,7 @@ TEST_F(HtmlText, ThreeHundredLinksAreNumberedInOrder) {
     const std::u16string text = convert(page("", "<p>" + links + "</p>" + targets));
     std::u16string expected;
     for (int k = 1; k <= 300; ++k)
-        expected += std::u16string{u'\x7000', static_cast<char16_t>(0x7000 + k)} +
-                    numberToTcs(k);
+        expected += std::u16string{u'\x7000', static_cast<char16_t>(0x7000 + k)} + numberToTcs(k);
     expected += u"\r\n";
     for (int k = 1; k <= 300; ++k)
         expected += std::u16string{u'\x7000', static_cast<char16_t>(0x7000 + k)} + u"t\r\n";
