@@ -26,7 +26,8 @@ std::string packageFile(const std::string& spineAttributes, const std::string& e
            "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\"><metadata/><manifest>"
            "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>"
            "<item id=\"c1\" href=\"chapter1.xhtml\" media-type=\"application/xhtml+xml\"/>"
-           "<item id=\"c2\" href=\"text/chapter%202.xhtml\" media-type=\"application/xhtml+xml\"/>" +
+           "<item id=\"c2\" href=\"text/chapter%202.xhtml\" "
+           "media-type=\"application/xhtml+xml\"/>" +
            extraItems + "</manifest><spine" + spineAttributes +
            "><itemref idref=\"c1\"/><itemref idref=\"c2\"/></spine></package>";
 }
@@ -63,12 +64,9 @@ const std::string kChapter2 =
     chapter("<p>Przed</p><h1 id=\"top\">Drugi</h1><p>Koniec &amp; kropka</p>");
 
 test::ZipItems book(const std::string& package = packageFile(" toc=\"ncx\"")) {
-    return {{"mimetype", "application/epub+zip"},
-            {"META-INF/container.xml", kContainer},
-            {"OEBPS/content.opf", package},
-            {"OEBPS/toc.ncx", kContents},
-            {"OEBPS/chapter1.xhtml", kChapter1},
-            {"OEBPS/text/chapter 2.xhtml", kChapter2}};
+    return {{"mimetype", "application/epub+zip"}, {"META-INF/container.xml", kContainer},
+            {"OEBPS/content.opf", package},       {"OEBPS/toc.ncx", kContents},
+            {"OEBPS/chapter1.xhtml", kChapter1},  {"OEBPS/text/chapter 2.xhtml", kChapter2}};
 }
 
 std::u16string mark(int m) {
@@ -157,8 +155,8 @@ TEST_F(EpubText, ItemNamesNeverWriteOutsideTheFolder) {
     EXPECT_EQ(converted("%.txt"), kContentsText + kChaptersText);
     EXPECT_EQ(listing(), (std::vector<std::string>{"%.txt", "e.epub"}));
     const fs::path top = fs::path(root.path()).parent_path();
-    for (const fs::path& folder : {top, fs::path(root.path()), fs::path(root.host("FlashDisk")),
-                                   fs::path("/")}) {
+    for (const fs::path& folder :
+         {top, fs::path(root.path()), fs::path(root.host("FlashDisk")), fs::path("/")}) {
         EXPECT_FALSE(fs::exists(folder / "evil.txt")) << folder;
         EXPECT_FALSE(fs::exists(folder / "evil2.txt")) << folder;
         EXPECT_FALSE(fs::exists(folder / "x") && folder == "/") << folder;
