@@ -49,14 +49,19 @@ TEST(ConvertedTextName, EveryKindAndWhatIsRefused) {
 }
 
 TEST(ConvertedTextLineEnds, OnlyCrLfStays) {
-    std::u16string text = u"a\r\nb\rc\r\r\nd\r\x7000\x7001" u"e\r";
+    std::u16string text =
+        u"a\r\nb\rc\r\r\nd\r\x7000\x7001"
+        u"e\r";
     shell::normaliseLineEnds(text);
-    EXPECT_EQ(text, u"a\r\nbc\r\nd\x7000\x7001" u"e");
+    EXPECT_EQ(text,
+              u"a\r\nbc\r\nd\x7000\x7001"
+              u"e");
 }
 
 TEST(Utf8Blocks, EverySplitDecodesAsTheWholeInput) {
     const std::vector<std::string> inputs = {
-        "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xE2\x80\x9E" "cytat\xE2\x80\x9D \xE2\x80\x93 50 "
+        "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xE2\x80\x9E"
+        "cytat\xE2\x80\x9D \xE2\x80\x93 50 "
         "\xE2\x82\xAC \xF0\x9D\x84\x9E koniec",
         // Cut, overlong, surrogate and stray bytes among good ones.
         "a\xC3\x28 b\xE2\x82 c\xC0\xAF d\xED\xA0\x80 e\xF8\x88\x80\x80\x80 f\x80\xBF g\xF0\x9F",
@@ -83,7 +88,8 @@ class Utf8Text : public test::ConverterTest {};
 TEST_F(Utf8Text, MarkedAndUnmarkedUtf8IsConverted) {
     // More than 512 bytes before the first quotation marks and euro sign.
     const std::string text = std::string(600, 'x') +
-                             " \xE2\x80\x9E" "cytat\xE2\x80\x9D\xE2\x80\xA6 \xE2\x82\xAC\r\n"
+                             " \xE2\x80\x9E"
+                             "cytat\xE2\x80\x9D\xE2\x80\xA6 \xE2\x82\xAC\r\n"
                              "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\r\n";
     const std::u16string expected = std::u16string(600, u'x') + u" „cytat”… €\r\nZażółć\r\n";
     writeFile("notes.txt", "\xEF\xBB\xBF" + text);
@@ -95,9 +101,16 @@ TEST_F(Utf8Text, MarkedAndUnmarkedUtf8IsConverted) {
 }
 
 TEST_F(Utf8Text, BadSequencesBecomeReplacementCharacters) {
-    writeFile("bad.txt", "\xEF\xBB\xBF" "a\xC0\xAF" "b\xED\xA0\x80" "c\xC4\x85\xE2\x82");
+    writeFile("bad.txt",
+              "\xEF\xBB\xBF"
+              "a\xC0\xAF"
+              "b\xED\xA0\x80"
+              "c\xC4\x85\xE2\x82");
     EXPECT_EQ(shell::convertUtf8Text(device(u"bad.txt").c_str()), 1);
-    EXPECT_EQ(converted("ba%.txt"), u"a\xFFFD\xFFFD" u"b\xFFFD\xFFFD\xFFFD" u"cą\xFFFD");
+    EXPECT_EQ(converted("ba%.txt"),
+              u"a\xFFFD\xFFFD"
+              u"b\xFFFD\xFFFD\xFFFD"
+              u"cą\xFFFD");
 }
 
 TEST_F(Utf8Text, OtherTextsAreLeftToTheirReader) {
@@ -116,7 +129,9 @@ TEST_F(Utf8Text, OtherTextsAreLeftToTheirReader) {
         EXPECT_EQ(shell::convertUtf8Text(device(u"t.txt").c_str()), 0) << c.what;
         EXPECT_EQ(listing(), std::vector<std::string>{"t.txt"}) << c.what;
     }
-    writeFile("t.doc", "\xEF\xBB\xBF" "a");
+    writeFile("t.doc",
+              "\xEF\xBB\xBF"
+              "a");
     EXPECT_EQ(shell::convertUtf8Text(device(u"t.doc").c_str()), 0);
     EXPECT_EQ(shell::convertUtf8Text(device(u"missing.txt").c_str()), 0);
 }
