@@ -129,6 +129,13 @@ TEST_F(DocxText, NothingIsWrittenWithoutABody) {
     EXPECT_EQ(listing(), std::vector<std::string>{"n.docx"});
 }
 
+TEST_F(DocxText, ABodyInflatingPastItsBoundIsRefused) {
+    const std::string bomb = kOpen + paragraph(run(std::string(64u << 20, ' '))) + kClose;
+    ASSERT_TRUE(writeArchive("bomb.docx", package(bomb)));
+    EXPECT_EQ(shell::convertDocxToText(device(u"bomb.docx").c_str()), 0);
+    EXPECT_EQ(listing(), std::vector<std::string>{"bomb.docx"});
+}
+
 TEST_F(DocxText, AnOlderConvertedTextIsReplaced) {
     writeFile("%.txt", std::string("\xFF\xFEo\0l\0d\0", 8));
     ASSERT_TRUE(writeArchive("x.docx", package(kOpen + paragraph(run("nowy")) + kClose)));
