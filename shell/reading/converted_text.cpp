@@ -10,6 +10,12 @@
 
 namespace shell {
 
+namespace {
+
+constexpr std::size_t kWriteChunkBytes = 64 * 1024;
+
+}  // namespace
+
 DocumentKind documentKindOf(const char16_t* path) {
     if (path == nullptr)
         return DocumentKind::Other;
@@ -70,10 +76,23 @@ bool writeConvertedText(const char16_t* name, std::u16string& text) {
         text.resize(cut);
         reportConversion("text cut at " + std::to_string(cut) + " characters", name);
     }
-    std::string bytes("\xFF\xFE");
-    bytes += utf16ToUtf16le(text);
-    if (platform::replaceFile(name, bytes))
+    // Written through a small buffer: the text may be megabytes, and a copy of it in memory
+    // would be as large again.
+    platform::SafeFileWriter writer(name);
+    std::string chunk("\xFF\xFE");
+    chunk.reserve(kWriteChunkBytes);
+    bool written = writer.isOpen();
+    for (std::size_t i = 0; written && i < text.size(); ++i) {
+        chunk += static_cast<char>(text[i] & 0xFF);
+        chunk += static_cast<char>(text[i] >> 8);
+        if (chunk.size() >= kWriteChunkBytes) {
+            written = writer.write(chunk);
+            chunk.clear();
+        }
+    }
+    if (written && writer.write(chunk) && writer.commit())
         return true;
+    // The writer's end takes its temporary away: the old converted text stays as it was.
     reportConversion("converted text not written", name);
     return false;
 }

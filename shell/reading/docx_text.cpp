@@ -5,6 +5,7 @@
 #include "shell/reading/docx_text.h"
 
 #include <VStrings>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -156,6 +157,7 @@ int convertDocxToText(const char16_t* path) {
         return 0;
     }
     std::u16string text;
+    text.reserve(std::min(xml.size() / 2, kConvertedTextLimit + 2));
     if (!extractDocxText(xml, text, kConvertedTextLimit))
         reportConversion("document body broken off, text up to there kept", path);
     xml.clear();

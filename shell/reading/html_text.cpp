@@ -240,6 +240,8 @@ std::u16string decodePageBytes(const std::string& bytes) {
 
 void extractHtmlText(const std::u16string& page, std::u16string& out, std::size_t stopAt,
                      const std::vector<HtmlTarget>* targets) {
+    // Text is seldom longer than its page: one allocation in place of many regrowths.
+    out.reserve(std::min(out.size() + page.size() + 2, stopAt + 2));
     PageText text(page, out, stopAt);
     if (targets == nullptr) {
         text.numberOwnLinks();

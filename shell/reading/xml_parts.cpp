@@ -5,7 +5,6 @@
 #include <expat.h>
 
 #include <algorithm>
-#include <climits>
 
 namespace shell {
 
@@ -62,8 +61,9 @@ bool parseXmlPart(const std::string& bytes, XmlPartHandler& handler) {
     XML_SetUserData(parser, &parse);
     XML_SetElementHandler(parser, onStart, onEnd);
     XML_SetCharacterDataHandler(parser, onText);
-    // Fed in slices that fit an int; the last one says so.
-    constexpr std::size_t kSlice = INT_MAX / 2;
+    // Fed in slices: Expat copies what it is given into a buffer of its own, which then stays
+    // small however large the part.
+    constexpr std::size_t kSlice = 64 * 1024;
     bool good = true;
     std::size_t at = 0;
     do {

@@ -25,16 +25,16 @@ constexpr int kExitUsage = 2;
 
 int convert(const std::u16string& path, int maxCharacters) {
     switch (shell::documentKindOf(path.c_str())) {
-    case shell::DocumentKind::Docx:
-        return shell::convertDocxToText(path.c_str());
-    case shell::DocumentKind::Epub:
-        return shell::convertEpubToText(path.c_str(), maxCharacters);
-    case shell::DocumentKind::Html:
-        return shell::convertHtmlToText(path.c_str());
-    case shell::DocumentKind::Text:
-        return shell::convertUtf8Text(path.c_str());
-    case shell::DocumentKind::Other:
-        break;
+        case shell::DocumentKind::Docx:
+            return shell::convertDocxToText(path.c_str());
+        case shell::DocumentKind::Epub:
+            return shell::convertEpubToText(path.c_str(), maxCharacters);
+        case shell::DocumentKind::Html:
+            return shell::convertHtmlToText(path.c_str());
+        case shell::DocumentKind::Text:
+            return shell::convertUtf8Text(path.c_str());
+        case shell::DocumentKind::Other:
+            break;
     }
     return 0;
 }
