@@ -12,7 +12,12 @@
 #include "shell/system/tools_menu.h"
 #include "shell/editor/folder_tree.h"
 #include "shell/editor/free_space.h"
+#include "shell/reading/converted_text.h"
+#include "shell/reading/docx_text.h"
+#include "shell/reading/epub_text.h"
+#include "shell/reading/html_text.h"
 #include "shell/reading/unzip_archive.h"
+#include "shell/reading/utf8_text.h"
 #include "shell/tools/tempo.h"
 
 namespace shell {
@@ -41,6 +46,11 @@ void registerShellNeighbours() {
     n.editor.speakFreeSpace = speakFreeSpace;
     n.reading.unzipArchiveToFolder = unzipArchiveToFolder;
     n.reading.archiveFitsFolder = archiveFitsFolder;
+    n.reading.convertDocxToText = convertDocxToText;
+    n.reading.convertEpubToText = convertEpubToText;
+    n.reading.convertHtmlToText = convertHtmlToText;
+    n.reading.convertUtf8Text = convertUtf8Text;
+    n.reading.convertedTextName = convertedTextName;
     n.tools.increaseTempoOrPitch = increaseTempoOrPitch;
     n.tools.decreaseTempoOrPitch = decreaseTempoOrPitch;
 }

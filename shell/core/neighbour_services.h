@@ -28,6 +28,13 @@ struct ReadingServices {
     int (*unzipArchiveToFolder)(const char16_t* archive, const char16_t* folder) = nullptr;
     // 1 when every item of the archive is safe to extract under the folder and all fit there.
     int (*archiveFitsFolder)(const char16_t* archive, const char16_t* folder) = nullptr;
+    // The document converters: 1 when the converted text was written beside the document.
+    int (*convertDocxToText)(const char16_t* path) = nullptr;
+    int (*convertEpubToText)(const char16_t* path, int maxCharacters) = nullptr;
+    int (*convertHtmlToText)(const char16_t* path) = nullptr;
+    int (*convertUtf8Text)(const char16_t* path) = nullptr;
+    // The converted text's path for a document into name (260 units); 0 when none is made.
+    int (*convertedTextName)(const char16_t* path, char16_t* name) = nullptr;
     // The seven host callbacks handed to fv_initialize, in its order.
     FvBookEvent onBookEvent = nullptr;
     FvBookPosition onBookPosition = nullptr;

@@ -123,6 +123,36 @@ bool ZipArchive::extract(int k, const std::u16string& folder, platform::Durabili
     return writer.commit(durability);
 }
 
+bool ZipArchive::read(int k, std::string& bytes, std::size_t limit) {
+    bytes.clear();
+    if (k < 0 || k >= count() || item(k).isFolder || item(k).size > limit)
+        return false;
+    const Position& at = m_positions[static_cast<std::size_t>(k)];
+    unz64_file_pos position{at.directoryOffset, at.number};
+    if (unzGoToFilePos64(m_handle, &position) != UNZ_OK || unzOpenCurrentFile(m_handle) != UNZ_OK)
+        return false;
+    // The stated size may lie: the limit is checked on what actually comes out.
+    bytes.reserve(static_cast<std::size_t>(item(k).size));
+    std::vector<char> chunk(kChunkBytes);
+    bool whole = true;
+    while (whole) {
+        const int read =
+            unzReadCurrentFile(m_handle, chunk.data(), static_cast<unsigned>(kChunkBytes));
+        if (read == 0)
+            break;
+        whole = read > 0 && bytes.size() + static_cast<std::size_t>(read) <= limit;
+        if (whole)
+            bytes.append(chunk.data(), static_cast<std::size_t>(read));
+    }
+    const bool checked = unzCloseCurrentFile(m_handle) == UNZ_OK;
+    if (!whole || !checked) {
+        bytes.clear();
+        bytes.shrink_to_fit();
+        return false;
+    }
+    return true;
+}
+
 bool safeItemName(const std::u16string& name) {
     if (name.empty() || name.front() == u'/' || name.front() == u'\\')
         return false;

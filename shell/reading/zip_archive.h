@@ -36,6 +36,10 @@ public:
     // the file unsynced: the caller flushes its folders (store_flush.h) before relying on it.
     bool extract(int k, const std::u16string& folder,
                  platform::Durability durability = platform::Durability::Synced);
+    // Item k inflated into `bytes`, for a reader that never writes it anywhere. False when the
+    // item is a folder, its data is damaged or it inflates past `limit` bytes (a bomb stops
+    // there); `bytes` is then empty.
+    bool read(int k, std::string& bytes, std::size_t limit);
     // The device path extract() gives item k under the folder.
     std::u16string targetOf(int k, const std::u16string& folder) const;
 

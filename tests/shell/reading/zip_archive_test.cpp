@@ -118,6 +118,30 @@ TEST_F(ZipArchives, DamagedOrMissingArchivesWriteNothing) {
     EXPECT_FALSE(fs::exists(root.host("SD Card/Out/second.txt")));
     for (const auto& entry : fs::directory_iterator(root.host("SD Card/Out")))
         EXPECT_EQ(entry.path().filename(), "first.txt");  // no temporary left behind
+
+    // Read into memory, the damaged item gives nothing either.
+    auto archive = shell::ZipArchive::open(u"\\SD Card\\crc.zip");
+    ASSERT_NE(archive, nullptr);
+    std::string read = "old";
+    EXPECT_TRUE(archive->read(0, read, 100));
+    EXPECT_EQ(read, "aaaa");
+    EXPECT_FALSE(archive->read(1, read, 100));
+    EXPECT_EQ(read, "");
+}
+
+TEST_F(ZipArchives, ItemsReadIntoMemoryUpToALimit) {
+    const std::string big(200000, 'b');
+    ASSERT_TRUE(test::writeZip(root.host("SD Card/m.zip"), {{"d/", ""}, {"d/big.txt", big}}));
+    auto archive = shell::ZipArchive::open(u"\\SD Card\\m.zip");
+    ASSERT_NE(archive, nullptr);
+    std::string bytes;
+    EXPECT_FALSE(archive->read(0, bytes, 1000));  // a folder
+    EXPECT_FALSE(archive->read(1, bytes, big.size() - 1));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_TRUE(archive->read(1, bytes, big.size()));
+    EXPECT_EQ(bytes, big);
+    EXPECT_FALSE(archive->read(2, bytes, big.size()));
+    EXPECT_FALSE(fs::exists(root.host("SD Card/d")));
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+// The converted text's name rule, marks, line ends and its one safe save.
+
+#include "shell/reading/converted_text.h"
+
+#include <VStrings>
+
+#include "platform/storage/safe_file_writer.h"
+#include "shell/core/file_extensions.h"
+#include "shell/reading/conversion_report.h"
+
+namespace shell {
+
+namespace {
+
+constexpr std::size_t kWriteChunkBytes = 64 * 1024;
+
+}  // namespace
+
+DocumentKind documentKindOf(const char16_t* path) {
+    if (path == nullptr)
+        return DocumentKind::Other;
+    if (cmpExtDocx(path) == 0)
+        return DocumentKind::Docx;
+    if (cmpExtEpub(path) == 0)
+        return DocumentKind::Epub;
+    if (cmpExtHtm(path) == 0 || cmpExtHtml(path) == 0)
+        return DocumentKind::Html;
+    if (cmpExtTxt(path) == 0)
+        return DocumentKind::Text;
+    return DocumentKind::Other;
+}
+
+int convertedTextName(const char16_t* path, char16_t* name) {
+    if (name == nullptr)
+        return 0;
+    name[0] = u'\0';
+    const DocumentKind kind = documentKindOf(path);
+    if (kind == DocumentKind::Other || lengthTcs(path) >= static_cast<std::size_t>(kMaxDevicePath))
+        return 0;
+    std::u16string text(path);
+    // Every kind ends as ".txt" after a base name whose last letter is '%': a four-letter
+    // extension loses a letter (".html" its 'l' in either case).
+    if (kind == DocumentKind::Docx || kind == DocumentKind::Epub ||
+        (kind == DocumentKind::Html && cmpExtHtml(path) == 0))
+        text.pop_back();
+    const std::size_t dot = text.size() - 4;
+    const std::size_t folderEnd = text.find_last_of(u"\\/");
+    if (dot == 0 || (folderEnd != std::u16string::npos && dot <= folderEnd + 1))
+        return 0;  // no base name letter to replace
+    text.replace(dot - 1, 5, u"%.txt");
+    return copyTcsInto(name, kMaxDevicePath, text.c_str());
+}
+
+void appendSectionMark(std::u16string& text, int number) {
+    if (number < 1 || number > kLastSectionNumber)
+        return;
+    text += kSectionMark;
+    text += static_cast<char16_t>(kSectionMark + number);
+}
+
+void normaliseLineEnds(std::u16string& text) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'))
+            continue;
+        text[kept++] = text[i];
+    }
+    text.resize(kept);
+}
+
+bool writeConvertedText(const char16_t* name, std::u16string& text) {
+    if (text.size() > kConvertedTextLimit) {
+        std::size_t cut = kConvertedTextLimit;
+        if (text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF)
+            --cut;  // never half a character
+        text.resize(cut);
+        reportConversion("text cut at " + std::to_string(cut) + " characters", name);
+    }
+    // Written through a small buffer: the text may be megabytes, and a copy of it in memory
+    // would be as large again.
+    platform::SafeFileWriter writer(name);
+    std::string chunk("\xFF\xFE");
+    chunk.reserve(kWriteChunkBytes);
+    bool written = writer.isOpen();
+    for (std::size_t i = 0; written && i < text.size(); ++i) {
+        chunk += static_cast<char>(text[i] & 0xFF);
+        chunk += static_cast<char>(text[i] >> 8);
+        if (chunk.size() >= kWriteChunkBytes) {
+            written = writer.write(chunk);
+            chunk.clear();
+        }
+    }
+    if (written && writer.write(chunk) && writer.commit())
+        return true;
+    // The writer's end takes its temporary away: the old converted text stays as it was.
+    reportConversion("converted text not written", name);
+    return false;
+}
+
+}  // namespace shell
