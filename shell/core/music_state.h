@@ -10,7 +10,7 @@ namespace shell {
 constexpr int kMusicTableSize = 36;
 
 struct MusicState {
-    uint8_t musicMode = 0;      // the editor reads its text as music
+    uint8_t musicMode = 0;       // the editor reads its text as music
     int32_t wholeNoteMs = 2000;  // 2000: a quarter note is 120 a minute
     int32_t measureLength = 32;  // in thirty-second notes; 0: no time signature
     int32_t octaveOffset = 12;   // 0, 12 or 24 semitones into the tone table

@@ -21,7 +21,9 @@ constexpr int kBaseCount = 12;
 // One octave from C3, in Hz; the octaves above double them.
 constexpr double kBaseHz[kBaseCount] = {130.8,  138.578, 146.85, 155.58, 164.87, 174.6,
                                         184.99, 195.95,  207.6,  220.0,  233.08, 246.95};
-constexpr uint32_t kCloseMarginMs = 200;  // a device that never reports done is reset after this
+constexpr uint32_t kCloseMarginMs = 200;
+constexpr int32_t kToneQueueAheadMs =
+    2 * kTonePollMs;  // a device that never reports done is reset after this
 
 ToneOutput& output() {
     return shellState().tone.output;
@@ -72,8 +74,8 @@ void fillToneTable(ToneTable& table) {
         ToneNote& note = table.notes[n];
         note.length = std::min(static_cast<int32_t>(kRate / hz), kTonePeriodCapacity - 1);
         for (int x = 0; x < note.length; ++x)
-            note.sample[x] = static_cast<int16_t>(
-                std::trunc(30000.0 * std::sin(x * 2.0 * M_PI / note.length)));
+            note.sample[x] =
+                static_cast<int16_t>(std::trunc(30000.0 * std::sin(x * 2.0 * M_PI / note.length)));
     }
 }
 
@@ -190,8 +192,9 @@ int playTone(int note, int ms, int dotted, int pollKeys) {
     out.next = 1 - k;
     const uint32_t start = queuedBehind ? out.endTick : platform::tickCount();
     out.endTick = start + static_cast<uint32_t>(uint64_t{bytes} * 1000 / kBytesPerSecond);
-    // Return with less than a poll left, so the next note is queued before this one ends.
-    while (msUntil(out.endTick) >= kTonePollMs && isBusy(out, k))
+    // Return with less than a poll left, so the next note is queued before this one ends; a
+    // second poll's margin, as a poll's wait may overrun on a busy host.
+    while (msUntil(out.endTick) >= kToneQueueAheadMs && isBusy(out, k))
         if (const int key = pollOnce(pollKeys))
             return cutShort(out, key);
     return 0;

@@ -11,8 +11,8 @@
 
 namespace shell {
 
-constexpr int kToneNotes = 36;           // C3 .. B5 in semitones
-constexpr int kToneRest = 36;            // a silence of the note's length
+constexpr int kToneNotes = 36;  // C3 .. B5 in semitones
+constexpr int kToneRest = 36;   // a silence of the note's length
 constexpr int kTonePeriodCapacity = 339;
 constexpr int kToneMaxMs = 3000;
 constexpr uint32_t kToneBufferBytes = 441000;  // five seconds: a dotted 3000 ms note fits
@@ -33,8 +33,8 @@ struct ToneOutput {
     platform::WaveHeader headers[2];
     std::unique_ptr<char[]> buffers[2];
     bool written[2] = {false, false};
-    int next = 0;            // the buffer the next note fills
-    uint32_t endTick = 0;    // when the last queued note stops sounding, device ms
+    int next = 0;          // the buffer the next note fills
+    uint32_t endTick = 0;  // when the last queued note stops sounding, device ms
 };
 
 // Told of every playTone call before it plays, for a test harness that lists the notes.

@@ -101,7 +101,8 @@ void readKeySignature(const std::u16string& h) {
         if (h[i] != kSharp && h[i] != kFlat)
             continue;
         int count = 1;
-        while (count < 3 && i + count < h.size() && (h[i + count] == kSharp || h[i + count] == kFlat))
+        while (count < 3 && i + count < h.size() &&
+               (h[i + count] == kSharp || h[i + count] == kFlat))
             ++count;
         if (count == 1 && i >= 2 && h[i - 2] == kNumberSign && digitOf(h[i - 1]) >= 0)
             count = digitOf(h[i - 1]);

@@ -118,7 +118,8 @@ TEST_F(ShellMusic, BadTextsPlayNothingOutOfRange) {
 }
 
 TEST_F(ShellMusic, AKeyEndsTheMelody) {
-    const test::HarnessRun r = run({"#d/\\r\\ny y y y "}, "wait 3000\npress " + test::chordKeys('x') + "\n");
+    const test::HarnessRun r =
+        run({"#d/\\r\\ny y y y "}, "wait 3000\npress " + test::chordKeys('x') + "\n");
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_EQ(r.program.out,
               "header measure=32 whole=2000 sharps= flats= music=1\nnote 12 2000 0\nnote 12 2000 "
@@ -134,10 +135,9 @@ TEST(ShellMusicNames, NotesSignsAndMarksAreNamedRestsAreNot) {
     for (const std::string& text : r.spoken)
         if (!text.empty())
             named.push_back(text);
-    const std::vector<std::string> expected = {"m470. m480.", "m470. m479.", "m472. m481.",
-                                               "m457.",       "m468.",       "m462.",
-                                               "m468.",       "m464.",       "m460.",
-                                               "m467."};
+    const std::vector<std::string> expected = {"m470. m480.", "m470. m479.", "m472. m481.", "m457.",
+                                               "m468.",       "m462.",       "m468.",       "m464.",
+                                               "m460.",       "m467."};
     EXPECT_EQ(named, expected);
 }
 

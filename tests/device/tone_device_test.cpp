@@ -46,8 +46,7 @@ ToneCapture toneCapture(const std::string& audio) {
             capture.stamps.push_back(std::atof(line.c_str()));
         }
     }
-    const std::string bytes =
-        test::readHostFile(audio + "/waveout-" + device.substr(7) + ".wav");
+    const std::string bytes = test::readHostFile(audio + "/waveout-" + device.substr(7) + ".wav");
     platform::WavContents wav;
     if (platform::parseWav(bytes, wav) && wav.dataBytes > 0) {
         capture.samples.resize(wav.dataBytes / 2);
@@ -133,6 +132,56 @@ TEST_F(ShellTone, AKeyCutsTheNoteShortAndIsTheResult) {
     const ToneCapture capture = toneCapture(audio());
     EXPECT_EQ(eventsStarting(capture, "write ").size(), 1u);
     EXPECT_EQ(eventsStarting(capture, "reset returned=").size(), 1u);
+}
+
+// The period of a stretch of samples from its rising zero crossings.
+double measuredPeriod(const int16_t* samples, std::size_t count) {
+    std::vector<std::size_t> rising;
+    for (std::size_t i = 1; i < count; ++i)
+        if (samples[i - 1] < 0 && samples[i] >= 0)
+            rising.push_back(i);
+    if (rising.size() < 2)
+        return 0;
+    return static_cast<double>(rising.back() - rising.front()) / (rising.size() - 1);
+}
+
+TEST_F(ShellTone, EightEighthNotesPlayWithoutAGap) {
+    const int kPeriods[36] = {337, 318, 300, 283, 267, 252, 238, 225, 212, 200, 189, 178,
+                              168, 159, 150, 141, 133, 126, 119, 112, 106, 100, 94,  89,
+                              84,  79,  75,  70,  66,  63,  59,  56,  53,  50,  47,  44};
+    const test::HarnessRun r = run({"--time-scale", "1", "music", "#d/\\r\\ndefghijd"});
+    ASSERT_EQ(r.program.status, 0) << r.program.err;
+    std::vector<int> notes;
+    for (const std::string& line : test::lines(r.program.out))
+        if (line.rfind("note ", 0) == 0)
+            notes.push_back(std::stoi(line.substr(5)));
+    ASSERT_EQ(notes.size(), 8u) << r.program.out;
+    const ToneCapture capture = toneCapture(audio());
+
+    // Each note is queued before the one before it is done.
+    std::vector<std::size_t> writeAt;
+    std::vector<std::size_t> doneAt;
+    for (std::size_t i = 0; i < capture.events.size(); ++i) {
+        if (capture.events[i].rfind("write buffer=", 0) == 0)
+            writeAt.push_back(i);
+        if (capture.events[i].rfind("done buffer=", 0) == 0)
+            doneAt.push_back(i);
+    }
+    ASSERT_EQ(writeAt.size(), 8u);
+    ASSERT_EQ(doneAt.size(), 8u);
+    for (std::size_t k = 1; k < 8; ++k) {
+        EXPECT_EQ(capture.events[writeAt[k]].rfind("write buffer=" + std::to_string(k + 1), 0), 0u);
+        EXPECT_LT(writeAt[k], doneAt[k - 1]) << "note " << k + 1;
+    }
+    // 250 ms each: 22050 bytes, and 2000 ms from the first write to the last done.
+    ASSERT_EQ(capture.samples.size(), 8u * 11025u);
+    EXPECT_NEAR(capture.stamps[doneAt.back()] - capture.stamps[writeAt.front()], 2000.0, 10.0);
+    for (std::size_t k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        const double period = measuredPeriod(capture.samples.data() + k * 11025, 11025);
+        const double expected = kPeriods[notes[k]];
+        EXPECT_NEAR(44100 / period, 44100 / expected, 44100 / expected * 0.005);
+    }
 }
 
 }  // namespace

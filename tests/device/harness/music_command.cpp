@@ -33,7 +33,8 @@ struct MusicOptions {
 };
 
 bool parseOffset(const std::string& text, int& value) {
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     value = std::stoi(text);
     return true;
