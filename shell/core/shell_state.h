@@ -13,6 +13,7 @@
 #include "shell/core/key_state.h"
 #include "shell/core/menu_files.h"
 #include "shell/core/message_cache.h"
+#include "shell/core/music_state.h"
 #include "shell/core/neighbour_services.h"
 #include "shell/core/parameters.h"
 #include "shell/core/places.h"
@@ -21,6 +22,7 @@
 #include "shell/core/prompt_state.h"
 #include "shell/core/speech_state.h"
 #include "shell/core/spoken_texts.h"
+#include "shell/core/tone_output.h"
 
 namespace shell {
 
@@ -46,6 +48,8 @@ struct ShellState {
     PowerState power;               // battery readings and the suspend flags
     PowerMonitor powerMonitor;      // started by start-up and after a wake, stopped before both
     ApplicationState applications;  // the tools menu's item, the format's flag
+    ToneState tone;                 // the tone table and output; one player at a time
+    MusicState music;               // the Braille music reading's tempo, measure and keys
 };
 
 ShellState& shellState();

@@ -28,6 +28,8 @@ const HarnessCommand kCommands[] = {
     {"poweroff", "[--low]", runPowerOff},
     {"bspupdate", "", runBspUpdate},
     {"registry", "[--set KEY\\NAME=DATA]...", runRegistry},
+    {"tone", "NOTE MS [--dotted] [--closed]", runTone},
+    {"music", "[--from N | --note N | --names] TEXT", runMusic},
     {"app", "settings|tools|places|help|status|format|upgrade [FOLDER FILE]", runApp},
 };
 
