@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // Tests of a file name's extension and the two extension rewrites the shell's applications share.
 // Splitting and joining paths is VStrings'.
 #pragma once

@@ -22,10 +22,6 @@ extern "C" __attribute__((visibility("default"))) const char* __asan_default_opt
 
 namespace {
 
-std::string cp1250(const std::string& utf8) {
-    return utf16ToCp1250(utf8ToUtf16(utf8));
-}
-
 constexpr char16_t kOperationsPath[] =
     u"\\FlashDisk\\Vondrel\\languages\\polish\\math_operations.vdl";
 
@@ -121,7 +117,7 @@ TEST_F(LoadedLibrary, ExplainsParseFailuresInPolishAtAnyVerbosity) {
     zf_initMathOperations(kOperationsPath);
     struct Row {
         const char16_t* text;
-        const char* message;  // UTF-8 here; the log holds Windows-1250
+        const char* message;  // UTF-8, as the log holds it
     };
     const Row rows[] = {
         {u"(1+2", "Funkcja 'closed_formula' nie ma zamknięcia ')' argumentu\n"},
@@ -138,10 +134,10 @@ TEST_F(LoadedLibrary, ExplainsParseFailuresInPolishAtAnyVerbosity) {
         const std::string before = m_root.reportLog();
         EXPECT_TRUE(std::isnan(calculate(row.text)));
         const std::string added = m_root.reportLog().substr(before.size());
-        EXPECT_EQ(0u, added.find(cp1250(row.message))) << added;
+        EXPECT_EQ(0u, added.find(row.message)) << added;
     }
-    // Windows-1250, never UTF-8: 'ę' is the single byte 0xEA.
-    EXPECT_NE(std::string::npos, m_root.reportLog().find("zamkni\xEA"
+    // UTF-8, never Windows-1250: 'ę' is the two bytes C4 99.
+    EXPECT_NE(std::string::npos, m_root.reportLog().find("zamkni\xC4\x99"
                                                          "cia"));
 }
 

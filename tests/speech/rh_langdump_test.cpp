@@ -208,10 +208,10 @@ TEST(RhLangdump, TracesEachParseIntoTheReportLog) {
     EXPECT_TRUE(std::regex_match(report[4], std::regex("end of parsing; timer value: [0-9]+")));
     EXPECT_EQ("filtering data for Polish language:", report[5]);
     EXPECT_EQ(
-        "capitalLetterPhrase: 'du\xBF"
+        "capitalLetterPhrase: 'du\xC5\xBC"
         "a'",
         report[6])
-        << "8-bit log text is Windows-1250";
+        << "logs are UTF-8";
     EXPECT_EQ("allPunct: '", report[15].substr(0, 11));
     EXPECT_FALSE(root.exists("FlashDisk/Vondrel/Errors.log"));
 

@@ -186,8 +186,8 @@ TEST_F(RhodalLibrary, WarningsAreLoggedOnlyFromVerbosityOne) {
 }
 
 // A failing call reports the text of the code it stored itself: the engine's entry in the error
-// log and the step's line in the report log (trace level 1). Texts are the engine's bytes (the
-// -3 text keeps its 0x92); a code outside the table has no text.
+// log and the step's line in the report log (trace level 1). The engine's Windows-1250 texts reach
+// the logs in UTF-8 (the -3 text's 0x92 as U+2019); a code outside the table has no text.
 TEST_F(RhodalLibrary, AFailingCallReportsItsStatusText) {
     struct Row {
         const char* injected;
@@ -206,9 +206,9 @@ TEST_F(RhodalLibrary, AFailingCallReportsItsStatusText) {
          "SpeechStream::getSpeedParam - Error: \r\n"},
         {"nscInitChannel=-7", false,
          "[CSpeechStream::createSpeechChannel] (pSpeechChannel == NULL); error: -3 - The channel "
-         "identifier doesn\x92t correspond to a valid initialised channel\nSource file",
+         "identifier doesn\xE2\x80\x99t correspond to a valid initialised channel\nSource file",
          "SpeechStream::pSpeechStreamInfo->pSpeechStream->createSpeechChannel - Error: The "
-         "channel identifier doesn\x92t correspond to a valid initialised channel\r\n"},
+         "channel identifier doesn\xE2\x80\x99t correspond to a valid initialised channel\r\n"},
     };
     for (const Row& row : rows) {
         setenv("NSC_INJECT", row.injected, 1);
