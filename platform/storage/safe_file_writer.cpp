@@ -81,8 +81,8 @@ bool SafeFileWriter::writeAt(uint64_t offset, const void* data, std::size_t size
     if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0)
         return fail(errorFromErrno(errno));
     std::size_t done = 0;
-    bool ok = internal::writeToDeviceFile(fd, m_relative, static_cast<const char*>(data), size,
-                                          done);
+    bool ok =
+        internal::writeToDeviceFile(fd, m_relative, static_cast<const char*>(data), size, done);
     // Back to the end whatever happened, so a later append never lands inside the file.
     if (::lseek(fd, 0, SEEK_END) < 0 && ok)
         return fail(errorFromErrno(errno));
