@@ -33,10 +33,8 @@ struct HeaderCase {
 
 TEST(WavHeader, FieldsForMonoStereoEightAndSixteenBits) {
     const HeaderCase cases[] = {
-        {320000, 1, 16000, 16, 32000, 2},
-        {0, 1, 11025, 8, 11025, 1},
-        {882000, 2, 44100, 16, 176400, 4},
-        {64000, 2, 32000, 8, 64000, 2},
+        {320000, 1, 16000, 16, 32000, 2},           {0, 1, 11025, 8, 11025, 1},
+        {882000, 2, 44100, 16, 176400, 4},          {64000, 2, 32000, 8, 64000, 2},
         {0xFFFFFFFFu - 36, 1, 44100, 16, 88200, 2},
     };
     for (const HeaderCase& c : cases) {
@@ -82,7 +80,11 @@ TEST(RecordingFilter, ClicksGainAndSaturation) {
         {"32000 spike", 32000, false, {100, 9000, 110, 120, 130}, {100, 100, 110, 120, 130}},
         {"32000 steep slope kept", 32000, false, {0, 1000, 2000, 3000}, {0, 1000, 2000, 3000}},
         // At 44100 the step to s[3] also counts: s[2] close to s[0] is no longer needed.
-        {"44100 first rule", 44100, false, {100, 9000, 110, 5000, 5000}, {100, 100, 110, 5000, 5000}},
+        {"44100 first rule",
+         44100,
+         false,
+         {100, 9000, 110, 5000, 5000},
+         {100, 100, 110, 5000, 5000}},
         // Each replaced sample is compared on: the step to 600 is a click after the first goes.
         {"44100 second rule", 44100, false, {0, 900, 600, 100, 100}, {0, 0, 0, 100, 100}},
         {"32000 ignores the second rule", 32000, false, {0, 900, 600, 100}, {0, 900, 600, 100}},
