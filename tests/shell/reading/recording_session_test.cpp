@@ -95,9 +95,8 @@ TEST_F(RecordingSessionTest, EverySampleArrivesAcrossTurnsALateTakeAndAPause) {
 
 TEST_F(RecordingSessionTest, AShortWriteStopsTheTakingAndCountsOnlyWhatWent) {
     int writes = 0;
-    shell::RecordingSession session(kRate, false, [&](const char*, std::size_t) {
-        return ++writes == 1;
-    });
+    shell::RecordingSession session(kRate, false,
+                                    [&](const char*, std::size_t) { return ++writes == 1; });
     ASSERT_EQ(session.open(), kWaveOk);
     ASSERT_TRUE(session.start());
     sim::advanceClock(10000);
