@@ -134,6 +134,21 @@ void completeFront(WaveInDevice& d, std::size_t bytes, double nextStart) {
     d.frontStart = nextStart;
 }
 
+// Lock held, started with nothing queued: the source ran on without a buffer to take it. Those
+// samples are gone, as on a device whose driver had nowhere to put them; the next buffer starts
+// where the clock is now, and the event log says how much was lost.
+void loseUnbuffered(WaveInDevice& d, double now) {
+    const WaveFormat& format = d.source->format;
+    double bytes = (now - d.frontStart) * format.averageBytesPerSecond / 1000.0;
+    std::size_t whole = bytes > 0 ? static_cast<std::size_t>(bytes + 1e-6) : 0;
+    whole -= whole % format.blockAlign;
+    if (whole == 0)
+        return;
+    d.sourceAt += std::min(whole, d.source->samples.size() - d.sourceAt);
+    d.frontStart += durationMs(d, static_cast<uint32_t>(whole));
+    internal::logAudioEvent(d.name + " overrun bytes=" + std::to_string(whole));
+}
+
 // Lock held on entry and exit. Callers other than the device thread return once their
 // callbacks were made, as the device's callers expect of stop, reset and close.
 void awaitDeliveries(WaveInDevice& d, std::unique_lock<std::mutex>& lock) {
@@ -147,6 +162,8 @@ void awaitDeliveries(WaveInDevice& d, std::unique_lock<std::mutex>& lock) {
 // Stop and reset: the buffer being filled keeps what the elapsed time gave it.
 void returnAll(WaveInDevice& d, std::unique_lock<std::mutex>& lock, const char* event) {
     double now = deviceElapsedMs();
+    if (d.started && d.queue.empty())
+        loseUnbuffered(d, now);
     if (d.started && !d.queue.empty()) {
         // The clock is a sum of doubles: a whole sample must not come out a hair short.
         double bytes = (now - d.frontStart) * d.source->format.averageBytesPerSecond / 1000.0;
@@ -308,11 +325,11 @@ uint32_t addWaveInBuffer(WaveInHandle device, WaveHeader* header) {
     header->bytesRecorded = 0;
     setWaveHeaderFlags(*header, (flags & ~kWaveHeaderDone) | kWaveHeaderInQueue);
     uint32_t number = ++d->adds;
-    d->queue.push_back({header, number});
-    if (d->started && d->queue.size() == 1)
-        d->frontStart = deviceElapsedMs();  // a recorder late with its buffer loses nothing
-    ++d->changes;
+    if (d->started && d->queue.empty())
+        loseUnbuffered(*d, deviceElapsedMs());  // a recorder late with its buffer loses samples
     internal::logAudioEvent(d->name + " add buffer=" + std::to_string(number));
+    d->queue.push_back({header, number});
+    ++d->changes;
     d->wake.notify_all();
     return kWaveOk;
 }

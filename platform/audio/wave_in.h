@@ -1,6 +1,7 @@
 // The wave-in device for the recorder: device 0 exists only when a recording source is set
 // (--audio-in FILE, a 16-bit mono PCM WAV). Buffers fill at the clock's pace, silence after the
-// file's end; callers poll the DONE flags or take kWaveInData callbacks.
+// file's end; callers poll the DONE flags or take kWaveInData callbacks. While started with no
+// buffer queued the source runs on: those samples are lost, logged "wavein<n> overrun bytes=<n>".
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <optional>
 
+#include <unistd.h>
+
 #include "platform/base/last_error.h"
 #include "platform/storage/attribute_store_internal.h"
 #include "platform/storage/attributes.h"
@@ -67,6 +69,23 @@ bool SafeFileWriter::write(const void* data, std::size_t size) {
     bool ok = internal::writeToDeviceFile(m_temporary->fd(), m_relative,
                                           static_cast<const char*>(data), size, done);
     m_written += done;
+    return ok || fail(lastError());
+}
+
+bool SafeFileWriter::writeAt(uint64_t offset, const void* data, std::size_t size) {
+    if (!isOpen())
+        return fail(kErrorInvalidHandle);
+    if ((!data && size) || offset > m_written || size > m_written - offset)
+        return fail(kErrorInvalidParameter);
+    const int fd = m_temporary->fd();
+    if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0)
+        return fail(errorFromErrno(errno));
+    std::size_t done = 0;
+    bool ok =
+        internal::writeToDeviceFile(fd, m_relative, static_cast<const char*>(data), size, done);
+    // Back to the end whatever happened, so a later append never lands inside the file.
+    if (::lseek(fd, 0, SEEK_END) < 0 && ok)
+        return fail(errorFromErrno(errno));
     return ok || fail(lastError());
 }
 

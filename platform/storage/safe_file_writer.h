@@ -37,6 +37,9 @@ public:
     // Appends bytes; false with the last error (112 when the drive is full).
     [[nodiscard]] bool write(const void* data, std::size_t size);
     [[nodiscard]] bool write(const std::string& bytes) { return write(bytes.data(), bytes.size()); }
+    // Overwrites bytes already written (a header whose sizes are known only at the end); later
+    // writes still append. False with the last error, 87 when the range reaches past them.
+    [[nodiscard]] bool writeAt(uint64_t offset, const void* data, std::size_t size);
     // Syncs the temporary, renames it over the target and syncs the folder (Deferred: only the
     // rename). False with the last error when any step or an earlier write failed; the old file
     // is then whole. An existing target keeps its attributes and the spelling of its name.

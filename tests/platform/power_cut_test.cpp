@@ -100,6 +100,13 @@ TEST_F(PowerCut, AWriterInSmallPiecesAndACopyAreOldOrNew) {
              }
              return writer.commit();
          }},
+        {"a header rewritten at the end",
+         [] {
+             SafeFileWriter writer(u"\\FlashDisk\\Notes\\note.txt");
+             if (!writer.write(std::string(8, '?')) || !writer.write(kNewText.substr(8)))
+                 return false;
+             return writer.writeAt(0, kNewText.data(), 8) && writer.commit();
+         }},
         {"copyFile",
          [] {
              return copyFile(u"\\FlashDisk\\Source.txt", u"\\FlashDisk\\Notes\\note.txt", false);

@@ -139,6 +139,27 @@ TEST_F(SafeSave, AWriterFailsForGoodOnceAWriteFailsAndLeavesNothingUncommitted) 
     EXPECT_EQ(freeBytes(u"\\FlashDisk"), 108u);
 }
 
+TEST_F(SafeSave, WriteAtOverwritesWrittenBytesOnlyAndAppendsGoOnAtTheEnd) {
+    root.writeFile("FlashDisk/Spare.txt", std::string(100, 's'));
+    sim::setFreeSpace(u"FlashDisk", 10);
+    SafeFileWriter writer(u"\\FlashDisk\\Notes\\Config.INI");
+    ASSERT_TRUE(writer.write(std::string("....body")));
+    ASSERT_TRUE(writer.writeAt(0, "HEAD", 4));
+    ASSERT_TRUE(writer.write(std::string("!")));
+    ASSERT_TRUE(writer.writeAt(7, "YZ", 2));  // the last bytes: no room taken
+    EXPECT_EQ(freeBytes(u"\\FlashDisk"), 1u);
+    EXPECT_TRUE(writer.commit());
+    EXPECT_EQ(root.readFile("FlashDisk/Notes/Config.INI"), "HEADbodYZ");
+    sim::clearFreeSpace();
+
+    SafeFileWriter beyond(u"\\FlashDisk\\Notes\\Config.INI");
+    ASSERT_TRUE(beyond.write(std::string("abc")));
+    EXPECT_FALSE(beyond.writeAt(2, "xy", 2));  // past what was written
+    EXPECT_EQ(lastError(), kErrorInvalidParameter);
+    EXPECT_FALSE(beyond.commit());
+    EXPECT_EQ(root.readFile("FlashDisk/Notes/Config.INI"), "HEADbodYZ");
+}
+
 TEST_F(SafeSave, TemporariesOfThreadsNeverCollideAndLeftoversAreSwept) {
     constexpr int kThreads = 4, kSaves = 40;
     std::vector<std::thread> threads;

@@ -202,6 +202,39 @@ TEST_F(WaveIn, StopReturnsEveryBufferWithWhatItGotAndRecordingGoesOnFromThere) {
     EXPECT_TRUE(hasEvent("reset"));
 }
 
+TEST_F(WaveIn, SamplesWithNoBufferQueuedAreLostAndLogged) {
+    sim::setManualClock(true);
+    WaveInHandle device = nullptr;
+    ASSERT_EQ(openWaveIn(&device, 0, &m_format, nullptr, 0), kWaveOk);
+    auto buffers = prepared(device, 1, 100 * 32);
+    WaveHeader& header = buffers[0].header;
+    ASSERT_EQ(addWaveInBuffer(device, &header), kWaveOk);
+    ASSERT_EQ(startWaveIn(device), kWaveOk);
+    sim::advanceClock(100);
+    waitForDone(header);
+    ASSERT_TRUE(waveHeaderDone(header));
+    sim::advanceClock(50);  // the source runs on with nowhere to go
+    ASSERT_EQ(addWaveInBuffer(device, &header), kWaveOk);
+    EXPECT_TRUE(hasEvent("wavein1 overrun bytes=1600"));
+    sim::advanceClock(100);
+    waitForDone(header);
+    ASSERT_TRUE(waveHeaderDone(header));
+    EXPECT_EQ(header.bytesRecorded, 100u * 32);
+    EXPECT_EQ(std::memcmp(buffers[0].storage.data(), m_samples.data() + 150 * 32, 100 * 32), 0);
+
+    sim::clearAudioEvents();
+    sim::advanceClock(30);  // a gap that a stop ends is lost as well
+    ASSERT_EQ(stopWaveIn(device), kWaveOk);
+    EXPECT_TRUE(hasEvent("overrun bytes=960"));
+    sim::clearAudioEvents();
+    ASSERT_EQ(addWaveInBuffer(device, &header), kWaveOk);  // stopped: nothing is lost
+    ASSERT_EQ(startWaveIn(device), kWaveOk);
+    ASSERT_EQ(stopWaveIn(device), kWaveOk);
+    EXPECT_FALSE(hasEvent("overrun"));
+    EXPECT_EQ(unprepareWaveInHeader(device, &header), kWaveOk);
+    EXPECT_EQ(closeWaveIn(device), kWaveOk);
+}
+
 TEST_F(WaveIn, RefusalsGiveTheirCodesAndOneEventLineEach) {
     WaveInHandle device = nullptr;
     const struct {

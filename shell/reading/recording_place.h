@@ -1,0 +1,32 @@
+// Where the recorder writes: the recordings folder at a storage root (named by message 513), the
+// room left on its drive, a subfolder picked by a letter and the dictaphone's next free name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace shell {
+
+constexpr uint32_t kMaxCountedFreeBytes = 0xFFFFFFFFu;  // more free space counts as this
+
+// Message 513 with a trailing blank or full stop cut: the folder's name and the file prefix.
+// Empty when the message is missing.
+std::u16string recordingsWord();
+
+// Seconds of recording at the byte rate that fit on the drive holding the folder; 0 when its
+// free space cannot be read.
+int64_t secondsOfRoom(const std::u16string& folder, uint32_t byteRate);
+
+// 1 when some storage root holds a recordings folder (a folder, not a file): the current folder
+// becomes the one on the root with the most free space (ties keep the earlier root), or with key
+// code 6 the built-in disk's when it has one. 0 and the current folder unchanged otherwise.
+int chooseRecordingsFolder(int key);
+
+// The first subfolder of the folder whose name starts with the key's letter (either case),
+// with its final backslash; the folder itself when the key is no letter or none matches.
+std::u16string recordingsSubfolder(const std::u16string& folder, int key);
+
+// folder + word + n + ".wav" for the smallest n from 0 that names nothing there.
+std::u16string nextRecordingPath(const std::u16string& folder, const std::u16string& word);
+
+}  // namespace shell
