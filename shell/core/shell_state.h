@@ -6,6 +6,7 @@
 #include "shell/core/application_state.h"
 #include "shell/core/background_threads.h"
 #include "shell/core/book_state.h"
+#include "shell/core/braille_state.h"
 #include "shell/core/bound_function_table.h"
 #include "shell/core/clock_state.h"
 #include "shell/core/global_key_state.h"
@@ -41,11 +42,12 @@ struct ShellState {
     SpeechState speech;                 // streams, voices, language folders (speech_start.h)
     // Started and stopped by the main thread; its flags and key slot are shared with them.
     BackgroundThreads backgroundThreads;
-    GlobalKeyState globalKeys;      // mute, angle unit, Braille grade, Bluetooth session
-    ClockState clock;               // the clock chip's fields, refreshed by the power monitor
-    PowerState power;               // battery readings and the suspend flags
-    PowerMonitor powerMonitor;      // started by start-up and after a wake, stopped before both
-    ApplicationState applications;  // the tools menu's item, the format's flag
+    GlobalKeyState globalKeys;        // mute, angle unit, Braille grade, Bluetooth session
+    ClockState clock;                 // the clock chip's fields, refreshed by the power monitor
+    PowerState power;                 // battery readings and the suspend flags
+    PowerMonitor powerMonitor;        // started by start-up and after a wake, stopped before both
+    ApplicationState applications;    // the tools menu's item, the format's flag
+    BrailleTranslationState braille;  // typing's translation state; main thread only
 };
 
 ShellState& shellState();
