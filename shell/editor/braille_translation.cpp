@@ -42,7 +42,10 @@ class WordTranslation {
 public:
     WordTranslation(BrailleTranslationState& state, const BrailleEnvironment& env, int grade,
                     bool ownTable, bool noWait)
-        : m_state(state), m_env(env), m_grade(grade), m_noWait(noWait),
+        : m_state(state),
+          m_env(env),
+          m_grade(grade),
+          m_noWait(noWait),
           m_tableIndex(!ownTable && grade == 2 ? 0 : grade) {}
 
     void run();
@@ -313,8 +316,8 @@ int hasPunctuationEntry(char16_t prev, char16_t punctuation, const char16_t* tab
     return hasEntry(table, key) ? 1 : 0;
 }
 
-void translateBrailleWord(BrailleTranslationState& state, const BrailleEnvironment& env,
-                          int grade, bool ownTable, bool noWait) {
+void translateBrailleWord(BrailleTranslationState& state, const BrailleEnvironment& env, int grade,
+                          bool ownTable, bool noWait) {
     WordTranslation(state, env, grade, ownTable, noWait).run();
 }
 

@@ -43,8 +43,8 @@ char16_t nextBrailleInputChar(BrailleTranslationState& state, const BrailleEnvir
 int hasPunctuationEntry(char16_t prev, char16_t punctuation, const char16_t* table, int grade);
 
 // Translates the next match of input into state.output (see the file's comment).
-void translateBrailleWord(BrailleTranslationState& state, const BrailleEnvironment& env,
-                          int grade, bool ownTable, bool noWait);
+void translateBrailleWord(BrailleTranslationState& state, const BrailleEnvironment& env, int grade,
+                          bool ownTable, bool noWait);
 // Expands a line in place: the word pass (not in a text document) on a state of its own, then the
 // capital and number signs. 0 for an empty line, else 1.
 int translateBrailleLine(std::u16string& line, const BrailleEnvironment& env, int grade,

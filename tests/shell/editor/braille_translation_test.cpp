@@ -89,14 +89,14 @@ TEST(BrailleTableTest, FieldsStopAtTheirEndsAndReadCodes) {
     const std::vector<std::pair<std::u16string, std::u16string>> cases = {
         {u"abc;def", u"abc"},
         {u"ab\r\nxy", u"ab"},
-        {u"a\tb", u"ab"},                      // a TAB outside a code is skipped
-        {u"#22", u"\""},                       // a code to the text's end
-        {u"#22\t#41;x", u"\"A"},               // a TAB ends a code
-        {u"#1x05;", u"\u0105"},                // other characters inside a code are skipped
-        {u"#;z", u""},                         // a '#' without digits is no code
+        {u"a\tb", u"ab"},         // a TAB outside a code is skipped
+        {u"#22", u"\""},          // a code to the text's end
+        {u"#22\t#41;x", u"\"A"},  // a TAB ends a code
+        {u"#1x05;", u"\u0105"},   // other characters inside a code are skipped
+        {u"#;z", u""},            // a '#' without digits is no code
         {u"#105", u"\u0105"},
         {u"0123456789abcdefghijkl", u"0123456789abcdefghi"},  // 19 characters read
-        {u"012345678901234567#41", u"012345678901234567"},     // the code's '#' is the 19th
+        {u"012345678901234567#41", u"012345678901234567"},    // the code's '#' is the 19th
     };
     for (const auto& [field, expected] : cases)
         EXPECT_EQ(readBrailleField(field), expected) << std::string(field.begin(), field.end());
@@ -128,8 +128,8 @@ TEST_F(BrailleFixture, LongestMatchBacksOffAndTheFirstLineIsNeverFound) {
 }
 
 TEST_F(BrailleFixture, ContextMarkersTellWordBoundaryFromText) {
-    tables[1] = tableText({u"header", u"#_#6b#_\tword", u"#L#6b#_\tend", u"#_#6b#L\tstart",
-                           u"#L#6b#L\tmid"});
+    tables[1] = tableText(
+        {u"header", u"#_#6b#_\tword", u"#L#6b#_\tend", u"#_#6b#L\tstart", u"#L#6b#L\tmid"});
     EXPECT_EQ(line(u"k xk kx xkx", 1), u"word xend startx xmidx");
 }
 
@@ -159,7 +159,10 @@ TEST_F(BrailleFixture, TheLiteralMarkPassesCharactersUntilASeparator) {
     tables[3] = tableText(table);
     EXPECT_EQ(typeJoined(u"_aa a", 1), u"aa A!");
     // At grade index 3 character 132 is the mark and '_' is an ordinary character.
-    EXPECT_EQ(typeJoined(u"\x84" u"aa a", 3), u"aa A!");
+    EXPECT_EQ(typeJoined(u"\x84"
+                         u"aa a",
+                         3),
+              u"aa A!");
     EXPECT_EQ(typeJoined(u"_a", 3), u"_A!");
     // A capital sign under the literal mark raises the next character.
     EXPECT_EQ(typeJoined(u"_$a ", 1), u"A ");
