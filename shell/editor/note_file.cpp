@@ -171,8 +171,8 @@ int loadEditorDocument(EditorDocument& doc) {
     while (have < bytes.size()) {
         uint32_t done = 0;
         if (!file.read(bytes.data() + have, static_cast<uint32_t>(bytes.size() - have), &done)) {
-            logError(__FILE_NAME__, __LINE__, "cannot read note %s: error %u",
-                     narrow(path).c_str(), static_cast<unsigned>(platform::lastError()));
+            logError(__FILE_NAME__, __LINE__, "cannot read note %s: error %u", narrow(path).c_str(),
+                     static_cast<unsigned>(platform::lastError()));
             return 0;
         }
         if (done == 0)

@@ -95,15 +95,18 @@ protected:
         shell::setEditorFileName(doc, name.c_str());
         return shell::loadEditorDocument(doc);
     }
-    std::string notes(const std::string& name) const { return root.readFile("FlashDisk/Notes/" + name); }
+    std::string notes(const std::string& name) const {
+        return root.readFile("FlashDisk/Notes/" + name);
+    }
 
     test::TempDeviceRoot root;
     shell::EditorDocument doc;
 };
 
 TEST_F(NoteFile, EachEncodingReadsAsItsText) {
-    const std::u16string polish = u"\u201EZa\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105\u201D"
-                                  u" \u2013 20 \u20AC \U0001F3B5";
+    const std::u16string polish =
+        u"\u201EZa\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105\u201D"
+        u" \u2013 20 \u20AC \U0001F3B5";
     struct Case {
         const char* what;
         std::string bytes;
@@ -111,7 +114,10 @@ TEST_F(NoteFile, EachEncodingReadsAsItsText) {
     };
     const std::vector<Case> cases = {
         {"UTF-16LE", utf16le(u"Ala\r\nma"), u"Ala\r\nma"},
-        {"UTF-8 with its mark", "\xEF\xBB\xBF" "\xC5\xBC\x61", u"\u017Ca"},
+        {"UTF-8 with its mark",
+         "\xEF\xBB\xBF"
+         "\xC5\xBC\x61",
+         u"\u017Ca"},
         {"UTF-8 without a mark", utf16ToUtf8(polish), polish},
         {"Windows-1250", "\xB9\x8C\x9F\x84\x96\x80", u"\u0105\u015A\u017A\u201E\u2013\u20AC"},
         {"a 0x01 byte among Windows-1250", "\x01\xB9\xEA", u"\x01\u0105\u0119"},
@@ -165,9 +171,9 @@ TEST_F(NoteFile, AnExistingFileIsOverwrittenOnlyAfterYes) {
         int key;
         int result;
     };
-    for (const Case& c : {Case{key(shell::KeySlot::kmBack), shell::kSaveCancelled},
-                          Case{'x', shell::kNotConfirmed},
-                          Case{key(shell::KeySlot::kmYes), shell::kSaved}}) {
+    for (const Case& c :
+         {Case{key(shell::KeySlot::kmBack), shell::kSaveCancelled}, Case{'x', shell::kNotConfirmed},
+          Case{key(shell::KeySlot::kmYes), shell::kSaved}}) {
         g_fake = Fakes{};
         g_fake.keys = {c.key};
         EXPECT_EQ(shell::saveEditorDocument(doc, 0), c.result);
@@ -180,7 +186,8 @@ TEST_F(NoteFile, AnExistingFileIsOverwrittenOnlyAfterYes) {
 TEST_F(NoteFile, AFailedSaveSpeaksAndLeavesTheOldFileWhole) {
     ASSERT_EQ(load("old"), 1);
     shell::insertText(u"new ", doc, 4, 0);
-    ASSERT_TRUE(platform::setFileAttributes(u"\\Flashdisk\\Notes\\n.txt", platform::kAttributeReadOnly));
+    ASSERT_TRUE(
+        platform::setFileAttributes(u"\\Flashdisk\\Notes\\n.txt", platform::kAttributeReadOnly));
     g_fake.keys = {key(shell::KeySlot::kmYes)};
     EXPECT_EQ(shell::saveEditorDocument(doc, 0), shell::kSaveFailed);
     EXPECT_EQ(g_fake.spoken.back(), "message 40");
@@ -193,8 +200,8 @@ TEST_F(NoteFile, AFailedSaveSpeaksAndLeavesTheOldFileWhole) {
 
 TEST_F(NoteFile, ABraAskedForTxtIsWrittenExpandedBesideIt) {
     shell::ShellState& s = shell::shellState();
-    s.speech.brailleTables[1] = test::makeMessageText(
-        u"\uFEFFheader\r\n#_#6b#_\tkot\r\n#L#6b#_\tkot\r\n");
+    s.speech.brailleTables[1] =
+        test::makeMessageText(u"\uFEFFheader\r\n#_#6b#_\tkot\r\n#L#6b#_\tkot\r\n");
     s.globalKeys.brailleGrade = 1;
     ASSERT_EQ(load(utf16le(u"k ala\r\n"), u"n.bra"), 1);
     g_fake.keys = {key(shell::KeySlot::kmYes)};
