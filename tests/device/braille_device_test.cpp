@@ -109,14 +109,19 @@ TEST_F(ShellBraille, GradeOneSentencesFromAnOutsideTranslatorComeBack) {
         "Czy masz 25 z\xC5\x82otych?",
         "Mam 3 koty; nie, 4 koty.",
         "Uwaga: jutro o 8 rano.",
-        "\xC5\x81\xC3\xB3" "d\xC5\xBA i Krak\xC3\xB3w to miasta.",
-        "\xC4\x86ma leci do \xC5\x9Bwiat\xC5\x82" "a, a sowa \xC5\x9Bpi.",
-        "\xC5\xB9r\xC3\xB3" "d\xC5\x82o jest czyste.",
-        "\xC5\xBB" "aba skacze 10 razy.",
+        "\xC5\x81\xC3\xB3"
+        "d\xC5\xBA i Krak\xC3\xB3w to miasta.",
+        "\xC4\x86ma leci do \xC5\x9Bwiat\xC5\x82"
+        "a, a sowa \xC5\x9Bpi.",
+        "\xC5\xB9r\xC3\xB3"
+        "d\xC5\x82o jest czyste.",
+        "\xC5\xBB"
+        "aba skacze 10 razy.",
         "\xC3\x93sma klasa ma 31 uczni\xC3\xB3w.",
         "Dzi\xC5\x9B jest 13 grudnia.",
         "Kto tam?",
-        "Nie wiem; mo\xC5\xBC" "e Jan.",
+        "Nie wiem; mo\xC5\xBC"
+        "e Jan.",
         "Pi\xC4\x99\xC4\x87 plus dwa to 7.",
         "Ewa i Ola id\xC4\x85 do szko\xC5\x82y.",
         "Mam 100 z\xC5\x82otych i 50 groszy.",
@@ -124,7 +129,8 @@ TEST_F(ShellBraille, GradeOneSentencesFromAnOutsideTranslatorComeBack) {
         "Jak si\xC4\x99 masz, Piotrze?",
         "\xC5\x9Anieg pada od rana!",
         "Gdzie jest m\xC3\xB3j klucz?",
-        "Wr\xC3\xB3" "c\xC4\x99 o 9.",
+        "Wr\xC3\xB3"
+        "c\xC4\x99 o 9.",
         "Pani Zofia ma 2 psy, 1 kota.",
         "Warszawa, Gda\xC5\x84sk i Pozna\xC5\x84.",
         "To jest \xC5\x82\xC4\x85ka; tam ro\xC5\x9Bnie trawa.",
@@ -142,8 +148,8 @@ TEST_F(ShellBraille, GradeOneSentencesFromAnOutsideTranslatorComeBack) {
         for (const std::string& s : sentences)
             out << s << "\n";
     }
-    const std::string command = "lou_translate --forward unicode.dis,Pl-Pl-g1.utb < '" + input +
-                                "' > '" + cellsPath + "'";
+    const std::string command =
+        "lou_translate --forward unicode.dis,Pl-Pl-g1.utb < '" + input + "' > '" + cellsPath + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::map<int, char16_t> cells =
         cellCharacters(DEVICE_IMAGE "/FlashDisk/Vondrel/Languages/Polish/braille_table.vdl");

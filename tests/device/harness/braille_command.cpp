@@ -76,8 +76,9 @@ shell::MessageText tableFromFile(const std::string& path) {
 int runBraille(const CommandArguments& arguments) {
     BrailleOptions options;
     if (!parseBrailleOptions(arguments, options)) {
-        std::fprintf(stderr, "shell-harness: braille takes [--grade N] [--txt] [--table N=FILE]... "
-                             "line|typed TEXT\n");
+        std::fprintf(stderr,
+                     "shell-harness: braille takes [--grade N] [--txt] [--table N=FILE]... "
+                     "line|typed TEXT\n");
         return kExitUsage;
     }
     if (const int status = bootShell())
