@@ -10,6 +10,7 @@
 #include "shell/system/settings_app.h"
 #include "shell/system/status_info.h"
 #include "shell/system/tools_menu.h"
+#include "shell/editor/braille_translation.h"
 #include "shell/editor/folder_tree.h"
 #include "shell/editor/free_space.h"
 #include "shell/reading/converted_text.h"
@@ -43,6 +44,7 @@ void registerShellNeighbours() {
     apps.runFormatStorage = runFormatStorage;
     apps.runSdCardUpgrade = runSdCardUpgrade;
     n.editor.deleteTree = deleteTree;
+    n.editor.getBrailleTable = getBrailleTable;
     n.editor.speakFreeSpace = speakFreeSpace;
     n.reading.unzipArchiveToFolder = unzipArchiveToFolder;
     n.reading.archiveFitsFolder = archiveFitsFolder;

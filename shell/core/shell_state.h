@@ -6,6 +6,7 @@
 #include "shell/core/application_state.h"
 #include "shell/core/background_threads.h"
 #include "shell/core/book_state.h"
+#include "shell/core/braille_state.h"
 #include "shell/core/bound_function_table.h"
 #include "shell/core/clock_state.h"
 #include "shell/core/global_key_state.h"
@@ -50,6 +51,7 @@ struct ShellState {
     ApplicationState applications;  // the tools menu's item, the format's flag
     ToneState tone;                 // the tone table and output; one player at a time
     MusicState music;               // the Braille music reading's tempo, measure and keys
+    BrailleTranslationState braille;  // typing's translation state; main thread only
 };
 
 ShellState& shellState();

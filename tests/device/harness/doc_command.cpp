@@ -1,7 +1,9 @@
 // shell-harness doc [--line-length L] [--page-length P] SCRIPT: boots the shell, runs each line of
 // SCRIPT on an editor document (with a clipboard document) and prints one line for each:
 // "<op> <result> <offset> <line>:<column>", "undo <message>" or "print <text>"; "error <n>" for
-// a line it cannot run. Texts use the escapes \r \n \t \\ \uXXXX both ways.
+// a line it cannot run. Texts use the escapes \r \n \t \\ \uXXXX both ways. "name PATH" and
+// "load PATH" take a device path as it stands ("load <result> <characters> <lines>"); "save
+// [--ask-txt]" prints "save <result>", its questions answered by the --keys script.
 
 #include <VStrings>
 
@@ -16,6 +18,7 @@
 #include "shell/editor/document_moves.h"
 #include "shell/editor/editing_actions.h"
 #include "shell/editor/editor_document.h"
+#include "shell/editor/note_file.h"
 #include "shell/editor/text_runs.h"
 #include "tests/device/harness/harness_boot.h"
 #include "tests/device/harness/harness_commands.h"
@@ -61,38 +64,6 @@ bool parseOptions(const CommandArguments& arguments, DocOptions& options) {
     return true;
 }
 
-std::string escape(const std::u16string& text) {
-    std::string out;
-    std::u16string plain;
-    const auto flush = [&] {
-        out += utf16ToUtf8(plain);
-        plain.clear();
-    };
-    for (char16_t c : text) {
-        const bool control = c < 32 || (c >= 0xD800 && c <= 0xDFFF);
-        if (!control && c != u'\\') {
-            plain += c;
-            continue;
-        }
-        flush();
-        if (c == u'\r')
-            out += "\\r";
-        else if (c == u'\n')
-            out += "\\n";
-        else if (c == u'\t')
-            out += "\\t";
-        else if (c == u'\\')
-            out += "\\\\";
-        else {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned>(c));
-            out += code;
-        }
-    }
-    flush();
-    return out;
-}
-
 std::u16string documentText(const EditorDocument& doc) {
     std::u16string text(static_cast<std::size_t>(shell::documentLength(doc)), u'\0');
     shell::copyRun(doc, 0, static_cast<int32_t>(text.size()), text.data());
@@ -127,6 +98,16 @@ public:
             return "print " + escape(documentText(m_doc));
         if (op == "undo" && !hasArgument)
             return "undo " + std::to_string(shell::undoEdit(m_doc));
+        if (op == "name" && hasArgument)
+            return "name " + std::to_string(setPath(argument));
+        if (op == "load" && hasArgument) {
+            const int result = setPath(argument) ? shell::loadEditorDocument(m_doc) : 0;
+            return "load " + std::to_string(result) + " " +
+                   std::to_string(shell::documentLength(m_doc)) + " " +
+                   std::to_string(m_doc.lineCount);
+        }
+        if (op == "save" && (!hasArgument || argument == "--ask-txt"))
+            return "save " + std::to_string(shell::saveEditorDocument(m_doc, hasArgument ? 1 : 0));
         int result = 0;
         if (const auto plain = plainOperations().find(op);
             plain != plainOperations().end() && !hasArgument)
@@ -153,6 +134,18 @@ private:
     using Plain = std::function<int()>;
     using Counted = std::function<int(int)>;
     using Texted = std::function<int(const std::u16string&)>;
+
+    // A device path as it stands (no escapes): its folder, with the backslash, and its name.
+    int setPath(const std::string& path) {
+        const std::u16string wide = utf8ToUtf16(path);
+        const std::size_t cut = wide.rfind(u'\\');
+        if (cut == std::u16string::npos || cut + 1 == wide.size())
+            return 0;
+        return shell::setEditorFolder(m_doc, wide.substr(0, cut + 1).c_str()) &&
+                       shell::setEditorFileName(m_doc, wide.substr(cut + 1).c_str())
+                   ? 1
+                   : 0;
+    }
 
     std::string where() const {
         return std::to_string(shell::cursorOffset(m_doc)) + " " + std::to_string(m_doc.cursorLine) +

@@ -22,6 +22,7 @@ const HarnessCommand kCommands[] = {
     {"keys", "[--long N] [--cpu]", runKeys},
     {"edit", "[--text T] [--mask M] [--first-key K]", runEdit},
     {"doc", "[--line-length L] [--page-length P] SCRIPT", runDoc},
+    {"braille", "[--grade N] [--txt] [--table N=FILE]... line|typed TEXT", runBraille},
     {"clock", "", runClock},
     {"datetime", "", runDateTime},
     {"suspend", "[--power-key]", runSuspend},

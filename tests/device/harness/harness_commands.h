@@ -32,6 +32,7 @@ int runSay(const CommandArguments& arguments);
 int runKeys(const CommandArguments& arguments);
 int runEdit(const CommandArguments& arguments);
 int runDoc(const CommandArguments& arguments);
+int runBraille(const CommandArguments& arguments);
 int runClock(const CommandArguments& arguments);
 int runDateTime(const CommandArguments& arguments);
 int runSuspend(const CommandArguments& arguments);

@@ -1,8 +1,10 @@
-// The harness's text escapes turned into characters.
+// The harness's escapes, one place for every command that reads or prints texts.
 
 #include "tests/device/harness/text_escapes.h"
 
 #include <VStrings>
+
+#include <cstdio>
 
 namespace harness {
 
@@ -20,7 +22,6 @@ int hexDigit(char c) {
 
 }  // namespace
 
-// The script's text with its escapes turned into characters; false for a broken escape.
 bool unescape(const std::string& text, std::u16string& out) {
     std::string plain;
     out.clear();
@@ -66,6 +67,38 @@ bool unescape(const std::string& text, std::u16string& out) {
     }
     out += utf8ToUtf16(plain);
     return true;
+}
+
+std::string escape(const std::u16string& text) {
+    std::string out;
+    std::u16string plain;
+    const auto flush = [&] {
+        out += utf16ToUtf8(plain);
+        plain.clear();
+    };
+    for (char16_t c : text) {
+        const bool control = c < 32 || (c >= 0xD800 && c <= 0xDFFF);
+        if (!control && c != u'\\') {
+            plain += c;
+            continue;
+        }
+        flush();
+        if (c == u'\r')
+            out += "\\r";
+        else if (c == u'\n')
+            out += "\\n";
+        else if (c == u'\t')
+            out += "\\t";
+        else if (c == u'\\')
+            out += "\\\\";
+        else {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04X", static_cast<unsigned>(c));
+            out += code;
+        }
+    }
+    flush();
+    return out;
 }
 
 }  // namespace harness

@@ -1,0 +1,219 @@
+// Notes are read whole and decoded as one text, so a multi-byte character is never split between
+// blocks, and written whole through replaceFile, so a failure half-way leaves the old note.
+
+#include "shell/editor/note_file.h"
+
+#include <algorithm>
+
+#include "VStrings"
+#include "platform/base/clock.h"
+#include "platform/base/last_error.h"
+#include "platform/storage/files.h"
+#include "platform/storage/safe_file_writer.h"
+#include "shell/core/app_keys.h"
+#include "shell/core/error_log.h"
+#include "shell/core/key_reading.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/speaking.h"
+#include "shell/editor/braille_translation.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int kMessageOverwrite = 2;
+constexpr int kMessageWriteFailed = 40;
+constexpr int kMessageSaveAsTxt = 657;
+// No encoding turns more bytes than this into a note that fits: three bytes give one character.
+constexpr uint64_t kMostNoteBytes = 3ull * (kNoteCapacity + 1);
+
+std::string narrow(const std::u16string& text) {
+    return utf16ToUtf8(text);
+}
+
+std::u16string notePath(const EditorDocument& doc) {
+    return doc.folder + doc.fileName;
+}
+
+bool endsWithBra(const std::u16string& name) {
+    return name.size() >= 4 && foldCase(name.substr(name.size() - 4)) == u".bra";
+}
+
+// Lone LFs get a CR in front; zero characters become blanks (0 ends texts in the store).
+std::u16string normaliseLineEnds(const std::u16string& raw) {
+    std::u16string text;
+    text.reserve(raw.size() + raw.size() / 32);
+    bool zeroLogged = false;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        char16_t c = raw[i];
+        if (c == 0) {
+            if (!zeroLogged)
+                logError(__FILE_NAME__, __LINE__, "note holds a zero character: read as a blank");
+            zeroLogged = true;
+            c = u' ';
+        }
+        if (c == u'\n' && (i == 0 || raw[i - 1] != u'\r'))
+            text.push_back(u'\r');
+        text.push_back(c);
+    }
+    return text;
+}
+
+void fillDocument(EditorDocument& doc, const std::u16string& text) {
+    clearEditorText(doc);
+    const int32_t total = static_cast<int32_t>(text.size());
+    doc.lineCount = total / kSlotUnits + 1;
+    for (int32_t line = 0; line < doc.lineCount; ++line) {
+        const int32_t start = line * kSlotUnits;
+        const int32_t length = std::min<int32_t>(kSlotUnits, total - start);
+        std::copy_n(text.data() + start, length, slotText(doc, line));
+        doc.lineOrder[line] = static_cast<int16_t>(line);
+        doc.lineUsed[line] = 1;
+        doc.lineLength[line] = static_cast<int16_t>(length);
+    }
+    doc.cursorLine = 0;
+    doc.cursorColumn = 0;
+    ++doc.changeCount;
+}
+
+void appendUtf16(std::string& bytes, const std::u16string& text) {
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8));
+    }
+}
+
+// A key, waiting in steps; 0 when a sleep request ends the wait.
+int readAnswerKey() {
+    for (;;) {
+        const int key = getKey(kKeyWaitMs);
+        if (key != 0 || shellState().keys.sleepRequested != 0)
+            return key;
+    }
+}
+
+int failSave(const std::u16string& path) {
+    logError(__FILE_NAME__, __LINE__, "cannot save note %s: error %u", narrow(path).c_str(),
+             static_cast<unsigned>(platform::lastError()));
+    saySystemMessage(kMessageWriteFailed);
+    waitSpeechOrKey();
+    return kSaveFailed;
+}
+
+}  // namespace
+
+bool decodeNoteBytes(const std::string& bytes, std::u16string& text) {
+    std::u16string raw;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+        if (bytes.size() % 2 != 0)
+            logError(__FILE_NAME__, __LINE__, "UTF-16 note of odd size: last byte dropped");
+        raw.reserve(bytes.size() / 2);
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            raw.push_back(static_cast<char16_t>(b[i] | (b[i + 1] << 8)));
+    } else if (bytes.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        raw = utf8ToUtf16(bytes.substr(3));
+    } else if (isUtf8TextWithoutBom(bytes)) {
+        raw = utf8ToUtf16(bytes);
+    } else {
+        raw = cp1250ToUtf16(bytes);
+    }
+    text = normaliseLineEnds(raw);
+    if (text.size() > static_cast<std::size_t>(kNoteCapacity)) {
+        logError(__FILE_NAME__, __LINE__, "note too long: %zu characters", text.size());
+        text.clear();
+        return false;
+    }
+    return true;
+}
+
+std::string encodeNoteBytes(const EditorDocument& doc, int expandGrade) {
+    std::string bytes = "\xFF\xFE";
+    bytes.reserve(2 + static_cast<std::size_t>(documentLength(doc)) * 2 + 64);
+    char16_t previous = 0;
+    for (int32_t line = 0; line < doc.lineCount; ++line) {
+        const char16_t* at = slotText(doc, slotOf(doc, line));
+        std::u16string out;
+        for (int32_t i = 0; i < lengthOfLine(doc, line); ++i) {
+            const char16_t c = at[i];
+            if (c == u'\r' && previous == u'\r')
+                continue;  // CR CR is written as one CR
+            if (c == u'\n' && previous != u'\r')
+                out.push_back(u'\r');
+            out.push_back(c);
+            previous = c;
+        }
+        if (expandGrade >= 0 && expandGrade < kBrailleGrades)
+            translateBrailleLine(out, expandGrade, 0);
+        appendUtf16(bytes, out);
+    }
+    return bytes;
+}
+
+int loadEditorDocument(EditorDocument& doc) {
+    const std::u16string path = notePath(doc);
+    clearEditorText(doc);
+    platform::File file = platform::File::open(path.c_str(), platform::Access::Read,
+                                               platform::Disposition::OpenExisting);
+    uint64_t size = 0;
+    if (!file.isOpen() || !file.size(size)) {
+        logError(__FILE_NAME__, __LINE__, "cannot open note %s: error %u", narrow(path).c_str(),
+                 static_cast<unsigned>(platform::lastError()));
+        return 0;
+    }
+    if (size > kMostNoteBytes) {
+        logError(__FILE_NAME__, __LINE__, "note too long: %llu bytes",
+                 static_cast<unsigned long long>(size));
+        return 0;
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::size_t have = 0;
+    while (have < bytes.size()) {
+        uint32_t done = 0;
+        if (!file.read(bytes.data() + have, static_cast<uint32_t>(bytes.size() - have), &done)) {
+            logError(__FILE_NAME__, __LINE__, "cannot read note %s: error %u", narrow(path).c_str(),
+                     static_cast<unsigned>(platform::lastError()));
+            return 0;
+        }
+        if (done == 0)
+            break;
+        have += done;
+    }
+    bytes.resize(have);
+    std::u16string text;
+    if (!decodeNoteBytes(bytes, text))
+        return 0;
+    fillDocument(doc, text);
+    return 1;
+}
+
+int saveEditorDocument(EditorDocument& doc, int askForTxt) {
+    int expandGrade = -1;  // a .txt is written as it stands: its signs were used while typing
+    if (endsWithBra(doc.fileName) && askForTxt != 0) {
+        saySystemMessage(kMessageSaveAsTxt);
+        if (isEntryKey(readAnswerKey(), KeySlot::kmYes)) {
+            expandGrade = shellState().globalKeys.brailleGrade;
+            doc.fileName.replace(doc.fileName.size() - 3, 3, u"txt");
+        }
+    }
+    const std::u16string path = notePath(doc);
+    const bool exists = platform::File::open(path.c_str(), platform::Access::Read,
+                                             platform::Disposition::OpenExisting)
+                            .isOpen();
+    if (exists && shellState().keys.sleepRequested == 0) {
+        speakTextWithCharNames(doc.fileName.c_str());
+        platform::sleep(100);
+        waitSpeechOrKey();
+        saySystemMessage(kMessageOverwrite);
+        const int key = readAnswerKey();
+        if (isEntryKey(key, KeySlot::kmBack))
+            return kSaveCancelled;
+        if (!isEntryKey(key, KeySlot::kmYes))
+            return kNotConfirmed;
+    }
+    if (!platform::replaceFile(path.c_str(), encodeNoteBytes(doc, expandGrade)))
+        return failSave(path);
+    return kSaved;
+}
+
+}  // namespace shell

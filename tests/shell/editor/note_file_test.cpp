@@ -1,0 +1,236 @@
+// Notes read in their three encodings and written back as UTF-16LE: line ends, the length limit,
+// the questions before a save, saves that fail or are cut leaving the old file whole, and a .bra
+// written out as expanded text.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "VStrings"
+#include "platform/storage/attributes.h"
+#include "platform/storage/files.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/key_reading.h"
+#include "shell/editor/document_editing.h"
+#include "shell/editor/editor_document.h"
+#include "shell/editor/note_file.h"
+#include "shell/editor/text_runs.h"
+#include "tests/shell/core/text_fakes.h"
+#include "tests/support/power_cut_loop.h"
+#include "tests/support/temp_device_root.h"
+
+namespace {
+
+struct Fakes {
+    std::deque<int> keys;
+    std::vector<std::string> spoken;
+} g_fake;
+
+int fakeGetc(int, int) {
+    return test::takeKey(g_fake.keys);
+}
+int fakeStopAndSpeak(SpeechStreamInfo*, const char16_t* text) {
+    g_fake.spoken.push_back(utf16ToUtf8(std::u16string(text)));
+    return 1;
+}
+int fakeMessage(SpeechStreamInfo*, const char16_t*, unsigned short n) {
+    g_fake.spoken.push_back("message " + std::to_string(n));
+    return 1;
+}
+int fakeQuiet(SpeechStreamInfo*) {
+    return 0;
+}
+int fakeStop(SpeechStreamInfo*) {
+    return 1;
+}
+
+std::string utf16le(const std::u16string& text, bool mark = true) {
+    std::string bytes = mark ? "\xFF\xFE" : "";
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<char>(c & 0xFF));
+        bytes.push_back(static_cast<char>(c >> 8));
+    }
+    return bytes;
+}
+
+class NoteFile : public testing::Test {
+protected:
+    void SetUp() override {
+        g_fake = Fakes{};
+        shell::ShellState& s = shell::shellState();
+        shell::SpeechTable& speech = s.boundFunctions.speech;
+        speech.rh_stopAndSpeak = fakeStopAndSpeak;
+        speech.przeczytaj_komentarz = fakeMessage;
+        speech.rh_isSpeaking = fakeQuiet;
+        speech.rh_stop = fakeStop;
+        s.boundFunctions.keyboard.getc_klaw = fakeGetc;
+        s.menuTexts.systemComments = test::makeMessageText(test::numberedMessages(900));
+        s.parameters.idleLimit = 1000;
+        s.parameters.sleepLimit = shell::kSleepLimitNever;
+        s.keys = shell::KeyState{};
+        s.prompts = shell::PromptState{};
+        root.makeFolder("FlashDisk/Notes");
+        ASSERT_EQ(shell::initEditorDocument(doc, u"n.txt", shell::kNotesFolder), 1);
+    }
+    void TearDown() override {
+        shell::freeEditorDocument(doc);
+        shell::ShellState& s = shell::shellState();
+        s.boundFunctions.keyboard = shell::KeyboardTable{};
+        s.boundFunctions.speech = shell::SpeechTable{};
+        s.menuTexts.systemComments.reset();
+        for (auto& table : s.speech.brailleTables)
+            table.reset();
+    }
+    int key(shell::KeySlot slot) const { return shell::shellState().keyMap.slot(slot); }
+    std::u16string text() const {
+        std::u16string out(static_cast<std::size_t>(shell::documentLength(doc)), u'\0');
+        shell::copyRun(doc, 0, static_cast<int32_t>(out.size()), out.data());
+        return out;
+    }
+    // Writes the bytes as a note and loads it.
+    int load(const std::string& bytes, const std::u16string& name = u"n.txt") {
+        root.writeFile("FlashDisk/Notes/" + utf16ToUtf8(name), bytes);
+        shell::setEditorFileName(doc, name.c_str());
+        return shell::loadEditorDocument(doc);
+    }
+    std::string notes(const std::string& name) const {
+        return root.readFile("FlashDisk/Notes/" + name);
+    }
+
+    test::TempDeviceRoot root;
+    shell::EditorDocument doc;
+};
+
+TEST_F(NoteFile, EachEncodingReadsAsItsText) {
+    const std::u16string polish =
+        u"\u201EZa\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105\u201D"
+        u" \u2013 20 \u20AC \U0001F3B5";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::u16string expected;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-16LE", utf16le(u"Ala\r\nma"), u"Ala\r\nma"},
+        {"UTF-8 with its mark",
+         "\xEF\xBB\xBF"
+         "\xC5\xBC\x61",
+         u"\u017Ca"},
+        {"UTF-8 without a mark", utf16ToUtf8(polish), polish},
+        {"Windows-1250", "\xB9\x8C\x9F\x84\x96\x80", u"\u0105\u015A\u017A\u201E\u2013\u20AC"},
+        {"a 0x01 byte among Windows-1250", "\x01\xB9\xEA", u"\x01\u0105\u0119"},
+        {"LF alone gets a CR", "a\nb\r\nc\n", u"a\r\nb\r\nc\r\n"},
+        {"a zero character is a blank", std::string("a\0b", 3), u"a b"},
+        {"odd UTF-16 drops its last byte", utf16le(u"ab") + "x", u"ab"},
+        {"one byte", "x", u"x"},
+        {"empty", "", u""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(load(c.bytes), 1) << c.what;
+        EXPECT_EQ(text(), c.expected) << c.what;
+        EXPECT_EQ(doc.cursorLine, 0);
+    }
+}
+
+TEST_F(NoteFile, ExactlyAThousandCharactersMakeTwoLines) {
+    ASSERT_EQ(load(std::string(1000, 'a')), 1);
+    EXPECT_EQ(doc.lineCount, 2);
+    EXPECT_EQ(shell::lengthOfLine(doc, 0), 1000);
+    EXPECT_EQ(shell::lengthOfLine(doc, 1), 0);
+}
+
+TEST_F(NoteFile, ANoteTooLongOrMissingIsNotOpened) {
+    test::ErrorLogCapture log;
+    const std::string big(4000001, 'a');
+    EXPECT_EQ(load(big), 0);
+    EXPECT_EQ(text(), u"");
+    EXPECT_EQ(notes("n.txt"), big);
+    // The store's whole capacity still loads.
+    EXPECT_EQ(load(std::string(shell::kNoteCapacity, 'b')), 1);
+    EXPECT_EQ(shell::documentLength(doc), shell::kNoteCapacity);
+    shell::setEditorFileName(doc, u"missing.txt");
+    EXPECT_EQ(shell::loadEditorDocument(doc), 0);
+    EXPECT_EQ(text(), u"");
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_NE(log.lines()[0].find("note too long: 4000001 characters"), std::string::npos);
+}
+
+TEST_F(NoteFile, SavesUtf16WithCrLfAndKeepsTxtSigns) {
+    ASSERT_EQ(load("Cena $5, #hashtag\nb\r\r\nc"), 1);
+    shell::setEditorFileName(doc, u"new.txt");
+    EXPECT_EQ(shell::saveEditorDocument(doc, 0), shell::kSaved);
+    EXPECT_EQ(notes("new.txt"), utf16le(u"Cena $5, #hashtag\r\nb\r\nc"));
+}
+
+TEST_F(NoteFile, AnExistingFileIsOverwrittenOnlyAfterYes) {
+    ASSERT_EQ(load("old"), 1);
+    shell::insertText(u"new ", doc, 4, 0);
+    struct Case {
+        int key;
+        int result;
+    };
+    for (const Case& c :
+         {Case{key(shell::KeySlot::kmBack), shell::kSaveCancelled}, Case{'x', shell::kNotConfirmed},
+          Case{key(shell::KeySlot::kmYes), shell::kSaved}}) {
+        g_fake = Fakes{};
+        g_fake.keys = {c.key};
+        EXPECT_EQ(shell::saveEditorDocument(doc, 0), c.result);
+        ASSERT_GE(g_fake.spoken.size(), 2u);
+        EXPECT_EQ(g_fake.spoken.back(), "message 2");
+        EXPECT_EQ(notes("n.txt"), c.result == shell::kSaved ? utf16le(u"new old") : "old");
+    }
+}
+
+TEST_F(NoteFile, AFailedSaveSpeaksAndLeavesTheOldFileWhole) {
+    ASSERT_EQ(load("old"), 1);
+    shell::insertText(u"new ", doc, 4, 0);
+    ASSERT_TRUE(
+        platform::setFileAttributes(u"\\Flashdisk\\Notes\\n.txt", platform::kAttributeReadOnly));
+    g_fake.keys = {key(shell::KeySlot::kmYes)};
+    EXPECT_EQ(shell::saveEditorDocument(doc, 0), shell::kSaveFailed);
+    EXPECT_EQ(g_fake.spoken.back(), "message 40");
+    EXPECT_EQ(notes("n.txt"), "old");
+    // A missing folder: nothing is made.
+    shell::setEditorFolder(doc, u"\\Flashdisk\\Gone\\");
+    EXPECT_EQ(shell::saveEditorDocument(doc, 0), shell::kSaveFailed);
+    EXPECT_FALSE(root.exists("FlashDisk/Gone"));
+}
+
+TEST_F(NoteFile, ABraAskedForTxtIsWrittenExpandedBesideIt) {
+    shell::ShellState& s = shell::shellState();
+    s.speech.brailleTables[1] =
+        test::makeMessageText(u"\uFEFFheader\r\n#_#6b#_\tkot\r\n#L#6b#_\tkot\r\n");
+    s.globalKeys.brailleGrade = 1;
+    ASSERT_EQ(load(utf16le(u"k ala\r\n"), u"n.bra"), 1);
+    g_fake.keys = {key(shell::KeySlot::kmYes)};
+    EXPECT_EQ(shell::saveEditorDocument(doc, 1), shell::kSaved);
+    EXPECT_EQ(g_fake.spoken.front(), "message 657");
+    EXPECT_EQ(notes("n.txt"), utf16le(u"kot ala\r\n"));
+    EXPECT_EQ(notes("n.bra"), utf16le(u"k ala\r\n"));
+    EXPECT_EQ(utf16ToUtf8(doc.fileName), "n.txt");
+}
+
+TEST_F(NoteFile, EveryCutOfASaveLeavesTheOldOrTheNewNote) {
+    const std::string oldVersion = utf16le(u"stara notatka\r\n");
+    ASSERT_EQ(load(oldVersion), 1);
+    shell::insertText(u"nowa ", doc, 5, 0);
+    test::PowerCutLoop loop;
+    loop.run = test::forkedSave([this] {
+        g_fake.keys = {key(shell::KeySlot::kmYes)};
+        return shell::saveEditorDocument(doc, 0) == shell::kSaved;
+    });
+    loop.restoreOld = [&] { root.writeFile("FlashDisk/Notes/n.txt", oldVersion); };
+    loop.readBack = [] { return test::readDeviceFile(u"\\Flashdisk\\Notes\\n.txt"); };
+    loop.oldVersion = oldVersion;
+    loop.newVersion = utf16le(u"nowa stara notatka\r\n");
+    loop.listedFolders = {u"\\Flashdisk\\Notes"};
+    const test::PowerCutOutcome outcome = test::runPowerCutLoop(loop);
+    EXPECT_TRUE(outcome.faults.empty()) << outcome.faults.size() << " faults, first "
+                                        << (outcome.faults.empty() ? "" : outcome.faults[0]);
+    EXPECT_GT(outcome.readOld, 0u);
+    EXPECT_GT(outcome.cuts, 0u);
+}
+
+}  // namespace
