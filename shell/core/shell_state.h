@@ -44,13 +44,13 @@ struct ShellState {
     SpeechState speech;                 // streams, voices, language folders (speech_start.h)
     // Started and stopped by the main thread; its flags and key slot are shared with them.
     BackgroundThreads backgroundThreads;
-    GlobalKeyState globalKeys;      // mute, angle unit, Braille grade, Bluetooth session
-    ClockState clock;               // the clock chip's fields, refreshed by the power monitor
-    PowerState power;               // battery readings and the suspend flags
-    PowerMonitor powerMonitor;      // started by start-up and after a wake, stopped before both
-    ApplicationState applications;  // the tools menu's item, the format's flag
-    ToneState tone;                 // the tone table and output; one player at a time
-    MusicState music;               // the Braille music reading's tempo, measure and keys
+    GlobalKeyState globalKeys;        // mute, angle unit, Braille grade, Bluetooth session
+    ClockState clock;                 // the clock chip's fields, refreshed by the power monitor
+    PowerState power;                 // battery readings and the suspend flags
+    PowerMonitor powerMonitor;        // started by start-up and after a wake, stopped before both
+    ApplicationState applications;    // the tools menu's item, the format's flag
+    ToneState tone;                   // the tone table and output; one player at a time
+    MusicState music;                 // the Braille music reading's tempo, measure and keys
     BrailleTranslationState braille;  // typing's translation state; main thread only
 };
 

@@ -51,9 +51,10 @@ TEST_F(ShellNotes, NotesLoadInTheirEncodingAndSaveAsUtf16) {
         "load \\Flashdisk\\Notes\\u.txt\nprint\nname \\Flashdisk\\Notes\\u2.txt\nsave\n"
         "load \\Flashdisk\\Notes\\missing.txt\n");
     ASSERT_EQ(run.program.status, 0) << run.program.err;
-    EXPECT_EQ(run.program.out,
-              "load 1 9 1\nname 1\nsave 0\nload 1 10 1\nprint \xE2\x80\x9EZa\xC5\xBC\xC3\xB3\xC5\x82"
-              "\xC4\x87 \\uD83C\\uDFB5\nname 1\nsave 0\nload 0 0 1\n");
+    EXPECT_EQ(
+        run.program.out,
+        "load 1 9 1\nname 1\nsave 0\nload 1 10 1\nprint \xE2\x80\x9EZa\xC5\xBC\xC3\xB3\xC5\x82"
+        "\xC4\x87 \\uD83C\\uDFB5\nname 1\nsave 0\nload 0 0 1\n");
     EXPECT_EQ(note("w2.txt"), utf16le(u"\u0105\u015A\u017A\u201E\u2013\u20AC\r\na"));
     EXPECT_EQ(note("u2.txt"), utf16le(u"\u201EZa\u017C\u00F3\u0142\u0107 \U0001F3B5"));
 }

@@ -13,7 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::TempRoot root("short-keys");
-    static const bool folderMade = std::filesystem::create_directories(root.folder() + "/FlashDisk");
+    static const bool folderMade =
+        std::filesystem::create_directories(root.folder() + "/FlashDisk");
     (void)folderMade;
     {
         std::ofstream file(root.folder() + "/FlashDisk/short_keys.vdl",

@@ -28,7 +28,8 @@ std::string firstRun(int k) {
            std::to_string(k) + ": ";
 }
 const std::string kSecondRun =
-    "pchn\xC4\x85\xC4\x87 w t\xC4\x99 \xC5\x82\xC3\xB3" "d\xC5\xBA je\xC5\xBC"
+    "pchn\xC4\x85\xC4\x87 w t\xC4\x99 \xC5\x82\xC3\xB3"
+    "d\xC5\xBA je\xC5\xBC"
     "a lub o\xC5\x9Bm skrzy\xC5\x84 fig, a potem jeszcze raz to samo zdanie.";
 
 // The documents, written once into a root of their own.
@@ -42,9 +43,10 @@ public:
         std::string page = "<html><head><meta charset=\"utf-8\"><title>T</title></head><body>";
         std::string chapters[kChapters];
         for (int k = 0; k < kParagraphs; ++k) {
-            body += "<w:p><w:pPr><w:pStyle w:val=\"Normal\"/></w:pPr><w:r><w:rPr><w:b/></w:rPr>"
-                    "<w:t xml:space=\"preserve\">" +
-                    firstRun(k) + "</w:t></w:r><w:r><w:t>" + kSecondRun + "</w:t></w:r></w:p>";
+            body +=
+                "<w:p><w:pPr><w:pStyle w:val=\"Normal\"/></w:pPr><w:r><w:rPr><w:b/></w:rPr>"
+                "<w:t xml:space=\"preserve\">" +
+                firstRun(k) + "</w:t></w:r><w:r><w:t>" + kSecondRun + "</w:t></w:r></w:p>";
             page += "<p>" + firstRun(k) + kSecondRun + "</p>\n";
             chapters[k * kChapters / kParagraphs] += "<p>" + firstRun(k) + kSecondRun + "</p>\n";
         }
@@ -81,8 +83,9 @@ public:
             manifest += "<item id=\"" + id + "\" href=\"" + id +
                         ".xhtml\" media-type=\"application/xhtml+xml\"/>";
             spine += "<itemref idref=\"" + id + "\"/>";
-            points += "<navPoint id=\"p" + id + "\"><navLabel><text>Rozdzia\xC5\x82 " + std::to_string(c + 1) +
-                      "</text></navLabel><content src=\"" + id + ".xhtml\"/></navPoint>";
+            points += "<navPoint id=\"p" + id + "\"><navLabel><text>Rozdzia\xC5\x82 " +
+                      std::to_string(c + 1) + "</text></navLabel><content src=\"" + id +
+                      ".xhtml\"/></navPoint>";
             epub.push_back({"OEBPS/" + id + ".xhtml",
                             "<?xml version=\"1.0\" encoding=\"utf-8\"?><html "
                             "xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>T</title>"
@@ -98,12 +101,14 @@ public:
                         "media-type=\"application/x-dtbncx+xml\"/>" +
                             manifest + "</manifest><spine toc=\"ncx\">" + spine +
                             "</spine></package>"});
-        epub.push_back({"OEBPS/toc.ncx",
-                        "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\"><navMap>" + points +
-                            "</navMap></ncx>"});
+        epub.push_back(
+            {"OEBPS/toc.ncx", "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\"><navMap>" +
+                                  points + "</navMap></ncx>"});
         test::writeZip(m_root.host("FlashDisk/Bench/book.epub"), epub);
     }
-    std::string host(const std::string& name) const { return m_root.host("FlashDisk/Bench/" + name); }
+    std::string host(const std::string& name) const {
+        return m_root.host("FlashDisk/Bench/" + name);
+    }
     std::size_t docxXmlBytes() const { return m_docxXmlBytes; }
 
 private:
@@ -120,8 +125,8 @@ void countPeak(benchmark::State& state) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    state.counters["text_chars"] = static_cast<double>(
-        (test::readHostFile(documents().host("boo%.txt")).size() - 2) / 2);
+    state.counters["text_chars"] =
+        static_cast<double>((test::readHostFile(documents().host("boo%.txt")).size() - 2) / 2);
 }
 
 void ConvertDocx(benchmark::State& state) {
