@@ -71,6 +71,13 @@ void announce(Field field, int value) {
     sayText(text);
 }
 
+// A refused key's echo is said whole before the field is announced again, as an accepted
+// value's is: cut at once, the person would not hear what was refused.
+void announceAgain(Field field, int value) {
+    waitForSystemSilence();
+    announce(field, value);
+}
+
 void sayNewValue(Field field, int value) {
     waitForSystemSilence();
     sayText(u" " + digits(value, field == kWeekday));
@@ -86,7 +93,7 @@ bool editField(Field field, int& value) {
             return first.kind == Read::Next;
         }
         if (first.kind == Read::Other || first.key < rule.firstLow || first.key > rule.firstHigh) {
-            announce(field, value);
+            announceAgain(field, value);
             continue;
         }
         int typed = first.key - u'0';
@@ -97,7 +104,7 @@ bool editField(Field field, int& value) {
             typed = second.kind == Read::Digit ? typed * 10 + (second.key - u'0') : -1;
         }
         if (typed < rule.low || typed > rule.high) {
-            announce(field, value);
+            announceAgain(field, value);
             continue;
         }
         value = typed;
