@@ -116,9 +116,10 @@ TEST_F(ShellTone, RestsDottedNotesAndRefusals) {
         EXPECT_EQ(r.program.out, "tone 0\n");
         const ToneCapture capture = toneCapture(audio());
         EXPECT_EQ(eventsStarting(capture, "write "), c.writes);
-        if (c.args[1] == "36")
+        if (c.args[1] == "36") {
             for (int16_t s : capture.samples)
                 ASSERT_EQ(s, 0);
+        }
     }
     const test::HarnessRun closed = run({"tone", "0", "500", "--closed"});
     EXPECT_EQ(closed.program.out, "tone 0\n");
