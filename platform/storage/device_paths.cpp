@@ -68,6 +68,29 @@ std::string matchComponent(const std::string& folder, const std::u16string& name
     return best;
 }
 
+// The common case in one stat: every component spelled as on the host, which is what the
+// walk below would pick first at each step. False (result untouched) when the path as spelled
+// names nothing, and the walk decides.
+bool resolveAsSpelled(const std::vector<std::u16string>& parts, HostPath& result) {
+    if (parts.empty())
+        return false;
+    std::string relative;
+    for (const std::u16string& part : parts)
+        relative += (relative.empty() ? "" : "/") + utf16ToUtf8(part);
+    const std::string host = deviceRoot() + "/" + relative;
+    struct stat st {};
+    if (!statEntry(host, st))
+        return false;
+    result.host = host;
+    result.relative = relative;
+    result.exists = true;
+    result.parentExists = true;
+    result.isFolder = S_ISDIR(st.st_mode);
+    result.size = static_cast<uint64_t>(st.st_size);
+    result.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
 }  // namespace
 
 bool isNameCharacter(char16_t c) {
@@ -122,6 +145,8 @@ std::optional<HostPath> resolveDevicePath(const std::u16string& path) {
     }
 
     HostPath result;
+    if (resolveAsSpelled(parts, result))
+        return result;
     result.host = deviceRoot();
     result.exists = true;
     result.isFolder = true;
