@@ -18,48 +18,16 @@ constexpr int64_t kTextBufLimit = 0x7FFFFFFE;
 
 const char16_t kBlank[] = u" ";
 
-}  // namespace
-
-const char16_t* getSubtreeText(XMLDocument* document, XmlNode* element) {
-    if (!document || !element)
-        return nullptr;
-    document->m_textLength = 0;
-    if (!document->m_textBuf) {
-        document->m_textBuf = new (std::nothrow) char16_t[kTextBufStep + 1];
-        if (!shellAssert(document->m_textBuf != nullptr, kSource, __LINE__, kNoMemory,
-                         "this->ptcsTextBuf"))
-            return nullptr;
-        document->m_textBufSize = kTextBufStep;
-    }
-    document->m_textBuf[0] = u'\0';
-
+// Calls visit(piece, length) for each text node below element, in document order.
+template <typename Visit>
+void forEachTextPiece(XmlNode* element, Visit visit) {
     XmlNode* node = element->getFirstChild();
     while (node) {
         if (node->getType() == kXmlTextNodeType) {
             const char16_t* piece = node->getText();
             if (!piece)
                 piece = kBlank;
-            const int64_t length = static_cast<int64_t>(lengthTcs(piece));
-            int64_t size = document->m_textBufSize;
-            if (document->m_textLength + length >= size) {
-                // Doubling keeps a long subtree's gathering linear: each unit moves at most
-                // about once more on average, however many pieces the text comes in.
-                const int64_t needed = document->m_textLength + length + 1;
-                size = std::min(std::max(size * 2, needed), kTextBufLimit);
-                auto* grown = document->m_textLength + length < size
-                                  ? new (std::nothrow) char16_t[size + 1]
-                                  : nullptr;
-                if (!shellAssert(grown != nullptr, kSource, __LINE__, kNoMemory, "ptcsNewTextBuf"))
-                    return nullptr;
-                std::copy(document->m_textBuf, document->m_textBuf + document->m_textLength, grown);
-                document->m_textBufMoves += document->m_textLength;
-                delete[] document->m_textBuf;
-                document->m_textBuf = grown;
-                document->m_textBufSize = static_cast<int32_t>(size);
-            }
-            std::copy(piece, piece + length, document->m_textBuf + document->m_textLength);
-            document->m_textLength += static_cast<int32_t>(length);
-            document->m_textBuf[document->m_textLength] = u'\0';
+            visit(piece, static_cast<int64_t>(lengthTcs(piece)));
         } else if (XmlNode* first = node->getFirstChild()) {
             node = first;
             continue;
@@ -74,5 +42,36 @@ const char16_t* getSubtreeText(XMLDocument* document, XmlNode* element) {
             node = parent == element ? nullptr : parent;
         }
     }
+}
+
+}  // namespace
+
+const char16_t* getSubtreeText(XMLDocument* document, XmlNode* element) {
+    if (!document || !element)
+        return nullptr;
+    // The whole length first, so a long text (a book's content document) is gathered into one
+    // buffer of its size: nothing gathered is ever moved, and no larger block is touched.
+    int64_t total = 0;
+    forEachTextPiece(element, [&](const char16_t*, int64_t length) { total += length; });
+    if (!shellAssert(total < kTextBufLimit, kSource, __LINE__, kNoMemory, "ptcsNewTextBuf"))
+        return nullptr;
+    if (!document->m_textBuf || total > document->m_textBufSize) {
+        // Doubling keeps repeated gatherings of growing subtrees from reallocating each time.
+        const int64_t size = std::min(
+            std::max({total, int64_t{2} * document->m_textBufSize, kTextBufStep}), kTextBufLimit);
+        auto* grown = new (std::nothrow) char16_t[size + 1];
+        if (!shellAssert(grown != nullptr, kSource, __LINE__, kNoMemory, "ptcsNewTextBuf"))
+            return nullptr;
+        delete[] document->m_textBuf;
+        document->m_textBuf = grown;
+        document->m_textBufSize = static_cast<int32_t>(size);
+    }
+    document->m_textLength = 0;
+    forEachTextPiece(element, [&](const char16_t* piece, int64_t length) {
+        std::copy(piece, piece + length, document->m_textBuf + document->m_textLength);
+        document->m_textLength += static_cast<int32_t>(length);
+    });
+    document->m_textBuf[document->m_textLength] = u'\0';
+    document->m_textUnitsWritten += document->m_textLength;
     return document->m_textBuf;
 }

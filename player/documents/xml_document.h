@@ -68,8 +68,8 @@ public:
     XMLDocument* getNextDocument() const { return m_nextDocument; }
     void setNextDocument(XMLDocument* next) { m_nextDocument = next; }
     int32_t getTextBufferSize() const { return m_textBufSize; }  // units, terminator not counted
-    // Units moved from an outgrown text buffer into its successor, over the document's life.
-    int64_t getTextBufferMoves() const { return m_textBufMoves; }
+    // Units written into the text buffer by subtree gatherings, over the document's life.
+    int64_t getTextUnitsWritten() const { return m_textUnitsWritten; }
     int isFromCache() const { return m_fromCache; }  // the last open read the cache
     void setFromCache(int fromCache) { m_fromCache = fromCache; }
 
@@ -100,7 +100,7 @@ private:
     char16_t* m_textBuf = nullptr;  // owned: the last subtree text
     int32_t m_textBufSize = 0;      // capacity in units, terminator not counted
     int32_t m_textLength = 0;
-    int64_t m_textBufMoves = 0;
+    int64_t m_textUnitsWritten = 0;
     XMLDocument* m_nextDocument = nullptr;  // the player's chain, not owned
     std::array<char*, kArenaBlocks> m_arena{};
     int m_currentBlock = 0;

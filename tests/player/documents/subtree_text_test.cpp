@@ -40,7 +40,7 @@ TEST(SubtreeText, GathersTextNodesInDocumentOrder) {
     EXPECT_EQ(std::u16string(u""), getSubtreeText(&document, empty));
 }
 
-TEST(SubtreeText, GrowsAndIsEmptiedByTheNextCall) {
+TEST(SubtreeText, FitsTheTextAndIsEmptiedByTheNextCall) {
     GenericDocument document(u"a.xml");
     auto* root = new XmlGenericElement(&document, nullptr, u"r");
     document.setRoot(root);
@@ -53,7 +53,7 @@ TEST(SubtreeText, GrowsAndIsEmptiedByTheNextCall) {
     ASSERT_NE(nullptr, gathered);
     EXPECT_EQ(25000u, std::u16string(gathered).size());
     EXPECT_EQ(u'b', gathered[24999]);
-    EXPECT_EQ(40000, document.getTextBufferSize()) << "doubled twice";
+    EXPECT_EQ(25000, document.getTextBufferSize()) << "sized to the text";
     EXPECT_EQ(std::u16string(u""), getSubtreeText(&document, empty));
 
     // A piece that ends exactly at the capacity still gets room for the terminator.
@@ -62,12 +62,13 @@ TEST(SubtreeText, GrowsAndIsEmptiedByTheNextCall) {
     exact.setRoot(only);
     text(only, std::u16string(10000, u'c'));
     EXPECT_EQ(10000u, std::u16string(getSubtreeText(&exact, only)).size());
-    EXPECT_EQ(20000, exact.getTextBufferSize()) << "doubled";
+    EXPECT_EQ(10000, exact.getTextBufferSize());
 }
 
-// A content document's body of 2.5 million characters in 1,000 paragraphs: gathering it moves
-// each unit a bounded number of times (growing in fixed steps moved about 300 million).
-TEST(SubtreeText, GatheringALongSubtreeMovesLinearlyManyUnits) {
+// A content document's body of 2.5 million characters in 1,000 paragraphs: gathering it writes
+// each unit once, into one buffer of the text's size (growing in fixed steps moved about 300
+// million units; doubling still moved up to twice the text and touched twice its memory).
+TEST(SubtreeText, GatheringALongSubtreeWritesEachUnitOnce) {
     GenericDocument document(u"big.html");
     auto* root = new XmlGenericElement(&document, nullptr, u"body");
     document.setRoot(root);
@@ -81,13 +82,12 @@ TEST(SubtreeText, GatheringALongSubtreeMovesLinearlyManyUnits) {
     const std::u16string whole(gathered);
     ASSERT_EQ(kParagraphs * kLength, whole.size());
     EXPECT_EQ(u'a' + (kParagraphs - 1) % 26, whole.back());
-    EXPECT_LE(document.getTextBufferMoves(), static_cast<int64_t>(2 * whole.size()));
-    EXPECT_LE(document.getTextBufferSize(), static_cast<int32_t>(2 * whole.size()));
+    EXPECT_EQ(document.getTextUnitsWritten(), static_cast<int64_t>(whole.size()));
+    EXPECT_EQ(document.getTextBufferSize(), static_cast<int32_t>(whole.size()));
 
-    // Gathered again, the buffer is already big enough: nothing moves.
-    const int64_t moves = document.getTextBufferMoves();
-    ASSERT_NE(nullptr, getSubtreeText(&document, root));
-    EXPECT_EQ(moves, document.getTextBufferMoves());
+    // Gathered again into the same buffer: each unit written once more.
+    EXPECT_EQ(gathered, getSubtreeText(&document, root));
+    EXPECT_EQ(document.getTextUnitsWritten(), static_cast<int64_t>(2 * whole.size()));
 }
 
 }  // namespace
