@@ -30,19 +30,19 @@ struct SeekStepWords {
     int message;
 };
 constexpr SeekStepWords kSeekSteps[] = {
-    {0, nullptr, 204},   // -2: a tenth of a second
-    {1, u"", 203},       // -1
-    {3, u"3 ", 204},     // 0
-    {5, u"5 ", 205},     // 1
-    {10, u"10 ", 205},   // 2
-    {20, u"20 ", 205},   // 3
-    {30, u"30 ", 205},   // 4
-    {60, u"", 200},      // 5
-    {180, u"3 ", 201},   // 6
-    {300, u"5 ", 202},   // 7
-    {600, u"10 ", 202},  // 8
-    {1800, u"30 ", 202}, // 9
-    {3600, u"", 197},    // 10
+    {0, nullptr, 204},    // -2: a tenth of a second
+    {1, u"", 203},        // -1
+    {3, u"3 ", 204},      // 0
+    {5, u"5 ", 205},      // 1
+    {10, u"10 ", 205},    // 2
+    {20, u"20 ", 205},    // 3
+    {30, u"30 ", 205},    // 4
+    {60, u"", 200},       // 5
+    {180, u"3 ", 201},    // 6
+    {300, u"5 ", 202},    // 7
+    {600, u"10 ", 202},   // 8
+    {1800, u"30 ", 202},  // 9
+    {3600, u"", 197},     // 10
 };
 constexpr int kTenthMessage = 707;
 
@@ -118,8 +118,9 @@ uint32_t chooseWavSeekStep(int key, int& index, uint32_t byteRate) {
     else
         index = index <= kWavSeekIndexMin ? kWavSeekIndexMax : index - 1;
     const SeekStepWords& words = kSeekSteps[index - kWavSeekIndexMin];
-    const std::u16string text = (words.lead ? std::u16string(words.lead) : messageWords(kTenthMessage)) +
-                                messageWords(words.message);
+    const std::u16string text =
+        (words.lead ? std::u16string(words.lead) : messageWords(kTenthMessage)) +
+        messageWords(words.message);
     speakText(shellState().speech.systemStream, text.c_str());
     return wavSeekStepBytes(index, byteRate);
 }

@@ -157,8 +157,8 @@ uint32_t buildWavSegmentList(WavSegmentList& list, const WavEditRecord* records,
     return fitted ? editedEnd(list) : 0;
 }
 
-std::vector<WavEditRecord> wavCopyRecords(const WavSegmentList& list, uint32_t start,
-                                          uint32_t end, uint32_t insertAt) {
+std::vector<WavEditRecord> wavCopyRecords(const WavSegmentList& list, uint32_t start, uint32_t end,
+                                          uint32_t insertAt) {
     std::vector<WavEditRecord> records;
     if (start >= end || end > editedEnd(list))
         return records;

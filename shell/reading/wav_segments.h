@@ -54,7 +54,7 @@ uint32_t buildWavSegmentList(WavSegmentList& list, const WavEditRecord* records,
 // The copy records that insert the edited range [start, end) at `insertAt`: one per pair the
 // range spans, laid one after the other. Empty when the range is empty or lies past the edited
 // end.
-std::vector<WavEditRecord> wavCopyRecords(const WavSegmentList& list, uint32_t start,
-                                          uint32_t end, uint32_t insertAt);
+std::vector<WavEditRecord> wavCopyRecords(const WavSegmentList& list, uint32_t start, uint32_t end,
+                                          uint32_t insertAt);
 
 }  // namespace shell

@@ -53,8 +53,8 @@ TEST(WavChunks, TheDataChunkAfterOtherChunks) {
     // fmt, then LIST (odd size, padded) and fact before the data.
     const std::string fmt = plainFile.substr(20, 16);
     const std::string file = "RIFF" + le32(0) + "WAVE" + chunk("fmt ", fmt) +
-                             chunk("LIST", "INFOISFT\x05\0\0\0abcde") +
-                             chunk("fact", le32(11025)) + chunk("data", std::string(400, 'b'));
+                             chunk("LIST", "INFOISFT\x05\0\0\0abcde") + chunk("fact", le32(11025)) +
+                             chunk("data", std::string(400, 'b'));
     audio = find(file);
     ASSERT_TRUE(audio);
     EXPECT_EQ(file.substr(audio->dataStart, audio->dataBytes), std::string(400, 'b'));

@@ -89,9 +89,9 @@ TEST(WavSeekStep, StepsWrapAndAreSaidAsTheTableSays) {
     constexpr int kDown = 0x0041;  // kmRewindStepDown
     // 16-bit mono at 16000 Hz: 32000 bytes a second.
     const std::vector<Row> rows = {
-        {0x5000, 1, 160000, "text 5 m205."}, {kUp, 2, 320000, "text 10 m205."},
-        {kDown, 1, 160000, "text 5 m205."},  {kDown, 0, 96000, "text 3 m204."},
-        {kDown, -1, 32000, "text m203."},    {kDown, -2, 3200, "text m707.m204."},
+        {0x5000, 1, 160000, "text 5 m205."},  {kUp, 2, 320000, "text 10 m205."},
+        {kDown, 1, 160000, "text 5 m205."},   {kDown, 0, 96000, "text 3 m204."},
+        {kDown, -1, 32000, "text m203."},     {kDown, -2, 3200, "text m707.m204."},
         {kDown, 10, 115200000, "text m197."}, {kUp, -2, 3200, "text m707.m204."},
         {kUp, -1, 32000, "text m203."},
     };

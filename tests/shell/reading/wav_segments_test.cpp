@@ -13,7 +13,7 @@ namespace {
 using shell::WavEditRecord;
 using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;
 
-constexpr uint32_t kRate = 32000;          // 16-bit mono at 16000 Hz
+constexpr uint32_t kRate = 32000;           // 16-bit mono at 16000 Hz
 constexpr uint32_t kEnd = 44 + 10 * kRate;  // ten seconds
 
 uint32_t at(double seconds) {
@@ -38,8 +38,8 @@ struct Built {
 
 Built build(const std::vector<WavEditRecord>& records) {
     shell::WavSegmentList list;
-    const uint32_t end = shell::buildWavSegmentList(list, records.data(),
-                                                    static_cast<int>(records.size()), kEnd);
+    const uint32_t end =
+        shell::buildWavSegmentList(list, records.data(), static_cast<int>(records.size()), kEnd);
     return {end, pairsOf(list)};
 }
 
@@ -57,21 +57,35 @@ TEST(WavSegments, EditsInOrder) {
         {"cut from the start", {cut(44, at(1))}, at(9), {{at(1), 9 * kRate}}},
         {"cut to the end", {cut(at(9), kEnd)}, at(9), {{44, 9 * kRate}}},
         {"cut starting past the end", {cut(kEnd, kEnd + 100)}, kEnd, {{44, 10 * kRate}}},
-        {"copy 1-2 s to 5 s", {copy1to2at5}, at(11),
+        {"copy 1-2 s to 5 s",
+         {copy1to2at5},
+         at(11),
          {{44, 5 * kRate}, {at(1), kRate}, {at(5), 5 * kRate}}},
-        {"copy to the very end", {{kEnd, at(1), at(2), kRate}}, at(11),
+        {"copy to the very end",
+         {{kEnd, at(1), at(2), kRate}},
+         at(11),
          {{44, 10 * kRate}, {at(1), kRate}}},
-        {"copy to the start", {{44, at(1), at(2), kRate}}, at(11),
+        {"copy to the start",
+         {{44, at(1), at(2), kRate}},
+         at(11),
          {{at(1), kRate}, {44, 10 * kRate}}},
-        {"copy past the end adds nothing", {{kEnd + 4, at(1), at(2), kRate}}, kEnd,
+        {"copy past the end adds nothing",
+         {{kEnd + 4, at(1), at(2), kRate}},
+         kEnd,
          {{44, 10 * kRate}}},
         // The cut's positions belong to the sequence after the copy: the copied second goes.
-        {"copy, then cut exactly the copy", {copy1to2at5, cut(at(5), at(6))}, kEnd,
+        {"copy, then cut exactly the copy",
+         {copy1to2at5, cut(at(5), at(6))},
+         kEnd,
          {{44, 5 * kRate}, {at(5), 5 * kRate}}},
         // The copy's insertion point belongs to the sequence after the cut.
-        {"cut 2-4 s, then copy to 6 s", {cut(at(2), at(4)), {at(6), at(0), at(1), kRate}}, at(9),
+        {"cut 2-4 s, then copy to 6 s",
+         {cut(at(2), at(4)), {at(6), at(0), at(1), kRate}},
+         at(9),
          {{44, 2 * kRate}, {at(4), 4 * kRate}, {44, kRate}, {at(8), 2 * kRate}}},
-        {"cut over a seam", {copy1to2at5, cut(at(4.5), at(5.5))}, at(10),
+        {"cut over a seam",
+         {copy1to2at5, cut(at(4.5), at(5.5))},
+         at(10),
          {{44, 144000}, {at(1.5), 16000}, {at(5), 5 * kRate}}},
     };
     for (const Row& row : rows) {
