@@ -100,7 +100,8 @@ uint32_t WavOutput::refill(int buffer, platform::File& file, const std::vector<W
         return 0;
     platform::WaveHeader& header = m_headers[buffer];
     header.length = got;
-    platform::setWaveHeaderFlags(header, platform::waveHeaderFlags(header) & ~platform::kWaveHeaderDone);
+    platform::setWaveHeaderFlags(header,
+                                 platform::waveHeaderFlags(header) & ~platform::kWaveHeaderDone);
     const uint32_t written = platform::writeWaveOut(m_device, &header);
     if (written != platform::kWaveOk) {
         logError(__FILE_NAME__, __LINE__, "WAV player: write failed (%u)", written);

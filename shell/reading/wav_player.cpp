@@ -40,8 +40,7 @@ uint16_t backKey() {
 }
 
 bool refuse(const WavPlayerRun& run, const char* why) {
-    logError(__FILE_NAME__, __LINE__, "WAV player: %s: %s", why,
-             utf16ToUtf8(run.path).c_str());
+    logError(__FILE_NAME__, __LINE__, "WAV player: %s: %s", why, utf16ToUtf8(run.path).c_str());
     playWarningSound();
     return false;
 }
@@ -118,7 +117,8 @@ enum class SaveOutcome { Dropped, Saved, Replaced, Failed };
 SaveOutcome saveTo(WavPlayerRun& run, const std::u16string& target) {
     const bool replacing = compareNoCase(target.c_str(), run.path.c_str()) == 0;
     // The source keeps its own spelling when it is replaced.
-    if (!saveEditedWav(run.file, run.audio, run.list, replacing ? run.path.c_str() : target.c_str())) {
+    if (!saveEditedWav(run.file, run.audio, run.list,
+                       replacing ? run.path.c_str() : target.c_str())) {
         playWarningSound();
         return SaveOutcome::Failed;
     }
@@ -193,8 +193,10 @@ uint16_t runWavPlayer(const char16_t* path) {
             key = handleWavPlayerKey(run, key);
             if (key != 0 && !isWavPlayerKey(key) && !is(key, KeySlot::kmBack) &&
                 !is(key, KeySlot::kmSaveAndReopen) && !is(key, KeySlot::kmCutSelection) &&
-                !is(key, KeySlot::kmHelp))
-                { offerGlobalKey(key); key = 0; }  // a caught key the player has no use for
+                !is(key, KeySlot::kmHelp)) {
+                offerGlobalKey(key);
+                key = 0;
+            }  // a caught key the player has no use for
         }
         const bool reopen = is(key, KeySlot::kmSaveAndReopen);
         SaveOutcome outcome = SaveOutcome::Dropped;

@@ -97,8 +97,7 @@ void deleteMark(WavPlayerRun& run) {
     int nearest = -1;
     for (int i = 0; i < run.markCount; ++i) {
         const uint32_t mark = run.marks[i];
-        if (mark > run.base() && mark < run.position &&
-            (nearest < 0 || mark > run.marks[nearest]))
+        if (mark > run.base() && mark < run.position && (nearest < 0 || mark > run.marks[nearest]))
             nearest = i;
     }
     if (nearest <= 0)  // none, or the resume mark
@@ -140,9 +139,8 @@ bool isMarkKey(int key) {
 
 // Rebuilds the list after the records changed; false when the edits no longer fit.
 bool rebuild(WavPlayerRun& run) {
-    const uint32_t end =
-        buildWavSegmentList(run.list, run.records.data(), static_cast<int>(run.records.size()),
-                            run.audio.dataEnd());
+    const uint32_t end = buildWavSegmentList(
+        run.list, run.records.data(), static_cast<int>(run.records.size()), run.audio.dataEnd());
     if (end == 0)
         return false;
     run.editedEnd = end;
@@ -258,8 +256,8 @@ int selectionCommand(WavPlayerRun& run, int key) {
     } else if (is(key, KeySlot::kmPlaySelection)) {
         playSpan(run, run.selectionStart, run.selectionEnd - run.selectionStart, caught);
     } else if (run.selectionStart < run.selectionEnd) {  // the loop
-        while (caught == 0 &&
-               playSpan(run, run.selectionStart, run.selectionEnd - run.selectionStart, caught) > 0) {
+        while (caught == 0 && playSpan(run, run.selectionStart,
+                                       run.selectionEnd - run.selectionStart, caught) > 0) {
         }
     }
     return caught;
@@ -269,16 +267,16 @@ int selectionCommand(WavPlayerRun& run, int key) {
 
 int isWavPlayerKey(int key) {
     switch (key & 0xFFFF) {  // the extra keys come as negative 16-bit values
-    case kSpace:
-    case kNextExtra:
-    case kPreviousExtra:
-    case kStepExtra:
-    case kVolumeUpExtra:
-    case kVolumeDownExtra:
-    case kFirstExtra:
-        return 1;
-    default:
-        break;
+        case kSpace:
+        case kNextExtra:
+        case kPreviousExtra:
+        case kStepExtra:
+        case kVolumeUpExtra:
+        case kVolumeDownExtra:
+        case kFirstExtra:
+            return 1;
+        default:
+            break;
     }
     for (KeySlot slot :
          {KeySlot::kmPrevious, KeySlot::kmNext, KeySlot::kmRewindStepDown, KeySlot::kmRewindStepUp,

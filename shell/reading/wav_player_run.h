@@ -20,7 +20,7 @@ struct WavPlayerRun {
     WavAudio audio;
     WavOutput output;
     WavMarks marks{};
-    int markCount = 1;  // entries visited: 0 (the resume mark) up to the last one in use
+    int markCount = 1;      // entries visited: 0 (the resume mark) up to the last one in use
     uint32_t position = 0;  // file position, or edited position in edit mode
     int stepIndex = 0;
     uint32_t step = 0;

@@ -58,8 +58,8 @@ bool saveEditedWav(platform::File& source, const WavAudio& audio, const WavSegme
                 return fail("write");
             left -= want;
             if (++pieces % kPiecesPerTick == 0)
-                static_cast<void>(
-                    platform::playSound(kTickSound, platform::kSoundFileName | platform::kSoundAsync));
+                static_cast<void>(platform::playSound(
+                    kTickSound, platform::kSoundFileName | platform::kSoundAsync));
         }
     }
     if (!out.commit())

@@ -32,12 +32,14 @@ uint32_t editedEnd(const WavSegmentList& list) {
     return end;
 }
 
+// removeWavSegment of every empty pair, in one pass.
 void dropEmptyPairs(WavSegmentList& list) {
-    for (int i = 0; i < kWavMaxSegments && list.pairs[i].offset != 0;)
-        if (list.pairs[i].length == 0)
-            removeWavSegment(list, i);
-        else
-            ++i;
+    int kept = 0;
+    int i = 0;
+    for (; i < kWavMaxSegments && list.pairs[i].offset != 0; ++i)
+        if (list.pairs[i].length != 0)
+            list.pairs[kept++] = list.pairs[i];
+    std::fill(list.pairs.begin() + kept, list.pairs.begin() + i, WavSegment{});
 }
 
 bool applyCopy(WavSegmentList& list, const WavEditRecord& copy) {
@@ -93,7 +95,6 @@ bool applyCut(WavSegmentList& list, const WavEditRecord& cut) {
         pair.length -= taken;
         rest -= taken;
     }
-    dropEmptyPairs(list);
     return true;
 }
 

@@ -232,9 +232,9 @@ TEST_F(WavPlayer, StepsAreWordedWrapAndStayOnWholeFrames) {
 }
 
 TEST_F(WavPlayer, BeginningAndEndOfTheRecording) {
-    const test::HarnessRun r = run("wait 1000\n" + press(kSpace, 500) + press(kPrevious, 4000) +
-                                   press(kLast, 500) + press(kNext, 500) + press(kFirst, 500) +
-                                   press(kBack));
+    const test::HarnessRun r =
+        run("wait 1000\n" + press(kSpace, 500) + press(kPrevious, 4000) + press(kLast, 500) +
+            press(kNext, 500) + press(kFirst, 500) + press(kBack));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_TRUE(said(r, {"m188.", "m189.", "m189.", "m188."})) << testing::PrintToString(r.spoken);
     const std::vector<Span> played = spans(heard());
@@ -254,10 +254,10 @@ TEST_F(WavPlayer, BeginningAndEndOfTheRecording) {
 TEST_F(WavPlayer, MarksAreVisitedKeptAndAddedAfterEarlierOnes) {
     // 1-s steps from the start: marks at 1, 2 and 3 s, then on to 4 s.
     const std::string toStart = fromTheStart();
-    test::HarnessRun r = run(toStart + press(kNext, 1500) + press(kNewMark, 300) +
-                             press(kNext, 1500) + press(kNewMark, 300) + press(kNext, 1500) +
-                             press(kNewMark, 300) + press(kNext, 1500) +
-                             press(kPreviousMark, 3000) + press(kDeleteMark, 500) + press(kBack));
+    test::HarnessRun r =
+        run(toStart + press(kNext, 1500) + press(kNewMark, 300) + press(kNext, 1500) +
+            press(kNewMark, 300) + press(kNext, 1500) + press(kNewMark, 300) + press(kNext, 1500) +
+            press(kPreviousMark, 3000) + press(kDeleteMark, 500) + press(kBack));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_TRUE(said(r, {"m170.", "m170.", "m170.", "m171."})) << testing::PrintToString(r.spoken);
     std::vector<Span> played = spans(heard());
@@ -284,7 +284,6 @@ TEST_F(WavPlayer, MarksAreVisitedKeptAndAddedAfterEarlierOnes) {
     EXPECT_NE(entries[3], 0u);
 }
 
-
 // The frames of a saved file, checked to be what its header says.
 std::vector<uint32_t> savedFrames(const std::string& bytes) {
     platform::WavContents wav;
@@ -305,11 +304,10 @@ TEST_F(WavPlayer, ACutSavedUnderANewNameLeavesTheSourceAlone) {
     };
     const auto sourceTime = stamp("x.wav");
     const auto marksTime = stamp("x.vdl");
-    const test::HarnessRun r =
-        run(fromTheStart() + press(kNext, 1500) +
-            press(kNext, 1500) + press(kSelectionStart, 300) + press(kSpace, 2000) +
-            press(kSelectionEnd, 500) + press(kCut, 500) + press(kBack, 500) + press(kYes, 500) +
-            press(kConfirm, 500) + test::typed("2", 500) + press(kConfirm, 3000));
+    const test::HarnessRun r = run(
+        fromTheStart() + press(kNext, 1500) + press(kNext, 1500) + press(kSelectionStart, 300) +
+        press(kSpace, 2000) + press(kSelectionEnd, 500) + press(kCut, 500) + press(kBack, 500) +
+        press(kYes, 500) + press(kConfirm, 500) + test::typed("2", 500) + press(kConfirm, 3000));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_TRUE(said(r, {"m18.", "m19.", "m190.", "m711.", "m192.", "m28."}))
         << testing::PrintToString(r.spoken);
@@ -328,10 +326,9 @@ TEST_F(WavPlayer, ACutSavedUnderANewNameLeavesTheSourceAlone) {
 TEST_F(WavPlayer, CopiesAreHeardTwiceUndoneAndSavedInTheOrderMade) {
     // 1-2 s copied to 5 s, the whole heard from the start, then undone.
     test::HarnessRun r =
-        run(fromTheStart() + press(kNext, 1500) + press(kSelectionStart, 300) +
-            press(kNext, 1500) + press(kSelectionEnd, 300) + test::presses(kNext, 3, 1500) +
-            press(kCopyHere, 300) + press(kFirst, 300) + press(kSpace, 20000) + press(kUndo, 500) +
-            press(kBack));
+        run(fromTheStart() + press(kNext, 1500) + press(kSelectionStart, 300) + press(kNext, 1500) +
+            press(kSelectionEnd, 300) + test::presses(kNext, 3, 1500) + press(kCopyHere, 300) +
+            press(kFirst, 300) + press(kSpace, 20000) + press(kUndo, 500) + press(kBack));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_TRUE(said(r, {"m18.", "m19.", "m710.", "m188.", "m625."}))
         << testing::PrintToString(r.spoken);
@@ -378,7 +375,8 @@ TEST_F(WavPlayer, TheNameDecidesWhatIsReplaced) {
     EXPECT_EQ(file(kFolder + std::string("x.wav")), source);
     auto names = [&] {
         std::vector<std::string> all;
-        for (const auto& e : std::filesystem::directory_iterator(device.root().host("FlashDisk/Rec")))
+        for (const auto& e :
+             std::filesystem::directory_iterator(device.root().host("FlashDisk/Rec")))
             all.push_back(e.path().filename().string());
         std::sort(all.begin(), all.end());
         return all;
@@ -396,9 +394,9 @@ TEST_F(WavPlayer, TheNameDecidesWhatIsReplaced) {
     EXPECT_EQ(kept[1].first, seconds(4));
 
     // Save and reopen: over the source without a name, reopened without playing.
-    r = run(fromTheStart() + press(kNext, 1500) +
-            press(kSelectionStart, 300) + press(kNext, 1500) + press(kSelectionEnd, 300) +
-            press(kCut, 300) + press(kSaveAndReopen, 500) + press(kYes, 3000) + press(kBack));
+    r = run(fromTheStart() + press(kNext, 1500) + press(kSelectionStart, 300) + press(kNext, 1500) +
+            press(kSelectionEnd, 300) + press(kCut, 300) + press(kSaveAndReopen, 500) +
+            press(kYes, 3000) + press(kBack));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_TRUE(said(r, {"m190.", "m711.", "m39."})) << testing::PrintToString(r.spoken);
     kept = spans(savedFrames(file(kFolder + std::string("x.wav"))));
@@ -418,11 +416,10 @@ TEST_F(WavPlayer, DevicesCloseHelpResumesIdleLeavesAndVolumeStepsPerChannel) {
     for (const std::string& f : fields)
         parameters += (parameters.empty() ? "" : ",") + f;
     device.root().writeFile(kParameterFile, parameters);
-    test::HarnessRun r = run(stopFirstPlayback() + press(0x9000, 300) +
-                             press(0xC000, 300) + press(0xC000, 300) + press(kHelp, 1500) +
-                             press(kBack, 1500) + press(kSpace, 300) + press(0x9000, 300) +
-                             press(kLast, 300) + test::presses(kStepDown, 2, 300) +
-                             press(kPrevious, 8000));
+    test::HarnessRun r =
+        run(stopFirstPlayback() + press(0x9000, 300) + press(0xC000, 300) + press(0xC000, 300) +
+            press(kHelp, 1500) + press(kBack, 1500) + press(kSpace, 300) + press(0x9000, 300) +
+            press(kLast, 300) + test::presses(kStepDown, 2, 300) + press(kPrevious, 8000));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_EQ(test::lines(r.program.out).at(0), "app: wavplayer 26");  // left by itself
     const std::string log = events();
@@ -446,7 +443,8 @@ TEST_F(WavPlayer, DevicesCloseHelpResumesIdleLeavesAndVolumeStepsPerChannel) {
 
 TEST_F(WavPlayer, OnlyTheDataChunkPlaysAndOtherFormatsAreRefused) {
     const std::string plain = source;
-    const std::string list = "LIST" + std::string("\x0A\0\0\0", 4) + std::string("INFOISFT\x01\0", 10);
+    const std::string list =
+        "LIST" + std::string("\x0A\0\0\0", 4) + std::string("INFOISFT\x01\0", 10);
     const std::string fact = "fact" + std::string("\x04\0\0\0", 4) + "abcd";
     std::string chunked = plain.substr(0, 36) + list + fact + plain.substr(36, 8 + 4 * seconds(1));
     const uint32_t riffSize = static_cast<uint32_t>(chunked.size() - 8);
@@ -477,6 +475,13 @@ TEST_F(WavPlayer, OnlyTheDataChunkPlaysAndOtherFormatsAreRefused) {
     EXPECT_TRUE(test::linesWith(events(), "channels=3").empty());
     EXPECT_FALSE(exists(kFolder + std::string("f.vdl")));
     EXPECT_EQ(test::linesWith(file(kErrorLog), "f.wav").size(), 1u) << file(kErrorLog);
+
+    // A file gone since it was chosen: the same refusal, nothing written.
+    r = run("wait 500\n" + press(kBack), "gone.wav");
+    ASSERT_EQ(r.program.status, 0) << r.program.err;
+    EXPECT_EQ(test::lines(r.program.out).at(0), "app: wavplayer 0");
+    EXPECT_EQ(test::linesWith(file(kErrorLog), "gone.wav").size(), 1u) << file(kErrorLog);
+    EXPECT_FALSE(exists(kFolder + std::string("gone.vdl")));
 }
 
 }  // namespace

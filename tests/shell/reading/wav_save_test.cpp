@@ -47,8 +47,7 @@ protected:
         // Bytes 100..300 of the audio cut, then its first 50 bytes copied to the end.
         const std::vector<shell::WavEditRecord> records = {{0, 144, 344, 200},
                                                            {44 + 400, 44, 94, 50}};
-        ASSERT_EQ(shell::buildWavSegmentList(list, records.data(), 2, 44 + kDataBytes),
-                  44u + 450);
+        ASSERT_EQ(shell::buildWavSegmentList(list, records.data(), 2, 44 + kDataBytes), 44u + 450);
         const std::string data = audioBytes();
         edited = header(450) + data.substr(0, 100) + data.substr(300) + data.substr(0, 50);
     }
