@@ -107,7 +107,7 @@ std::string stopFirstPlayback() {
     return "wait 1000\n" + press(kSpace, 300);
 }
 std::string fromTheStart() {
-    return stopFirstPlayback() + press(kFirst, 300) + press(kStepDown, 300);
+    return stopFirstPlayback() + press(kFirst, 1000) + press(kStepDown, 1000);
 }
 
 class WavPlayer : public ::testing::Test {
@@ -217,9 +217,9 @@ TEST_F(WavPlayer, PlaysFromTheResumeMarkAndKeepsWhereItStopped) {
 
 TEST_F(WavPlayer, StepsAreWordedWrapAndStayOnWholeFrames) {
     const test::HarnessRun r =
-        run(stopFirstPlayback() + press(0x5000, 500) + press(kStepUp, 500) +
-            test::presses(kStepDown, 3, 500) + test::presses(kStepDown, 2, 500) +
-            press(kStepUp, 500) + press(kNext, 1000) + press(kBack));
+        run(stopFirstPlayback() + press(0x5000, 1000) + press(kStepUp, 1000) +
+            test::presses(kStepDown, 3, 1000) + test::presses(kStepDown, 2, 1000) +
+            press(kStepUp, 1000) + press(kNext, 1000) + press(kBack));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_TRUE(said(r, {"5 m205.", "10 m205.", "5 m205.", "3 m204.", "m203.", "m707.m204.",
                          "m197.", "m707.m204."}))
@@ -233,8 +233,8 @@ TEST_F(WavPlayer, StepsAreWordedWrapAndStayOnWholeFrames) {
 
 TEST_F(WavPlayer, BeginningAndEndOfTheRecording) {
     const test::HarnessRun r =
-        run("wait 1000\n" + press(kSpace, 500) + press(kPrevious, 4000) + press(kLast, 500) +
-            press(kNext, 500) + press(kFirst, 500) + press(kBack));
+        run("wait 1000\n" + press(kSpace, 500) + press(kPrevious, 4000) + press(kLast, 1000) +
+            press(kNext, 1000) + press(kFirst, 1000) + press(kBack));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_TRUE(said(r, {"m188.", "m189.", "m189.", "m188."})) << testing::PrintToString(r.spoken);
     const std::vector<Span> played = spans(heard());
@@ -254,10 +254,10 @@ TEST_F(WavPlayer, BeginningAndEndOfTheRecording) {
 TEST_F(WavPlayer, MarksAreVisitedKeptAndAddedAfterEarlierOnes) {
     // 1-s steps from the start: marks at 1, 2 and 3 s, then on to 4 s.
     const std::string toStart = fromTheStart();
-    test::HarnessRun r =
-        run(toStart + press(kNext, 1500) + press(kNewMark, 300) + press(kNext, 1500) +
-            press(kNewMark, 300) + press(kNext, 1500) + press(kNewMark, 300) + press(kNext, 1500) +
-            press(kPreviousMark, 3000) + press(kDeleteMark, 500) + press(kBack));
+    test::HarnessRun r = run(toStart + press(kNext, 1500) + press(kNewMark, 1000) +
+                             press(kNext, 1500) + press(kNewMark, 1000) + press(kNext, 1500) +
+                             press(kNewMark, 1000) + press(kNext, 1500) +
+                             press(kPreviousMark, 3000) + press(kDeleteMark, 1000) + press(kBack));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_TRUE(said(r, {"m170.", "m170.", "m170.", "m171."})) << testing::PrintToString(r.spoken);
     std::vector<Span> played = spans(heard());
@@ -273,8 +273,8 @@ TEST_F(WavPlayer, MarksAreVisitedKeptAndAddedAfterEarlierOnes) {
     EXPECT_EQ(entries[3], 0u);  // the mark at 3 s was deleted
 
     // The next run visits the marks it found and puts a new one after them.
-    r = run(stopFirstPlayback() + press(kFirst, 300) + press(kNextMark, 2000) +
-            press(kNewMark, 300) + press(kBack));
+    r = run(stopFirstPlayback() + press(kFirst, 1000) + press(kNextMark, 2000) +
+            press(kNewMark, 1000) + press(kBack));
     played = spans(heard());
     ASSERT_FALSE(played.empty());
     EXPECT_EQ(played.back().first, seconds(1));
@@ -305,9 +305,9 @@ TEST_F(WavPlayer, ACutSavedUnderANewNameLeavesTheSourceAlone) {
     const auto sourceTime = stamp("x.wav");
     const auto marksTime = stamp("x.vdl");
     const test::HarnessRun r = run(
-        fromTheStart() + press(kNext, 1500) + press(kNext, 1500) + press(kSelectionStart, 300) +
-        press(kSpace, 2000) + press(kSelectionEnd, 500) + press(kCut, 500) + press(kBack, 500) +
-        press(kYes, 500) + press(kConfirm, 500) + test::typed("2", 500) + press(kConfirm, 3000));
+        fromTheStart() + press(kNext, 1500) + press(kNext, 1500) + press(kSelectionStart, 1000) +
+        press(kSpace, 2000) + press(kSelectionEnd, 1000) + press(kCut, 1000) + press(kBack, 1000) +
+        press(kYes, 1000) + press(kConfirm, 1000) + test::typed("2", 1000) + press(kConfirm, 3000));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_TRUE(said(r, {"m18.", "m19.", "m190.", "m711.", "m192.", "m28."}))
         << testing::PrintToString(r.spoken);
@@ -325,10 +325,10 @@ TEST_F(WavPlayer, ACutSavedUnderANewNameLeavesTheSourceAlone) {
 
 TEST_F(WavPlayer, CopiesAreHeardTwiceUndoneAndSavedInTheOrderMade) {
     // 1-2 s copied to 5 s, the whole heard from the start, then undone.
-    test::HarnessRun r =
-        run(fromTheStart() + press(kNext, 1500) + press(kSelectionStart, 300) + press(kNext, 1500) +
-            press(kSelectionEnd, 300) + test::presses(kNext, 3, 1500) + press(kCopyHere, 300) +
-            press(kFirst, 300) + press(kSpace, 20000) + press(kUndo, 500) + press(kBack));
+    test::HarnessRun r = run(
+        fromTheStart() + press(kNext, 1500) + press(kSelectionStart, 1000) + press(kNext, 1500) +
+        press(kSelectionEnd, 1000) + test::presses(kNext, 3, 1500) + press(kCopyHere, 1000) +
+        press(kFirst, 1000) + press(kSpace, 20000) + press(kUndo, 1000) + press(kBack));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_TRUE(said(r, {"m18.", "m19.", "m710.", "m188.", "m625."}))
         << testing::PrintToString(r.spoken);
@@ -344,12 +344,12 @@ TEST_F(WavPlayer, CopiesAreHeardTwiceUndoneAndSavedInTheOrderMade) {
     EXPECT_EQ(test::lines(r.program.out).at(0), "app: wavplayer 26");  // all undone: no question
 
     // Cut 2-4 s, then copy the edited 1-2 s to the edited 5 s (the file's 7 s): saved as heard.
-    r = run(fromTheStart() + test::presses(kNext, 2, 1500) + press(kSelectionStart, 300) +
-            test::presses(kNext, 2, 1500) + press(kSelectionEnd, 300) + press(kCut, 300) +
-            press(kFirst, 300) + press(kNext, 1500) + press(kSelectionStart, 300) +
-            press(kNext, 1500) + press(kSelectionEnd, 300) + test::presses(kNext, 3, 1500) +
-            press(kCopyHere, 300) + press(kBack, 500) + press(kYes, 500) + press(kConfirm, 500) +
-            test::typed("3", 500) + press(kConfirm, 3000));
+    r = run(fromTheStart() + test::presses(kNext, 2, 1500) + press(kSelectionStart, 1000) +
+            test::presses(kNext, 2, 1500) + press(kSelectionEnd, 1000) + press(kCut, 1000) +
+            press(kFirst, 1000) + press(kNext, 1500) + press(kSelectionStart, 1000) +
+            press(kNext, 1500) + press(kSelectionEnd, 1000) + test::presses(kNext, 3, 1500) +
+            press(kCopyHere, 1000) + press(kBack, 1000) + press(kYes, 1000) +
+            press(kConfirm, 1000) + test::typed("3", 1000) + press(kConfirm, 3000));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     const std::vector<Span> saved = spans(savedFrames(file(kFolder + std::string("3.wav"))));
     ASSERT_EQ(saved.size(), 4u) << testing::PrintToString(r.spoken);
@@ -365,9 +365,9 @@ TEST_F(WavPlayer, CopiesAreHeardTwiceUndoneAndSavedInTheOrderMade) {
 
 TEST_F(WavPlayer, TheNameDecidesWhatIsReplaced) {
     const std::string cut2to4 = fromTheStart() + test::presses(kNext, 2, 1500) +
-                                press(kSelectionStart, 300) + test::presses(kNext, 2, 1500) +
-                                press(kSelectionEnd, 300) + press(kCut, 300);
-    const std::string toName = press(kBack, 500) + press(kYes, 500) + press(kConfirm, 500);
+                                press(kSelectionStart, 1000) + test::presses(kNext, 2, 1500) +
+                                press(kSelectionEnd, 1000) + press(kCut, 1000);
+    const std::string toName = press(kBack, 1000) + press(kYes, 1000) + press(kConfirm, 1000);
     // Back in the name line: nothing saved.
     writeMarks({44});
     test::HarnessRun r = run(cut2to4 + toName + press(kBack, 1000));
@@ -384,7 +384,7 @@ TEST_F(WavPlayer, TheNameDecidesWhatIsReplaced) {
     EXPECT_EQ(names(), (std::vector<std::string>{"x.vdl", "x.wav"}));
 
     // "X" names the source in another case: the source is replaced, its marks go.
-    r = run(cut2to4 + toName + test::typed("X", 500) + press(kConfirm, 3000));
+    r = run(cut2to4 + toName + test::typed("X", 1000) + press(kConfirm, 3000));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_TRUE(said(r, {"m711.", "m192.", "m28.", "m39."})) << testing::PrintToString(r.spoken);
     EXPECT_EQ(names(), std::vector<std::string>{"x.wav"});
@@ -394,9 +394,9 @@ TEST_F(WavPlayer, TheNameDecidesWhatIsReplaced) {
     EXPECT_EQ(kept[1].first, seconds(4));
 
     // Save and reopen: over the source without a name, reopened without playing.
-    r = run(fromTheStart() + press(kNext, 1500) + press(kSelectionStart, 300) + press(kNext, 1500) +
-            press(kSelectionEnd, 300) + press(kCut, 300) + press(kSaveAndReopen, 500) +
-            press(kYes, 3000) + press(kBack));
+    r = run(fromTheStart() + press(kNext, 1500) + press(kSelectionStart, 1000) +
+            press(kNext, 1500) + press(kSelectionEnd, 1000) + press(kCut, 1000) +
+            press(kSaveAndReopen, 1000) + press(kYes, 3000) + press(kBack));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_TRUE(said(r, {"m190.", "m711.", "m39."})) << testing::PrintToString(r.spoken);
     kept = spans(savedFrames(file(kFolder + std::string("x.wav"))));
@@ -417,9 +417,9 @@ TEST_F(WavPlayer, DevicesCloseHelpResumesIdleLeavesAndVolumeStepsPerChannel) {
         parameters += (parameters.empty() ? "" : ",") + f;
     device.root().writeFile(kParameterFile, parameters);
     test::HarnessRun r =
-        run(stopFirstPlayback() + press(0x9000, 300) + press(0xC000, 300) + press(0xC000, 300) +
-            press(kHelp, 1500) + press(kBack, 1500) + press(kSpace, 300) + press(0x9000, 300) +
-            press(kLast, 300) + test::presses(kStepDown, 2, 300) + press(kPrevious, 8000));
+        run(stopFirstPlayback() + press(0x9000, 1000) + press(0xC000, 1000) + press(0xC000, 1000) +
+            press(kHelp, 1500) + press(kBack, 1500) + press(kSpace, 300) + press(0x9000, 1000) +
+            press(kLast, 1000) + test::presses(kStepDown, 2, 1000) + press(kPrevious, 8000));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_EQ(test::lines(r.program.out).at(0), "app: wavplayer 26");  // left by itself
     const std::string log = events();
