@@ -37,8 +37,7 @@ void WavEditorRebuild1499Records(benchmark::State& state) {
     const std::vector<shell::WavEditRecord> records = manyRecords();
     shell::WavSegmentList list;
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            shell::buildWavSegmentList(list, records.data(), 1499, kEnd));
+        benchmark::DoNotOptimize(shell::buildWavSegmentList(list, records.data(), 1499, kEnd));
     state.counters["pairs"] = shell::wavSegmentCount(list);
 }
 BENCHMARK(WavEditorRebuild1499Records)->Unit(benchmark::kMicrosecond);
@@ -78,7 +77,8 @@ void WavEditorSaveACutOfAnHour(benchmark::State& state) {
             state.SkipWithError("the save failed");
             return;
         }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (kAudioBytes - 60 * kByteRate));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            (kAudioBytes - 60 * kByteRate));
 }
 BENCHMARK(WavEditorSaveACutOfAnHour)->Unit(benchmark::kMillisecond)->Iterations(3);
 
