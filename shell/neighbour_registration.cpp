@@ -19,6 +19,7 @@
 #include "shell/reading/html_text.h"
 #include "shell/reading/unzip_archive.h"
 #include "shell/reading/utf8_text.h"
+#include "shell/reading/wav_player.h"
 #include "shell/tools/tempo.h"
 
 namespace shell {
@@ -53,6 +54,7 @@ void registerShellNeighbours() {
     n.reading.convertHtmlToText = convertHtmlToText;
     n.reading.convertUtf8Text = convertUtf8Text;
     n.reading.convertedTextName = convertedTextName;
+    n.reading.runWavPlayer = runWavPlayer;
     n.tools.increaseTempoOrPitch = increaseTempoOrPitch;
     n.tools.decreaseTempoOrPitch = decreaseTempoOrPitch;
 }

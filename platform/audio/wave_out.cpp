@@ -456,6 +456,7 @@ uint32_t setWaveOutVolume(WaveOutHandle handle, uint32_t volume) {
     WaveOutDevice* const device = owner.get();
     std::lock_guard<std::mutex> lock(device->mutex);
     device->sink->setVolume(volume);
+    internal::logAudioEventf("%s volume=0x%08X", device->name.c_str(), volume);
     return kWaveOk;
 }
 

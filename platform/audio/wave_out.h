@@ -38,7 +38,8 @@ PLATFORM_API uint32_t closeWaveOut(WaveOutHandle device);
 // per device for hardware that needs it. Milliseconds; 0 for a closed or foreign handle.
 PLATFORM_API uint32_t setWaveOutSettleTime(WaveOutHandle device, uint32_t milliseconds);
 PLATFORM_API uint32_t waveOutSettleTime(WaveOutHandle device);
-// Low word left, high word right, 0xFFFF full; applied by the real sink only.
+// Low word left, high word right, 0xFFFF full; applied by the real sink only, logged as
+// "volume=0x%08X" in the event log whatever the sink.
 PLATFORM_API uint32_t setWaveOutVolume(WaveOutHandle device, uint32_t volume);
 // The number n of an open device, as its capture file waveout-<n>.wav and its event lines
 // ("waveout<n>") say; 0 for a closed or foreign handle.

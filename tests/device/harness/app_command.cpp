@@ -60,6 +60,10 @@ const Application kApplications[] = {
          return 0L;
      }},
     {"upgrade", [] { return static_cast<long>(shell::runSdCardUpgrade()); }},
+    {"wavplayer",  // on the current folder and file
+     [] {
+         return static_cast<long>(shell::shellState().neighbours.reading.runWavPlayer(nullptr));
+     }},
 };
 
 // As start-up does: the link opened and, on a module not set up yet, its set-up script run
@@ -89,7 +93,7 @@ int runApp(const CommandArguments& arguments) {
     if (chosen == nullptr) {
         std::fprintf(stderr,
                      "shell-harness: app takes one of settings, tools, places, help, "
-                     "status, format, upgrade\n");
+                     "status, format, upgrade, wavplayer\n");
         return kExitUsage;
     }
     shell::registerShellNeighbours();
