@@ -336,12 +336,6 @@ uint16_t readKey() {
     return key;
 }
 
-void applicationNotBuilt(const char* name) {
-    if (g_ulmet.ul_error_printf)
-        g_ulmet.ul_error_printf("application '%s' not built yet\n", name);
-    playWarningSound();
-}
-
 int runMainLoop(uint16_t firstKey) {
     LoopState loop;
     loop.key = firstKey;
