@@ -49,16 +49,16 @@ constexpr std::size_t kMaxExtension = 10;
 
 // The key each menu item gives; item 3 gives the '*' of the full list.
 constexpr std::array<int, kMenuItems> kMenuSlots = {
-    static_cast<int>(KeySlot::kmBackspace),   static_cast<int>(KeySlot::kmHeadingLevelDown),
-    static_cast<int>(KeySlot::kmAdd),         -1,
-    static_cast<int>(KeySlot::kmDelete),      static_cast<int>(KeySlot::kmPaste),
-    static_cast<int>(KeySlot::kmMark),        static_cast<int>(KeySlot::kmMarkAll),
-    static_cast<int>(KeySlot::kmCut),         static_cast<int>(KeySlot::kmReviewMarks),
-    static_cast<int>(KeySlot::kmRename),      static_cast<int>(KeySlot::kmFmItem11),
-    static_cast<int>(KeySlot::kmLongPress),   static_cast<int>(KeySlot::kmOpenBook),
-    static_cast<int>(KeySlot::kmConfirm),     static_cast<int>(KeySlot::kmEntryInfo),
-    static_cast<int>(KeySlot::kmFreeSpace),   static_cast<int>(KeySlot::kmFindFolder),
-    static_cast<int>(KeySlot::kmFind),        static_cast<int>(KeySlot::kmHelp),
+    static_cast<int>(KeySlot::kmBackspace), static_cast<int>(KeySlot::kmHeadingLevelDown),
+    static_cast<int>(KeySlot::kmAdd),       -1,
+    static_cast<int>(KeySlot::kmDelete),    static_cast<int>(KeySlot::kmPaste),
+    static_cast<int>(KeySlot::kmMark),      static_cast<int>(KeySlot::kmMarkAll),
+    static_cast<int>(KeySlot::kmCut),       static_cast<int>(KeySlot::kmReviewMarks),
+    static_cast<int>(KeySlot::kmRename),    static_cast<int>(KeySlot::kmFmItem11),
+    static_cast<int>(KeySlot::kmLongPress), static_cast<int>(KeySlot::kmOpenBook),
+    static_cast<int>(KeySlot::kmConfirm),   static_cast<int>(KeySlot::kmEntryInfo),
+    static_cast<int>(KeySlot::kmFreeSpace), static_cast<int>(KeySlot::kmFindFolder),
+    static_cast<int>(KeySlot::kmFind),      static_cast<int>(KeySlot::kmHelp),
 };
 
 int g_menuIndex = kMenuItems - 1;
@@ -204,7 +204,8 @@ void goToParent(FileManagerRun& run) {
         return;
     const std::u16string folder = run.folder();
     const std::u16string parent = parentFolder(folder);
-    if (parent.size() <= 1 || samePath(folder, storageRoots()[static_cast<std::size_t>(rootIndexOf(folder))])) {
+    if (parent.size() <= 1 ||
+        samePath(folder, storageRoots()[static_cast<std::size_t>(rootIndexOf(folder))])) {
         enterRoots(run, rootIndexOf(folder));
         return;
     }

@@ -83,7 +83,9 @@ public:
     FreshTreeQuestion& operator=(const FreshTreeQuestion&) = delete;
 
 private:
-    static std::atomic<uint8_t>& flag() { return shellState().neighbours.flags.deleteTreeConfirmed; }
+    static std::atomic<uint8_t>& flag() {
+        return shellState().neighbours.flags.deleteTreeConfirmed;
+    }
     uint8_t m_saved;
 };
 
@@ -155,8 +157,8 @@ void pasteSingle(FileManagerRun& run) {
             return;
         replace = true;
     }
-    const bool done = move ? moveEntryTo(source, target, replace)
-                           : copyEntryTo(source, target, replace);
+    const bool done =
+        move ? moveEntryTo(source, target, replace) : copyEntryTo(source, target, replace);
     if (!done)
         logFailure(move ? "move of" : "copy of", source, target);
     if (move) {
@@ -419,8 +421,8 @@ void markAllAction(FileManagerRun& run) {
         saySystemMessage(kNoMarks);
         return;
     }
-    const std::u16string text = systemMessageText(kMarkCount) + u' ' +
-                                numberToTcs(static_cast<long long>(marks.size()));
+    const std::u16string text =
+        systemMessageText(kMarkCount) + u' ' + numberToTcs(static_cast<long long>(marks.size()));
     speakTextWithCharNames(text.c_str());
 }
 

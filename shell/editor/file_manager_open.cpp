@@ -235,8 +235,8 @@ constexpr char kWideCrLf[] = "\r\0\n\0";
 
 std::string fileBytes(const char16_t* path, bool& ok) {
     std::string bytes;
-    platform::File file = platform::File::open(path, platform::Access::Read,
-                                               platform::Disposition::OpenExisting);
+    platform::File file =
+        platform::File::open(path, platform::Access::Read, platform::Disposition::OpenExisting);
     uint64_t size = 0;
     ok = file.isOpen() && file.size(size);
     if (!ok)

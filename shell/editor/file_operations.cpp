@@ -51,8 +51,9 @@ bool copyNewTree(const std::u16string& source, const std::u16string& target) {
     for (const ListedEntry& entry : everyEntry(source)) {
         const std::u16string from = withFinalSlash(source) + entry.name;
         const std::u16string to = withFinalSlash(target) + entry.name;
-        const bool copied = isFolderEntry(entry) ? copyNewTree(from, to)
-                                                 : platform::copyFile(from.c_str(), to.c_str(), true);
+        const bool copied = isFolderEntry(entry)
+                                ? copyNewTree(from, to)
+                                : platform::copyFile(from.c_str(), to.c_str(), true);
         if (!copied)
             return false;
     }
@@ -85,8 +86,9 @@ bool sameFileBytes(const std::u16string& a, const std::u16string& b) {
     std::vector<char> one(kReadChunk), two(kReadChunk);
     for (uint64_t done = 0; done < leftSize;) {
         uint32_t got = 0, got2 = 0;
-        if (!left.read(one.data(), kReadChunk, &got) || !right.read(two.data(), kReadChunk, &got2) ||
-            got != got2 || got == 0 || !std::equal(one.begin(), one.begin() + got, two.begin()))
+        if (!left.read(one.data(), kReadChunk, &got) ||
+            !right.read(two.data(), kReadChunk, &got2) || got != got2 || got == 0 ||
+            !std::equal(one.begin(), one.begin() + got, two.begin()))
             return false;
         done += got;
     }

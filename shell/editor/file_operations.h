@@ -30,7 +30,6 @@ bool removeEntry(const std::u16string& path);
 // The merge of a marked folder into `target`: an existing target folder asks (target, message
 // 864): yes sets overwriteAll, back ends with false, other keys go on and each existing file
 // asks (name, 352). With overwriteAll every existing file is replaced. False at the first failure.
-bool copyFolderTree(const std::u16string& source, const std::u16string& target,
-                    bool& overwriteAll);
+bool copyFolderTree(const std::u16string& source, const std::u16string& target, bool& overwriteAll);
 
 }  // namespace shell

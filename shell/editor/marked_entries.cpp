@@ -29,8 +29,9 @@ bool MarkedEntries::add(const std::u16string& path) {
 }
 
 bool MarkedEntries::remove(const std::u16string& path) {
-    const auto end = std::remove_if(m_paths.begin(), m_paths.end(),
-                                    [&](const std::u16string& marked) { return samePath(marked, path); });
+    const auto end =
+        std::remove_if(m_paths.begin(), m_paths.end(),
+                       [&](const std::u16string& marked) { return samePath(marked, path); });
     const bool found = end != m_paths.end();
     m_paths.erase(end, m_paths.end());
     return found;

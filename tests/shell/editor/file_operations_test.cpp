@@ -67,8 +67,9 @@ ino_t inodeOf(const std::string& host) {
 std::vector<std::pair<std::string, std::string>> treeOf(const std::string& host) {
     std::vector<std::pair<std::string, std::string>> files;
     for (const auto& item : fs::recursive_directory_iterator(host))
-        files.emplace_back(fs::relative(item.path(), host).string() + (item.is_directory() ? "/" : ""),
-                           item.is_directory() ? "" : test::readHostFile(item.path().string()));
+        files.emplace_back(
+            fs::relative(item.path(), host).string() + (item.is_directory() ? "/" : ""),
+            item.is_directory() ? "" : test::readHostFile(item.path().string()));
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -133,8 +134,10 @@ TEST_F(FileOperations, APasteOntoItselfIsRefusedBeforeAnyQuestion) {
         std::string said;
     };
     const Case cases[] = {
-        {false, false, 2, "m349."}, {true, false, 2, "m351."},
-        {false, true, 2, "m349."},  {true, true, 2, "m351."},
+        {false, false, 2, "m349."},
+        {true, false, 2, "m351."},
+        {false, true, 2, "m349."},
+        {true, true, 2, "m351."},
     };
     for (const Case& c : cases) {
         g_fake.spoken.clear();
@@ -164,12 +167,12 @@ TEST_F(FileOperations, AFolderIntoItsOwnSubTreeIsRefused) {
 TEST_F(FileOperations, AFolderCopyTakesHiddenEntriesWithTheirAttributes) {
     ASSERT_TRUE(shell::copyEntryTo(u"\\Flashdisk\\Notes\\Archiwum", u"\\SD Card\\Archiwum", false));
     EXPECT_EQ(treeOf(root.host("SD Card/Archiwum")), treeOf(root.host("FlashDisk/Notes/Archiwum")));
-    EXPECT_EQ(platform::fileAttributes(u"\\SD Card\\Archiwum\\.2.wav.marks") &
-                  platform::kAttributeHidden,
-              platform::kAttributeHidden);
+    EXPECT_EQ(
+        platform::fileAttributes(u"\\SD Card\\Archiwum\\.2.wav.marks") & platform::kAttributeHidden,
+        platform::kAttributeHidden);
     // A second copy without leave to replace changes nothing.
-    EXPECT_FALSE(shell::copyEntryTo(u"\\Flashdisk\\Notes\\a.txt", u"\\Flashdisk\\Notes\\b.txt",
-                                    false));
+    EXPECT_FALSE(
+        shell::copyEntryTo(u"\\Flashdisk\\Notes\\a.txt", u"\\Flashdisk\\Notes\\b.txt", false));
     EXPECT_EQ(root.readFile("FlashDisk/Notes/b.txt"), "bbbb");
 }
 
