@@ -194,9 +194,13 @@ void startFromMenu(LoopState& loop) {
         }
         loop.key = 0;
     } else if (loop.key == kNotesFileManagerSlot) {
+        // No start name: a file of another folder would end the manager before it spoke. The
+        // key it ends with is started as entry 165's is (the places chosen in its menu).
+        uint32_t result = entryKey(KeySlot::kmBack);
+        s.parameters.currentFileName.fill(0);
         if (neighbourThere(n.editor.runFileManager, "runFileManager"))
-            inNotesFolder([&] { n.editor.runFileManager(0); });
-        loop.key = 0;
+            inNotesFolder([&] { result = n.editor.runFileManager(0); });
+        loop.key = result >= 0xFFFF ? 0 : keyFromApplication(result);
     }
     if (isEntry(loop.key, KeySlot::kmColourTester)) {
         if (neighbourThere(n.tools.runColourTester, "runColourTester"))

@@ -276,6 +276,15 @@ TEST_F(FileManagerDevice, TheMenuGoesRoundAndHelpComesBack) {
     EXPECT_TRUE(inOrder(r.spoken, {"Pomoc plikow.", "m770."})) << testing::PrintToString(r.spoken);
 }
 
+// Item 11 of the menu ends the manager with the places key: the main loop opens the places
+// (none saved: message 509).
+TEST_F(FileManagerDevice, ThePlacesItemHandsItsKeyToTheMainLoop) {
+    const test::HarnessRun r =
+        run(openNotes() + press(kMenu) + presses(kNext, 11, 1500) + press(kSpace, 5000));
+    EXPECT_TRUE(inOrder(r.spoken, {"file_manager_menu 11.", "m509."}))
+        << testing::PrintToString(r.spoken);
+}
+
 TEST_F(FileManagerDevice, AnArchiveIsUnpackedBesideItOnlyWhenSafe) {
     ASSERT_TRUE(test::writeZip(device.root().host("FlashDisk/Notes/Archiwum/z.zip"),
                                {{"w/x.txt", "iks"}, {"y.txt", "igrek"}}));
