@@ -229,14 +229,16 @@ TEST_F(FileManagerDevice, RenamesAndNewFoldersRefuseNamesInUse) {
     const test::HarnessRun r =
         run(openNotes() + press(kNext) + rename + test::typed("d.txt", 1000) + press(kAccept) +
             press(kFirst) + press(kNext) + rename + test::typed("c.wav", 1000) + press(kAccept) +
-            newFolder + newFolder);
-    EXPECT_TRUE(inOrder(
-        r.spoken, {"m28.", "d  txt 4 m232 4.", "m28.", "m498.", "m36.", "m37.", "m36.", "m38."}))
+            newFolder + newFolder + press(kNewFolder) + test::typed("x\\y", 1000) + press(kAccept));
+    EXPECT_TRUE(inOrder(r.spoken, {"m28.", "d  txt 4 m232 4.", "m28.", "m498.", "m36.", "m37.",
+                                   "m36.", "m38.", "m36.", "m38."}))
         << testing::PrintToString(r.spoken);
     EXPECT_EQ(file("FlashDisk/Notes/d.txt"), "alfa\r\n");
     EXPECT_EQ(file("FlashDisk/Notes/b.txt"), "beta\r\n");
     EXPECT_EQ(file("FlashDisk/Notes/c.wav"), std::string(100, 'w'));
     EXPECT_TRUE(fs::is_directory(device.root().host("FlashDisk/Notes/Nowy")));
+    EXPECT_FALSE(exists("FlashDisk/Notes/x"));  // a name holding a backslash makes nothing
+    EXPECT_FALSE(exists("FlashDisk/Notes/xy"));
 }
 
 TEST_F(FileManagerDevice, EntryInformationAndFreeSpace) {
