@@ -95,8 +95,8 @@ bool sameFileBytes(const std::u16string& a, const std::u16string& b) {
     return true;
 }
 
-// Puts `fresh` in place of `old`: old renamed aside, fresh renamed in, then the old removed.
-// On a failed rename the old one is put back and `fresh` is left for the caller.
+// Puts `fresh` (on the same drive) in place of `old`: old renamed aside, fresh renamed in, then
+// the old removed. On a failed rename the old one is put back and `fresh` is left as it was.
 bool swapIn(const std::u16string& fresh, const std::u16string& old) {
     const std::u16string aside = unusedNameBeside(old, u".~old");
     if (!platform::moveFile(old.c_str(), aside.c_str()))
@@ -166,20 +166,8 @@ bool moveEntryTo(const std::u16string& source, const std::u16string& target, boo
         return false;
     }
     if (onSameDrive(source, target)) {
-        if (!exists)
-            return platform::moveFile(source.c_str(), target.c_str());
-        // A rename over an existing target: the old one goes aside until the move is done.
-        const std::u16string aside = unusedNameBeside(target, u".~old");
-        if (!platform::moveFile(target.c_str(), aside.c_str()))
-            return false;
-        if (!platform::moveFile(source.c_str(), target.c_str())) {
-            const uint32_t error = platform::lastError();
-            (void)platform::moveFile(aside.c_str(), target.c_str());
-            platform::setLastError(error);
-            return false;
-        }
-        (void)removeEntry(aside);
-        return true;
+        // A rename; over an existing target the old one goes aside until the move is done.
+        return exists ? swapIn(source, target) : platform::moveFile(source.c_str(), target.c_str());
     }
     // Across drives: the copy is made whole and read back before the source goes.
     const std::u16string fresh = exists ? unusedNameBeside(target, u".~new") : target;

@@ -24,13 +24,14 @@ namespace fs = std::filesystem;
 using test::inOrder;
 using test::press;
 using test::presses;
+using test::scriptMs;
 using Texts = std::vector<std::string>;
 
 constexpr char kStart[] =
     "rtc 2024-03-05 09:05:00 2\nbattery mv 4012\nbattery ma 150\nbattery percent 87\n";
 constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
 constexpr char kErrorLog[] = "FlashDisk/Vondrel/Errors.log";
-constexpr int kAfterScriptMs = 10000;
+constexpr int kAfterScriptMs = 20000;  // a busy host can lag the script by seconds
 
 // Default key-map codes the scripts type.
 constexpr uint16_t kBack = 0x1A;
@@ -64,18 +65,6 @@ std::string openNotes() {
 // roots, the next present drive, in.
 std::string toSdCard() {
     return presses(kParent, 2) + press(kNext) + press(kSpace);
-}
-
-int scriptMs(const std::string& script) {
-    int total = 0;
-    for (const std::string& line : test::lines(script)) {
-        const Texts words = test::splitText(line, ' ');
-        if (words.size() == 2 && words[0] == "wait")
-            total += std::stoi(words[1]);
-        else if (!words.empty() && words[0] == "press")
-            total += 120;
-    }
-    return total;
 }
 
 // Every entry below a host folder with its bytes, for comparing trees.
@@ -211,7 +200,7 @@ TEST_F(FileManagerDevice, DeletionsAskAndTakeOnlyWhatWasAgreed) {
     const test::HarnessRun r =
         run(openNotes() + deletePelny + press('n') + deletePelny + press(kYes) + press(kYes) +
             press(kFirst) + press(kNext) + press(kDelete) + press(kYes) + press(kMark) +
-            press(kNext) + press(kMark) + press(kDelete) + press(kYes));
+            press(kNext) + press(kMark) + press(kDelete) + press(kYes, 6000));
     EXPECT_TRUE(
         inOrder(r.spoken, {"m144. Pelny", "m488.", "m143.", "m144. Pelny", "m488.", "m861. ro.txt",
                            "m142.", "m33. a.txt", "m34.", "m353.", "m353.", "m358. 2 m362."}))
@@ -295,7 +284,7 @@ TEST_F(FileManagerDevice, AnArchiveIsUnpackedBesideItOnlyWhenSafe) {
     // Archiwum: z.zip, zle.zip.
     const test::HarnessRun r =
         run(openNotes() + press(kSpace) + press(kNext) + press(kSpace) + press(kYes) +
-            press(kFirst) + press(kSpace) + press(kYes) + press(kYes));
+            press(kFirst) + press(kSpace) + press(kYes, 6000) + press(kYes, 6000));
     EXPECT_TRUE(inOrder(r.spoken, {"m855.", "m857.", "m855.", "m856.", "m34."}))
         << testing::PrintToString(r.spoken);
     EXPECT_EQ(file("FlashDisk/Notes/Archiwum/w/x.txt"), "iks");

@@ -13,7 +13,7 @@
 #include "shell/core/key_reading.h"
 #include "shell/core/shell_state.h"
 #include "shell/editor/file_manager.h"
-#include "tests/shell/core/text_fakes.h"
+#include "tests/shell/editor/file_manager_fakes.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {
@@ -21,41 +21,12 @@ namespace {
 using Texts = std::vector<std::string>;
 
 struct Fakes {
-    std::deque<int> keys;
-    Texts spoken;
     Texts logged;
     std::u16string readPath;
     int readStart = -1;
     int readCount = -1;
 } g_fake;
 
-std::string ascii(const char16_t* text) {
-    std::string out;
-    for (; text && *text; ++text)
-        out += *text < 0x80 ? static_cast<char>(*text) : '?';
-    return out;
-}
-
-// Once the script has run out the shell is asked to sleep, which ends the manager.
-int fakeGetc(int, int) {
-    if (g_fake.keys.empty())
-        shell::shellState().keys.sleepRequested = 1;
-    return test::takeKey(g_fake.keys);
-}
-int fakeStopAndSpeak(SpeechStreamInfo*, const char16_t* text) {
-    g_fake.spoken.push_back(ascii(text));
-    return 1;
-}
-int fakeMessage(SpeechStreamInfo*, const char16_t*, unsigned short n) {
-    g_fake.spoken.push_back("m" + std::to_string(n) + ".");
-    return 1;
-}
-int fakeQuiet(SpeechStreamInfo*) {
-    return 0;
-}
-int fakeStop(SpeechStreamInfo*) {
-    return 1;
-}
 void fakeErrorPrintf(const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -77,17 +48,6 @@ protected:
     void SetUp() override {
         g_fake = Fakes{};
         shell::ShellState& s = shell::shellState();
-        shell::SpeechTable& speech = s.boundFunctions.speech;
-        speech.rh_stopAndSpeak = fakeStopAndSpeak;
-        speech.przeczytaj_komentarz = fakeMessage;
-        speech.rh_isSpeaking = fakeQuiet;
-        speech.rh_stop = fakeStop;
-        s.boundFunctions.keyboard.getc_klaw = fakeGetc;
-        s.menuTexts.systemComments = test::makeMessageText(test::numberedMessages(900));
-        s.parameters.idleLimit = 1000;
-        s.parameters.sleepLimit = shell::kSleepLimitNever;
-        s.keys = shell::KeyState{};
-        s.prompts = shell::PromptState{};
         s.neighbours.reading = shell::ReadingServices{};
         m_savedPrintf = g_ulmet.ul_error_printf;
         g_ulmet.ul_error_printf = fakeErrorPrintf;
@@ -98,29 +58,27 @@ protected:
     }
     void TearDown() override {
         shell::ShellState& s = shell::shellState();
-        s.boundFunctions.keyboard = shell::KeyboardTable{};
-        s.boundFunctions.speech = shell::SpeechTable{};
-        s.menuTexts.systemComments.reset();
         s.neighbours.reading = shell::ReadingServices{};
-        s.keys = shell::KeyState{};
         g_ulmet.ul_error_printf = m_savedPrintf;
     }
-    int key(shell::KeySlot slot) const { return shell::shellState().keyMap.slot(slot); }
+    static int key(shell::KeySlot slot) { return test::FakeFileManagerIo::key(slot); }
 
+    test::FakeFileManagerIo fakes;
+    test::FileManagerIo& io = fakes.io();
     test::TempDeviceRoot root;
     decltype(g_ulmet.ul_error_printf) m_savedPrintf = nullptr;
 };
 
 TEST_F(FileManagerLoop, ATextWithoutItsReaderIsLoggedAndTheManagerGoesOn) {
-    g_fake.keys = {' ', key(shell::KeySlot::kmNext), key(shell::KeySlot::kmBack)};
+    io.keys = {' ', key(shell::KeySlot::kmNext), key(shell::KeySlot::kmBack)};
     EXPECT_EQ(shell::runFileManager(0), static_cast<uint32_t>(key(shell::KeySlot::kmBack)));
     EXPECT_EQ(g_fake.logged, Texts{"application 'readDocumentPortion' not built yet\n"});
-    EXPECT_EQ(g_fake.spoken, (Texts{"a.txt 1 m232 2.", "a.txt 1 m232 2.", "b.txt 2 m232 2."}));
+    EXPECT_EQ(io.spoken, (Texts{"a.txt 1 m232 2.", "a.txt 1 m232 2.", "b.txt 2 m232 2."}));
 }
 
 TEST_F(FileManagerLoop, ATextIsReadFromItsStartAndTheManagerLeaves) {
     shell::shellState().neighbours.reading.readDocumentPortion = fakeReadPortion;
-    g_fake.keys = {key(shell::KeySlot::kmNext), ' '};
+    io.keys = {key(shell::KeySlot::kmNext), ' '};
     EXPECT_EQ(shell::runFileManager(0), static_cast<uint32_t>(key(shell::KeySlot::kmBack)));
     EXPECT_EQ(g_fake.readPath, u"\\Flashdisk\\Notes\\b.txt");
     EXPECT_EQ(g_fake.readStart, 0);
@@ -132,11 +90,11 @@ TEST_F(FileManagerLoop, ATextIsReadFromItsStartAndTheManagerLeaves) {
 TEST_F(FileManagerLoop, AStartNameNotInTheFolderEndsItAtOnce) {
     shell::setPathField(shell::shellState().parameters.currentFileName, u"zzz.txt");
     EXPECT_EQ(shell::runFileManager(0), shell::kStartNameMissing);
-    EXPECT_TRUE(g_fake.spoken.empty());
+    EXPECT_TRUE(io.spoken.empty());
     shell::setPathField(shell::shellState().parameters.currentFileName, u"B.TXT");
-    g_fake.keys = {key(shell::KeySlot::kmBack)};
+    io.keys = {key(shell::KeySlot::kmBack)};
     shell::runFileManager(0);
-    EXPECT_EQ(g_fake.spoken, Texts{"b.txt 2 m232 2."});
+    EXPECT_EQ(io.spoken, Texts{"b.txt 2 m232 2."});
 }
 
 }  // namespace

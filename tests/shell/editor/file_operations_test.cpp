@@ -20,6 +20,7 @@
 #include "shell/editor/file_operations.h"
 #include "shell/editor/marked_entries.h"
 #include "tests/shell/core/text_fakes.h"
+#include "tests/shell/editor/file_manager_fakes.h"
 #include "tests/support/power_cut_loop.h"
 #include "tests/support/temp_device_root.h"
 
@@ -27,36 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Texts = std::vector<std::string>;
-
-struct Fakes {
-    std::deque<int> keys;
-    Texts spoken;
-} g_fake;
-
-std::string ascii(const char16_t* text) {
-    std::string out;
-    for (; text && *text; ++text)
-        out += *text < 0x80 ? static_cast<char>(*text) : '?';
-    return out;
-}
-
-int fakeGetc(int, int) {
-    return test::takeKey(g_fake.keys);
-}
-int fakeStopAndSpeak(SpeechStreamInfo*, const char16_t* text) {
-    g_fake.spoken.push_back(ascii(text));
-    return 1;
-}
-int fakeMessage(SpeechStreamInfo*, const char16_t*, unsigned short n) {
-    g_fake.spoken.push_back("m" + std::to_string(n) + ".");
-    return 1;
-}
-int fakeQuiet(SpeechStreamInfo*) {
-    return 0;
-}
-int fakeStop(SpeechStreamInfo*) {
-    return 1;
-}
 
 ino_t inodeOf(const std::string& host) {
     struct stat st {};
@@ -77,20 +48,7 @@ std::vector<std::pair<std::string, std::string>> treeOf(const std::string& host)
 class FileOperations : public testing::Test {
 protected:
     void SetUp() override {
-        g_fake = Fakes{};
-        shell::ShellState& s = shell::shellState();
-        shell::SpeechTable& speech = s.boundFunctions.speech;
-        speech.rh_stopAndSpeak = fakeStopAndSpeak;
-        speech.przeczytaj_komentarz = fakeMessage;
-        speech.rh_isSpeaking = fakeQuiet;
-        speech.rh_stop = fakeStop;
-        s.boundFunctions.keyboard.getc_klaw = fakeGetc;
-        s.menuTexts.systemComments = test::makeMessageText(test::numberedMessages(900));
-        s.parameters.idleLimit = 1000;
-        s.parameters.sleepLimit = shell::kSleepLimitNever;
-        s.keys = shell::KeyState{};
-        s.prompts = shell::PromptState{};
-        s.neighbours.flags.deleteTreeConfirmed = 0;
+        shell::shellState().neighbours.flags.deleteTreeConfirmed = 0;
         shell::markedEntries().clear();
         root.makeFolder("FlashDisk/Notes/Archiwum/Pod");
         root.makeFolder("SD Card");
@@ -105,14 +63,10 @@ protected:
         run.setFolder(u"\\Flashdisk\\Notes\\");
     }
     void TearDown() override {
-        shell::ShellState& s = shell::shellState();
-        s.boundFunctions.keyboard = shell::KeyboardTable{};
-        s.boundFunctions.speech = shell::SpeechTable{};
-        s.menuTexts.systemComments.reset();
         platform::sim::clearFreeSpace();
         shell::markedEntries().clear();
     }
-    int key(shell::KeySlot slot) const { return shell::shellState().keyMap.slot(slot); }
+    static int key(shell::KeySlot slot) { return test::FakeFileManagerIo::key(slot); }
     // A paste of `source` (a copy, or a move) into `folder` as the paste key does it.
     void paste(const std::u16string& source, bool move, const std::u16string& folder) {
         run.setFolder(folder);
@@ -121,6 +75,8 @@ protected:
         shell::pasteAction(run);
     }
 
+    test::FakeFileManagerIo fakes;
+    test::FileManagerIo& io = fakes.io();
     test::TempDeviceRoot root;
     shell::FileManagerRun run;
 };
@@ -140,8 +96,8 @@ TEST_F(FileOperations, APasteOntoItselfIsRefusedBeforeAnyQuestion) {
         {true, true, 2, "m351."},
     };
     for (const Case& c : cases) {
-        g_fake.spoken.clear();
-        g_fake.keys = {key(shell::KeySlot::kmYes), key(shell::KeySlot::kmYes)};
+        io.spoken.clear();
+        io.keys = {key(shell::KeySlot::kmYes), key(shell::KeySlot::kmYes)};
         shell::markedEntries().clear();
         if (c.marks) {
             shell::markedEntries().add(notes + u"a.txt");
@@ -150,8 +106,8 @@ TEST_F(FileOperations, APasteOntoItselfIsRefusedBeforeAnyQuestion) {
         } else {
             paste(notes + u"a.txt", c.move, notes);
         }
-        EXPECT_EQ(g_fake.spoken, Texts{c.said}) << c.move << c.marks;
-        EXPECT_EQ(g_fake.keys.size(), 2u) << "a question was asked";
+        EXPECT_EQ(io.spoken, Texts{c.said}) << c.move << c.marks;
+        EXPECT_EQ(io.keys.size(), 2u) << "a question was asked";
         EXPECT_EQ(root.readFile("FlashDisk/Notes/a.txt"), "aaa");
     }
 }
@@ -160,7 +116,7 @@ TEST_F(FileOperations, AFolderIntoItsOwnSubTreeIsRefused) {
     const auto before = treeOf(root.host("FlashDisk/Notes"));
     paste(u"\\Flashdisk\\Notes\\Archiwum", false, u"\\Flashdisk\\Notes\\Archiwum\\Pod\\");
     paste(u"\\Flashdisk\\Notes\\Archiwum", true, u"\\FLASHDISK\\notes\\archiwum\\");
-    EXPECT_EQ(g_fake.spoken, (Texts{"m349.", "m862."}));
+    EXPECT_EQ(io.spoken, (Texts{"m349.", "m862."}));
     EXPECT_EQ(treeOf(root.host("FlashDisk/Notes")), before);
 }
 
@@ -179,9 +135,9 @@ TEST_F(FileOperations, AFolderCopyTakesHiddenEntriesWithTheirAttributes) {
 TEST_F(FileOperations, AReplacedFolderIsSwappedInWholeAndNothingIsLeftBeside) {
     root.makeFolder("SD Card/Archiwum");
     root.writeFile("SD Card/Archiwum/old.txt", "old");
-    g_fake.keys = {key(shell::KeySlot::kmYes)};
+    io.keys = {key(shell::KeySlot::kmYes)};
     paste(u"\\Flashdisk\\Notes\\Archiwum", false, u"\\SD Card\\");
-    EXPECT_EQ(g_fake.spoken, (Texts{"Archiwum m352.", "m355."}));
+    EXPECT_EQ(io.spoken, (Texts{"Archiwum m352.", "m355."}));
     EXPECT_EQ(treeOf(root.host("SD Card/Archiwum")), treeOf(root.host("FlashDisk/Notes/Archiwum")));
     Texts names;
     for (const auto& item : fs::directory_iterator(root.host("SD Card")))
@@ -200,7 +156,7 @@ TEST_F(FileOperations, AMoveWithinADriveIsARenameAndAcrossDrivesACheckedCopy) {
     paste(u"\\Flashdisk\\Notes\\Archiwum", true, u"\\SD Card\\");
     EXPECT_EQ(treeOf(root.host("SD Card/Archiwum")), tree);
     EXPECT_FALSE(root.exists("FlashDisk/Notes/Archiwum"));
-    EXPECT_EQ(g_fake.spoken, (Texts{"m350.", "m863."}));
+    EXPECT_EQ(io.spoken, (Texts{"m350.", "m863."}));
 }
 
 TEST_F(FileOperations, AMoveThatDoesNotFitKeepsTheWholeSourceAndLeavesNoPart) {
@@ -208,7 +164,7 @@ TEST_F(FileOperations, AMoveThatDoesNotFitKeepsTheWholeSourceAndLeavesNoPart) {
     platform::sim::setFreeSpace(u"SD Card", 5000);  // the tree holds 7011 bytes
     test::ErrorLogCapture errors;
     paste(u"\\Flashdisk\\Notes\\Archiwum", true, u"\\SD Card\\");
-    EXPECT_EQ(g_fake.spoken, Texts{"m862."});
+    EXPECT_EQ(io.spoken, Texts{"m862."});
     EXPECT_EQ(treeOf(root.host("FlashDisk/Notes/Archiwum")), tree);
     EXPECT_FALSE(root.exists("SD Card/Archiwum"));
     EXPECT_EQ(errors.lines().size(), 1u);
@@ -220,7 +176,7 @@ TEST_F(FileOperations, AMarkedFolderWhoseTargetIsThereStaysWholeAndMarked) {
     root.writeFile("SD Card/Archiwum/1.txt", "other");
     shell::markedEntries().add(u"\\Flashdisk\\Notes\\Archiwum");
     run.setFolder(u"\\SD Card\\");
-    g_fake.keys = {'n'};
+    io.keys = {'n'};
     shell::cutMarkedAction(run);
     EXPECT_TRUE(root.exists("FlashDisk/Notes/Archiwum/Pod/3.txt"));
     EXPECT_EQ(root.readFile("SD Card/Archiwum/1.txt"), "other");
@@ -233,7 +189,7 @@ TEST_F(FileOperations, MarkedFilesMoveAndOneAlreadyThereKeepsItsMark) {
     shell::markedEntries().add(u"\\Flashdisk\\Notes\\a.txt");
     shell::markedEntries().add(u"\\Flashdisk\\Notes\\b.txt");
     run.setFolder(u"\\SD Card\\X\\");
-    g_fake.keys = {'n'};
+    io.keys = {'n'};
     shell::cutMarkedAction(run);
     EXPECT_EQ(root.readFile("SD Card/X/a.txt"), "aaa");
     EXPECT_EQ(root.readFile("SD Card/X/b.txt"), "there");
