@@ -89,16 +89,18 @@ private:
     uint8_t m_saved;
 };
 
-// The busy tick while a long loop over the marks runs, when no other tick runs.
-class MarksBusyTick {
+// The busy tick while a copy, a move or a loop over the marks runs, when no other tick runs:
+// a large file takes seconds, and the device must not fall silent meanwhile.
+class OperationBusyTick {
 public:
-    MarksBusyTick() : m_own(shellState().backgroundThreads.startBusyTick(BusyTickSound::Zegar1)) {}
-    ~MarksBusyTick() {
+    OperationBusyTick()
+        : m_own(shellState().backgroundThreads.startBusyTick(BusyTickSound::Bookmark)) {}
+    ~OperationBusyTick() {
         if (m_own)
             shellState().backgroundThreads.stopBusyTick();
     }
-    MarksBusyTick(const MarksBusyTick&) = delete;
-    MarksBusyTick& operator=(const MarksBusyTick&) = delete;
+    OperationBusyTick(const OperationBusyTick&) = delete;
+    OperationBusyTick& operator=(const OperationBusyTick&) = delete;
 
 private:
     bool m_own;
@@ -157,8 +159,11 @@ void pasteSingle(FileManagerRun& run) {
             return;
         replace = true;
     }
-    const bool done =
-        move ? moveEntryTo(source, target, replace) : copyEntryTo(source, target, replace);
+    bool done = false;
+    {
+        OperationBusyTick tick;
+        done = move ? moveEntryTo(source, target, replace) : copyEntryTo(source, target, replace);
+    }
     if (!done)
         logFailure(move ? "move of" : "copy of", source, target);
     if (move) {
@@ -189,7 +194,7 @@ void pasteMarked(FileManagerRun& run) {
     bool sameForAll = answer == 1;
     bool anyFailed = false;
     {
-        MarksBusyTick tick;
+        OperationBusyTick tick;
         for (const std::u16string& path : markedEntries().paths()) {
             const std::u16string target = folder + lastComponent(path);
             bool copied = true;
@@ -226,7 +231,7 @@ void deleteMarked() {
         return;
     {
         FreshTreeQuestion question;
-        MarksBusyTick tick;
+        OperationBusyTick tick;
         for (const std::u16string& path : marks.paths()) {
             const bool gone = isFolder(path) ? deleteFolderEntry(path) : deleteFileEntry(path);
             if (!gone)
@@ -341,7 +346,7 @@ void cutMarkedAction(FileManagerRun& run) {
     int moved = 0;
     bool anyFailed = false;
     {
-        MarksBusyTick tick;
+        OperationBusyTick tick;
         std::size_t index = 0;
         while (index < marks.size()) {
             const std::u16string path = marks.at(index);

@@ -11,7 +11,7 @@
 namespace test {
 
 struct FileManagerIo {
-    std::deque<int> keys;              // the script; once empty, the shell is asked to sleep
+    std::deque<int> keys;             // the script; once empty, the shell is asked to sleep
     std::vector<std::string> spoken;  // texts (ASCII, others as '?') and messages as "mN."
 };
 
