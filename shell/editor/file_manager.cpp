@@ -547,8 +547,14 @@ uint32_t runFileManager(int mode) {
             continue;  // the menu closed: the entry again
         }
         dispatchKey(run, key, wasMenu);
-        if (!run.leave && !run.rootsMode)
-            run.relist();  // an operation may have changed the folder
+        // An operation may have changed the folder; a folder gone meanwhile (a card pulled) is
+        // said empty and its parent listed.
+        if (!run.leave && !run.rootsMode && !run.relist()) {
+            const std::u16string gone = run.folder();
+            saySystemMessage(kEmptyFolderMessage);
+            waitSpeechOrKey();
+            enterFolder(run, parentFolder(gone));
+        }
     }
     markedEntries().clear();
     return run.result;

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,28 @@ TEST_F(FileManagerLoop, AStartNameNotInTheFolderEndsItAtOnce) {
     io.keys = {key(shell::KeySlot::kmBack)};
     shell::runFileManager(0);
     EXPECT_EQ(io.spoken, Texts{"b.txt 2 m232 2."});
+}
+
+// The first key read takes the folder away, as a pulled card would; the next key leaves.
+std::string g_vanishingFolder;
+int keyAfterTheFolderWent(int, int) {
+    if (!g_vanishingFolder.empty()) {
+        std::filesystem::remove_all(g_vanishingFolder);
+        g_vanishingFolder.clear();
+        return shell::shellState().keyMap.slot(shell::KeySlot::kmNext);
+    }
+    return shell::shellState().keyMap.slot(shell::KeySlot::kmBack);
+}
+
+TEST_F(FileManagerLoop, AFolderThatVanishesIsSaidEmptyAndItsParentListed) {
+    root.writeFile("FlashDisk/Notes/Sub/c.txt", "c");
+    shell::setPathField(shell::shellState().parameters.currentFolder, u"\\Flashdisk\\Notes\\Sub\\");
+    g_vanishingFolder = root.host("FlashDisk/Notes/Sub");
+    shell::shellState().boundFunctions.keyboard.getc_klaw = keyAfterTheFolderWent;
+    shell::runFileManager(0);
+    EXPECT_EQ(io.spoken, (Texts{"c.txt 1 m232 1.", "m32.", "a.txt 1 m232 2."}));
+    EXPECT_EQ(shell::pathFieldText(shell::shellState().parameters.currentFolder),
+              u"\\Flashdisk\\Notes\\");
 }
 
 }  // namespace
