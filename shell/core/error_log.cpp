@@ -7,6 +7,7 @@
 #include <string>
 
 #include "UlmetBinding.h"
+#include "shell/core/sound_cues.h"
 
 namespace shell {
 
@@ -25,6 +26,12 @@ void logError(const char* source, int line, const char* format, ...) {
         std::vsnprintf(text.data(), text.size() + 1, format, args);
     va_end(args);
     report(nullptr, source, line, "%s", text.c_str());
+}
+
+void applicationNotBuilt(const char* name) {
+    if (g_ulmet.ul_error_printf)
+        g_ulmet.ul_error_printf("application '%s' not built yet\n", name);
+    playWarningSound();
 }
 
 }  // namespace shell

@@ -9,4 +9,8 @@ namespace shell {
 void logError(const char* source, int line, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
+// What the shell does with a neighbour that is not there: logged "application '<name>' not built
+// yet" and the warning cue played. The caller goes on as if the neighbour had returned at once.
+void applicationNotBuilt(const char* name);
+
 }  // namespace shell

@@ -194,9 +194,13 @@ void startFromMenu(LoopState& loop) {
         }
         loop.key = 0;
     } else if (loop.key == kNotesFileManagerSlot) {
+        // No start name: a file of another folder would end the manager before it spoke. The
+        // key it ends with is started as entry 165's is (the places chosen in its menu).
+        uint32_t result = entryKey(KeySlot::kmBack);
+        s.parameters.currentFileName.fill(0);
         if (neighbourThere(n.editor.runFileManager, "runFileManager"))
-            inNotesFolder([&] { n.editor.runFileManager(0); });
-        loop.key = 0;
+            inNotesFolder([&] { result = n.editor.runFileManager(0); });
+        loop.key = result >= 0xFFFF ? 0 : keyFromApplication(result);
     }
     if (isEntry(loop.key, KeySlot::kmColourTester)) {
         if (neighbourThere(n.tools.runColourTester, "runColourTester"))
@@ -334,12 +338,6 @@ uint16_t readKey() {
     const auto key = static_cast<uint16_t>(getKey(1000));
     stopSpeaking(state().speech.systemStream);
     return key;
-}
-
-void applicationNotBuilt(const char* name) {
-    if (g_ulmet.ul_error_printf)
-        g_ulmet.ul_error_printf("application '%s' not built yet\n", name);
-    playWarningSound();
 }
 
 int runMainLoop(uint16_t firstKey) {

@@ -19,8 +19,4 @@ extern const int kMainMenuKeys[kMainMenuItems];
 // keyboard holds its link, else at TOP. Returns 0 at the program end; a power-off never returns.
 int runMainLoop(uint16_t firstKey);
 
-// What DISPATCH does with a neighbour that is not there: logged "application '<name>' not built
-// yet" and the warning cue played. The caller clears the key.
-void applicationNotBuilt(const char* name);
-
 }  // namespace shell

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "shell/core/error_log.h"
 #include "shell/core/key_names.h"
 
 namespace shell {
@@ -35,7 +36,6 @@ void sayMessage(int message);
 // True when the neighbour's entry is there; else applicationNotBuilt(name) and false.
 template <typename Function>
 bool neighbourThere(Function function, const char* name) {
-    void applicationNotBuilt(const char* name);
     if (!function)
         applicationNotBuilt(name);
     return function != nullptr;

@@ -8,15 +8,12 @@
 #include "platform/storage/file_search.h"
 #include "platform/storage/files.h"
 #include "shell/core/shell_state.h"
-#include "shell/core/key_reading.h"
-#include "shell/core/speaking.h"
-#include "shell/core/speech_buffer.h"
+#include "shell/editor/file_questions.h"
 
 namespace shell {
 
 namespace {
 
-constexpr int kKeyWaitMs = 1000;
 constexpr int kDeleteTreeQuestion = 488;
 constexpr int kReadOnlyQuestion = 861;
 
@@ -36,20 +33,6 @@ std::vector<platform::FindData> entriesOf(const std::u16string& folder) {
     return entries;
 }
 
-// Asks with message N (and a text after it) and waits for a key: true for the yes key.
-bool userAgrees(int message, const std::u16string& after = {}) {
-    ShellState& state = shellState();
-    clearSpeechBuffer();
-    appendMessage(message);
-    if (!after.empty())
-        appendToSpeechBuffer(after.c_str());
-    speakText(state.speech.systemStream, state.spokenTexts.speechBuffer.text.data());
-    int key = 0;
-    while (key == 0)
-        key = getKey(kKeyWaitMs);
-    return static_cast<uint16_t>(key) == state.keyMap.slot(KeySlot::kmYes);
-}
-
 }  // namespace
 
 int deleteFolderContents(const std::u16string& folder) {
@@ -62,7 +45,7 @@ int deleteFolderContents(const std::u16string& folder) {
             continue;
         }
         if ((entry.attributes & platform::kAttributeReadOnly) != 0 &&
-            userAgrees(kReadOnlyQuestion, entry.name))
+            isYesKey(askMessage(kReadOnlyQuestion, entry.name)))
             (void)platform::setFileAttributes(path.c_str(), platform::kAttributeNormal);
         all = platform::deleteFile(path.c_str()) && all;
     }
@@ -75,7 +58,7 @@ int deleteTree(const char16_t* folder) {
     const std::u16string base = withSlash(folder);
     std::atomic<uint8_t>& confirmed = shellState().neighbours.flags.deleteTreeConfirmed;
     if (!entriesOf(base).empty()) {
-        if (confirmed == 0 && userAgrees(kDeleteTreeQuestion))
+        if (confirmed == 0 && isYesKey(askMessage(kDeleteTreeQuestion)))
             confirmed = 1;
         if (confirmed == 0 || deleteFolderContents(base) == 0)
             return 0;

@@ -55,6 +55,20 @@ std::string placeRecord(const std::u16string& path, const std::u16string& name) 
     return bytes;
 }
 
+int scriptMs(const std::string& script) {
+    int total = 0;
+    for (const std::string& line : lines(script)) {
+        const std::vector<std::string> words = splitText(line, ' ');
+        if (words.size() == 2 && words[0] == "wait")
+            total += std::stoi(words[1]);
+        else if (!words.empty() && words[0] == "press")
+            total += (words.size() > 2 && words[words.size() - 2] == "for" ? std::stoi(words.back())
+                                                                           : 60) +
+                     60;
+    }
+    return total;
+}
+
 long sentLines(const std::string& log, const std::string& start) {
     const std::vector<std::string> all = lines(log);
     return std::count_if(all.begin(), all.end(),

@@ -31,6 +31,10 @@ std::string placeRecord(const std::u16string& path, const std::u16string& name);
 // Lines of a serial log the shell sent to the module ("> ...") that begin with `start`.
 long sentLines(const std::string& log, const std::string& start);
 
+// The device time a key script takes: its waits, and each press held 60 ms (or as said) with
+// the script's 60 ms gap after it.
+int scriptMs(const std::string& script);
+
 // True when each of `wanted` is found in `texts` after the one before it.
 bool inOrder(const std::vector<std::string>& texts, const std::vector<std::string>& wanted);
 

@@ -21,6 +21,7 @@ using test::inOrder;
 using test::placeRecord;
 using test::press;
 using test::presses;
+using test::scriptMs;
 using Texts = std::vector<std::string>;
 
 constexpr char kStart[] =
@@ -67,22 +68,6 @@ std::string openItem(int item) {
 // The power key held past the switch-off limit: orlam ends with the power latch's status.
 std::string switchOff() {
     return "press power for 3400\nwait 2500\n";
-}
-
-// The device time a key script takes: its waits, and each press held 60 ms (or as said) with
-// the script's 60 ms gap after it.
-int scriptMs(const std::string& script) {
-    int total = 0;
-    for (const std::string& line : test::lines(script)) {
-        const Texts words = test::splitText(line, ' ');
-        if (words.size() == 2 && words[0] == "wait")
-            total += std::stoi(words[1]);
-        else if (!words.empty() && words[0] == "press")
-            total += (words.size() > 2 && words[words.size() - 2] == "for" ? std::stoi(words.back())
-                                                                           : 60) +
-                     60;
-    }
-    return total;
 }
 
 class OrlamApps : public ::testing::Test {
