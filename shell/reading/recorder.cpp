@@ -84,8 +84,8 @@ bool clipTarget(const char16_t* folder, const char16_t* name, std::u16string& pa
 // the device refuses.
 std::unique_ptr<RecordingSession> openSession(RecordingSession::Sink sink) {
     const Parameters& p = state().parameters;
-    auto session = std::make_unique<RecordingSession>(
-        static_cast<uint32_t>(p.recordingSampleRate), p.recorderOption != 0, std::move(sink));
+    auto session = std::make_unique<RecordingSession>(static_cast<uint32_t>(p.recordingSampleRate),
+                                                      p.recorderOption != 0, std::move(sink));
     const uint32_t result = session->open();
     if (result != platform::kWaveOk) {
         report("wave-in refused " + std::to_string(p.recordingSampleRate) +
@@ -248,8 +248,7 @@ int runRecorder(const char16_t* folder, const char16_t* fileName) {
     const auto rate = static_cast<uint32_t>(p.recordingSampleRate);
     file = dictaphone ? createDictaphoneFile(path, rate) : createClipFile(path, rate);
     if (!file) {
-        logError(__FILE_NAME__, __LINE__, "recorder: cannot create %s",
-                 utf16ToUtf8(path).c_str());
+        logError(__FILE_NAME__, __LINE__, "recorder: cannot create %s", utf16ToUtf8(path).c_str());
         return 0;
     }
 

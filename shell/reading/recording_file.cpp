@@ -31,8 +31,7 @@ public:
             return false;
         uint32_t done = 0;
         const bool whole = m_file.seek(0, platform::SeekFrom::End) &&
-                           m_file.write(data, static_cast<uint32_t>(size), &done) &&
-                           done == size;
+                           m_file.write(data, static_cast<uint32_t>(size), &done) && done == size;
         // What did reach the file is counted: the header declares it, the end cut off.
         m_dataBytes += done - done % 2;
         m_failed = !whole;
@@ -44,20 +43,22 @@ public:
         const bool cut = m_file.seek(static_cast<int64_t>(kWavHeaderBytes + m_dataBytes),
                                      platform::SeekFrom::Begin) &&
                          m_file.setEnd();
-        const bool sized = rewriteSizes();
+        const bool sized = rewriteSizes() && m_file.flush();
         m_file.close();
         return cut && sized && !m_failed;
     }
 
 private:
     // One write of the 40 size-bearing bytes, after the data they count reached the medium:
-    // a cut leaves the old sizes or the new ones, both within the file.
+    // a cut leaves the old sizes or the new ones, both within the file. The sizes themselves
+    // reach it with the next buffer's flush (or the close): one flush a buffer keeps a busy
+    // medium from holding the recording up.
     bool rewriteSizes() {
         const WavHeader header = headerFor(m_dataBytes, m_rate);
         uint32_t done = 0;
         return m_file.flush() && m_file.seek(kSizesAt, platform::SeekFrom::Begin) &&
                m_file.write(header.data() + kSizesAt, kWavHeaderBytes - kSizesAt, &done) &&
-               done == kWavHeaderBytes - kSizesAt && m_file.flush();
+               done == kWavHeaderBytes - kSizesAt;
     }
 
     platform::File m_file;
@@ -107,9 +108,8 @@ std::unique_ptr<RecordingFile> createDictaphoneFile(const std::u16string& path,
     if (platform::fileAttributes(path.c_str()) != platform::kInvalidAttributes ||
         !platform::replaceFile(path.c_str(), header.data(), header.size()))
         return nullptr;
-    platform::File file =
-        platform::File::open(path.c_str(), platform::Access::ReadWrite,
-                             platform::Disposition::OpenExisting);
+    platform::File file = platform::File::open(path.c_str(), platform::Access::ReadWrite,
+                                               platform::Disposition::OpenExisting);
     if (!file.isOpen())
         return nullptr;
     return std::make_unique<DictaphoneFile>(std::move(file), sampleRate);

@@ -142,9 +142,10 @@ protected:
     }
     void setSource(uint32_t rate, const std::string& samples) {
         source = samples;
-        device.root().writeFile(kSource, platform::wavHeader(platform::WaveFormat::pcm(rate, 1, 16),
-                                                             static_cast<uint32_t>(samples.size())) +
-                                             samples);
+        device.root().writeFile(kSource,
+                                platform::wavHeader(platform::WaveFormat::pcm(rate, 1, 16),
+                                                    static_cast<uint32_t>(samples.size())) +
+                                    samples);
     }
     // The harness's recorder over the source into .audio; `options` go before the command.
     test::HarnessRun app(const std::string& keys, const Texts& options = {},
@@ -155,8 +156,8 @@ protected:
         args.insert(args.end(), {"app", "recorder"});
         args.insert(args.end(), clip.begin(), clip.end());
         fs::remove_all(device.root().host(kAudio));
-        return test::runHarness(device, SHELL_HARNESS, args, kStart + std::string("wait 3000\n") + keys,
-                                120000);
+        return test::runHarness(device, SHELL_HARNESS, args,
+                                kStart + std::string("wait 3000\n") + keys, 300000);
     }
     std::string file(const std::string& relative) const { return device.root().readFile(relative); }
     bool exists(const std::string& relative) const { return device.root().exists(relative); }
@@ -201,11 +202,12 @@ TEST_F(Recorder, TheLongPauseInTheMainMenuRecordsUntilBack) {
                              press(kSelect, 4000) + press(kBack, 4000);
     const test::HarnessRun r = test::runHarness(
         device, ORLAM,
-        {"--run-for", "40000", "--time-scale", "5", "--audio", "wav:" + device.root().host(kAudio), "--audio-in",
-         device.root().host(kSource)},
+        {"--run-for", "40000", "--time-scale", "5", "--audio", "wav:" + device.root().host(kAudio),
+         "--audio-in", device.root().host(kSource)},
         keys, 120000);
     ASSERT_EQ(r.program.status, 3) << r.program.err;  // the run's limit
-    EXPECT_TRUE(inOrder(r.spoken, {"m239.", kPath0, kMainMenu})) << testing::PrintToString(r.spoken);
+    EXPECT_TRUE(inOrder(r.spoken, {"m239.", kPath0, kMainMenu}))
+        << testing::PrintToString(r.spoken);
     EXPECT_EQ(cues(r, "dyktafon.wav"), 1);
     EXPECT_EQ(cues(r, "pyk.wav"), 1);
     expectRecording("FlashDisk/m513/m5130.wav");
@@ -257,7 +259,8 @@ TEST_F(Recorder, WithoutARecordingsFolderOrRoomNothingIsRecorded) {
         fs::remove_all(device.root().host("FlashDisk/m513"));
         if (row.folder)
             device.root().makeFolder("FlashDisk/m513");
-        const test::HarnessRun r = app(press(kSelect, kToRecording) + press(kBack), {"--free", row.free});
+        const test::HarnessRun r =
+            app(press(kSelect, kToRecording) + press(kBack), {"--free", row.free});
         EXPECT_TRUE(printed(r, "0")) << row.what << r.program.out;
         EXPECT_TRUE(inOrder(r.spoken, {"m239.", "m173."}))
             << row.what << testing::PrintToString(r.spoken);
@@ -280,12 +283,11 @@ TEST_F(Recorder, TwentyFiveSecondsOfRoomEndAfterTheSecondBuffer) {
 }
 
 TEST_F(Recorder, NextAndThePauseKeyPauseAndResumeTheLockLetsOnlyThePauseKeyThrough) {
-    const std::string lock =
-        "press " + test::chordKeys(kKeyLock) + " for 1100\nwait 1500\n";
+    const std::string lock = "press " + test::chordKeys(kKeyLock) + " for 1100\nwait 1500\n";
     const test::HarnessRun r =
-        app(press(kSelect, kToRecording) + press(kNext, 2000) + press(kNext, 3000) + press(kPause, 2000) +
-            press(kPause, 3000) + lock + press(kBack, 1500) + press(kPause, 2000) +
-            "press power\nwait 3000\n");
+        app(press(kSelect, kToRecording) + press(kNext, 2000) + press(kNext, 3000) +
+            press(kPause, 2000) + press(kPause, 3000) + lock + press(kBack, 1500) +
+            press(kPause, 2000) + "press power\nwait 3000\n");
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_TRUE(printed(r, "1")) << r.program.out;
     EXPECT_TRUE(inOrder(r.spoken, {"m239.", "m240.", "m241.", "m240.", "m241.", "m240.", kPath0}))
@@ -360,26 +362,26 @@ TEST_F(Recorder, AClipIsRecordedIntoItsFileAndTooLittleRoomKeepsTheOldOne) {
 
 TEST_F(Recorder, SettingsToggleAmplificationStepTheRateAndAreKept) {
     const test::HarnessRun r =
-        app(press(kMenu, 2000) + press(kSelect, 2000) + press(kNext, 2000) +
+        app(press(kMenu, 2000) + press(kSelect, 2000) + press(kNext, 2000) + press(kSelect, 1500) +
             press(kSelect, 1500) + press(kSelect, 1500) + press(kSelect, 1500) +
-            press(kSelect, 1500) + press(kSelect, 1500) + press(kPrevious, 2000) +
-            press(kBack, 2000) + press(kBack));
+            press(kSelect, 1500) + press(kPrevious, 2000) + press(kBack, 2000) + press(kBack));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_TRUE(printed(r, "0")) << r.program.out;  // left at the place choice
-    EXPECT_EQ(r.spoken,
-              (Texts{"m239.", "m249. m251.", "m250.", "m456. 16000", "32000", "44100", "11025",
-                     "16000", "32000", "m249. m250.", "m239."}));
+    EXPECT_EQ(r.spoken, (Texts{"m239.", "m249. m251.", "m250.", "m456. 16000", "32000", "44100",
+                               "11025", "16000", "32000", "m249. m250.", "m239."}));
     const Texts saved = test::splitText(file(kParameterFile), ',');
     EXPECT_EQ(saved.at(kAmplificationField), "1");
     EXPECT_EQ(saved.at(kRateField), "32000");
 }
 
-// The anchor: an hour at 11025 Hz on a clock 200 times faster loses no sample.
+// The anchor: an hour at 11025 Hz on a fast clock loses no sample. At 200 times faster a buffer
+// is 50 ms of host time, and a host loaded four times over (other test runs) starves the main
+// thread longer than that; 50 times faster still lets no buffer wait a whole second of host time.
 TEST_F(Recorder, AnHourIsRecordedWithoutASampleDropped) {
     setParameters(0, 11025);
     setSource(11025, ramp(11025 * 3660));
     const test::HarnessRun r =
-        app(press(kSelect, 3600000) + press(kBack), {"--time-scale", "200"});
+        app(press(kSelect, 3600000 + kToRecording) + press(kBack), {"--time-scale", "50"});
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_TRUE(printed(r, "1")) << r.program.out;
     expectRecording("FlashDisk/m513/m5130.wav", 11025);
@@ -428,16 +430,25 @@ Texts listed(const std::u16string& folder) {
 
 TEST_F(Recorder, APowerCutLeavesTheOldClipOrAWholeNewOneAndADictaphoneFilePlayable) {
     device.root().makeFolder("FlashDisk/Klipy");
-    const std::string oldClip = platform::wavHeader(platform::WaveFormat::pcm(16000, 1, 16), 64) +
-                                std::string(64, '\x55');
+    const std::string oldClip =
+        platform::wavHeader(platform::WaveFormat::pcm(16000, 1, 16), 64) + std::string(64, '\x55');
     device.root().writeFile(".in/clip.keys", kStart + std::string("wait 2500\n") + press(kBack));
     device.root().writeFile(".in/dictaphone.keys", kStart + std::string("wait 1000\n") +
                                                        press(kSelect, 2500) + press(kBack));
     auto argv = [&](const std::string& keys, const Texts& clip) {
-        std::vector<std::string> args = {SHELL_HARNESS, "--root", device.path(), "--keys",
-                                         device.root().host(keys), "--time-scale", "20",
-                                         "--audio", "null:paced", "--audio-in",
-                                         device.root().host(kSource), "app", "recorder"};
+        std::vector<std::string> args = {SHELL_HARNESS,
+                                         "--root",
+                                         device.path(),
+                                         "--keys",
+                                         device.root().host(keys),
+                                         "--time-scale",
+                                         "20",
+                                         "--audio",
+                                         "null:paced",
+                                         "--audio-in",
+                                         device.root().host(kSource),
+                                         "app",
+                                         "recorder"};
         args.insert(args.end(), clip.begin(), clip.end());
         return args;
     };
@@ -448,7 +459,8 @@ TEST_F(Recorder, APowerCutLeavesTheOldClipOrAWholeNewOneAndADictaphoneFilePlayab
                !w.data.empty() && w.data == source.substr(0, w.data.size());
     };
 
-    const test::SaveRun clip = test::programSave(argv(".in/clip.keys", {"\\FlashDisk\\Klipy\\", "7.wav"}));
+    const test::SaveRun clip =
+        test::programSave(argv(".in/clip.keys", {"\\FlashDisk\\Klipy\\", "7.wav"}));
     auto restoreClip = [&] { device.root().writeFile("FlashDisk/Klipy/7.wav", oldClip); };
     const std::vector<uint64_t> clipCuts = cutsOver(clip, restoreClip);
     ASSERT_FALSE(clipCuts.empty());
@@ -465,7 +477,9 @@ TEST_F(Recorder, APowerCutLeavesTheOldClipOrAWholeNewOneAndADictaphoneFilePlayab
     EXPECT_LT(olds, clipCuts.size());
 
     const test::SaveRun dictaphone = test::programSave(argv(".in/dictaphone.keys", {}));
-    auto restoreDictaphone = [&] { fs::remove_all(device.root().host("FlashDisk/m513/m5130.wav")); };
+    auto restoreDictaphone = [&] {
+        fs::remove_all(device.root().host("FlashDisk/m513/m5130.wav"));
+    };
     const std::vector<uint64_t> dictaphoneCuts = cutsOver(dictaphone, restoreDictaphone);
     ASSERT_FALSE(dictaphoneCuts.empty());
     std::size_t none = 0;

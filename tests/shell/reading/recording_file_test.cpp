@@ -99,8 +99,7 @@ TEST_F(RecordingFileTest, AClipReplacesTheOldOneOnlyWhenWhole) {
         EXPECT_EQ(record(shell::createClipFile(kClip, kRate), row.data), row.saved) << row.what;
         EXPECT_EQ(root.readFile("FlashDisk/Klipy/7.wav"), row.saved ? wavOf(row.data) : old)
             << row.what;
-        EXPECT_EQ(listed(u"\\FlashDisk\\Klipy"), std::vector<std::u16string>{u"7.wav"})
-            << row.what;
+        EXPECT_EQ(listed(u"\\FlashDisk\\Klipy"), std::vector<std::u16string>{u"7.wav"}) << row.what;
     }
     EXPECT_EQ(shell::createClipFile(u"\\FlashDisk\\Nowhere\\7.wav", kRate), nullptr);
 }
@@ -125,8 +124,8 @@ TEST_F(RecordingFileTest, APowerCutLeavesTheOldClipOrTheNewOne) {
 // the recording's first bytes; and each buffer finished before the cut is declared.
 TEST_F(RecordingFileTest, ADictaphoneFileIsPlayableAfterAnyPowerCut) {
     const std::string data = pattern(300, 'd');
-    const test::SaveRun run =
-        test::forkedSave([&] { return record(shell::createDictaphoneFile(kDictaphone, kRate), data); });
+    const test::SaveRun run = test::forkedSave(
+        [&] { return record(shell::createDictaphoneFile(kDictaphone, kRate), data); });
     ASSERT_EQ(run(std::nullopt), 0);
     const std::optional<std::string> whole = test::readDeviceFile(kDictaphone);
     ASSERT_EQ(whole, wavOf(data));
