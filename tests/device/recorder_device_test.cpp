@@ -46,9 +46,11 @@ constexpr uint16_t kPause = 0x8000;
 constexpr uint16_t kKeyLock = 0x0061;  // held over a second
 constexpr uint16_t kBuiltInDisk = 0x0006;
 
-constexpr int kPollSlackBytes = 640;
+// Three 20 ms polls at 16 kHz: the bytes are counted at one moment, the log stamped at the next,
+// and on a busy host a millisecond between them is many device milliseconds.
+constexpr int kPollSlackBytes = 3 * 640;
 // From the key that picks the place to some seconds of recording: the start cue, the settle.
-constexpr int kToRecording = 6000;  // one 20 ms poll at 16 kHz
+constexpr int kToRecording = 6000;
 
 std::string samplesOf(const std::vector<int>& values) {
     std::string out(values.size() * 2, '\0');
