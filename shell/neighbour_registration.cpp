@@ -18,6 +18,8 @@
 #include "shell/reading/docx_text.h"
 #include "shell/reading/epub_text.h"
 #include "shell/reading/html_text.h"
+#include "shell/reading/recorder.h"
+#include "shell/reading/recording_place.h"
 #include "shell/reading/unzip_archive.h"
 #include "shell/reading/utf8_text.h"
 #include "shell/reading/wav_player.h"
@@ -57,6 +59,8 @@ void registerShellNeighbours() {
     n.reading.convertUtf8Text = convertUtf8Text;
     n.reading.convertedTextName = convertedTextName;
     n.reading.runWavPlayer = runWavPlayer;
+    n.reading.runRecorder = runRecorder;
+    n.reading.chooseRecordingsFolder = chooseRecordingsFolder;
     n.tools.increaseTempoOrPitch = increaseTempoOrPitch;
     n.tools.decreaseTempoOrPitch = decreaseTempoOrPitch;
 }

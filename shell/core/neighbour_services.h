@@ -16,7 +16,8 @@ struct EventTable;  // a day's scheduler events, owned by the tools
 
 // Functions of the reading applications.
 struct ReadingServices {
-    void (*chooseRecordingsFolder)(int preference) = nullptr;
+    // 1 when some storage has a recordings folder: the current folder is then the chosen one.
+    int (*chooseRecordingsFolder)(int preference) = nullptr;
     int (*handleBookKey)(uint16_t key) = nullptr;  // non-zero when the key was consumed
     int (*openBooksFolder)() = nullptr;            // 1 when a book was opened there
     void (*openDocumentAsBook)(const char16_t* path) = nullptr;
@@ -24,7 +25,8 @@ struct ReadingServices {
     int (*reopenLastDaisyBook)() = nullptr;
     void (*reopenLastDocument)() = nullptr;
     void (*runBookReader)(int reopenResult) = nullptr;
-    void (*runRecorder)(const char16_t* folder, const char16_t* fileName) = nullptr;
+    // 1 when a recording was made; both null: the dictaphone.
+    int (*runRecorder)(const char16_t* folder, const char16_t* fileName) = nullptr;
     uint16_t (*runWavPlayer)(const char16_t* path) = nullptr;
     int (*unzipArchiveToFolder)(const char16_t* archive, const char16_t* folder) = nullptr;
     // 1 when every item of the archive is safe to extract under the folder and all fit there.

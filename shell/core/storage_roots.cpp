@@ -6,7 +6,7 @@ namespace shell {
 
 const std::array<const char16_t*, kStorageRootCount>& storageRoots() {
     static const std::array<const char16_t*, kStorageRootCount> roots = {
-        u"\\Flashdisk\\", u"\\SD Card\\", u"\\USB HD\\",
+        u"\\FlashDisk\\", u"\\SD Card\\", u"\\USB HD\\",
         u"\\MMC Card\\",  u"\\USB HD2\\", u"\\USB CD\\",
     };
     return roots;

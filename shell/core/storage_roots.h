@@ -8,7 +8,8 @@ namespace shell {
 
 constexpr int kStorageRootCount = 6;
 
-// Root 0 is the built-in flash disk; the rest are removable media, present or not.
+// Root 0 is the built-in flash disk, spelt as its store and its folder are (FlashDisk), so a
+// path the device says reads alike everywhere; the rest are removable media, present or not.
 const std::array<const char16_t*, kStorageRootCount>& storageRoots();
 
 // Makes root `index` the current folder: 1, or 0 (nothing changed) for an index out of range.

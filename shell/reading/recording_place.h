@@ -29,4 +29,10 @@ std::u16string recordingsSubfolder(const std::u16string& folder, int key);
 // folder + word + n + ".wav" for the smallest n from 0 that names nothing there.
 std::u16string nextRecordingPath(const std::u16string& folder, const std::u16string& word);
 
+// Seconds of recording at the byte rate that fit (recording_place_choice.cpp). With a folder:
+// the room on its drive. Without one the user chooses by a key (the menu key opens the
+// settings, previous says the time left, back escapes) and `path` becomes the dictaphone's
+// next file there: -1 when the user escaped, 0 when no storage has a recordings folder.
+int64_t chooseRecordingPlace(uint32_t byteRate, const char16_t* folder, std::u16string& path);
+
 }  // namespace shell

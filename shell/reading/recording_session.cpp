@@ -50,17 +50,19 @@ bool RecordingSession::start() {
 }
 
 bool RecordingSession::take(Buffer& buffer, bool requeue) {
+    // The bytes are copied out and the buffer queued again before the filter and the write, so
+    // a slow write (a busy medium) never leaves the device without a buffer to fill.
     const std::size_t bytes = buffer.header.bytesRecorded & ~1u;
-    filterRecordedBuffer(reinterpret_cast<int16_t*>(buffer.storage.data()), bytes / 2, m_rate,
-                         m_amplify);
+    m_taken.assign(buffer.storage.data(), buffer.storage.data() + bytes);
+    if (requeue && platform::addWaveInBuffer(m_device, &buffer.header) == platform::kWaveOk)
+        m_order.push_back(&buffer);
+    filterRecordedBuffer(reinterpret_cast<int16_t*>(m_taken.data()), bytes / 2, m_rate, m_amplify);
     if (bytes > 0 && !m_writeFailed) {
-        if (m_sink(buffer.storage.data(), bytes))
+        if (m_sink(m_taken.data(), bytes))
             m_written += bytes;
         else
             m_writeFailed = true;
     }
-    if (requeue && platform::addWaveInBuffer(m_device, &buffer.header) == platform::kWaveOk)
-        m_order.push_back(&buffer);
     return !m_writeFailed;
 }
 

@@ -61,6 +61,7 @@ private:
     platform::WaveInHandle m_device = nullptr;
     Buffer m_buffers[2];
     std::vector<Buffer*> m_order;  // queued buffers, the one the device fills first in front
+    std::vector<char> m_taken;     // a done buffer's bytes, filtered and written from here
     uint64_t m_written = 0;
     bool m_paused = false;
     bool m_writeFailed = false;

@@ -19,6 +19,7 @@
 #include "shell/system/settings_app.h"
 #include "shell/system/status_info.h"
 #include "shell/system/tools_menu.h"
+#include "shell/reading/recorder.h"
 #include "shell/neighbour_registration.h"
 #include "tests/device/harness/harness_boot.h"
 #include "tests/device/harness/harness_commands.h"
@@ -26,6 +27,8 @@
 namespace harness {
 
 namespace {
+
+bool g_folderAndFileGiven = false;  // set by the command line before the application runs
 
 struct Application {
     const char* name;
@@ -64,6 +67,16 @@ const Application kApplications[] = {
      [] {
          return static_cast<long>(shell::shellState().neighbours.reading.runWavPlayer(nullptr));
      }},
+    // Given FOLDER FILE: a clip recorded there; else the dictaphone.
+    {"recorder",
+     [] {
+         const shell::Parameters& p = shell::shellState().parameters;
+         if (!g_folderAndFileGiven)
+             return static_cast<long>(shell::runRecorder(nullptr, nullptr));
+         const std::u16string folder = shell::pathFieldText(p.currentFolder);
+         const std::u16string file = shell::pathFieldText(p.currentFileName);
+         return static_cast<long>(shell::runRecorder(folder.c_str(), file.c_str()));
+     }},
 };
 
 // As start-up does: the link opened and, on a module not set up yet, its set-up script run
@@ -93,7 +106,7 @@ int runApp(const CommandArguments& arguments) {
     if (chosen == nullptr) {
         std::fprintf(stderr,
                      "shell-harness: app takes one of settings, tools, places, help, "
-                     "status, format, upgrade, wavplayer\n");
+                     "status, format, upgrade, wavplayer, recorder\n");
         return kExitUsage;
     }
     shell::registerShellNeighbours();
@@ -103,6 +116,7 @@ int runApp(const CommandArguments& arguments) {
         shell::Parameters& p = shell::shellState().parameters;
         shell::setPathField(p.currentFolder, utf8ToUtf16(arguments[1]));
         shell::setPathField(p.currentFileName, utf8ToUtf16(arguments[2]));
+        g_folderAndFileGiven = true;
     }
     openModuleLink();
     platform::sim::restartKeyTimeline();

@@ -43,7 +43,7 @@ TEST_F(RecordingPlace, TheWordLosesItsStopAndTheRootWithMostRoomWins) {
     root.makeFolder("FlashDisk/m513");
     setFreeSpace(u"FlashDisk", 1000);
     EXPECT_EQ(shell::chooseRecordingsFolder(0), 1);
-    EXPECT_EQ(current(), u"\\Flashdisk\\m513\\");
+    EXPECT_EQ(current(), u"\\FlashDisk\\m513\\");
 
     std::filesystem::remove(root.host("SD Card/m513"));
     root.makeFolder("SD Card/m513");
@@ -51,11 +51,11 @@ TEST_F(RecordingPlace, TheWordLosesItsStopAndTheRootWithMostRoomWins) {
     EXPECT_EQ(shell::chooseRecordingsFolder(0), 1);
     EXPECT_EQ(current(), u"\\SD Card\\m513\\");
     EXPECT_EQ(shell::chooseRecordingsFolder(6), 1);  // the built-in disk whatever has room
-    EXPECT_EQ(current(), u"\\Flashdisk\\m513\\");
+    EXPECT_EQ(current(), u"\\FlashDisk\\m513\\");
 
     setFreeSpace(u"FlashDisk", 5000);  // a tie keeps the earlier root
     EXPECT_EQ(shell::chooseRecordingsFolder(0), 1);
-    EXPECT_EQ(current(), u"\\Flashdisk\\m513\\");
+    EXPECT_EQ(current(), u"\\FlashDisk\\m513\\");
 }
 
 TEST_F(RecordingPlace, RoomInSecondsCappedAtFourGigabytes) {
@@ -86,7 +86,7 @@ TEST_F(RecordingPlace, ALetterPicksASubfolderAndNamesFillTheFirstGap) {
 
 TEST(StorageRoots, SixRootsTheBuiltInDiskFirst) {
     ASSERT_EQ(shell::storageRoots().size(), 6u);
-    EXPECT_EQ(std::u16string(shell::storageRoots()[0]), u"\\Flashdisk\\");
+    EXPECT_EQ(std::u16string(shell::storageRoots()[0]), u"\\FlashDisk\\");
     EXPECT_EQ(std::u16string(shell::storageRoots()[5]), u"\\USB CD\\");
     EXPECT_EQ(shell::selectRootFolder(1), 1);
     EXPECT_EQ(shell::pathFieldText(shell::shellState().parameters.currentFolder), u"\\SD Card\\");

@@ -1,0 +1,15 @@
+// The recorder's settings dialogue: amplification on or off and the sample rate, both kept in
+// the parameters saved with the others.
+#pragma once
+
+#include <cstdint>
+
+namespace shell {
+
+// The rate after `rate` in the order 11025, 16000, 32000, 44100 (any other value: 11025).
+int32_t nextRecordingRate(int32_t rate);
+
+// Two items, switched by next and previous; the select key changes the item's value. Back ends.
+void runRecorderSettings();
+
+}  // namespace shell
