@@ -1,5 +1,5 @@
-// Whole numbers to decimal char16_t text and back, without the locale or the C library's
-// lenient parsing (which would accept "12abc" or wrap on overflow).
+// Whole numbers to decimal char16_t text and back, and hexadecimal digits' values, without the
+// locale or the C library's lenient parsing (which would accept "12abc" or wrap on overflow).
 
 #include <limits>
 
@@ -48,4 +48,14 @@ bool tcsToNumber(const char16_t* text, long long* value) {
     *value = negative && magnitude > 0 ? -static_cast<long long>(magnitude - 1) - 1
                                        : static_cast<long long>(magnitude);
     return true;
+}
+
+int hexDigitValue(char16_t c) {
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
 }

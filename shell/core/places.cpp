@@ -1,5 +1,6 @@
 // Saved places: the table's file format and its operations. The browsing application is
-// places_app.cpp; the current folder and file are the parameters'.
+// places_app.cpp with its actions in place_actions.cpp; the current folder and file are the
+// parameters'.
 
 #include "shell/core/places.h"
 
@@ -40,23 +41,6 @@ void readField(const char* bytes, std::array<char16_t, N>& field) {
         field[i] = static_cast<char16_t>(low | (high << 8));
     }
     field[N - 1] = 0;
-}
-
-template <std::size_t N>
-std::size_t fieldLength(const std::array<char16_t, N>& field) {
-    return static_cast<std::size_t>(std::find(field.begin(), field.end(), u'\0') - field.begin());
-}
-
-// Copies a terminated text into a field, cut to what the field holds.
-template <std::size_t N>
-void setField(std::array<char16_t, N>& field, std::u16string_view text) {
-    field.fill(0);
-    const std::size_t count = std::min(text.size(), N - 1);
-    std::copy_n(text.begin(), count, field.begin());
-}
-
-std::u16string_view textOf(const char16_t* text, std::size_t units) {
-    return {text, static_cast<std::size_t>(std::find(text, text + units, u'\0') - text)};
 }
 
 std::optional<std::string> readPlacesFile() {
@@ -132,17 +116,16 @@ int savePlaces() {
 
 int addPlace() {
     const Parameters& parameters = shellState().parameters;
-    const std::u16string_view file =
-        textOf(parameters.currentFileName.data(), parameters.currentFileName.size());
+    const std::u16string_view file = fieldText(parameters.currentFileName);
     if (file.empty())
         return 0;
-    std::u16string path(textOf(parameters.currentFolder.data(), parameters.currentFolder.size()));
+    std::u16string path(fieldText(parameters.currentFolder));
     path += file;
     PlaceState& state = places();
     const int used = usedPlaceCount(state.table);
     for (int i = 0; i < used; ++i) {
         const PlaceRecord& record = state.table[static_cast<std::size_t>(i)];
-        if (textOf(record.path.data(), record.path.size()) == path)
+        if (fieldText(record.path) == path)
             return 0;
     }
     if (used >= kPlaceCount || path.size() >= kPlacePathUnits)
@@ -155,49 +138,8 @@ int addPlace() {
     return 1;
 }
 
-const char16_t* goToPlace(int index) {
-    PlaceState& state = places();
-    if (index < 0 || index >= kPlaceCount || state.table[static_cast<std::size_t>(index)].empty())
-        return nullptr;
-    PlaceRecord& record = state.table[static_cast<std::size_t>(index)];
-    const std::u16string_view path = textOf(record.path.data(), record.path.size());
-    const std::size_t slash = path.rfind(u'\\');
-    // The folder keeps its final "\"; both parts must fit the parameters' fields.
-    if (slash == std::u16string_view::npos || slash == 0 || slash + 1 >= kPathFieldLength ||
-        path.size() - slash - 1 >= kPathFieldLength)
-        return nullptr;
-    Parameters& parameters = shellState().parameters;
-    setField(parameters.currentFolder, path.substr(0, slash + 1));
-    setField(parameters.currentFileName, path.substr(slash + 1));
-    return record.name.data();
-}
-
-int findPlaceByLetter(int letter, int start) {
-    const PlaceTable& table = places().table;
-    const int used = usedPlaceCount(table);
-    const char16_t wanted = toLowerPolish(static_cast<char16_t>(letter));
-    auto matches = [&](int i) {
-        return toLowerPolish(table[static_cast<std::size_t>(i)].name[0]) == wanted;
-    };
-    for (int i = std::max(start + 1, 0); i < used; ++i) {
-        if (matches(i))
-            return i;
-    }
-    for (int i = 0; i < used; ++i) {
-        if (matches(i))
-            return i;
-    }
-    return -1;
-}
-
-int deletePlace(int index) {
-    PlaceTable& table = places().table;
-    const int used = usedPlaceCount(table);
-    if (index < 0 || index >= used)
-        return 0;
-    std::move(table.begin() + index + 1, table.begin() + used, table.begin() + index);
-    table[static_cast<std::size_t>(used - 1)] = PlaceRecord{};
-    return savePlaces();
+bool placeNameBegins(const PlaceRecord& record, char16_t letter) {
+    return toLowerPolish(record.name[0]) == toLowerPolish(letter);
 }
 
 }  // namespace shell

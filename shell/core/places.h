@@ -1,8 +1,10 @@
 // Application kit: the shell's applications may include this header.
 // Saved places: up to 50 files the user remembers by a spoken name, kept in
-// "moje_lokalizacje.vdl" as the table lies in memory. Browsing them is places_app.h's.
+// "moje_lokalizacje.vdl" as the table lies in memory. Browsing them is places_app.h's, and going
+// to, finding and deleting one are place_actions.h's.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -50,13 +52,22 @@ int savePlaces();
 // The current folder + file as a new place named by the file: 1 when added and saved; 0 for no
 // current file, a place already there (exact path) or a full table.
 int addPlace();
-// Sets the current folder and file from a used place and returns its name; null for an empty or
-// out-of-range index and for a path that cannot be split into a folder and a file.
-const char16_t* goToPlace(int index);
-// The next place after `start` whose name begins with `letter` (both compared in lower case),
-// wrapping to the first place; -1 when none matches.
-int findPlaceByLetter(int letter, int start);
-// Removes a used place, closing the gap, and saves: savePlaces' result (0 for a bad index).
-int deletePlace(int index);
+// The field helpers the places application's actions use on records and on the parameters'
+// path fields.
+// The text of a field up to its first 0 (the whole field when it has none).
+template <std::size_t N>
+std::u16string_view fieldText(const std::array<char16_t, N>& field) {
+    return {field.data(),
+            static_cast<std::size_t>(std::find(field.begin(), field.end(), u'\0') - field.begin())};
+}
+// Copies a text into a field, cut to what the field holds with a final 0; the rest are zeros.
+template <std::size_t N>
+void setField(std::array<char16_t, N>& field, std::u16string_view text) {
+    field.fill(0);
+    const std::size_t count = std::min(text.size(), N - 1);
+    std::copy_n(text.begin(), count, field.begin());
+}
+// Whether a place's name begins with `letter`, both compared in lower case.
+bool placeNameBegins(const PlaceRecord& record, char16_t letter);
 
 }  // namespace shell

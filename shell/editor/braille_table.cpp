@@ -3,23 +3,10 @@
 
 #include "shell/editor/braille_table.h"
 
+#include <VStrings>
 #include <cstdint>
 
 namespace shell {
-
-namespace {
-
-int hexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 void appendBrailleCode(std::u16string& key, char16_t c) {
     static const char16_t kDigits[] = u"0123456789abcdef";
@@ -61,8 +48,8 @@ std::u16string readBrailleField(std::u16string_view field) {
         if (inCode) {
             if (c == u'\t') {
                 endCode();
-            } else if (hexValue(c) >= 0) {
-                code = (code << 4) | static_cast<uint32_t>(hexValue(c));
+            } else if (hexDigitValue(c) >= 0) {
+                code = (code << 4) | static_cast<uint32_t>(hexDigitValue(c));
                 codeHasDigits = true;
             }
             continue;  // anything else inside a code is skipped

@@ -16,6 +16,7 @@
 #include "shell/core/message_lines.h"
 #include "shell/core/places.h"
 #include "shell/core/speaking.h"
+#include "shell/system/place_actions.h"
 
 namespace shell {
 

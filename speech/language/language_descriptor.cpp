@@ -98,7 +98,7 @@ void CLanguageDescriptor::addBuiltinDescriptions(const char16_t* const* entries)
         const char16_t* entry = *entries;
         uint32_t code = 0;
         int digit;
-        while ((digit = speech::hexValue(*entry)) >= 0) {
+        while ((digit = hexDigitValue(*entry)) >= 0) {
             code = speech::appendHexDigit(code, digit);
             ++entry;
         }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "speech/language/hex_code.h"
+#include <VStrings>
 #include "speech/language/language_descriptor.h"
 #include "speech/language/language_log.h"
 #include "speech/language/text_file_reader.h"
@@ -134,7 +135,7 @@ int CLanguageDescriptor::parseDictionaryFile(const char16_t* path) {
         Scan scan = Scan::More;
         uint32_t code = 0;
         int digit;
-        while (scan == Scan::More && (digit = speech::hexValue(*c)) >= 0) {
+        while (scan == Scan::More && (digit = hexDigitValue(*c)) >= 0) {
             code = speech::appendHexDigit(code, digit);
             scan = next(reader, c);
         }

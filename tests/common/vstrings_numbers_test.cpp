@@ -68,4 +68,19 @@ TEST(Numbers, RefusesWhatIsNotOneWholeNumber) {
     EXPECT_FALSE(tcsToNumber(u"1", nullptr));
 }
 
+TEST(Numbers, HexDigitValues) {
+    struct Row {
+        char16_t c;
+        int value;
+    } rows[] = {
+        {u'0', 0},  {u'9', 9},   {u'a', 10},      {u'f', 15},      {u'A', 10}, {u'F', 15},
+        {u'g', -1}, {u'G', -1},  {u'/', -1},      {u':', -1},      {u'@', -1}, {u'`', -1},
+        {u' ', -1}, {u'\0', -1}, {u'\xFF10', -1}, {u'\x0660', -1},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(hexDigitValue(row.c), row.value) << static_cast<int>(row.c);
+    const char high = static_cast<char>(0xC4);  // a UTF-8 lead byte, signed on most hosts
+    EXPECT_EQ(hexDigitValue(static_cast<char16_t>(high)), -1);
+}
+
 }  // namespace

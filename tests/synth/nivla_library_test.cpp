@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <string>
@@ -172,29 +173,12 @@ TEST_F(Nivla, SendsTheGlobalVolumeBeforeEveryBuffer) {
     m_nvl.terminate(engine);
 }
 
-TEST_F(Nivla, ShutUpFromAnotherThreadEndsALongSpeakQuickly) {
-    const std::string captures = m_root.host("captures");
-    m_root.makeFolder("captures");
-    platform::sim::setAudioSink("wav:" + captures);
-    NvlEngine* engine = initDefault();
-    ASSERT_NE(engine, nullptr);
-    std::u16string longText;
-    while (longText.size() < 480)
-        longText += u"Ala ma kota, a kot ma Alę. ";
-    std::atomic<int> result{-1};
-    std::thread speaker([&] { result = m_nvl.speak(engine, longText.c_str(), nullptr, nullptr); });
-    while (!m_nvl.speechInProgress())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(m_nvl.shutUp(engine), 1);
-    auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(m_nvl.speechInProgress(), 0);
-    speaker.join();
-    // Early: the text would speak for about half a minute; the bound leaves a loaded machine room.
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 3000);
-    EXPECT_EQ(result.load(), 1);
-    m_nvl.terminate(engine);
+// About half a minute of speech in 126 words.
+std::u16string halfAMinuteOfText() {
+    std::u16string text;
+    while (text.size() < 480)
+        text += u"Ala ma kota, a kot ma Alę. ";
+    return text;
 }
 
 // Device time stands still while it lives: a paced device plays nothing meanwhile.
@@ -220,13 +204,41 @@ struct Listener {
     }
 };
 
+// The captured sound is the device's measure: the text speaks for about half a minute, and a
+// ShutUp that let it run on would leave all of it in the capture.
+TEST_F(Nivla, ShutUpFromAnotherThreadEndsALongSpeakEarly) {
+    const std::string captures = m_root.host("captures");
+    m_root.makeFolder("captures");
+    platform::sim::setAudioSink("wav:" + captures);
+    NvlEngine* engine = initDefault();
+    ASSERT_NE(engine, nullptr);
+    const std::u16string longText = halfAMinuteOfText();
+    Listener listener;
+    std::atomic<int> result{-1};
+    std::thread speaker(
+        [&] { result = m_nvl.speak(engine, longText.c_str(), &Listener::onEvent, &listener); });
+    listener.firstWord.wait(platform::kInfinite);
+    EXPECT_EQ(m_nvl.shutUp(engine), 1);
+    EXPECT_EQ(m_nvl.speechInProgress(), 0);
+    speaker.join();
+    EXPECT_EQ(result.load(), 1);
+    m_nvl.terminate(engine);
+    platform::sim::setAudioSink("null");  // closes the capture
+    ASSERT_GE(listener.events.size(), 3u);
+    EXPECT_EQ(listener.events.back(), std::make_pair(1, static_cast<int>(longText.size())));
+    EXPECT_LT(listener.events.size() - 2, 100u) << "words spoken, of the text's 126";
+    std::uintmax_t captured = 0;  // 14,000 16-bit samples a second, and the headers
+    for (const auto& file : std::filesystem::directory_iterator(captures))
+        captured += file.file_size();
+    EXPECT_GT(captured, 0u);
+    EXPECT_LT(captured, 14000u * 2 * 10) << "bytes: more than ten of the text's thirty seconds";
+}
+
 TEST_F(Nivla, ShutUpTakesNoDeviceTime) {
     platform::sim::setAudioSink("null:paced");
     NvlEngine* engine = initDefault();
     ASSERT_NE(engine, nullptr);
-    std::u16string longText;
-    while (longText.size() < 480)
-        longText += u"Ala ma kota, a kot ma Alę. ";
+    const std::u16string longText = halfAMinuteOfText();
     Listener listener;
     int result = -1;
     {

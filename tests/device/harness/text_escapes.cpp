@@ -8,20 +8,6 @@
 
 namespace harness {
 
-namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
 bool unescape(const std::string& text, std::u16string& out) {
     std::string plain;
     out.clear();
@@ -52,7 +38,7 @@ bool unescape(const std::string& text, std::u16string& out) {
                     return false;
                 int code = 0;
                 for (int k = 1; k <= 4; ++k) {
-                    const int digit = hexDigit(text[i + k]);
+                    const int digit = hexDigitValue(static_cast<unsigned char>(text[i + k]));
                     if (digit < 0)
                         return false;
                     code = code * 16 + digit;

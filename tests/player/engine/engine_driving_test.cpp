@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -229,15 +230,26 @@ TEST_F(EngineDriving, MeasuringNeverPlaysAKnownFileAndGivesUpOnAHungEngine) {
     EXPECT_EQ(calls().back(), "tmb_stop");
     EXPECT_FALSE(FakeEngine::instance().progressing());
 
-    // A hung engine never learns it nor reports a stop: 30 s of device time, then 109.
+    // A hung engine never learns it nor reports a stop: 30 s of device time, then 109. The clock
+    // moves only as the test moves it, so however slow the host, the give-up is seen at its device
+    // time; the bound past it stands for "never".
     FakeEngine::instance().reset();
     FakeEngine::fillTable(g_tamblo);
     FakeEngine::instance().setHung(true);
     FakeEngine::instance().setDurationKnownAfter(1 << 30);
-    platform::sim::setTimeScale(1000);
-    const auto began = std::chrono::steady_clock::now();
-    EXPECT_EQ(measureFileDuration(other, duration), kEngineRefused);
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+    platform::sim::setManualClock(true);
+    auto measuring =
+        std::async(std::launch::async, [&] { return measureFileDuration(other, duration); });
+    uint32_t moved = 0;
+    while (measuring.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready &&
+           moved < 120000) {
+        platform::sim::advanceClock(100);
+        moved += 100;
+    }
+    platform::sim::setManualClock(false);
+    EXPECT_EQ(measuring.get(), kEngineRefused);
+    EXPECT_GE(moved, 30000u);
+    EXPECT_LT(moved, 120000u) << "never gave up";
     EXPECT_LE(duration, 0);
 }
 

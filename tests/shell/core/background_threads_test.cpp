@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -49,10 +51,15 @@ public:
     }
     int mostReaders() const { return m_mostReaders.load(); }
     int lastMode() const { return m_lastMode.load(); }
+    // Every round a read looks for a key once `flag` is set is counted.
+    void countRoundsAfter(const std::atomic<uint8_t>* flag) { m_countAfter = flag; }
+    int roundsCounted() const { return m_rounds.load(); }
     void reset() {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_keys.clear();
         m_mostReaders = 0;
+        m_countAfter = nullptr;
+        m_rounds = 0;
     }
 
 private:
@@ -64,6 +71,8 @@ private:
         m_lastMode = mode;
         int key = 0;
         for (int round = 0; round < limit && key == 0; ++round) {
+            if (const std::atomic<uint8_t>* flag = m_countAfter.load(); flag && flag->load())
+                ++m_rounds;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 if (!m_keys.empty()) {
@@ -85,7 +94,26 @@ private:
     std::atomic<int> m_readers{0};
     std::atomic<int> m_mostReaders{0};
     std::atomic<int> m_lastMode{-1};
+    std::atomic<const std::atomic<uint8_t>*> m_countAfter{nullptr};
+    std::atomic<int> m_rounds{0};
 };
+
+// Runs `stop` while device time stands still: true when it returned without the clock moving,
+// so it waited for no period of its thread. Host time only guards against a hang (a stop that
+// waits out a period is let go by moving the clock, and fails).
+bool stopsWithTheClockStill(const std::function<void()>& stop) {
+    platform::sim::setManualClock(true);
+    std::promise<void> done;
+    std::future<void> returned = done.get_future();
+    std::thread stopper([&] {
+        stop();
+        done.set_value();
+    });
+    const bool still = returned.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    platform::sim::setManualClock(false);  // a stop that waits on the clock finishes now
+    stopper.join();
+    return still;
+}
 
 class BackgroundThreadsTest : public ::testing::Test {
 protected:
@@ -175,15 +203,14 @@ TEST_F(BackgroundThreadsTest, WithoutGetcKlawThePollerDoesNotStart) {
     EXPECT_FALSE(m_threads.keyPollRunning());
 }
 
-// The read in progress ends within its 25 cycles (~52 ms), where a poller in a 5000 ms read
-// would hold the stop for seconds; the bound between the two leaves a loaded machine room.
+// The read in progress ends within its 25 rounds, where a poller in a 5000-round read would hold
+// the stop for seconds; the rounds are counted, so a slow host changes nothing.
 TEST_F(BackgroundThreadsTest, StoppingAnIdlePollerEndsWithTheReadInProgress) {
     ASSERT_TRUE(m_threads.startKeyPoll());
     platform::sleep(120);
-    const auto start = std::chrono::steady_clock::now();
+    FakeKeyboard::instance().countRoundsAfter(&m_threads.keyPollStop);
     m_threads.stopKeyPoll();
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::milliseconds(1000));
+    EXPECT_LE(FakeKeyboard::instance().roundsCounted(), BackgroundThreads::kKeyPollLimit);
     EXPECT_FALSE(m_threads.keyPollRunning());
 }
 
@@ -240,11 +267,8 @@ TEST_F(BusyTickTest, ClearingEnabledSilencesWithoutEndingAndStopIsPrompt) {
     platform::sleep(1100);
     EXPECT_EQ(platform::sim::transcriptLines().size(), 1u);
     EXPECT_TRUE(m_threads.busyTickRunning());
-    const auto start = std::chrono::steady_clock::now();
-    m_threads.stopBusyTick();
-    const auto took = std::chrono::steady_clock::now() - start;
-    // Within 50 ms on a quiet machine; a stop that waited out the 1000 ms sleep fails either way.
-    EXPECT_LT(took, std::chrono::milliseconds(500));
+    // The tick waits out its 1000 ms period; the stop wakes it.
+    EXPECT_TRUE(stopsWithTheClockStill([&] { m_threads.stopBusyTick(); }));
     EXPECT_FALSE(m_threads.busyTickRunning());
 }
 
@@ -264,9 +288,7 @@ TEST_F(BackgroundThreadsTest, TheVolumeKeeperWritesTheVolumeEveryFiftyMillisecon
     m_threads.volumeKeeperEnabled = 1;
     platform::sleep(2000);
     m_threads.volumeKeeperEnabled = 0;
-    const auto start = std::chrono::steady_clock::now();
-    m_threads.stopVolumeKeeper();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_TRUE(stopsWithTheClockStill([&] { m_threads.stopVolumeKeeper(); }));
     ASSERT_TRUE(platform::sim::setAudioSink("null"));  // closes the log
 
     const std::vector<double> times = codecWrites(root.readFile("audio/audio-events.log"), "3000");

@@ -1,5 +1,6 @@
 // A program that returns from main while an espeak-ng voice is half-way through a long text, its
-// producer thread still running. The espeak test drives it as a subprocess.
+// producer thread still running; or, with --whole, once the text is made to its end, as the
+// yardstick of what making all of it costs. The espeak test drives it as a subprocess.
 
 #include <cstdio>
 #include <fstream>
@@ -12,13 +13,15 @@
 namespace {
 
 bool g_heardSpeech = false;
+bool g_heardEnd = false;
 
 int onData(const void*, int32_t bytes, void*) {
     g_heardSpeech = true;
     return bytes;
 }
 
-int onEvent(int32_t, const NscEvent*, void*) {
+int onEvent(int32_t event, const NscEvent*, void*) {
+    g_heardEnd = g_heardEnd || event == 1;
     return 0;
 }
 
@@ -26,10 +29,13 @@ std::vector<char> g_buffer(10000);  // outlives the producer: static
 
 }  // namespace
 
-// espeak-at-exit --root DIR: DIR must hold FlashDisk/TTS-DATA/Voices/Ania.voice (an espeak
-// voice). Prints "speaking" once the first PCM came and returns with the text still being made.
+// espeak-at-exit --root DIR [--whole]: DIR must hold FlashDisk/TTS-DATA/Voices/Ania.voice (an
+// espeak voice). Prints "speaking" once the first PCM came and returns with the text still being
+// made; with --whole, returns once the text's end came.
 int main(int argc, char** argv) {
+    bool whole = false;
     platform::Options options;
+    options.addFlag("--whole", "return only once the whole text is made", [&] { whole = true; });
     std::vector<std::string> rest;
     std::string error;
     if (!options.parse(argc, argv, rest, error) || !rest.empty()) {
@@ -56,7 +62,7 @@ int main(int argc, char** argv) {
                          g_buffer.data(), nullptr};
     if (nscAddTextW(channel, text.c_str(), nullptr) != 0 || nscStartChannel(channel, &record) != 0)
         return 1;
-    while (!g_heardSpeech) {
+    while (!g_heardSpeech || (whole && !g_heardEnd)) {
         if (nscGetandProcess(dispatcher, 10) < 0)
             return 1;
     }

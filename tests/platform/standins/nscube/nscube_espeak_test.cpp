@@ -2,9 +2,9 @@
 // events in UTF-16 positions, output that never depends on what was spoken before or beside it.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -154,18 +154,33 @@ TEST(EspeakVoices, ExitWhileSynthesisingStopsAtOnce) {
     EXPECT_GT(after.samples(), 22050u);
 }
 
+// User and system time of every child process waited for so far.
+double childCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 TEST(EspeakVoices, ProgramEndingMidTextEndsAtOnceWithItsOutput) {
     test::TempDeviceRoot root;
     root.makeFolder("FlashDisk/TTS-DATA/Voices");
     root.writeFile("FlashDisk/TTS-DATA/Voices/Ania.voice", voiceFile("Ania", "espeak", 1045, "pl"));
-    const auto start = std::chrono::steady_clock::now();
-    test::ProgramRun r = test::runProgram({ESPEAK_AT_EXIT, "--root", root.path()}, root.path());
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The processor time each run costs, counted whatever else the host runs: a program that
+    // waited for its producer at exit would cost what making the whole text costs.
+    auto run = [&](std::vector<std::string> args, double& cpuSeconds) {
+        const double before = childCpuSeconds();
+        test::ProgramRun r = test::runProgram(args, root.path(), 600000);  // a hang guard
+        cpuSeconds = childCpuSeconds() - before;
+        return r;
+    };
+    double cutShort = 0, whole = 0;
+    test::ProgramRun r = run({ESPEAK_AT_EXIT, "--root", root.path()}, cutShort);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "speaking\n");
-    // Making the whole text takes several times this: the producer is cut short, not waited for.
-    EXPECT_LT(seconds, 5.0);
+    r = run({ESPEAK_AT_EXIT, "--root", root.path(), "--whole"}, whole);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_LT(cutShort, whole / 2) << "seconds of processor time, against the whole text's";
 }
 
 TEST(EspeakVoices, UnloadingTheEngineAfterEspeakStartedEndsCleanly) {
