@@ -28,9 +28,15 @@ bool isSeparator(char16_t c, int grade) {
     return isBrailleWordSeparator(c, grade) != 0;
 }
 
+// Where a word ends for its context and signs: a separator, or a line end, so a word closing a
+// line matches as it does before a blank and a sign typed at a line's start is a sign.
+bool isWordBoundary(char16_t c, int grade) {
+    return isSeparator(c, grade) || c == u'\r' || c == u'\n';
+}
+
 const char16_t* leadingMarker(char16_t c, const BrailleEnvironment& env, int grade) {
     const bool text = env.isReadingLetterOrDigit(c) || isPunctuation(c);
-    return text && !isSeparator(c, grade) ? u"#L" : u"#_";
+    return text && !isWordBoundary(c, grade) ? u"#L" : u"#_";
 }
 
 bool hasEntry(std::u16string_view table, const std::u16string& key) {
@@ -87,9 +93,9 @@ const char16_t* WordTranslation::followingMarker(char16_t c) {
             return u"#_";
         const char16_t after = next();
         giveBack(after);
-        return isSeparator(after, m_grade) ? u"#_" : u"#L";
+        return isWordBoundary(after, m_grade) ? u"#_" : u"#L";
     }
-    return isSeparator(c, m_grade) ? u"#_" : u"#L";
+    return isWordBoundary(c, m_grade) ? u"#_" : u"#L";
 }
 
 bool WordTranslation::readFirst(char16_t& c) {
@@ -102,7 +108,7 @@ bool WordTranslation::readFirst(char16_t& c) {
             else
                 m_state.numberMode = false;
         }
-        const bool afterSeparator = isSeparator(m_state.lastChar, m_grade);
+        const bool afterSeparator = isWordBoundary(m_state.lastChar, m_grade);
         if (c != 0 && signs && afterSeparator && c == m_env.capitalSign) {
             m_state.capital = true;
             continue;

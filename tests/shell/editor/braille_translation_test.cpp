@@ -133,6 +133,15 @@ TEST_F(BrailleFixture, ContextMarkersTellWordBoundaryFromText) {
     EXPECT_EQ(line(u"k xk kx xkx", 1), u"word xend startx xmidx");
 }
 
+TEST_F(BrailleFixture, ALineEndEndsAWordAsABlankDoes) {
+    tables[1] = tableText({u"header", u"#_#6b#_\tkot", u"#_#6b#2e#_\tkropka"});
+    // A whole-word entry matches a word closing a line, in a saved line and while typing.
+    EXPECT_EQ(line(u"ala k\r\nk ma k.\r\n", 1), u"ala kot\r\nkot ma kropka\r\n");
+    EXPECT_EQ(typeJoined(u"k\r", 1), u"kot\r");
+    // A capital sign typed at a line's start raises the letter after it.
+    EXPECT_EQ(typeJoined(u"x\r\n$b", 1), u"x\r\nB");
+}
+
 TEST_F(BrailleFixture, NoTableLetsCharactersPassOnePerCall) {
     const std::vector<std::u16string> outputs = type(u"$ab", 1, true);
     EXPECT_EQ(outputs, (std::vector<std::u16string>{u"$", u"a", u"b"}));
