@@ -66,6 +66,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(shell::readBrailleField(text.substr(at + 1)).size() <=
                       shell::kBrailleFieldLimit);
 
+    // The index the line pass looks up with finds what a search of the text finds, for keys
+    // made of the line's characters in both contexts.
+    const shell::BrailleTableIndex index(text);
+    for (std::size_t i = 0; i < typed.size() && i < 16; ++i)
+        for (const char16_t* lead : {u"#_", u"#L"}) {
+            std::u16string key = lead;
+            for (std::size_t j = i; j < typed.size() && j < i + 4; ++j) {
+                shell::appendBrailleCode(key, typed[j]);
+                fuzz::require(index.find(key) == shell::findBrailleEntry(text, key));
+                fuzz::require(index.find(key + u"#_") ==
+                              shell::findBrailleEntry(text, key + u"#_"));
+                fuzz::require(index.hasLineStartingWith(key) ==
+                              (shell::findBrailleEntry(text, key) != std::u16string_view::npos));
+            }
+        }
+
     const int result = shell::translateBrailleLine(line, env, grade, textDocument);
     fuzz::require(result == 0 || result == 1);
     fuzz::require(result == 1 || line.empty());

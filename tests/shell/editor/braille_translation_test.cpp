@@ -102,6 +102,22 @@ TEST(BrailleTableTest, FieldsStopAtTheirEndsAndReadCodes) {
         EXPECT_EQ(readBrailleField(field), expected) << std::string(field.begin(), field.end());
 }
 
+TEST(BrailleTableTest, TheIndexFindsWhatTheTextSearchFinds) {
+    const std::u16string table =
+        u"#_#61#_\tfirst line\r\n#_#61#62#_\tAB\r\n#_#61#_\tA\r\n#_#61#_\tagain\n#L#61\r\n"
+        u"\n#_#7a#_";
+    const BrailleTableIndex index(table);
+    for (const std::u16string key : {u"#_#61", u"#_#61#_", u"#_#61#62", u"#L#61", u"#L#61#_",
+                                     u"#_#7a#_", u"#_#7a#_x", u"", u"#", u"#_#62"}) {
+        EXPECT_EQ(index.find(key), findBrailleEntry(table, key)) << utf16ToUtf8(key);
+        EXPECT_EQ(index.hasLineStartingWith(key),
+                  findBrailleEntry(table, key) != std::u16string_view::npos)
+            << utf16ToUtf8(key);
+    }
+    // The earlier of two lines wins, whatever their order as texts.
+    EXPECT_EQ(index.find(u"#_#61"), table.find(u"#_#61#62"));
+}
+
 TEST_F(BrailleFixture, LongestMatchBacksOffAndTheFirstLineIsNeverFound) {
     tables[1] = tableText({
         u"#_#78#_\tFIRST",  // the first line: never found
