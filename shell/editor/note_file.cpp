@@ -77,9 +77,11 @@ void fillDocument(EditorDocument& doc, const std::u16string& text) {
 }
 
 void appendUtf16(std::string& bytes, const std::u16string& text) {
+    std::size_t at = bytes.size();
+    bytes.resize(at + text.size() * 2);
     for (char16_t c : text) {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>(c >> 8));
+        bytes[at++] = static_cast<char>(c & 0xFF);
+        bytes[at++] = static_cast<char>(c >> 8);
     }
 }
 
@@ -131,10 +133,12 @@ std::string encodeNoteBytes(const EditorDocument& doc, int expandGrade) {
     std::string bytes = "\xFF\xFE";
     bytes.reserve(2 + static_cast<std::size_t>(documentLength(doc)) * 2 + 64);
     char16_t previous = 0;
+    std::u16string out;
     for (int32_t line = 0; line < doc.lineCount; ++line) {
         const char16_t* at = slotText(doc, slotOf(doc, line));
-        std::u16string out;
-        for (int32_t i = 0; i < lengthOfLine(doc, line); ++i) {
+        const int32_t length = lengthOfLine(doc, line);
+        out.clear();
+        for (int32_t i = 0; i < length; ++i) {
             const char16_t c = at[i];
             if (c == u'\r' && previous == u'\r')
                 continue;  // CR CR is written as one CR
