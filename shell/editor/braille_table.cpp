@@ -1,5 +1,5 @@
-// Grade tables are looked up by plain search: a table holds a few thousand short lines and the
-// first line beginning with a key wins, so an index would have to keep that order anyway.
+// Typing looks a key up by plain search, a few lookups a key; a line pass makes thousands, so it
+// sorts the table's lines once and takes, among the lines a key begins, the first in the table.
 
 #include "shell/editor/braille_table.h"
 
