@@ -167,8 +167,8 @@ void BM_LinePass(benchmark::State& state) {
     }
     std::u16string line;
     for (std::size_t i = 0; line.size() < 1000; ++i)
-        line += std::u16string{letters[i % letters.size()], letters[(i * 7) % letters.size()],
-                               u'a', u' '};
+        line += std::u16string{letters[i % letters.size()], letters[(i * 7) % letters.size()], u'a',
+                               u' '};
     line.resize(998);
     line += u"\r\n";
     std::size_t next = 0;
