@@ -250,6 +250,18 @@ TEST_F(NoteFile, ABraAskedForTxtIsWrittenExpandedBesideIt) {
     EXPECT_EQ(utf16ToUtf8(doc.fileName), "n.txt");
 }
 
+TEST_F(NoteFile, ABraIsExpandedATextLineAtATimeAcrossTheStoresLines) {
+    // The capital sign ends the store's first line of 1000 characters, its letter begins the
+    // second: the sign still raises it.
+    const std::u16string typed = std::u16string(999, u' ') + u"$ala\r\n$ola";
+    ASSERT_EQ(load(utf16le(typed), u"n.bra"), 1);
+    ASSERT_EQ(doc.lineCount, 2);
+    shell::shellState().globalKeys.brailleGrade = 0;
+    g_fake.keys = {key(shell::KeySlot::kmYes)};
+    EXPECT_EQ(shell::saveEditorDocument(doc, 1), shell::kSaved);
+    EXPECT_EQ(notes("n.txt"), utf16le(std::u16string(999, u' ') + u"Ala\r\nOla"));
+}
+
 TEST_F(NoteFile, EveryCutOfASaveLeavesTheOldOrTheNewNote) {
     const std::string oldVersion = utf16le(u"stara notatka\r\n");
     ASSERT_EQ(load(oldVersion), 1);
