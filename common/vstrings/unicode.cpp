@@ -116,8 +116,29 @@ std::string utf16ToUtf8(const std::u16string& text) {
 }
 
 bool isUtf8(const std::string& text) {
-    // Decoding replaces each bad part with U+FFFD, so only well-formed text comes back the same.
-    return utf16ToUtf8(utf8ToUtf16(text)) == text;
+    // Every sequence whole, as utf8ToUtf16 accepts it: no part of it would become U+FFFD.
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size) {
+        const auto lead = static_cast<unsigned char>(text[i++]);
+        if (lead < 0x80)
+            continue;
+        const LeadByte shape = describeLead(lead);
+        if (shape.continuations < 0)
+            return false;
+        unsigned char low = shape.firstLow;
+        unsigned char high = shape.firstHigh;
+        for (int taken = 0; taken < shape.continuations; ++taken, ++i) {
+            if (i == size)
+                return false;
+            const auto next = static_cast<unsigned char>(text[i]);
+            if (next < low || next > high)
+                return false;
+            low = 0x80;
+            high = 0xBF;
+        }
+    }
+    return true;
 }
 
 bool isUtf8TextWithoutBom(const std::string& bytes) {

@@ -1,9 +1,10 @@
-// Grade tables are looked up by plain search: a table holds a few thousand short lines and the
-// first line beginning with a key wins, so an index would have to keep that order anyway.
+// Typing looks a key up by plain search, a few lookups a key; a line pass makes thousands, so it
+// sorts the table's lines once and takes, among the lines a key begins, the first in the table.
 
 #include "shell/editor/braille_table.h"
 
 #include <VStrings>
+#include <algorithm>
 #include <cstdint>
 
 namespace shell {
@@ -29,6 +30,35 @@ std::size_t findBrailleEntry(std::u16string_view table, std::u16string_view key)
         ++at;
     }
     return std::u16string_view::npos;
+}
+
+BrailleTableIndex::BrailleTableIndex(std::u16string_view table) : m_table(table) {
+    for (std::size_t at = table.find(u'\n'); at != std::u16string_view::npos;) {
+        const std::size_t start = at + 1;
+        at = table.find(u'\n', start);
+        m_lines.push_back(table.substr(start, at == std::u16string_view::npos ? at : at - start));
+    }
+    std::sort(m_lines.begin(), m_lines.end());
+}
+
+BrailleTableIndex::Lines::const_iterator BrailleTableIndex::firstNotBelow(
+    std::u16string_view key) const {
+    return std::lower_bound(m_lines.begin(), m_lines.end(), key);
+}
+
+std::size_t BrailleTableIndex::find(std::u16string_view key) const {
+    // A key holds no line feed, so the lines it begins are together in the sorted order; the
+    // first of them in the table wins.
+    std::size_t first = std::u16string_view::npos;
+    for (auto it = firstNotBelow(key); it != m_lines.end() && it->substr(0, key.size()) == key;
+         ++it)
+        first = std::min(first, static_cast<std::size_t>(it->data() - m_table.data()));
+    return first;
+}
+
+bool BrailleTableIndex::hasLineStartingWith(std::u16string_view key) const {
+    const auto it = firstNotBelow(key);
+    return it != m_lines.end() && it->substr(0, key.size()) == key;
 }
 
 std::u16string readBrailleField(std::u16string_view field) {

@@ -4,6 +4,7 @@
 
 #include "shell/editor/braille_translation.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -28,25 +29,40 @@ bool isSeparator(char16_t c, int grade) {
     return isBrailleWordSeparator(c, grade) != 0;
 }
 
+// Where a word ends for its context and signs: a separator, or a line end, so a word closing a
+// line matches as it does before a blank and a sign typed at a line's start is a sign.
+bool isWordBoundary(char16_t c, int grade) {
+    return isSeparator(c, grade) || c == u'\r' || c == u'\n';
+}
+
 const char16_t* leadingMarker(char16_t c, const BrailleEnvironment& env, int grade) {
     const bool text = env.isReadingLetterOrDigit(c) || isPunctuation(c);
-    return text && !isSeparator(c, grade) ? u"#L" : u"#_";
+    return text && !isWordBoundary(c, grade) ? u"#L" : u"#_";
 }
 
 bool hasEntry(std::u16string_view table, const std::u16string& key) {
     return findBrailleEntry(table, key) != std::u16string_view::npos;
 }
 
+// The punctuation entry's key: the context of the character before it, then its code.
+std::u16string punctuationKey(char16_t prev, char16_t punctuation, int grade) {
+    std::u16string key = isSeparator(prev, grade) ? u"#_" : u"#L";
+    appendBrailleCode(key, punctuation);
+    return key;
+}
+
 // One call of word translation: the table in use and the state it works on.
 class WordTranslation {
 public:
+    // index: of the table in use, or null to search its text.
     WordTranslation(BrailleTranslationState& state, const BrailleEnvironment& env, int grade,
-                    bool ownTable, bool noWait)
+                    bool ownTable, bool noWait, const BrailleTableIndex* index)
         : m_state(state),
           m_env(env),
           m_grade(grade),
           m_noWait(noWait),
-          m_tableIndex(!ownTable && grade == 2 ? 0 : grade) {}
+          m_tableIndex(!ownTable && grade == 2 ? 0 : grade),
+          m_index(index) {}
 
     void run();
 
@@ -66,6 +82,12 @@ private:
         if (c != 0)
             m_state.output.push_back(upper(c));
     }
+    std::size_t find(const std::u16string& key) const {
+        return m_index != nullptr ? m_index->find(key) : findBrailleEntry(m_table, key);
+    }
+    bool startsSomeLine(const std::u16string& key) const {
+        return m_index != nullptr ? m_index->hasLineStartingWith(key) : hasEntry(m_table, key);
+    }
     const char16_t* followingMarker(char16_t c);
     bool readFirst(char16_t& c);  // false when the call has ended
     void match(char16_t c);
@@ -75,6 +97,7 @@ private:
     int m_grade;
     bool m_noWait;
     int m_tableIndex;
+    const BrailleTableIndex* m_index;
     std::u16string_view m_table;
     std::u16string m_key;
 };
@@ -83,13 +106,13 @@ const char16_t* WordTranslation::followingMarker(char16_t c) {
     if (m_env.isReadingLetterOrDigit(c) && !isSeparator(c, m_grade))
         return u"#L";
     if (isPunctuation(c) && m_grade != 3) {
-        if (hasPunctuationEntry(m_state.lastChar, c, m_table.data(), m_grade) == 0)
+        if (!startsSomeLine(punctuationKey(m_state.lastChar, c, m_grade)))
             return u"#_";
         const char16_t after = next();
         giveBack(after);
-        return isSeparator(after, m_grade) ? u"#_" : u"#L";
+        return isWordBoundary(after, m_grade) ? u"#_" : u"#L";
     }
-    return isSeparator(c, m_grade) ? u"#_" : u"#L";
+    return isWordBoundary(c, m_grade) ? u"#_" : u"#L";
 }
 
 bool WordTranslation::readFirst(char16_t& c) {
@@ -102,7 +125,7 @@ bool WordTranslation::readFirst(char16_t& c) {
             else
                 m_state.numberMode = false;
         }
-        const bool afterSeparator = isSeparator(m_state.lastChar, m_grade);
+        const bool afterSeparator = isWordBoundary(m_state.lastChar, m_grade);
         if (c != 0 && signs && afterSeparator && c == m_env.capitalSign) {
             m_state.capital = true;
             continue;
@@ -136,7 +159,7 @@ void WordTranslation::match(char16_t c) {
     std::vector<char16_t> matched{c};
     std::vector<std::size_t> codeStarts{m_key.size()};
     appendBrailleCode(m_key, c);
-    if (!hasEntry(m_table, m_key) || (c == m_state.lastChar && isPunctuation(c))) {
+    if (!startsSomeLine(m_key) || (c == m_state.lastChar && isPunctuation(c))) {
         m_state.lastChar = c;
         if (isSeparator(c, m_grade))
             m_state.literal = false;
@@ -150,7 +173,7 @@ void WordTranslation::match(char16_t c) {
         if (!backOff) {
             std::u16string longer = m_key;
             appendBrailleCode(longer, c);
-            if (c != 0 && hasEntry(m_table, longer)) {
+            if (c != 0 && startsSomeLine(longer)) {
                 matched.push_back(c);
                 codeStarts.push_back(m_key.size());
                 m_key = std::move(longer);
@@ -159,7 +182,7 @@ void WordTranslation::match(char16_t c) {
         }
         backOff = false;
         const std::u16string full = m_key + followingMarker(c);
-        const std::size_t at = findBrailleEntry(m_table, full);
+        const std::size_t at = find(full);
         if (at != std::u16string_view::npos) {
             const std::size_t after = at + full.size();
             if (after < m_table.size() && m_table[after] == u'\t') {
@@ -197,12 +220,16 @@ void WordTranslation::match(char16_t c) {
 
 void WordTranslation::run() {
     m_state.output.clear();
-    const char16_t* table = m_env.table ? m_env.table(m_tableIndex) : nullptr;
-    if (table == nullptr) {
-        passThrough(next());
-        return;
+    if (m_index != nullptr) {
+        m_table = m_index->text();
+    } else {
+        const char16_t* table = m_env.table ? m_env.table(m_tableIndex) : nullptr;
+        if (table == nullptr) {
+            passThrough(next());
+            return;
+        }
+        m_table = std::u16string_view(table);
     }
-    m_table = std::u16string_view(table);
     m_key = leadingMarker(m_state.lastChar, m_env, m_grade);
     char16_t c = 0;
     if (readFirst(c))
@@ -311,14 +338,12 @@ char16_t nextBrailleInputChar(BrailleTranslationState& state, const BrailleEnvir
 int hasPunctuationEntry(char16_t prev, char16_t punctuation, const char16_t* table, int grade) {
     if (table == nullptr)
         return 0;
-    std::u16string key = isSeparator(prev, grade) ? u"#_" : u"#L";
-    appendBrailleCode(key, punctuation);
-    return hasEntry(table, key) ? 1 : 0;
+    return hasEntry(table, punctuationKey(prev, punctuation, grade)) ? 1 : 0;
 }
 
 void translateBrailleWord(BrailleTranslationState& state, const BrailleEnvironment& env, int grade,
                           bool ownTable, bool noWait) {
-    WordTranslation(state, env, grade, ownTable, noWait).run();
+    WordTranslation(state, env, grade, ownTable, noWait, nullptr).run();
 }
 
 int translateBrailleLine(std::u16string& line, const BrailleEnvironment& env, int grade,
@@ -328,6 +353,11 @@ int translateBrailleLine(std::u16string& line, const BrailleEnvironment& env, in
     if (!textDocument) {
         // A state of its own: reading aloud may expand a line while typing waits for a key.
         BrailleTranslationState pass;
+        // One index for the line's many lookups (the pass uses the grade's own table).
+        const char16_t* table = env.table ? env.table(grade) : nullptr;
+        std::optional<BrailleTableIndex> index;
+        if (table != nullptr)
+            index.emplace(table);
         std::u16string result;
         std::size_t start = 0;
         while (start < line.size()) {
@@ -340,7 +370,7 @@ int translateBrailleLine(std::u16string& line, const BrailleEnvironment& env, in
                 pass.input.push_back(u' ');
             const std::size_t before = result.size();
             while (!pass.input.empty()) {
-                translateBrailleWord(pass, env, grade, true, true);
+                WordTranslation(pass, env, grade, true, true, index ? &*index : nullptr).run();
                 result += pass.output;
             }
             // The blank given to the last word is not the line's own.

@@ -77,9 +77,11 @@ void fillDocument(EditorDocument& doc, const std::u16string& text) {
 }
 
 void appendUtf16(std::string& bytes, const std::u16string& text) {
+    std::size_t at = bytes.size();
+    bytes.resize(at + text.size() * 2);
     for (char16_t c : text) {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>(c >> 8));
+        bytes[at++] = static_cast<char>(c & 0xFF);
+        bytes[at++] = static_cast<char>(c >> 8);
     }
 }
 
@@ -130,11 +132,21 @@ bool decodeNoteBytes(const std::string& bytes, std::u16string& text) {
 std::string encodeNoteBytes(const EditorDocument& doc, int expandGrade) {
     std::string bytes = "\xFF\xFE";
     bytes.reserve(2 + static_cast<std::size_t>(documentLength(doc)) * 2 + 64);
+    const bool expand = expandGrade >= 0 && expandGrade < kBrailleGrades;
+    // Expanded text goes a text line at a time: the store's lines are cut every 1000 characters
+    // wherever that falls, and a word or a sign cut there would be expanded wrongly.
+    std::u16string out;
+    auto flush = [&] {
+        if (expand)
+            translateBrailleLine(out, expandGrade, 0);
+        appendUtf16(bytes, out);
+        out.clear();
+    };
     char16_t previous = 0;
     for (int32_t line = 0; line < doc.lineCount; ++line) {
         const char16_t* at = slotText(doc, slotOf(doc, line));
-        std::u16string out;
-        for (int32_t i = 0; i < lengthOfLine(doc, line); ++i) {
+        const int32_t length = lengthOfLine(doc, line);
+        for (int32_t i = 0; i < length; ++i) {
             const char16_t c = at[i];
             if (c == u'\r' && previous == u'\r')
                 continue;  // CR CR is written as one CR
@@ -142,11 +154,13 @@ std::string encodeNoteBytes(const EditorDocument& doc, int expandGrade) {
                 out.push_back(u'\r');
             out.push_back(c);
             previous = c;
+            if (c == u'\n' && expand)
+                flush();
         }
-        if (expandGrade >= 0 && expandGrade < kBrailleGrades)
-            translateBrailleLine(out, expandGrade, 0);
-        appendUtf16(bytes, out);
+        if (!expand)
+            flush();
     }
+    flush();
     return bytes;
 }
 

@@ -102,6 +102,22 @@ TEST(BrailleTableTest, FieldsStopAtTheirEndsAndReadCodes) {
         EXPECT_EQ(readBrailleField(field), expected) << std::string(field.begin(), field.end());
 }
 
+TEST(BrailleTableTest, TheIndexFindsWhatTheTextSearchFinds) {
+    const std::u16string table =
+        u"#_#61#_\tfirst line\r\n#_#61#62#_\tAB\r\n#_#61#_\tA\r\n#_#61#_\tagain\n#L#61\r\n"
+        u"\n#_#7a#_";
+    const BrailleTableIndex index(table);
+    for (const std::u16string key : {u"#_#61", u"#_#61#_", u"#_#61#62", u"#L#61", u"#L#61#_",
+                                     u"#_#7a#_", u"#_#7a#_x", u"", u"#", u"#_#62"}) {
+        EXPECT_EQ(index.find(key), findBrailleEntry(table, key)) << utf16ToUtf8(key);
+        EXPECT_EQ(index.hasLineStartingWith(key),
+                  findBrailleEntry(table, key) != std::u16string_view::npos)
+            << utf16ToUtf8(key);
+    }
+    // The earlier of two lines wins, whatever their order as texts.
+    EXPECT_EQ(index.find(u"#_#61"), table.find(u"#_#61#62"));
+}
+
 TEST_F(BrailleFixture, LongestMatchBacksOffAndTheFirstLineIsNeverFound) {
     tables[1] = tableText({
         u"#_#78#_\tFIRST",  // the first line: never found
@@ -131,6 +147,15 @@ TEST_F(BrailleFixture, ContextMarkersTellWordBoundaryFromText) {
     tables[1] = tableText(
         {u"header", u"#_#6b#_\tword", u"#L#6b#_\tend", u"#_#6b#L\tstart", u"#L#6b#L\tmid"});
     EXPECT_EQ(line(u"k xk kx xkx", 1), u"word xend startx xmidx");
+}
+
+TEST_F(BrailleFixture, ALineEndEndsAWordAsABlankDoes) {
+    tables[1] = tableText({u"header", u"#_#6b#_\tkot", u"#_#6b#2e#_\tkropka"});
+    // A whole-word entry matches a word closing a line, in a saved line and while typing.
+    EXPECT_EQ(line(u"ala k\r\nk ma k.\r\n", 1), u"ala kot\r\nkot ma kropka\r\n");
+    EXPECT_EQ(typeJoined(u"k\r", 1), u"kot\r");
+    // A capital sign typed at a line's start raises the letter after it.
+    EXPECT_EQ(typeJoined(u"x\r\n$b", 1), u"x\r\nB");
 }
 
 TEST_F(BrailleFixture, NoTableLetsCharactersPassOnePerCall) {

@@ -3,13 +3,21 @@
 // written out as expanded text.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <deque>
+#include <functional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "VStrings"
 #include "platform/storage/attributes.h"
+#include "platform/storage/file_search.h"
 #include "platform/storage/files.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/key_reading.h"
@@ -53,6 +61,36 @@ std::string utf16le(const std::u16string& text, bool mark = true) {
         bytes.push_back(static_cast<char>(c >> 8));
     }
     return bytes;
+}
+
+// Runs save in a forked child and kills it after `delay` unless it has ended; true when it was
+// killed before it ended.
+bool killedDuring(const std::function<bool()>& save, std::chrono::microseconds delay) {
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(save() ? 0 : 1);
+    const auto deadline = std::chrono::steady_clock::now() + delay;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return WIFSIGNALED(status);
+}
+
+// The names a device folder lists.
+std::vector<std::u16string> listing(const std::u16string& folder) {
+    std::vector<std::u16string> names;
+    platform::FileSearch search;
+    platform::FindData entry;
+    const std::u16string pattern = folder + u"\\*";
+    for (bool more = search.start(pattern.c_str(), entry); more; more = search.next(entry))
+        names.push_back(entry.name);
+    return names;
 }
 
 class NoteFile : public testing::Test {
@@ -212,6 +250,18 @@ TEST_F(NoteFile, ABraAskedForTxtIsWrittenExpandedBesideIt) {
     EXPECT_EQ(utf16ToUtf8(doc.fileName), "n.txt");
 }
 
+TEST_F(NoteFile, ABraIsExpandedATextLineAtATimeAcrossTheStoresLines) {
+    // The capital sign ends the store's first line of 1000 characters, its letter begins the
+    // second: the sign still raises it.
+    const std::u16string typed = std::u16string(999, u' ') + u"$ala\r\n$ola";
+    ASSERT_EQ(load(utf16le(typed), u"n.bra"), 1);
+    ASSERT_EQ(doc.lineCount, 2);
+    shell::shellState().globalKeys.brailleGrade = 0;
+    g_fake.keys = {key(shell::KeySlot::kmYes)};
+    EXPECT_EQ(shell::saveEditorDocument(doc, 1), shell::kSaved);
+    EXPECT_EQ(notes("n.txt"), utf16le(std::u16string(999, u' ') + u"Ala\r\nOla"));
+}
+
 TEST_F(NoteFile, EveryCutOfASaveLeavesTheOldOrTheNewNote) {
     const std::string oldVersion = utf16le(u"stara notatka\r\n");
     ASSERT_EQ(load(oldVersion), 1);
@@ -231,6 +281,43 @@ TEST_F(NoteFile, EveryCutOfASaveLeavesTheOldOrTheNewNote) {
                                         << (outcome.faults.empty() ? "" : outcome.faults[0]);
     EXPECT_GT(outcome.readOld, 0u);
     EXPECT_GT(outcome.cuts, 0u);
+}
+
+TEST_F(NoteFile, KillingALongSaveAtRandomMomentsLeavesTheOldOrTheNewNote) {
+    const std::string oldVersion = utf16le(std::u16string(3900000, u'o'));
+    std::u16string longer;
+    while (longer.size() < 3900000)
+        longer += u"Nowa notatka, wiersz po wierszu.\r\n";
+    longer.resize(3900000);
+    const std::string newVersion = utf16le(longer);
+    ASSERT_EQ(load(newVersion), 1);
+    const auto save = [this] {
+        g_fake.keys = {key(shell::KeySlot::kmYes)};
+        return shell::saveEditorDocument(doc, 0) == shell::kSaved;
+    };
+    // One whole save sets the span the kills are drawn from.
+    root.writeFile("FlashDisk/Notes/n.txt", oldVersion);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_FALSE(killedDuring(save, std::chrono::seconds(60)));
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    ASSERT_EQ(notes("n.txt"), newVersion);
+    std::mt19937 draw(std::random_device{}());
+    int killed = 0;
+    int readOld = 0;
+    for (int kill = 0; kill < 20; ++kill) {
+        root.writeFile("FlashDisk/Notes/n.txt", oldVersion);
+        const std::chrono::microseconds delay(draw() % span.count());
+        killed += killedDuring(save, delay) ? 1 : 0;
+        const auto now = test::readDeviceFile(u"\\Flashdisk\\Notes\\n.txt");
+        ASSERT_TRUE(now == oldVersion || now == newVersion)
+            << "kill " << kill << " after " << delay.count()
+            << " us: " << (now ? std::to_string(now->size()) + " bytes" : "missing");
+        readOld += now == oldVersion ? 1 : 0;
+        EXPECT_EQ(listing(u"\\Flashdisk\\Notes"), std::vector<std::u16string>{u"n.txt"});
+    }
+    EXPECT_GT(killed, 0);
+    EXPECT_GT(readOld, 0);
 }
 
 }  // namespace
