@@ -32,6 +32,7 @@ const HarnessCommand kCommands[] = {
     {"tone", "NOTE MS [--dotted] [--closed]", runTone},
     {"music", "[--from N | --note N | --names] TEXT", runMusic},
     {"app", "settings|tools|places|help|status|format|upgrade [FOLDER FILE]", runApp},
+    {"reviewer", "TEXT CAPACITY CLASS", runReviewer},
 };
 
 }  // namespace

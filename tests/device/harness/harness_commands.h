@@ -42,6 +42,7 @@ int runRegistry(const CommandArguments& arguments);
 int runApp(const CommandArguments& arguments);
 int runTone(const CommandArguments& arguments);
 int runMusic(const CommandArguments& arguments);
+int runReviewer(const CommandArguments& arguments);
 
 // The keys command's loop after its prompts: getUnhandledKey answered until the power key
 // (saves, "<command>: N keys") or a sleep request ("<command>: sleep requested"). With `cpu`
