@@ -14,6 +14,8 @@
 #include "shell/editor/folder_tree.h"
 #include "shell/editor/free_space.h"
 #include "shell/reading/converted_text.h"
+#include "shell/reading/document_portion.h"
+#include "shell/reading/document_reader.h"
 #include "shell/reading/docx_text.h"
 #include "shell/reading/epub_text.h"
 #include "shell/reading/html_text.h"
@@ -53,6 +55,8 @@ void registerShellNeighbours() {
     n.reading.convertHtmlToText = convertHtmlToText;
     n.reading.convertUtf8Text = convertUtf8Text;
     n.reading.convertedTextName = convertedTextName;
+    n.reading.runDocumentReader = runDocumentReader;
+    n.reading.readDocumentPortion = readDocumentPortion;
     n.tools.increaseTempoOrPitch = increaseTempoOrPitch;
     n.tools.decreaseTempoOrPitch = decreaseTempoOrPitch;
 }

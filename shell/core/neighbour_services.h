@@ -35,6 +35,11 @@ struct ReadingServices {
     int (*convertUtf8Text)(const char16_t* path) = nullptr;
     // The converted text's path for a document into name (260 units); 0 when none is made.
     int (*convertedTextName)(const char16_t* path, char16_t* name) = nullptr;
+    // The document reader (0 always), and its reading of a text from a position (1 the first
+    // character) for count characters: the next position, 0 on failure; the key that cut it.
+    int (*runDocumentReader)() = nullptr;
+    int32_t (*readDocumentPortion)(int32_t position, int32_t count, const char16_t* path,
+                                   int* key) = nullptr;
     // The seven host callbacks handed to fv_initialize, in its order.
     FvBookEvent onBookEvent = nullptr;
     FvBookPosition onBookPosition = nullptr;

@@ -20,6 +20,7 @@
 #include "shell/system/status_info.h"
 #include "shell/system/tools_menu.h"
 #include "shell/neighbour_registration.h"
+#include "shell/reading/document_reader.h"
 #include "tests/device/harness/harness_boot.h"
 #include "tests/device/harness/harness_commands.h"
 
@@ -60,6 +61,7 @@ const Application kApplications[] = {
          return 0L;
      }},
     {"upgrade", [] { return static_cast<long>(shell::runSdCardUpgrade()); }},
+    {"docreader", [] { return static_cast<long>(shell::runDocumentReader()); }},
 };
 
 // As start-up does: the link opened and, on a module not set up yet, its set-up script run
