@@ -298,6 +298,33 @@ TEST(DocumentMarksFile, AddingRemovingAndTheNearestMarks) {
     EXPECT_EQ(shell::marksFilePath(u"\\FlashDisk\\Docs\\d.txt"), u"\\FlashDisk\\Docs\\d.zkl");
 }
 
+TEST_F(DocumentFiles, AFailedSaveLeavesNoFileAndSaysSo) {
+    DocumentMarks marks;
+    marks.add(120);
+    EXPECT_FALSE(shell::saveMarks(u"\\FlashDisk\\Missing\\d.zkl", marks));
+    EXPECT_FALSE(root.exists("FlashDisk/Missing/d.zkl"));
+}
+
+// Without a voice nothing is said and no key comes: a reading runs to its count.
+TEST_F(DocumentFiles, ThePortionReaderOfTheFileManagerGivesTheNextPosition) {
+    write("r.txt", "\xFF\xFE" + utf16ToUtf16le(u"jeden dwa trzy. cztery"));
+    const std::u16string path = device("r.txt");
+    int key = -1;
+    const struct {
+        int32_t position;
+        int32_t count;
+        int32_t next;
+    } kCases[] = {{1, 5, 6},     {0, 5, 6},   {7, 1, 7},  {1, -1, 22}, {1, -2, 22},
+                  {20, 100, 22}, {22, 1, 22}, {23, 5, 0}, {-4, 3, 4}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.position << " " << c.count);
+        EXPECT_EQ(shell::readDocumentPortion(c.position, c.count, path.c_str(), &key), c.next);
+        EXPECT_EQ(key, 0);
+    }
+    EXPECT_EQ(shell::readDocumentPortion(1, 5, device("none.txt").c_str(), &key), 0);
+    EXPECT_EQ(shell::readDocumentPortion(1, 5, nullptr, nullptr), 0);
+}
+
 TEST_F(DocumentFiles, MarksAreSavedWholeAtEveryPowerCut) {
     const std::u16string path = device("d.zkl");
     write("d.zkl", "1 120 ");
