@@ -123,10 +123,9 @@ bool chooseDocument(DocumentText& document, std::u16string& path) {
 
 class DocumentReader {
 public:
-    DocumentReader(DocumentText& document, std::u16string path)
+    DocumentReader(DocumentText& document, const std::u16string& path)
         : m_document(document),
-          m_path(std::move(path)),
-          m_marksPath(marksFilePath(m_path)),
+          m_marksPath(marksFilePath(path)),
           m_marks(loadMarks(m_marksPath, document.size())),
           m_loadedMarks(m_marks.text()) {}
 
@@ -357,7 +356,6 @@ private:
     }
 
     DocumentText& m_document;
-    const std::u16string m_path;
     const std::u16string m_marksPath;
     DocumentMarks m_marks;
     const std::string m_loadedMarks;
