@@ -15,6 +15,8 @@
 #include "shell/editor/folder_tree.h"
 #include "shell/editor/free_space.h"
 #include "shell/reading/converted_text.h"
+#include "shell/reading/document_portion.h"
+#include "shell/reading/document_reader.h"
 #include "shell/reading/docx_text.h"
 #include "shell/reading/epub_text.h"
 #include "shell/reading/html_text.h"
@@ -61,6 +63,8 @@ void registerShellNeighbours() {
     n.reading.runWavPlayer = runWavPlayer;
     n.reading.runRecorder = runRecorder;
     n.reading.chooseRecordingsFolder = chooseRecordingsFolder;
+    n.reading.runDocumentReader = runDocumentReader;
+    n.reading.readDocumentPortion = readDocumentPortion;
     n.tools.increaseTempoOrPitch = increaseTempoOrPitch;
     n.tools.decreaseTempoOrPitch = decreaseTempoOrPitch;
 }

@@ -38,12 +38,12 @@ struct ReadingServices {
     int (*convertUtf8Text)(const char16_t* path) = nullptr;
     // The converted text's path for a document into name (260 units); 0 when none is made.
     int (*convertedTextName)(const char16_t* path, char16_t* name) = nullptr;
-    // What the file manager opens besides: an MP3 file, a text read aloud from a position (the
-    // reader's key in *key), the document reader.
     void (*playMp3File)(const char16_t* path) = nullptr;
+    // The document reader (0 always), and its reading of a text from a position (1 the first
+    // character) for count characters: the next position, 0 on failure; the key that cut it.
+    int (*runDocumentReader)() = nullptr;
     int32_t (*readDocumentPortion)(int32_t position, int32_t count, const char16_t* path,
                                    int* key) = nullptr;
-    int (*runDocumentReader)() = nullptr;
     // The seven host callbacks handed to fv_initialize, in its order.
     FvBookEvent onBookEvent = nullptr;
     FvBookPosition onBookPosition = nullptr;

@@ -8,11 +8,15 @@
 
 namespace shell {
 
-void reportConversion(const std::string& what, const char16_t* path) {
+void reportReading(const char* source, const std::string& what, const char16_t* path) {
     const decltype(g_ulmet.ul_report_println) report = g_ulmet.ul_report_println;
     if (report == nullptr)
         return;
-    report("Document conversion: %s: %s", what.c_str(), utf16ToUtf8(path).c_str());
+    report("%s: %s: %s", source, what.c_str(), utf16ToUtf8(path).c_str());
+}
+
+void reportConversion(const std::string& what, const char16_t* path) {
+    reportReading("Document conversion", what, path);
 }
 
 }  // namespace shell

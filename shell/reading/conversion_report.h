@@ -1,11 +1,14 @@
-// The converters' lines in the report log: what a conversion cut, refused or could not read.
-// Nothing is written before the common services are bound.
+// The reading applications' lines in the report log: what a conversion cut, refused or could not
+// read, and the documents the reader could not take. Nothing is written before the common
+// services are bound.
 #pragma once
 
 #include <string>
 
 namespace shell {
 
+// One line: "<source>: <what>: <path in UTF-8>".
+void reportReading(const char* source, const std::string& what, const char16_t* path);
 // One line: "Document conversion: <what>: <path in UTF-8>".
 void reportConversion(const std::string& what, const char16_t* path);
 

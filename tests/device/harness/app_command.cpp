@@ -21,6 +21,7 @@
 #include "shell/system/tools_menu.h"
 #include "shell/reading/recorder.h"
 #include "shell/neighbour_registration.h"
+#include "shell/reading/document_reader.h"
 #include "tests/device/harness/harness_boot.h"
 #include "tests/device/harness/harness_commands.h"
 
@@ -77,6 +78,7 @@ const Application kApplications[] = {
          const std::u16string file = shell::pathFieldText(p.currentFileName);
          return static_cast<long>(shell::runRecorder(folder.c_str(), file.c_str()));
      }},
+    {"docreader", [] { return static_cast<long>(shell::runDocumentReader()); }},
 };
 
 // As start-up does: the link opened and, on a module not set up yet, its set-up script run
@@ -106,7 +108,7 @@ int runApp(const CommandArguments& arguments) {
     if (chosen == nullptr) {
         std::fprintf(stderr,
                      "shell-harness: app takes one of settings, tools, places, help, "
-                     "status, format, upgrade, wavplayer, recorder\n");
+                     "status, format, upgrade, wavplayer, recorder, docreader\n");
         return kExitUsage;
     }
     shell::registerShellNeighbours();

@@ -33,6 +33,7 @@ const HarnessCommand kCommands[] = {
     {"music", "[--from N | --note N | --names] TEXT", runMusic},
     {"app", "settings|tools|places|help|status|format|upgrade [FOLDER FILE]", runApp},
     {"choose", "EXT [FOLDER]", runChoose},
+    {"reviewer", "TEXT CAPACITY CLASS", runReviewer},
 };
 
 }  // namespace

@@ -2,50 +2,13 @@
 // takes, opening a 4,000,000-character UTF-8 book, a sentence and a paragraph search, one chunk.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <algorithm>
 #include <string>
 
 #include "player/engine/book_host.h"
 #include "player/engine/text_book_player.h"
+#include "tests/support/heap_counter.h"
 #include "tests/support/temp_device_root.h"
-
-namespace {
-
-// Heap in use, counted by this binary's operator new and delete.
-std::atomic<long long> g_heapNow{0};
-std::atomic<long long> g_heapPeak{0};
-
-void noteAllocation(long long bytes) {
-    const long long now = g_heapNow += bytes;
-    long long peak = g_heapPeak.load();
-    while (now > peak && !g_heapPeak.compare_exchange_weak(peak, now)) {
-    }
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    void* block = std::malloc(size + 16);
-    if (!block)
-        throw std::bad_alloc();
-    *static_cast<std::size_t*>(block) = size;
-    noteAllocation(static_cast<long long>(size));
-    return static_cast<char*>(block) + 16;
-}
-
-void operator delete(void* pointer) noexcept {
-    if (!pointer)
-        return;
-    char* block = static_cast<char*>(pointer) - 16;
-    g_heapNow -= static_cast<long long>(*reinterpret_cast<std::size_t*>(block));
-    std::free(block);
-}
-
-void operator delete(void* pointer, std::size_t) noexcept {
-    operator delete(pointer);
-}
 
 namespace {
 
@@ -83,12 +46,11 @@ void BM_OpenUtf16Book10MB(benchmark::State& state) {
     bookRoot();
     long long peak = 0;
     for (auto _ : state) {
-        const long long before = g_heapNow.load();
-        g_heapPeak = before;
+        test::startHeapPeak();
         TextBookPlayer player(kFolder, u"big16.txt", u"big16.txt.bmk");
         if (player.openBook(u"Zakładki") != 0)
             state.SkipWithError("open failed");
-        peak = std::max(peak, g_heapPeak.load() - before);
+        peak = std::max(peak, test::heapPeakSince());
         benchmark::DoNotOptimize(player.getTextLength());
     }
     state.counters["heap_bytes"] = static_cast<double>(peak);
