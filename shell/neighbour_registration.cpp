@@ -13,6 +13,8 @@
 #include "shell/editor/braille_translation.h"
 #include "shell/editor/folder_tree.h"
 #include "shell/editor/free_space.h"
+#include "shell/reading/book_callbacks.h"
+#include "shell/reading/book_keys.h"
 #include "shell/reading/converted_text.h"
 #include "shell/reading/docx_text.h"
 #include "shell/reading/epub_text.h"
@@ -53,6 +55,14 @@ void registerShellNeighbours() {
     n.reading.convertHtmlToText = convertHtmlToText;
     n.reading.convertUtf8Text = convertUtf8Text;
     n.reading.convertedTextName = convertedTextName;
+    n.reading.handleBookKey = handleBookKey;
+    n.reading.onBookEvent = onBookEvent;
+    n.reading.onBookPosition = onBookPosition;
+    n.reading.getReadingPunctuationLevel = getReadingPunctuationLevel;
+    n.reading.isReadingSpeaking = isReadingSpeaking;
+    n.reading.speakTextForBook = speakTextForBook;
+    n.reading.speakCharForBook = speakCharForBook;
+    n.reading.stopReadingSpeech = stopReadingSpeech;
     n.tools.increaseTempoOrPitch = increaseTempoOrPitch;
     n.tools.decreaseTempoOrPitch = decreaseTempoOrPitch;
 }

@@ -25,6 +25,7 @@ struct ReadingServices {
     void (*reopenLastDocument)() = nullptr;
     void (*runBookReader)(int reopenResult) = nullptr;
     void (*runRecorder)(const char16_t* folder, const char16_t* fileName) = nullptr;
+    int (*runWavPlayer)(const char16_t* path) = nullptr;  // the key it ended with; 0: not played
     int (*unzipArchiveToFolder)(const char16_t* archive, const char16_t* folder) = nullptr;
     // 1 when every item of the archive is safe to extract under the folder and all fit there.
     int (*archiveFitsFolder)(const char16_t* archive, const char16_t* folder) = nullptr;
