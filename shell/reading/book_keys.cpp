@@ -153,8 +153,8 @@ void increaseBookVolume() {
         int32_t volume = shellState().parameters.readingVoiceVolume;
         if (volume <= kVolumeTop - kVolumeStep)
             volume += kVolumeStep;
-        setReadingVolume(volume, volume > kVolumeTop - kVolumeStep ? kLoudestMessage
-                                                                   : kLouderMessage);
+        setReadingVolume(volume,
+                         volume > kVolumeTop - kVolumeStep ? kLoudestMessage : kLouderMessage);
     }
     if (wasPlaying) {
         platform::sleep(kResumeSettleMs);
@@ -179,8 +179,8 @@ void decreaseBookVolume() {
     int32_t volume = shellState().parameters.readingVoiceVolume;
     if (volume >= kVolumeBottom + kVolumeStep)
         volume -= kVolumeStep;
-    setReadingVolume(volume, volume >= kVolumeBottom + kVolumeStep ? kQuieterMessage
-                                                                   : kQuietestMessage);
+    setReadingVolume(volume,
+                     volume >= kVolumeBottom + kVolumeStep ? kQuieterMessage : kQuietestMessage);
 }
 
 int handleBookKey(uint16_t key) {

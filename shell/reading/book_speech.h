@@ -23,10 +23,10 @@ std::u16string bookMessage(int message);
 // Appends system message N (through bookMessage) to the buffer; a missing one appends nothing.
 void appendBookMessage(SpeechBuffer& buffer, int message);
 
-// Appends ms (a negative value counts as 0) as hours, minutes and seconds (each part only when not zero, rounded to the
-// nearest second; zero altogether gives "0" and the seconds' plural). A value of 1 is the
-// singular message alone; else the number and the 2-4 form (2, 3, 4, and above 20 ending in
-// them) or the other plural (so 12-14 take the other form).
+// Appends ms (a negative value counts as 0) as hours, minutes and seconds (each part only when not
+// zero, rounded to the nearest second; zero altogether gives "0" and the seconds' plural). A value
+// of 1 is the singular message alone; else the number and the 2-4 form (2, 3, 4, and above 20
+// ending in them) or the other plural (so 12-14 take the other form).
 void appendDuration(SpeechBuffer& buffer, int64_t ms);
 // The same on the shell's speech buffer (does not speak).
 void speakDuration(int32_t ms);

@@ -129,8 +129,7 @@ void appendBookmarkName(SpeechBuffer& buffer, FvBookmark* bookmark) {
 }
 
 int speakBookmark(FvBookmark* bookmark, int parts, int endMark, int verbose) {
-    return speakBookmarkWith(BookVoice(BookVoice::Thread::Main), bookmark, parts, endMark,
-                             verbose);
+    return speakBookmarkWith(BookVoice(BookVoice::Thread::Main), bookmark, parts, endMark, verbose);
 }
 
 int speakBookmarkWith(const BookVoice& voice, FvBookmark* bookmark, int parts, int endMark,
@@ -198,7 +197,8 @@ void speakBookmarkPartMask(int mask) {
 
 void speakBookmarkList(FvBookmarkList* list) {
     // A list the library no longer knows has no place: as no list.
-    const int32_t number = list && book().fv_getBookmarkListNum ? book().fv_getBookmarkListNum(list) : 0;
+    const int32_t number =
+        list && book().fv_getBookmarkListNum ? book().fv_getBookmarkListNum(list) : 0;
     if (number == 0) {
         speakCachedMessage(kNoBookmarkMessage);
         return;

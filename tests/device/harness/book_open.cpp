@@ -37,8 +37,7 @@ bool openBook(const std::string& path) {
     const std::u16string devicePath = utf8ToUtf16(path);
     shell::initializeBookLibrary();  // the harness's boot leaves it to the program's start-up
     shell::resetBookState();
-    bool open = book.fv_openDTBook && book.fv_isOpen &&
-                book.fv_openDTBook(devicePath.c_str()) != 0;
+    bool open = book.fv_openDTBook && book.fv_isOpen && book.fv_openDTBook(devicePath.c_str()) != 0;
     for (uint32_t waited = 0; open && book.fv_isOpen() == 0; waited += kOpenPollMs) {
         if (waited >= kOpenWaitMs)
             open = false;

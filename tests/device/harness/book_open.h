@@ -10,9 +10,9 @@ namespace harness {
 
 // Takes "--open PATH" off the front of the arguments into path; false when --open lacks PATH.
 bool takeOpenOption(CommandArguments& arguments, std::string& path);
-// After the boot: the book library initialised with the callbacks, the book state reset, fv_openDTBook, bookCallbackState 3, the last and the
-// opened book's path, then a wait until fv_isOpen. False, with "open: failed" printed, when
-// the library refused it or it never opened.
+// After the boot: the book library initialised with the callbacks, the book state reset,
+// fv_openDTBook, bookCallbackState 3, the last and the opened book's path, then a wait until
+// fv_isOpen. False, with "open: failed" printed, when the library refused it or it never opened.
 bool openBook(const std::string& path);
 
 }  // namespace harness

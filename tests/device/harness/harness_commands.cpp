@@ -31,7 +31,10 @@ const HarnessCommand kCommands[] = {
     {"registry", "[--set KEY\\NAME=DATA]...", runRegistry},
     {"tone", "NOTE MS [--dotted] [--closed]", runTone},
     {"music", "[--from N | --note N | --names] TEXT", runMusic},
-    {"app", "settings|tools|places|help|status|format|upgrade [FOLDER FILE]", runApp},
+    {"app",
+     "[--open PATH] settings|tools|places|help|status|format|upgrade|bookmarks|bookmarklists "
+     "[FOLDER FILE]",
+     runApp},
 };
 
 }  // namespace

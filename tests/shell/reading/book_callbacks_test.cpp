@@ -90,8 +90,8 @@ int fakeSetParameter(SpeechStreamInfo* s, int id, const void* value) {
 }
 int fakeSpeakFiltered(SpeechStreamInfo* s, const char16_t* text, int level, unsigned char caps,
                       SpeakHandler, void*) {
-    g_heard.add(streamName(s) + " filtered " + std::to_string(level) + std::to_string(caps) +
-                ": " + utf16ToUtf8(text));
+    g_heard.add(streamName(s) + " filtered " + std::to_string(level) + std::to_string(caps) + ": " +
+                utf16ToUtf8(text));
     return 1;
 }
 int32_t fakeIsHighlight(FvBookmark* b) {
@@ -200,8 +200,8 @@ protected:
         Texts names;
         for (const std::string& line : platform::sim::transcriptLines())
             if (line.rfind("cue\t", 0) == 0)
-                names.push_back(line.substr(line.rfind("\\\\") + 2, line.find(".wav") -
-                                                                         line.rfind("\\\\") - 2));
+                names.push_back(line.substr(line.rfind("\\\\") + 2,
+                                            line.find(".wav") - line.rfind("\\\\") - 2));
         return names;
     }
 
@@ -239,7 +239,8 @@ TEST_F(BookCallbacks, DurationsTakeThePluralFormOfEachPart) {
 TEST_F(BookCallbacks, PercentagesRoundHalfUpAndAWholeOfZeroIsZero) {
     const struct {
         int32_t part, whole, percent;
-    } kCases[] = {{1, 3, 33}, {1, 2, 50}, {2, 3, 67}, {5, 0, 0}, {0, 0, 0}, {7, 7, 100},
+    } kCases[] = {{1, 3, 33},  {1, 2, 50},  {2, 3, 67},
+                  {5, 0, 0},   {0, 0, 0},   {7, 7, 100},
                   {1, 200, 1}, {1, 201, 0}, {2000000000, 2000000000, 100}};
     for (const auto& c : kCases)
         EXPECT_EQ(shell::percentOf(c.part, c.whole), c.percent) << c.part << "/" << c.whole;
@@ -249,13 +250,26 @@ TEST_F(BookCallbacks, PercentagesRoundHalfUpAndAWholeOfZeroIsZero) {
 
 TEST_F(BookCallbacks, EveryEventCodeSpeaksItsMessageOnTheSystemStream) {
     const std::map<int32_t, Texts> kSpoken = {
-        {1, {"system: m221."}},   {2, {"system: m222."}},   {5, {"system: m236."}},
-        {6, {"system: m278."}},   {7, {"system: m279."}},   {8, {"system: m302."}},
-        {100, {"system: m346."}}, {101, {"system: m211."}}, {102, {"system: m212."}},
-        {103, {"system: m213."}}, {104, {"system: m214."}}, {105, {"system: m215."}},
-        {106, {"system: m216."}}, {107, {"system: m258."}}, {108, {"system: m217."}},
-        {109, {"system: m218."}}, {110, {"system: m219."}}, {111, {"system: m410."}},
-        {112, {"system: m280."}}, {113, {"system: m286."}},
+        {1, {"system: m221."}},
+        {2, {"system: m222."}},
+        {5, {"system: m236."}},
+        {6, {"system: m278."}},
+        {7, {"system: m279."}},
+        {8, {"system: m302."}},
+        {100, {"system: m346."}},
+        {101, {"system: m211."}},
+        {102, {"system: m212."}},
+        {103, {"system: m213."}},
+        {104, {"system: m214."}},
+        {105, {"system: m215."}},
+        {106, {"system: m216."}},
+        {107, {"system: m258."}},
+        {108, {"system: m217."}},
+        {109, {"system: m218."}},
+        {110, {"system: m219."}},
+        {111, {"system: m410."}},
+        {112, {"system: m280."}},
+        {113, {"system: m286."}},
         {3, {"system: m220.", "fv_playCurrentPhrase"}},
     };
     for (int32_t code = -1; code <= 120; ++code) {
@@ -335,7 +349,7 @@ TEST_F(BookCallbacks, ReadingCallbacksUseTheReadingStream) {
 }
 
 TEST_F(BookCallbacks, NavigationModesSpeakTheirMessageAndValue) {
-    const char* kSpoken[] = {"m223. 2", "m261.", "m224.", "m225.", "m262.",
+    const char* kSpoken[] = {"m223. 2", "m261.", "m224.", "m225.",       "m262.",
                              "m263.",   "m195.", "m194.", "m226. m200.", "m259. 1000"};
     const int32_t kValues[] = {2, 0, 0, 0, 0, 0, 0, 0, 60000, 1000};
     for (int mode = 0; mode <= 9; ++mode) {
