@@ -39,14 +39,14 @@ constexpr uint16_t kBack = 0x001A;
 constexpr uint16_t kPrevious = 0x0082;
 constexpr uint16_t kNext = 0x009E;
 constexpr uint16_t kConfirm = 0x0005;
-constexpr uint16_t kSelect = 0x0020;  // entry 73
-constexpr uint16_t kRemove = 0x0004;  // entry 76
-constexpr uint16_t kNote = 0x0057;    // entry 123
-constexpr uint16_t kClip = 0x00D6;    // entry 124
-constexpr uint16_t kFilter = 0x007A;  // entry 149
-constexpr uint16_t kNewList = 0x000E; // entry 150
-constexpr uint16_t kYes = 0x0074;     // entry 159
-constexpr uint16_t kMember = 0x00DF;  // entry 178
+constexpr uint16_t kSelect = 0x0020;   // entry 73
+constexpr uint16_t kRemove = 0x0004;   // entry 76
+constexpr uint16_t kNote = 0x0057;     // entry 123
+constexpr uint16_t kClip = 0x00D6;     // entry 124
+constexpr uint16_t kFilter = 0x007A;   // entry 149
+constexpr uint16_t kNewList = 0x000E;  // entry 150
+constexpr uint16_t kYes = 0x0074;      // entry 159
+constexpr uint16_t kMember = 0x00DF;   // entry 178
 
 // "w0 w1 w2 ..." cut to exactly `size` characters: every place in it is easy to tell.
 std::string wordBook(std::size_t size) {
@@ -160,7 +160,8 @@ Texts cues(const test::HarnessRun& r) {
     Texts names;
     for (const std::string& line : r.transcript)
         if (line.rfind("cue\t", 0) == 0)
-            names.push_back(line.substr(line.rfind("\\\\") + 2, line.rfind('\t') - line.rfind("\\\\") - 2));
+            names.push_back(
+                line.substr(line.rfind("\\\\") + 2, line.rfind('\t') - line.rfind("\\\\") - 2));
     return names;
 }
 
@@ -171,11 +172,10 @@ constexpr char kMarkerText[] = "m109. 65";
 // mode and element, the reading volume at its limits and the reader that is not there yet.
 TEST_F(Book, KeysWorkOnTheOpenBookOutsideTheReader) {
     writePlayerSettings(false);
-    const test::HarnessRun r = keys("wait 500\n" + press(0x4000) + press(0x8000) + press(kMarker) +
-                                    press(kMarker) + press(0x8000) + press(kMarker) +
-                                    press(0x809E) + press(0x5000) + press(0x9000) +
-                                    presses(0xC000, 9) + press(0x8082) + press(kMarker) +
-                                    "press power\n");
+    const test::HarnessRun r =
+        keys("wait 500\n" + press(0x4000) + press(0x8000) + press(kMarker) + press(kMarker) +
+             press(0x8000) + press(kMarker) + press(0x809E) + press(0x5000) + press(0x9000) +
+             presses(0xC000, 9) + press(0x8082) + press(kMarker) + "press power\n");
     ASSERT_EQ(r.program.status, 0) << r.program.out << r.program.err;
     const Streams s = streams(r);
     ASSERT_FALSE(s.reading.empty()) << "the book's text is read";
@@ -211,8 +211,9 @@ TEST_F(Book, KeysWorkOnTheOpenBookOutsideTheReader) {
 // Reading passes a bookmark at character 100, then a highlight from 300 to 500.
 TEST_F(Book, ReadingAnnouncesTheBookmarksItPasses) {
     writePlayerSettings(true);
-    fvPlay("open \\FlashDisk\\Books\\book.txt\ntime 5000\npause\nbookmark\ntime 15000\nbookmark\n"
-           "time 25000\nhilite\nbegin\npause\nclose\n");
+    fvPlay(
+        "open \\FlashDisk\\Books\\book.txt\ntime 5000\npause\nbookmark\ntime 15000\nbookmark\n"
+        "time 25000\nhilite\nbegin\npause\nclose\n");
     const test::HarnessRun r = keys("wait 60000\npress power\n");
     ASSERT_EQ(r.program.status, 0) << r.program.out << r.program.err;
     const Streams s = streams(r);
@@ -228,34 +229,57 @@ protected:
     Bookmarks() {
         writePlayerSettings(false);
         // Labelled "Ala" at 100, plain at 600, "Kot" at 1100 with a note.
-        fvPlay("open \\FlashDisk\\Books\\book.txt\ntime 5000\npause\nbookmark Ala\ntime 30000\n"
-               "bookmark\ntime 55000\nbookmark Kot\nfv fv_setBookmarkNote #3 \"Notatka\"\nclose\n");
+        fvPlay(
+            "open \\FlashDisk\\Books\\book.txt\ntime 5000\npause\nbookmark Ala\ntime 30000\n"
+            "bookmark\ntime 55000\nbookmark Kot\nfv fv_setBookmarkNote #3 \"Notatka\"\nclose\n");
     }
     std::string bookmarkFile() const { return file(std::string(kBookFolder) + "book.txt.bmk"); }
 };
 
 TEST_F(Bookmarks, TheBrowserFiltersEditsAndRemoves) {
-    const test::HarnessRun r = app(
-        "bookmarks",
-        presses(kPrevious, 2) + presses(kNext, 3) + press(kFilter) + presses(kPrevious, 2) +
-            presses(kFilter, 4) + press(0x8000) + presses(kPrevious, 2) + press(0x8000) +
-            press(kNote) + typed("abc") + press(kConfirm) + press(kNext) + press(kRemove) +
-            press(kYes) + press(kRemove) + press(kNext) + press(kBack));
+    const test::HarnessRun r =
+        app("bookmarks", presses(kPrevious, 2) + presses(kNext, 3) + press(kFilter) +
+                             presses(kPrevious, 2) + presses(kFilter, 4) + press(0x8000) +
+                             presses(kPrevious, 2) + press(0x8000) + press(kNote) + typed("abc") +
+                             press(kConfirm) + press(kNext) + press(kRemove) + press(kYes) +
+                             press(kRemove) + press(kNext) + press(kBack));
     ASSERT_EQ(r.program.status, 0) << r.program.out << r.program.err;
     EXPECT_EQ(r.program.out, "app: bookmarks 0\napp: 0 keys\n");
     const Texts expected = {
-        "m379. m336.", "m283. 3 m232. 3",                  // the filter, the nearest
-        "m283. 2 m232. 3", "m283. 1 m232. 3",              // back to the first
-        "m283. 2 m232. 3", "m283. 3 m232. 3", "m189.",     // on to the last, and past it
-        "m379. m335.", "Kot", "Ala", "m188.",              // labels only: the second is skipped
-        "m379. m320.", "Notatka", "m379. m331.", "m321.",  // notes; no clip
-        "m379. m332.", "m321.", "m379. m336.", "m283. 3 m232. 3",  // no highlight; all again
-        "m289. Notatka",                                   // 0x8000 on the third
-        "m283. 2 m232. 3", "m283. 1 m232. 3", "m318.",     // 0x8000 on the first
-        "m291. Ala", "a", "be", "ce", "m289. abc",         // its note typed
-        "m283. 2 m232. 3", "m314. 2 m232. 3", "m171.",     // the second removed
-        "m283. 2 m232. 2",                                 // the next one, renumbered
-        "m314. Kot", "m269.",                              // a removal not confirmed
+        "m379. m336.",
+        "m283. 3 m232. 3",  // the filter, the nearest
+        "m283. 2 m232. 3",
+        "m283. 1 m232. 3",  // back to the first
+        "m283. 2 m232. 3",
+        "m283. 3 m232. 3",
+        "m189.",  // on to the last, and past it
+        "m379. m335.",
+        "Kot",
+        "Ala",
+        "m188.",  // labels only: the second is skipped
+        "m379. m320.",
+        "Notatka",
+        "m379. m331.",
+        "m321.",  // notes; no clip
+        "m379. m332.",
+        "m321.",
+        "m379. m336.",
+        "m283. 3 m232. 3",  // no highlight; all again
+        "m289. Notatka",    // 0x8000 on the third
+        "m283. 2 m232. 3",
+        "m283. 1 m232. 3",
+        "m318.",  // 0x8000 on the first
+        "m291. Ala",
+        "a",
+        "be",
+        "ce",
+        "m289. abc",  // its note typed
+        "m283. 2 m232. 3",
+        "m314. 2 m232. 3",
+        "m171.",            // the second removed
+        "m283. 2 m232. 2",  // the next one, renumbered
+        "m314. Kot",
+        "m269.",  // a removal not confirmed
     };
     EXPECT_EQ(streams(r).system, expected);
     const std::string bmk = bookmarkFile();
@@ -285,6 +309,17 @@ TEST_F(Bookmarks, AClipForABookmarkWithoutOneIsRecordedWithoutAQuestion) {
     EXPECT_EQ(bookmarkFile().find(".wav"), std::string::npos) << "no clip named";
 }
 
+TEST_F(Book, WithoutBookmarksEveryActionOnOneSaysThereIsNone) {
+    writePlayerSettings(false);
+    const test::HarnessRun r =
+        app("bookmarks", press(kNext) + press(kPrevious) + press(0x8000) + press(kNote) +
+                             press(kRemove) + press(kClip) + press(kConfirm));
+    ASSERT_EQ(r.program.status, 0) << r.program.out << r.program.err;
+    EXPECT_EQ(r.program.out, "app: bookmarks 0\napp: 0 keys\n") << "confirm without one ends";
+    EXPECT_EQ(streams(r).system, (Texts{"m379. m336.", "m321.", "m321.", "m321.", "m321.", "m321.",
+                                        "m321.", "m321.", "m321."}));
+}
+
 TEST_F(Book, TheListBrowserCreatesAndSelectsAList) {
     writePlayerSettings(false);
     const test::HarnessRun r =
@@ -292,9 +327,8 @@ TEST_F(Book, TheListBrowserCreatesAndSelectsAList) {
             press(kNewList) + typed("Lista") + press(kConfirm) + press(kMember) + press(kBack));
     ASSERT_EQ(r.program.status, 0) << r.program.out << r.program.err;
     EXPECT_EQ(r.program.out, "app: bookmarklists 0\napp: 0 keys\n");
-    EXPECT_EQ(streams(r).system,
-              (Texts{"m321.", "m364.", "El", "i", "es", "te", "a", "m366. Lista",
-                     "Lista m368. 1 m232. 1", "m369. Lista m368. 1 m232. 1"}));
+    EXPECT_EQ(streams(r).system, (Texts{"m321.", "m364.", "El", "i", "es", "te", "a", "m366. Lista",
+                                        "Lista m368. 1 m232. 1", "m369. Lista m368. 1 m232. 1"}));
     EXPECT_EQ(file(std::string(kBookFolder) + "Lista.bmk-list").rfind("Lista\n", 0), 0u);
 }
 
