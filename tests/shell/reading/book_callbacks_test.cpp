@@ -180,7 +180,7 @@ protected:
         shell::resetBookState();
         state.book.documentMode = 0;
         state.book.mp3PlayerActive = 0;
-        for (const char* name : {"bookmark", "highlight"})
+        for (const char* name : {"bookmark", "highlight", "exclam"})
             m_root.writeFile(std::string("FlashDisk/Vondrel/Sounds/") + name + ".wav", wavOf(5));
         ASSERT_TRUE(platform::sim::setAudioSink("null"));
         platform::sim::clearTranscript();
@@ -395,6 +395,18 @@ TEST_F(BookCallbacks, ReadingVolumeStepsStopAtTheirLimits) {
     EXPECT_EQ(heard.back(), "reading: m455.");
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "reading: m453."), 8);
     EXPECT_EQ(p.readingVoiceVolume, 10);
+}
+
+TEST_F(BookCallbacks, ALanguageFileIsReadWholeOrGivesNullWithTheWarningCue) {
+    shell::shellState().speech.languageFolder = u"\\FlashDisk\\Lang\\";
+    m_root.writeFile("FlashDisk/Lang/book_player_menu.vdl", std::string("\x41\x00\x42\x00", 4));
+    const shell::MessageText menu = shell::loadLanguageFile(u"book_player_menu.vdl");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(std::u16string(menu.get()), u"AB") << "ended by zero units";
+    EXPECT_TRUE(cues().empty());
+    EXPECT_FALSE(shell::loadLanguageFile(u"missing.vdl"));
+    EXPECT_FALSE(shell::loadLanguageFile(nullptr));
+    EXPECT_EQ(cues(), (Texts{"exclam", "exclam"}));
 }
 
 TEST(ClipNames, ATypedLabelNeverLeavesTheRecordingsFolder) {
