@@ -91,6 +91,17 @@ void enterReader() {
     state.book.readerEnteredByKey = 1;
 }
 
+// The library steps the mode or element and reports it; the announcement pauses the book.
+void announceNextMode(void (*step)(int32_t* mode, int32_t* value)) {
+    int32_t mode = -1;
+    int32_t value = 0;
+    if (step)
+        step(&mode, &value);
+    pauseBookForSpeech();
+    announceNavigationMode(mode, value);
+    resumeBookAfterSpeech();
+}
+
 }  // namespace
 
 void announceNavigationMode(int32_t mode, int32_t value) {
@@ -115,23 +126,11 @@ void announceNavigationMode(int32_t mode, int32_t value) {
 }
 
 void nextNavigationMode() {
-    int32_t mode = -1;
-    int32_t value = 0;
-    if (book().fv_setNextNavigationMode)
-        book().fv_setNextNavigationMode(&mode, &value);
-    pauseBookForSpeech();
-    announceNavigationMode(mode, value);
-    resumeBookAfterSpeech();
+    announceNextMode(book().fv_setNextNavigationMode);
 }
 
 void nextNavigationElement() {
-    int32_t mode = -1;
-    int32_t value = 0;
-    if (book().fv_setNextNavigationElement)
-        book().fv_setNextNavigationElement(&mode, &value);
-    pauseBookForSpeech();
-    announceNavigationMode(mode, value);
-    resumeBookAfterSpeech();
+    announceNextMode(book().fv_setNextNavigationElement);
 }
 
 void increaseBookVolume() {

@@ -77,18 +77,21 @@ public:
 
 private:
     FvBookmark* nearest() const {
-        FvBookmark* from = book().fv_getPNearestBookmark ? book().fv_getPNearestBookmark() : nullptr;
+        FvBookmark* from =
+            book().fv_getPNearestBookmark ? book().fv_getPNearestBookmark() : nullptr;
         return book().fv_getFitNearestBookmark
                    ? book().fv_getFitNearestBookmark(from, m_filter, m_listMode)
                    : nullptr;
     }
     FvBookmark* next(FvBookmark* from) const {
-        return book().fv_getFitNextBookmark ? book().fv_getFitNextBookmark(from, m_filter, m_listMode)
-                                            : nullptr;
+        return book().fv_getFitNextBookmark
+                   ? book().fv_getFitNextBookmark(from, m_filter, m_listMode)
+                   : nullptr;
     }
     FvBookmark* previous(FvBookmark* from) const {
-        return book().fv_getFitPrevBookmark ? book().fv_getFitPrevBookmark(from, m_filter, m_listMode)
-                                            : nullptr;
+        return book().fv_getFitPrevBookmark
+                   ? book().fv_getFitPrevBookmark(from, m_filter, m_listMode)
+                   : nullptr;
     }
     FvBookmark* first() const {
         return book().fv_getFitFirstBookmark ? book().fv_getFitFirstBookmark(m_filter, m_listMode)
@@ -179,11 +182,10 @@ bool BookmarkBrowser::onBookmarkKey(int key) {
         editBookmarkAll(current);
     } else if (isKeyEntry(key, kRemoveEntry)) {
         FvBookmark* following = successor(current);
-        const bool removed =
-            m_listMode != nullptr
-                ? book().fv_removeFromBookmarkList &&
-                      book().fv_removeFromBookmarkList(m_listMode, current) != 0
-                : removeBookmarkWithConfirm(current) != 0;
+        const bool removed = m_listMode != nullptr
+                                 ? book().fv_removeFromBookmarkList &&
+                                       book().fv_removeFromBookmarkList(m_listMode, current) != 0
+                                 : removeBookmarkWithConfirm(current) != 0;
         if (removed) {
             m_current = following;
             announce(m_current);

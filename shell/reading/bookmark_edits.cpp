@@ -242,7 +242,8 @@ void removeBookmarkParts(FvBookmark* bookmark, int parts) {
         return t && t[0];
     };
     const auto hasClip = [](FvBookmark* m) -> int32_t {
-        const char16_t* t = book().fv_getBookmarkClipSrc ? book().fv_getBookmarkClipSrc(m) : nullptr;
+        const char16_t* t =
+            book().fv_getBookmarkClipSrc ? book().fv_getBookmarkClipSrc(m) : nullptr;
         return t && t[0];
     };
     const auto hasHighlight = [](FvBookmark* m) -> int32_t { return isHighlight(m); };
@@ -278,7 +279,8 @@ int addBookmarkList() {
 
 void renameBookmarkList(FvBookmarkList* list) {
     auto& title = bookmarkTexts().listTitle;
-    fillBuffer(title, book().fv_getBookmarkListTitle ? book().fv_getBookmarkListTitle(list) : nullptr);
+    fillBuffer(title,
+               book().fv_getBookmarkListTitle ? book().fv_getBookmarkListTitle(list) : nullptr);
     sayListQuestion(kRenameListMessage, list);
     if (!editListTitle())
         return;

@@ -69,7 +69,7 @@ int readListKey() {
 // A list the library still knows, else null.
 FvBookmarkList* known(FvBookmarkList* list) {
     return list && book().fv_getBookmarkListNum && book().fv_getBookmarkListNum(list) > 0 ? list
-                                                                                         : nullptr;
+                                                                                          : nullptr;
 }
 
 }  // namespace
