@@ -92,9 +92,11 @@ bool recordClipFile(const std::u16string& folder, const std::u16string& name) {
         applicationNotBuilt("runRecorder");
         return false;
     }
-    const std::u16string path = joinClipPath(folder, name);
+    // The recorder records into folder + name: the folder ends in its backslash.
+    const std::u16string into = joinClipPath(folder, u"");
+    const std::u16string path = into + name;
     const FileState before = fileState(path);
-    reading.runRecorder(folder.c_str(), name.c_str());
+    reading.runRecorder(into.c_str(), name.c_str());
     const FileState after = fileState(path);
     return after.exists && after.size > 0 &&
            (!before.exists || after.stamp != before.stamp || after.size != before.size);

@@ -19,6 +19,7 @@
 #include "platform/audio/wav_file.h"
 #include "platform/base/clock.h"
 #include "platform/logs/transcript.h"
+#include "platform/storage/files.h"
 #include "shell/core/parameters.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/speech_buffer.h"
@@ -407,6 +408,40 @@ TEST_F(BookCallbacks, ALanguageFileIsReadWholeOrGivesNullWithTheWarningCue) {
     EXPECT_FALSE(shell::loadLanguageFile(u"missing.vdl"));
     EXPECT_FALSE(shell::loadLanguageFile(nullptr));
     EXPECT_EQ(cues(), (Texts{"exclam", "exclam"}));
+}
+
+// The recorder and the WAV player are neighbours: a recording counts only when the file is
+// there afterwards, and the player's back key never leaves the caller too.
+TEST_F(BookCallbacks, AClipIsRecordedAndPlayedThroughTheNeighbours) {
+    shell::ShellState& state = shell::shellState();
+    shell::ReadingServices& reading = state.neighbours.reading;
+    m_root.makeFolder("FlashDisk/Clips");
+    reading.runRecorder = [](const char16_t*, const char16_t*) {};
+    EXPECT_FALSE(shell::recordClipFile(u"\\FlashDisk\\Clips\\", u"1.wav")) << "nothing recorded";
+    reading.runRecorder = [](const char16_t* folder, const char16_t* name) {
+        g_heard.add("record " + utf16ToUtf8(folder) + utf16ToUtf8(name));
+        platform::File file =
+            platform::File::open((std::u16string(folder) + name).c_str(), platform::Access::Write,
+                                 platform::Disposition::CreateAlways);
+        ASSERT_TRUE(file.isOpen());
+        uint32_t done = 0;
+        ASSERT_TRUE(file.write("RIFF", 4, &done));
+    };
+    EXPECT_TRUE(shell::recordClipFile(u"\\FlashDisk\\Clips", u"1.wav"));
+    EXPECT_EQ(g_heard.take(), Texts{"record \\FlashDisk\\Clips\\1.wav"})
+        << "the folder handed on ends in its backslash";
+
+    reading.runWavPlayer = [](const char16_t* path) {
+        g_heard.add("play " + utf16ToUtf8(path));
+        return static_cast<int>(shell::shellState().keyMap.slot(shell::KeySlot::kmBack));
+    };
+    shell::playClipFile(u"\\FlashDisk\\Clips\\1.wav");
+    EXPECT_EQ(state.prompts.pendingKey, 0) << "the back key only left the player";
+    reading.runWavPlayer = [](const char16_t*) { return 0x009E; };
+    shell::playClipFile(u"\\FlashDisk\\Clips\\1.wav");
+    EXPECT_EQ(state.prompts.pendingKey, 0x009E) << "another key goes on to the caller";
+    EXPECT_EQ(g_heard.take(), Texts{"play \\FlashDisk\\Clips\\1.wav"});
+    reading = shell::ReadingServices{};
 }
 
 TEST(ClipNames, ATypedLabelNeverLeavesTheRecordingsFolder) {
