@@ -5,7 +5,7 @@
 
 #include "platform/base/clock.h"
 #include "shell/core/app_keys.h"
-#include "shell/core/main_loop.h"
+#include "shell/reading/neighbour_missing.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/sound_cues.h"
 #include "shell/core/speaking.h"
@@ -84,7 +84,7 @@ void enterReader() {
     ShellState& state = shellState();
     ReadingServices& reading = state.neighbours.reading;
     if (!reading.runBookReader) {
-        applicationNotBuilt("runBookReader");
+        neighbourNotBuilt("runBookReader");
         return;
     }
     reading.runBookReader(1);

@@ -11,7 +11,7 @@
 #include "shell/core/shell_state.h"
 #include "shell/core/sound_cues.h"
 #include "shell/core/speaking.h"
-#include "shell/core/text_lines.h"
+#include "shell/core/message_lines.h"
 
 namespace shell {
 
@@ -21,10 +21,6 @@ constexpr int kFirstFormOffset = 1;  // singular + 1: the 2-4 form; + 2: the oth
 constexpr int kOtherFormOffset = 2;
 constexpr int kHourSeconds = 3600;
 constexpr int kMinuteSeconds = 60;
-
-int isCasedLetter(void*, char16_t c) {
-    return c >= u'A' && c <= u'Z' ? 1 : c >= u'a' && c <= u'z' ? 1 : c > 0x7F ? 1 : 0;
-}
 
 bool takesFewForm(int64_t n) {
     const int64_t last = n % 10;
@@ -44,18 +40,7 @@ void appendUnit(SpeechBuffer& buffer, int64_t n, int singular) {
 }  // namespace
 
 std::u16string bookMessage(int message) {
-    ShellState& state = shellState();
-    if (message < 0 || message > 0xFFFF)
-        return {};
-    void* descriptor = state.speech.systemLanguageDescriptor;
-    CharClassTest isLetter = state.boundFunctions.speech.rh_isLetter;
-    if (isLetter == nullptr || descriptor == nullptr)
-        isLetter = isCasedLetter;
-    MessageLineBuffer line{};
-    if (copyTextLine(state.menuTexts.systemComments.get(), static_cast<uint16_t>(message), line,
-                     isLetter, descriptor) != 1)
-        return {};
-    return line.data();
+    return copyOfMessageLine(message);
 }
 
 void appendBookMessage(SpeechBuffer& buffer, int message) {

@@ -8,7 +8,7 @@
 #include "platform/storage/file_stamp.h"
 #include "shell/core/app_keys.h"
 #include "shell/core/key_reading.h"
-#include "shell/core/main_loop.h"
+#include "shell/reading/neighbour_missing.h"
 #include "shell/core/shell_state.h"
 
 namespace shell {
@@ -77,7 +77,7 @@ std::u16string joinClipPath(const std::u16string& folder, const std::u16string& 
 void playClipFile(const std::u16string& path) {
     ReadingServices& reading = shellState().neighbours.reading;
     if (!reading.runWavPlayer) {
-        applicationNotBuilt("runWavPlayer");
+        neighbourNotBuilt("runWavPlayer");
         return;
     }
     const int key = reading.runWavPlayer(path.c_str());
@@ -89,7 +89,7 @@ void playClipFile(const std::u16string& path) {
 bool recordClipFile(const std::u16string& folder, const std::u16string& name) {
     ReadingServices& reading = shellState().neighbours.reading;
     if (!reading.runRecorder) {
-        applicationNotBuilt("runRecorder");
+        neighbourNotBuilt("runRecorder");
         return false;
     }
     // The recorder records into folder + name: the folder ends in its backslash.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "shell/core/key_reading.h"
-#include "shell/core/main_loop.h"
+
 #include "shell/core/shell_state.h"
 #include "shell/core/speaking.h"
 #include "shell/reading/book_speech.h"
