@@ -14,6 +14,8 @@
 #include "shell/editor/file_manager.h"
 #include "shell/editor/folder_tree.h"
 #include "shell/editor/free_space.h"
+#include "shell/reading/book_callbacks.h"
+#include "shell/reading/book_keys.h"
 #include "shell/reading/converted_text.h"
 #include "shell/reading/document_portion.h"
 #include "shell/reading/document_reader.h"
@@ -65,6 +67,14 @@ void registerShellNeighbours() {
     n.reading.chooseRecordingsFolder = chooseRecordingsFolder;
     n.reading.runDocumentReader = runDocumentReader;
     n.reading.readDocumentPortion = readDocumentPortion;
+    n.reading.handleBookKey = handleBookKey;
+    n.reading.onBookEvent = onBookEvent;
+    n.reading.onBookPosition = onBookPosition;
+    n.reading.getReadingPunctuationLevel = getReadingPunctuationLevel;
+    n.reading.isReadingSpeaking = isReadingSpeaking;
+    n.reading.speakTextForBook = speakTextForBook;
+    n.reading.speakCharForBook = speakCharForBook;
+    n.reading.stopReadingSpeech = stopReadingSpeech;
     n.tools.increaseTempoOrPitch = increaseTempoOrPitch;
     n.tools.decreaseTempoOrPitch = decreaseTempoOrPitch;
 }

@@ -15,6 +15,7 @@ void resetBookState() {
     book.highlightEnded = 0;
     book.highlightPlaying = 0;
     book.bookmarkListState = 0;
+    book.resumeAfterCharSearch = 0;
     book.bookmarkAnnounceMask = kDefaultBookmarkAnnounceMask;
     state.prompts.bookWasPlaying = 0;
     state.neighbours.flags.bookCallbackState = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Faroven.h"
+#include "shell/core/parameters.h"
 
 namespace shell {
 
@@ -19,8 +20,16 @@ struct BookState {
     std::atomic<int32_t> highlightEnded{0};               // the replay reached its end
     std::atomic<int32_t> highlightPlaying{0};             // a replay runs
     std::atomic<int32_t> bookmarkListState{0};            // the bookmark-list browser's word
-    // Main thread only: the parts announced when reading passes a bookmark.
-    uint8_t bookmarkAnnounceMask = kDefaultBookmarkAnnounceMask;
+    std::atomic<uint8_t> resumeAfterCharSearch{0};        // event 4 resumes in place of replaying
+    std::atomic<uint8_t> documentMode{0};                 // a converted document is open as a book
+    // The parts announced when reading passes a bookmark: the settings write it on the main
+    // thread, the position callback reads it on the playing thread.
+    std::atomic<uint8_t> bookmarkAnnounceMask{kDefaultBookmarkAnnounceMask};
+    // Main thread only: the open book's path (handed to fv_closeDTBook), the one-file MP3
+    // player running (book keys are its own then), the reader entered by a book key.
+    PathField openedBookPath{};
+    uint8_t mp3PlayerActive = 0;
+    uint8_t readerEnteredByKey = 0;
 };
 
 // Forgets the book: the callback words and bookWasPlaying to 0, no book open outside the

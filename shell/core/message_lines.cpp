@@ -65,6 +65,14 @@ void reportMissingLine(const char16_t* text, int line) {
     logError(__FILE_NAME__, __LINE__, "line %d missing from %s", line, utf16ToUtf8(name).c_str());
 }
 
+std::u16string copyOfMessageLine(int message) {
+    MessageLineBuffer line{};
+    const bool copied = message >= 0 && message < kLineNumbers &&
+                        copyTextLine(shellState().menuTexts.systemComments.get(),
+                                     static_cast<uint16_t>(message), line) == 1;
+    return copied ? std::u16string(line.data()) : std::u16string();
+}
+
 int getMessageText(int message) {
     ShellState& state = shellState();
     const bool copied =

@@ -17,6 +17,9 @@ int getMessageText(int message);
 // missing (as getMessageText; nothing is cached then, so a later load can still fill it).
 const char16_t* cachedMessageText(int message);
 
+// System message N as a copy of its line (empty when missing; nothing is logged). It writes no
+// shared buffer, so any thread may take one (the book library's callbacks do).
+std::u16string copyOfMessageLine(int message);
 // What is said in place of line N that a loaded message or menu text lacks: its number
 // ("komunikat 134"), so a broken language file never leaves the user in silence.
 std::u16string missingLineWords(int line);

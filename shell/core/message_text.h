@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // A language text loaded whole: the file's UTF-16LE units as stored (a byte-order mark stays in
 // front) followed by zero units, so it is always terminated. Lines and speaking are elsewhere.
 #pragma once

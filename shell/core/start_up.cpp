@@ -171,6 +171,25 @@ void setUpBluetoothModule() {
         p.bluetoothConfigured = 0;
 }
 
+void hideSystemFolders() {
+    for (const char16_t* path : kHiddenSystemPaths)
+        static_cast<void>(platform::setFileAttributes(path, platform::kAttributeHidden));
+    static_cast<void>(platform::setFileAttributes(kRData, platform::kAttributeArchive));
+}
+
+// The games library greets a holiday once a day; the day is stored whether it did or not.
+void greetHoliday() {
+    ShellState& state = shellState();
+    Parameters& p = state.parameters;
+    const int32_t today = state.clock.day * 100 + state.clock.month;
+    const auto swieta = state.boundFunctions.games.Swieta;
+    if (p.holidayGreetingEnabled && swieta && today != p.lastHolidayGreetingDay)
+        swieta(0);
+    p.lastHolidayGreetingDay = today;
+}
+
+}  // namespace
+
 // Message 381 without its last character names the recordings folder for the book library;
 // without the message the name is empty (getMessageText logged it).
 void initializeBookLibrary() {
@@ -191,25 +210,6 @@ void initializeBookLibrary() {
                        r.isReadingSpeaking, r.speakTextForBook, r.speakCharForBook,
                        r.stopReadingSpeech, buffer.data());
 }
-
-void hideSystemFolders() {
-    for (const char16_t* path : kHiddenSystemPaths)
-        static_cast<void>(platform::setFileAttributes(path, platform::kAttributeHidden));
-    static_cast<void>(platform::setFileAttributes(kRData, platform::kAttributeArchive));
-}
-
-// The games library greets a holiday once a day; the day is stored whether it did or not.
-void greetHoliday() {
-    ShellState& state = shellState();
-    Parameters& p = state.parameters;
-    const int32_t today = state.clock.day * 100 + state.clock.month;
-    const auto swieta = state.boundFunctions.games.Swieta;
-    if (p.holidayGreetingEnabled && swieta && today != p.lastHolidayGreetingDay)
-        swieta(0);
-    p.lastHolidayGreetingDay = today;
-}
-
-}  // namespace
 
 void reportStartFailure(const StartFailure& failure) {
     std::string line = "cannot start: " + failure.what;

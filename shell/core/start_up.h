@@ -44,6 +44,10 @@ void checkBatteryAtStart();
 // audio on with the master volume sent to the codec and the engines.
 void startPowerAndClock();
 
+// The book library initialised: the reading neighbours' seven callbacks and the recordings
+// folder's name (message 381 without its last character) handed to fv_initialize.
+void initializeBookLibrary();
+
 // The program's own steps around startPowerAndClock, in the device's order: the gauge
 // calibrated, the Bluetooth module set up (bluetoothUnavailable when it cannot be), the book
 // library initialised with its callbacks, the games' callbacks, the volume keeper, the system

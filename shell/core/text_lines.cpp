@@ -56,14 +56,17 @@ int copyTextLine(const char16_t* text, uint16_t lineNumber, MessageLineBuffer& l
     return 1;
 }
 
-int copyTextLine(const char16_t* text, uint16_t lineNumber) {
+int copyTextLine(const char16_t* text, uint16_t lineNumber, MessageLineBuffer& line) {
     ShellState& state = shellState();
     void* descriptor = state.speech.systemLanguageDescriptor;
     CharClassTest isLetter = state.boundFunctions.speech.rh_isLetter;
     if (isLetter == nullptr || descriptor == nullptr)
         isLetter = isCasedLetter;
-    return copyTextLine(text, lineNumber, state.spokenTexts.messageLineBuffer, isLetter,
-                        descriptor);
+    return copyTextLine(text, lineNumber, line, isLetter, descriptor);
+}
+
+int copyTextLine(const char16_t* text, uint16_t lineNumber) {
+    return copyTextLine(text, lineNumber, shellState().spokenTexts.messageLineBuffer);
 }
 
 }  // namespace shell

@@ -18,8 +18,10 @@ using CharClassTest = int (*)(void* descriptor, char16_t c);
 int copyTextLine(const char16_t* text, uint16_t lineNumber, MessageLineBuffer& line,
                  CharClassTest isLetter, void* descriptor);
 
-// The same into ShellState's MessageLineBuffer, letters told by the bound rh_isLetter with the
-// system language descriptor (until both are there: letters that have a case).
+// The same into `line`, letters told by the bound rh_isLetter with the system language
+// descriptor (until both are there: letters that have a case).
+int copyTextLine(const char16_t* text, uint16_t lineNumber, MessageLineBuffer& line);
+// The same into ShellState's MessageLineBuffer.
 int copyTextLine(const char16_t* text, uint16_t lineNumber);
 
 }  // namespace shell

@@ -1,6 +1,7 @@
-// shell-harness app NAME [FOLDER FILE]: boots, sets the current folder and file when given,
-// registers the neighbours, runs one of the core's applications over the key script and prints
-// "app: <name> <result>", then saves the parameters as a power-off would and ends ("app: 0 keys").
+// shell-harness app [--open PATH] NAME [FOLDER FILE]: boots, sets the current folder and file
+// when given, registers the neighbours, runs one of the core's applications (or a bookmark
+// screen over the book --open opened) over the key script and prints "app: <name> <result>",
+// then saves the parameters as a power-off would and ends ("app: 0 keys").
 // The module's link is opened and set up first, as start-up does.
 
 #include <cstdio>
@@ -22,6 +23,8 @@
 #include "shell/reading/recorder.h"
 #include "shell/neighbour_registration.h"
 #include "shell/reading/document_reader.h"
+#include "shell/reading/bookmark_browser.h"
+#include "tests/device/harness/book_open.h"
 #include "tests/device/harness/harness_boot.h"
 #include "tests/device/harness/harness_commands.h"
 
@@ -79,6 +82,9 @@ const Application kApplications[] = {
          return static_cast<long>(shell::runRecorder(folder.c_str(), file.c_str()));
      }},
     {"docreader", [] { return static_cast<long>(shell::runDocumentReader()); }},
+    // The reader opens the browser over every bookmark (no list).
+    {"bookmarks", [] { return static_cast<long>(shell::runBookmarkBrowser(nullptr)); }},
+    {"bookmarklists", [] { return static_cast<long>(shell::runBookmarkListBrowser()); }},
 };
 
 // As start-up does: the link opened and, on a module not set up yet, its set-up script run
@@ -100,20 +106,28 @@ void openModuleLink() {
 
 }  // namespace
 
-int runApp(const CommandArguments& arguments) {
+int runApp(const CommandArguments& given) {
+    CommandArguments arguments = given;
+    std::string book;
+    const bool openTaken = takeOpenOption(arguments, book);
     const Application* chosen = nullptr;
     for (const Application& application : kApplications)
         if ((arguments.size() == 1 || arguments.size() == 3) && arguments[0] == application.name)
             chosen = &application;
-    if (chosen == nullptr) {
+    if (chosen == nullptr || !openTaken) {
         std::fprintf(stderr,
                      "shell-harness: app takes one of settings, tools, places, help, "
-                     "status, format, upgrade, wavplayer, recorder, docreader\n");
+                     "status, format, upgrade, wavplayer, recorder, docreader, bookmarks, "
+                     "bookmarklists (the last two after --open PATH)\n");
         return kExitUsage;
     }
     shell::registerShellNeighbours();
     if (const int status = bootShell())
         return status;
+    if (!book.empty() && !openBook(book)) {
+        releaseShell();
+        return kExitFailure;
+    }
     if (arguments.size() == 3) {  // the current folder and file the application starts on
         shell::Parameters& p = shell::shellState().parameters;
         shell::setPathField(p.currentFolder, utf8ToUtf16(arguments[1]));

@@ -53,6 +53,11 @@ void waitForSilence() {
 }
 
 void releaseShell() {
+    // An open book's playing thread speaks through the callbacks: it ends before the speech
+    // goes, as the program's end closes the book first.
+    const shell::BookPlayerTable& book = shell::shellState().boundFunctions.bookPlayer;
+    if (book.fv_isOpen && book.fv_isOpen() && book.fv_closeDTBook)
+        book.fv_closeDTBook(1, u"");
     shell::releaseShell();
 }
 

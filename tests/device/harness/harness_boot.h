@@ -22,7 +22,8 @@ constexpr const char* kErrorLog = shell::kErrorLogPath;
 // was loaded and returns kExitMenusFailed for the menus, else kExitBootFailed.
 int bootShell();
 
-// Stops the volume keeper, frees the texts and streams, closes the board when boot opened it, then
+// Closes an open book (ending its playing thread), stops the volume keeper, frees the texts and
+// streams, closes the board when boot opened it, then
 // releases every library (shell::releaseLibraries) and the common services last. Harmless on what
 // is not loaded.
 void releaseShell();

@@ -19,7 +19,7 @@ const HarnessCommand kCommands[] = {
     {"echo", "", runEcho},
     {"busy", "MS [--runs N] [--tick zegar1|zegar2|bookmark] [--keeper] [--cpu]", runBusy},
     {"say", "TEXT", runSay},
-    {"keys", "[--long N] [--cpu]", runKeys},
+    {"keys", "[--long N] [--cpu] [--open PATH]", runKeys},
     {"edit", "[--text T] [--mask M] [--first-key K]", runEdit},
     {"doc", "[--line-length L] [--page-length P] SCRIPT", runDoc},
     {"braille", "[--grade N] [--txt] [--table N=FILE]... line|typed TEXT", runBraille},
@@ -31,7 +31,10 @@ const HarnessCommand kCommands[] = {
     {"registry", "[--set KEY\\NAME=DATA]...", runRegistry},
     {"tone", "NOTE MS [--dotted] [--closed]", runTone},
     {"music", "[--from N | --note N | --names] TEXT", runMusic},
-    {"app", "settings|tools|places|help|status|format|upgrade [FOLDER FILE]", runApp},
+    {"app",
+     "[--open PATH] settings|tools|places|help|status|format|upgrade|wavplayer|recorder|"
+     "docreader|bookmarks|bookmarklists [FOLDER FILE]",
+     runApp},
     {"choose", "EXT [FOLDER]", runChoose},
     {"reviewer", "TEXT CAPACITY CLASS", runReviewer},
 };

@@ -1,6 +1,7 @@
-// shell-harness keys [--long N] [--cpu]: boots the shell, says messages 134-136 as prompts a key
-// can cut short, then answers each key getUnhandledKey gives with its key-map message and its
-// code. --cpu lets the prompts end first and prints the CPU time of the key loop at its end.
+// shell-harness keys [--long N] [--cpu] [--open PATH]: boots the shell, says messages 134-136 as
+// prompts a key can cut short, then answers each key getUnhandledKey gives with its key-map
+// message and its code. --cpu lets the prompts end first and prints the CPU time of the key loop
+// at its end. --open registers the neighbours and opens the book after the boot (book_open.h).
 
 #include <KeyCode.h>
 
@@ -13,6 +14,8 @@
 #include "shell/core/key_reading.h"
 #include "shell/core/speaking.h"
 #include "shell/core/speech_buffer.h"
+#include "shell/neighbour_registration.h"
+#include "tests/device/harness/book_open.h"
 #include "tests/device/harness/cpu_meter.h"
 #include "tests/device/harness/harness_boot.h"
 #include "tests/device/harness/harness_commands.h"
@@ -65,18 +68,28 @@ void answerKey(int key) {
 int runKeys(const CommandArguments& arguments) {
     std::string longMessage;
     bool cpu = false;
+    std::string book;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == "--long" && i + 1 < arguments.size() && longMessage.empty()) {
             longMessage = arguments[++i];
         } else if (arguments[i] == "--cpu") {
             cpu = true;
+        } else if (arguments[i] == "--open" && i + 1 < arguments.size() && book.empty()) {
+            book = arguments[++i];
         } else {
-            std::fprintf(stderr, "shell-harness: keys takes only --long N and --cpu\n");
+            std::fprintf(stderr,
+                         "shell-harness: keys takes only --long N, --cpu and --open PATH\n");
             return kExitUsage;
         }
     }
+    if (!book.empty())
+        shell::registerShellNeighbours();  // the book's callbacks and keys
     if (const int status = bootShell())
         return status;
+    if (!book.empty() && !openBook(book)) {
+        releaseShell();
+        return kExitFailure;
+    }
     if (!longMessage.empty() && !lengthenMessage(longMessage)) {
         releaseShell();
         std::fprintf(stderr, "shell-harness: --long wants a message below %d\n",
