@@ -11,6 +11,7 @@
 #include "shell/system/status_info.h"
 #include "shell/system/tools_menu.h"
 #include "shell/editor/braille_translation.h"
+#include "shell/editor/editor_app.h"
 #include "shell/editor/folder_tree.h"
 #include "shell/editor/free_space.h"
 #include "shell/reading/converted_text.h"
@@ -45,6 +46,7 @@ void registerShellNeighbours() {
     apps.runSdCardUpgrade = runSdCardUpgrade;
     n.editor.deleteTree = deleteTree;
     n.editor.getBrailleTable = getBrailleTable;
+    n.editor.runEditor = runEditor;
     n.editor.speakFreeSpace = speakFreeSpace;
     n.reading.unzipArchiveToFolder = unzipArchiveToFolder;
     n.reading.archiveFitsFolder = archiveFitsFolder;

@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // The help text and file choice that applications and the games library ask the shell for:
 // both point the current folder and file elsewhere for a neighbour's viewer and restore them.
 // The help viewer and the file manager themselves are their neighbours' (neighbour_services.h).
