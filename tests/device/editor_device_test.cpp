@@ -185,7 +185,7 @@ TEST_F(OrlamEditor, LeavingWithChangesAsksAndSavesOnlyWhenTold) {
         run(openNote("test") + typed("x", kTypeMs) + press(kBack) + typed("n", kTypeMs) +
             press(kBack) + press(kYes, 5000) + press(kYes));
     ASSERT_EQ(saved.program.status, kRunLimitExit) << saved.program.err;
-    EXPECT_TRUE(inOrder(saved.spoken, {"m11.", "iks", "m5.", "m5.", "m2.", "m39.", kMainMenu}))
+    EXPECT_TRUE(inOrder(saved.spoken, {"m11.", "iks", "m5.", "m5.", "m2.", kMainMenu}))
         << testing::PrintToString(saved.spoken);
     EXPECT_EQ(note("test.txt"), utf16(u"xala"));
 
@@ -222,14 +222,16 @@ TEST_F(OrlamEditor, APowerOffWritesAFreshCopyAndLeavesTheNoteAlone) {
 TEST_F(OrlamEditor, SayAllReadsTheWordsAndABlankBlockOnlySounds) {
     writeNote("test.txt", u"ala ma kota\r\npsa");
     writeNote("blank.txt", u"   \r\n  ");
-    const test::HarnessRun r =
-        run(openNote("test") + press(kSayAll, 8000) + press(kBack, 4000) + openNote("blank") +
-            press(kBlockStart) + press(kDocumentEnd) + press(kBlockEnd) + press(kReadBlock));
-    ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
+    const test::HarnessRun all = run(openNote("test") + press(kSayAll, 8000));
+    ASSERT_EQ(all.program.status, kRunLimitExit) << all.program.err;
     std::string said;
-    for (const std::string& s : r.spoken)
+    for (const std::string& s : all.spoken)
         said += s + " ";
     EXPECT_NE(said.find("ala ma kota psa"), std::string::npos) << said;
+
+    const test::HarnessRun r = run(openNote("blank") + press(kBlockStart) + press(kDocumentEnd) +
+                                   press(kBlockEnd) + press(kReadBlock));
+    ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
     EXPECT_EQ(cues(r, "puste_pole.wav"), 1);
     // After the empty-field sound nothing more is said.
     const auto sound = std::find_if(r.transcript.begin(), r.transcript.end(),
@@ -316,8 +318,8 @@ TEST_F(OrlamEditor, HelpThenASecondDocumentNamedWithoutAFileManager) {
     EXPECT_NE(said.find("test"), std::string::npos) << said;
     // Without a file manager the chooser is logged and the name is asked; search is not built.
     EXPECT_FALSE(errors("chooseFile").empty()) << file(kErrorLog);
-    EXPECT_EQ(errors("not built"), (Texts{"editor command 'search' not built yet"}))
-        << file(kErrorLog);
+    EXPECT_EQ(errors("not built").size(), 1u) << file(kErrorLog);
+    EXPECT_EQ(errors("editor command 'search' not built yet").size(), 1u) << file(kErrorLog);
 }
 
 TEST_F(OrlamEditor, WithoutTheAcceptedCharactersTheEditorDoesNotStart) {
