@@ -302,8 +302,8 @@ void runKeyLoop(EditorSession& session) {
         }
         const int key = nextEditorKey(session) & 0xFFFF;
         if (key != 0)
-        if (key != 0)
-            handleKey(session, key);
+            if (key != 0)
+                handleKey(session, key);
     }
 }
 

@@ -91,7 +91,7 @@ void speakMusicChar(EditorSession& session) {
         int message;
         int octave;  // -1: no change
     };
-    static const Sign kSigns[] = {{263, 457, -1}, {322, 458, -1}, {261, 459, -1},
+    static const Sign kSigns[] = {{263, 457, -1},  {322, 458, -1},  {261, 459, -1},
                                   {u'#', 460, -1}, {u' ', 461, -1}, {u'|', 462, 0},
                                   {u'"', 463, 12}, {u'$', 464, 24}, {u',', 465, -1},
                                   {u';', 466, -1}, {u'/', 467, -1}, {u'(', 468, -1}};
@@ -163,7 +163,8 @@ std::u16string withExtension(std::u16string name, const char16_t* extension) {
     const std::u16string folded = foldCase(name);
     const auto endsWith = [&](const char16_t* ext) {
         const std::u16string e(ext);
-        return folded.size() >= e.size() && folded.compare(folded.size() - e.size(), e.size(), e) == 0;
+        return folded.size() >= e.size() &&
+               folded.compare(folded.size() - e.size(), e.size(), e) == 0;
     };
     if (!endsWith(u".txt") && !endsWith(u".bra"))
         name += extension;
@@ -200,8 +201,8 @@ void secondDocument(EditorSession& session) {
     const int key = chooseFile(name, folder);
     std::u16string chosen = name;
     std::u16string chosenFolder = folder;
-    if (isEditorEntry(key, kEdBack) || chosen.empty() || chosen.find_first_of(u"*?") !=
-                                                              std::u16string::npos) {
+    if (isEditorEntry(key, kEdBack) || chosen.empty() ||
+        chosen.find_first_of(u"*?") != std::u16string::npos) {
         chosen = askName(kTypeNameMessage);
         chosenFolder = session.doc().folder;
         if (chosen.empty()) {
@@ -210,7 +211,8 @@ void secondDocument(EditorSession& session) {
         }
     }
     chosen = withExtension(chosen, extension);
-    if (!setEditorFileName(second, chosen.c_str()) || !setEditorFolder(second, chosenFolder.c_str())) {
+    if (!setEditorFileName(second, chosen.c_str()) ||
+        !setEditorFolder(second, chosenFolder.c_str())) {
         say(1);
         return;
     }
@@ -370,8 +372,14 @@ struct Command {
     void (*run)(EditorSession&);
 };
 
-#define ED_ENTRY(e, body) {e, 0, [](EditorSession & s) { body; }}
-#define ED_CODE(c, body) {-1, c, [](EditorSession & s) { body; }}
+#define ED_ENTRY(e, body)                    \
+    {                                        \
+        e, 0, [](EditorSession& s) { body; } \
+    }
+#define ED_CODE(c, body)                      \
+    {                                         \
+        -1, c, [](EditorSession& s) { body; } \
+    }
 
 const Command kCommands[] = {
     ED_ENTRY(kEdDeleteForward, deleteForwardKey(s)),

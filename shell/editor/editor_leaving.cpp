@@ -58,8 +58,8 @@ std::u16string safetyCopyName(const std::u16string& folder, const std::u16string
     const std::u16string extension = dot == std::u16string::npos ? u"" : name.substr(dot);
     const std::u16string stem = name.substr(0, name.size() - extension.size());
     const std::size_t room =
-        std::min(kMostNameUnits, kMostPathUnits > folder.size() ? kMostPathUnits - folder.size()
-                                                                : std::size_t{0});
+        std::min(kMostNameUnits,
+                 kMostPathUnits > folder.size() ? kMostPathUnits - folder.size() : std::size_t{0});
     for (int n = 1; n <= kMostCopies; ++n) {
         const std::u16string prefix = n == 1 ? u"kopia-" : u"kopia" + decimal(n) + u"-";
         if (prefix.size() + extension.size() >= room)

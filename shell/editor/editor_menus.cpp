@@ -31,18 +31,28 @@ constexpr int kQuickItems = 8;
 constexpr int kMostLength = 499;
 
 // The command each menu item stands for: a key-map entry, or a fixed code when negative.
-constexpr int kMenuCommands[kMenuItems] = {
-    kEdSave,          kEdSpellFileName,
-    kEdSaveAs,        kEdSecondDocument,
-    kEdSearch,        kEdSearchAgain,
-    kEdReplace,       kEdBlockStart,
-    kEdBlockEnd,      kEdReadBlock,
-    kEdCopy,          kEdPaste,
-    kEdDeleteBlock,   kEdSayAllFromCursor,
-    kEdLeaveWithoutSaving, kEdRecorder,
-    kEdCalculate,     -kEdQuickSettings,
-    kEdNextVoice,     kEdGrade,
-    -kEdNetworkSend,  kEdHelp};
+constexpr int kMenuCommands[kMenuItems] = {kEdSave,
+                                           kEdSpellFileName,
+                                           kEdSaveAs,
+                                           kEdSecondDocument,
+                                           kEdSearch,
+                                           kEdSearchAgain,
+                                           kEdReplace,
+                                           kEdBlockStart,
+                                           kEdBlockEnd,
+                                           kEdReadBlock,
+                                           kEdCopy,
+                                           kEdPaste,
+                                           kEdDeleteBlock,
+                                           kEdSayAllFromCursor,
+                                           kEdLeaveWithoutSaving,
+                                           kEdRecorder,
+                                           kEdCalculate,
+                                           -kEdQuickSettings,
+                                           kEdNextVoice,
+                                           kEdGrade,
+                                           -kEdNetworkSend,
+                                           kEdHelp};
 
 Parameters& parameters() {
     return shellState().parameters;

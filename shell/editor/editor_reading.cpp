@@ -157,8 +157,7 @@ bool speakPiece(const std::u16string& piece, SpeakHandler handler, void* user) {
     for (std::size_t i = 0; i + 1 < chunks.size(); ++i)
         if (speech().rh_speak)
             speech().rh_speak(readingStream(), chunks[i].c_str());
-    return speech().rh_speakWithHandler(readingStream(), chunks.back().c_str(), handler, user) !=
-           0;
+    return speech().rh_speakWithHandler(readingStream(), chunks.back().c_str(), handler, user) != 0;
 }
 
 // The say-all in progress. Static, so a handler the stream calls late still finds it.
@@ -305,14 +304,15 @@ int sayAllRange(EditorDocument& doc, int32_t from, int32_t to, const ReadingOpti
             break;
         key = pollKey();
     }
-    stopSpeaking(readingStream());
     int32_t reached = from;
     {
+        // Once stopped is set no handler queues another piece: the stop after it is the last.
         std::lock_guard<std::mutex> guard(g_sayAll.lock);
         g_sayAll.stopped = true;
         reached = g_sayAll.collector->position();
         g_sayAll.collector.reset();
     }
+    stopSpeaking(readingStream());
     cursorToOffset(doc, reached);
     if (key != 0)
         setPendingKey(key);

@@ -34,8 +34,7 @@ int sayAllFromCursor(EditorDocument& doc, bool keepFinalPosition, const ReadingO
 int speakBlock(EditorDocument& doc, const ReadingOptions& options);
 
 // Short readings, spoken at once on the reading stream (cursor and marks kept).
-void speakRange(const EditorDocument& doc, int32_t from, int32_t to,
-                const ReadingOptions& options);
+void speakRange(const EditorDocument& doc, int32_t from, int32_t to, const ReadingOptions& options);
 void speakWordAtCursor(const EditorDocument& doc, bool spell, const ReadingOptions& options);
 void speakCurrentSentence(const EditorDocument& doc, const ReadingOptions& options);
 void speakSentenceFromCursor(const EditorDocument& doc, const ReadingOptions& options);

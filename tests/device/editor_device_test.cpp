@@ -62,51 +62,17 @@ constexpr uint16_t kGrade = 0x9A;
 constexpr uint16_t kHelp = 0x1C;
 constexpr uint16_t kSecondDocument = 0x07;
 constexpr uint16_t kSearch = 0x06;
+constexpr uint16_t kVolumeUp = 0x1061;
 
 const char kMainMenu[] = "m172. m238.";
 
-std::string menuLine(int item) {
-    return "main_menu " + std::to_string(item) + ".";
-}
-
-std::string openItem(int item) {
-    return presses(kNext, item) + press(kSpace);
-}
-
-std::string switchOff() {
-    return "press power for 3400\nwait 2500\n";
-}
-
 // The editor opened on a note name typed at its prompt.
 std::string openNote(const std::string& name) {
-    return openItem(kNewNoteItem) + typed(name, kTypeMs) + press(kEnter);
-}
-
-int scriptMs(const std::string& script) {
-    int total = 0;
-    for (const std::string& line : test::lines(script)) {
-        const Texts words = test::splitText(line, ' ');
-        if (words.size() == 2 && words[0] == "wait")
-            total += std::stoi(words[1]);
-        else if (!words.empty() && words[0] == "press")
-            total += (words.size() > 2 && words[words.size() - 2] == "for" ? std::stoi(words.back())
-                                                                           : 60) +
-                     60;
-    }
-    return total;
+    return test::openMainMenuItem(kNewNoteItem) + typed(name, kTypeMs) + press(kEnter);
 }
 
 std::string utf16(const std::u16string& text) {
     return test::utf16File(text);
-}
-
-std::string parametersWith(std::size_t index, const std::string& value) {
-    Texts fields = test::splitText(test::kTestVoiceParameters, ',');
-    fields.at(index) = value;
-    std::string line;
-    for (const std::string& field : fields)
-        line += (line.empty() ? "" : ",") + field;
-    return line;
 }
 
 class OrlamEditor : public ::testing::Test {
@@ -119,7 +85,7 @@ protected:
     test::HarnessRun run(const std::string& keys, std::vector<std::string> extra = {}) {
         const std::string script = std::string(kStart) + "wait 3000\n" + keys;
         std::vector<std::string> args = {"--run-for",
-                                         std::to_string(scriptMs(script) + kAfterScriptMs),
+                                         std::to_string(test::scriptMs(script) + kAfterScriptMs),
                                          "--time-scale", "5"};
         args.insert(args.end(), extra.begin(), extra.end());
         return test::runHarness(device, ORLAM, args, script, 180000);
@@ -147,17 +113,18 @@ protected:
 
 TEST_F(OrlamEditor, ANewNoteIsNamedTypedEchoedAndSaved) {
     const test::HarnessRun r =
-        run(openItem(kNewNoteItem) + typed("test", kTypeMs) + press(kEnter) +
+        run(test::openMainMenuItem(kNewNoteItem) + typed("test", kTypeMs) + press(kEnter) +
             typed("ala ma kota", kTypeMs) + press(kEnter, kTypeMs) + typed("psa", kTypeMs) +
             press(kSave) + press(kBack));
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
-    EXPECT_TRUE(inOrder(r.spoken, {menuLine(kNewNoteItem), "m0.", "m11.", "m39.", kMainMenu}))
+    EXPECT_TRUE(
+        inOrder(r.spoken, {test::mainMenuLine(kNewNoteItem), "m0.", "m11.", "m39.", kMainMenu}))
         << testing::PrintToString(r.transcript) << r.program.err;
     EXPECT_EQ(note("test.txt"), utf16(u"ala ma kota\r\npsa"));
     // Each character named on the reading voice as it was typed, in order.
-    EXPECT_TRUE(inOrder(r.spoken, {"m11.", "a", "el", "a", "odst\u0119p", "em", "a", "odst\u0119p",
-                                   "ka", "o", "te", "a", "powr\u00F3t karetki", "pe", "es", "a",
-                                   "m39."}))
+    EXPECT_TRUE(
+        inOrder(r.spoken, {"m11.", "a", "el", "a", "odst\u0119p", "em", "a", "odst\u0119p", "ka",
+                           "o", "te", "a", "powr\u00F3t karetki", "pe", "es", "a", "m39."}))
         << testing::PrintToString(r.spoken);
     EXPECT_EQ(std::count(r.spoken.begin(), r.spoken.end(), "a"), 5);
 }
@@ -167,12 +134,12 @@ TEST_F(OrlamEditor, AReopenedNoteReportsCopiesPastesSavesAndUndoes) {
     const test::HarnessRun r =
         run(openNote("test") + press(kDocumentEnd) + press(kPosition) + press(kDocumentStart) +
             press(kBlockStart) + press(kNextWord) + press(kBlockEnd) + press(kCopy) +
-            press(kDocumentEnd) + press(kPaste) + press(kSave, 5000) + press(kYes) +
-            press(kUndo) + press(kUndo));
+            press(kDocumentEnd) + press(kPaste) + press(kSave, 5000) + press(kYes) + press(kUndo) +
+            press(kUndo));
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
-    EXPECT_TRUE(inOrder(r.spoken, {"m0.", "m11.", "m13.", "psa", "m224. 1 m660. 2 m661. 4",
-                                   "m12.", "m18.", "m19.", "m20.", "m13.", "m21.", "m2.", "m39.",
-                                   "m629.", "m631."}))
+    EXPECT_TRUE(
+        inOrder(r.spoken, {"m0.", "m11.", "m13.", "psa", "m224. 1 m660. 2 m661. 4", "m12.", "m18.",
+                           "m19.", "m20.", "m13.", "m21.", "m2.", "m39.", "m629.", "m631."}))
         << testing::PrintToString(r.spoken);
     EXPECT_EQ(note("test.txt"), utf16(u"ala ma kota\r\npsaala m"));
 }
@@ -192,7 +159,7 @@ TEST_F(OrlamEditor, LeavingWithChangesAsksAndSavesOnlyWhenTold) {
     // Any other key at the overwrite question: nothing written, the unsaved-note flag kept over
     // the switch-off and said at the next start.
     const test::HarnessRun refused = run(openNote("test") + typed("y", kTypeMs) + press(kBack) +
-                                         press(kYes, 5000) + press(kNext) + switchOff());
+                                         press(kYes, 5000) + press(kNext) + test::switchOff());
     ASSERT_EQ(refused.program.status, kPowerLatchExit) << refused.program.err;
     EXPECT_TRUE(inOrder(refused.spoken, {"m5.", "m2.", kMainMenu}))
         << testing::PrintToString(refused.spoken);
@@ -205,7 +172,7 @@ TEST_F(OrlamEditor, LeavingWithChangesAsksAndSavesOnlyWhenTold) {
 
 TEST_F(OrlamEditor, APowerOffWritesAFreshCopyAndLeavesTheNoteAlone) {
     // Idle limit 5: with no key the device goes to sleep a few seconds after the typing.
-    device.root().writeFile(kParameterFile, parametersWith(13, "5"));
+    device.root().writeFile(kParameterFile, test::testParametersWith(13, "5"));
     writeNote("test.txt", u"ala");
     const test::HarnessRun first = run(openNote("test") + typed("x", kTypeMs) + "wait 12000\n");
     ASSERT_EQ(first.program.status, kRunLimitExit) << first.program.err;
@@ -229,15 +196,32 @@ TEST_F(OrlamEditor, SayAllReadsTheWordsAndABlankBlockOnlySounds) {
         said += s + " ";
     EXPECT_NE(said.find("ala ma kota psa"), std::string::npos) << said;
 
+    // A long text: a key stops the reading and moves on from where it got to.
+    std::u16string longText;
+    for (int i = 0; i < 100; ++i)
+        longText += u"ala ma kota ";
+    writeNote("long.txt", longText);
+    const test::HarnessRun stopped =
+        run(openNote("long") + press(kSayAll, 2000) + press(kNext, 6000));
+    ASSERT_EQ(stopped.program.status, kRunLimitExit) << stopped.program.err;
+    std::string heard;
+    for (const std::string& s : stopped.spoken)
+        heard += s + " ";
+    std::size_t kota = 0;
+    for (std::size_t at = heard.find("kota"); at != std::string::npos;
+         at = heard.find("kota", at + 1))
+        ++kota;
+    EXPECT_GT(kota, 0u) << heard;
+    EXPECT_LT(kota, 100u) << heard;
+
     const test::HarnessRun r = run(openNote("blank") + press(kBlockStart) + press(kDocumentEnd) +
                                    press(kBlockEnd) + press(kReadBlock));
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
     EXPECT_EQ(cues(r, "puste_pole.wav"), 1);
     // After the empty-field sound nothing more is said.
-    const auto sound = std::find_if(r.transcript.begin(), r.transcript.end(),
-                                    [](const std::string& l) {
-                                        return l.find("puste_pole.wav") != std::string::npos;
-                                    });
+    const auto sound = std::find_if(
+        r.transcript.begin(), r.transcript.end(),
+        [](const std::string& l) { return l.find("puste_pole.wav") != std::string::npos; });
     ASSERT_NE(sound, r.transcript.end());
     EXPECT_EQ(std::count_if(sound, r.transcript.end(),
                             [](const std::string& l) { return l.rfind("say\t", 0) == 0; }),
@@ -258,14 +242,14 @@ TEST_F(OrlamEditor, TheMenuGoesRoundClosesAndSaves) {
 TEST_F(OrlamEditor, QuickSettingsSetTheLineLengthAndTheAnglesOption) {
     const std::string length = press(kSpace) + typed("40", kTypeMs) + press(kEnter);
     const test::HarnessRun r =
-        run(openNote("q") + press(kQuickSettings) + presses(kNext, 4) + length + press(kSpace) +
-            typed("0", kTypeMs) + press(kEnter) + press(kSpace) + typed("500", kTypeMs) +
-            press(kEnter) + presses(kNext, 3) + press(kSpace) + press(kBack) + press(kBack) +
-            switchOff());
+        run(openNote("q") + press(kQuickSettings) + press(kVolumeUp) + presses(kNext, 4) + length +
+            press(kSpace) + typed("0", kTypeMs) + press(kEnter) + press(kSpace) +
+            typed("500", kTypeMs) + press(kEnter) + presses(kNext, 3) + press(kSpace) +
+            press(kBack) + press(kBack) + test::switchOff());
     ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
-    EXPECT_TRUE(inOrder(r.spoken, {"m246. m23.", "m652. 32 .", "m653.", "m652. 40 .", "m653.",
-                                   "m652. 40 .", "m653.", "m652. 40 .", "m253. m177.",
-                                   "m253. m176.", "m133."}))
+    EXPECT_TRUE(inOrder(
+        r.spoken, {"m246. m23.", "m246. m23.", "m652. 32 .", "m653.", "m652. 40 .", "m653.",
+                   "m652. 40 .", "m653.", "m652. 40 .", "m253. m177.", "m253. m176.", "m133."}))
         << testing::PrintToString(r.spoken);
     const Texts saved = savedParameters();
     EXPECT_EQ(saved.at(11), "40");
@@ -275,9 +259,9 @@ TEST_F(OrlamEditor, QuickSettingsSetTheLineLengthAndTheAnglesOption) {
 TEST_F(OrlamEditor, AMusicNotePlaysItsLineAndNamesItsSigns) {
     device.root().writeFile(std::string(kNotes) + "muz.txt", utf16(u"#d/\r\n\u0144\u0119w\r\n"));
     const std::string audio = device.path() + "/.audio";
-    const test::HarnessRun r = run(openNote("muz") + press(kNextParagraph, 5000) +
-                                       press(kDocumentStart) + presses(kNext, 2),
-                                   {"--audio", "wav:" + audio});
+    const test::HarnessRun r = run(
+        openNote("muz") + press(kNextParagraph, 5000) + press(kDocumentStart) + presses(kNext, 2),
+        {"--audio", "wav:" + audio});
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
     EXPECT_TRUE(inOrder(r.spoken, {"m11.", "m12.", "m467."})) << testing::PrintToString(r.spoken);
     // The tone device: opened for 16-bit mono at 44,100 Hz, one write per quarter note.
@@ -289,7 +273,8 @@ TEST_F(OrlamEditor, AMusicNotePlaysItsLineAndNamesItsSigns) {
     ASSERT_FALSE(tone.empty()) << file(".audio/audio-events.log");
     long quarterNotes = 0;
     for (const std::string& e : events)
-        if (e.find(tone + " write ") != std::string::npos && e.find("bytes=44100") != std::string::npos)
+        if (e.find(tone + " write ") != std::string::npos &&
+            e.find("bytes=44100") != std::string::npos)
             ++quarterNotes;
     EXPECT_EQ(quarterNotes, 3) << file(".audio/audio-events.log");
 }
@@ -309,7 +294,7 @@ TEST_F(OrlamEditor, HelpThenASecondDocumentNamedWithoutAFileManager) {
         run(openNote("test") + press(kHelp, 8000) + press(kBack, 3000) + press(kSecondDocument) +
             typed("b", kTypeMs) + press(kEnter) + press(kSecondDocument) + press(kSearch));
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
-    EXPECT_TRUE(inOrder(r.spoken, {"m11.", "m133.", "m0.", "m12."}))
+    EXPECT_TRUE(inOrder(r.spoken, {"m11.", "m133.", "m0.", "m12.", "test  txt."}))
         << testing::PrintToString(r.spoken);
     std::string said;
     for (const std::string& s : r.spoken)
@@ -324,10 +309,10 @@ TEST_F(OrlamEditor, HelpThenASecondDocumentNamedWithoutAFileManager) {
 
 TEST_F(OrlamEditor, WithoutTheAcceptedCharactersTheEditorDoesNotStart) {
     fs::remove(device.root().host(kAccepted));
-    const test::HarnessRun r = run(openItem(kNewNoteItem));
+    const test::HarnessRun r = run(test::openMainMenuItem(kNewNoteItem));
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
     EXPECT_EQ(std::count(r.spoken.begin(), r.spoken.end(), "m0."), 0);
-    EXPECT_TRUE(inOrder(r.spoken, {menuLine(kNewNoteItem), kMainMenu}))
+    EXPECT_TRUE(inOrder(r.spoken, {test::mainMenuLine(kNewNoteItem), kMainMenu}))
         << testing::PrintToString(r.spoken);
     EXPECT_EQ(cues(r, "exclam.wav"), 1);
     EXPECT_EQ(errors("accepted_characters").size(), 1u) << file(kErrorLog);
