@@ -250,9 +250,11 @@ void handleKey(EditorSession& session, int key) {
         return;
     }
     if (session.typingLock) {
+        // Commands are ignored; the delete, go-to and position keys are no commands.
         if (isEditorEntry(key, kEdNextChar))
             typeEditorChar(session, u' ');
-        else if (!isEditorCommandKey(key, session.musicMode) && isTypable(session, key))
+        else if (!isEditorCommandKey(key, session.musicMode) && !runEditorCommand(session, key) &&
+                 isTypable(session, key))
             typeEditorChar(session, static_cast<char16_t>(key));
         return;
     }

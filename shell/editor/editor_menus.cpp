@@ -167,8 +167,9 @@ int stepBrailleGrade() {
 }
 
 int editorMenuKey(int key) {
+    static int outsideRun = 21;  // the index when no run is in progress
     EditorSession* session = currentEditorSession();
-    int& index = session->menuIndex;
+    int& index = session != nullptr ? session->menuIndex : outsideRun;
     if (isEditorEntry(key, kEdMenu) || isEditorEntry(key, kEdNextChar)) {
         index = index >= kMenuItems - 1 ? 0 : index + 1;
     } else if (isEditorEntry(key, kEdPreviousChar)) {
