@@ -29,6 +29,7 @@ namespace {
 
 constexpr char16_t kEmptyFieldSound[] = u"\\Flashdisk\\Vondrel\\Sounds\\puste_pole.wav";
 constexpr int kKeyPollMs = 10;
+constexpr int kSilentPollsEnd = 100;  // a second without speech and no next piece
 constexpr int kSentenceLimit = 60;
 constexpr int kDescriptionLimit = 200;
 // The speech manager splits a text into requests of 179 characters and calls a handler after
@@ -299,8 +300,13 @@ int sayAllRange(EditorDocument& doc, int32_t from, int32_t to, const ReadingOpti
         sayAllNextPiece(g_sayAll);
     }
     int key = 0;
+    int silentPolls = 0;  // a stream that stopped calling back ends the reading too
     while (key == 0 && shellState().keys.sleepRequested == 0) {
-        if (g_sayAll.lastQueued && !readingSpeaking())
+        const bool speaking = readingSpeaking();
+        if (g_sayAll.lastQueued && !speaking)
+            break;
+        silentPolls = speaking ? 0 : silentPolls + 1;
+        if (silentPolls > kSilentPollsEnd)
             break;
         key = pollKey();
     }
