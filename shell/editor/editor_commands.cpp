@@ -150,7 +150,7 @@ void notBuilt(const char* name) {
 }
 
 void save(EditorSession& session) {
-    const int result = saveEditorDocument(session.doc(), session.menuActive ? 1 : 0);
+    const int result = saveNote(session.doc(), session.menuActive ? 1 : 0);
     if (result == kSaved) {
         say(kSavedMessage);
         session.modified = false;

@@ -33,7 +33,7 @@ void setUnsavedNoteFlag() {
 
 // One document's save on leaving: true to go on, false to return to editing.
 bool saveOnLeaving(EditorDocument& doc) {
-    const int result = saveEditorDocument(doc, 0);
+    const int result = saveNote(doc, 0);
     if (result == kSaved)
         return true;
     if (result == kNotConfirmed || powerOffPending()) {
@@ -52,6 +52,17 @@ std::u16string decimal(int n) {
 }
 
 }  // namespace
+
+int saveNote(EditorDocument& doc, int askForTxt) {
+    std::u16string folder = doc.folder;
+    while (!folder.empty() && folder.back() == u'\\')
+        folder.pop_back();
+    if (!folder.empty() &&
+        platform::fileAttributes(folder.c_str()) == platform::kInvalidAttributes &&
+        !platform::createDirectory(folder.c_str()))
+        logError(__FILE_NAME__, __LINE__, "cannot make the notes folder");
+    return saveEditorDocument(doc, askForTxt);
+}
 
 std::u16string safetyCopyName(const std::u16string& folder, const std::u16string& name) {
     const std::size_t dot = name.rfind(u'.');
@@ -83,7 +94,7 @@ void saveSafetyCopies(EditorSession& session) {
             setUnsavedNoteFlag();
             continue;
         }
-        if (saveEditorDocument(doc, 0) != kSaved)
+        if (saveNote(doc, 0) != kSaved)
             setUnsavedNoteFlag();
     }
     session.modified = false;

@@ -43,6 +43,9 @@ int stepBrailleGrade();
 bool runEditorCommand(EditorSession& session, int key);
 // Types one character (typing echo included); false when it was refused.
 bool typeEditorChar(EditorSession& session, char16_t c);
+// saveEditorDocument, the note's folder made first when it is missing (the notes folder of a
+// fresh device). A SaveResult.
+int saveNote(EditorDocument& doc, int askForTxt);
 // The back key outside the menu: leaves when nothing is to be saved or the saves went through;
 // sets session.leave then.
 void leaveEditor(EditorSession& session);

@@ -77,10 +77,7 @@ std::string utf16(const std::u16string& text) {
 
 class OrlamEditor : public ::testing::Test {
 protected:
-    OrlamEditor() {
-        device.root().writeFile(kParameterFile, test::kTestVoiceParameters);
-        device.root().makeFolder("FlashDisk/Notes");
-    }
+    OrlamEditor() { device.root().writeFile(kParameterFile, test::kTestVoiceParameters); }
 
     test::HarnessRun run(const std::string& keys, std::vector<std::string> extra = {}) {
         const std::string script = std::string(kStart) + "wait 3000\n" + keys;
@@ -111,6 +108,7 @@ protected:
     const test::TestDevice device{{.testVoice = true}};
 };
 
+// On a fresh image: the notes folder is made by the first save.
 TEST_F(OrlamEditor, ANewNoteIsNamedTypedEchoedAndSaved) {
     const test::HarnessRun r =
         run(test::openMainMenuItem(kNewNoteItem) + typed("test", kTypeMs) + press(kEnter) +

@@ -10,10 +10,9 @@
 namespace {
 
 TEST(EditorKeys, CommandKeysAreTheTableLessTheDeleteGoToAndPositionKeys) {
-    const int commands[] = {0,  2,  3,  40, 59, 41, 42, 69,  70,  67,  68,  131, 132, 47,
-                            48, 49, 50, 176, 177, 51, 52, 54, 53, 172, 173, 55, 88, 171,
-                            56, 43, 191, 57, 45, 44, 46, 58, 63, 60, 61, 62, 147, 91, 92,
-                            148, 160, 65, 12, 1};
+    const int commands[] = {0,  2,   3,   40, 59, 41, 42, 69,  70,  67, 68, 131, 132, 47, 48,  49,
+                            50, 176, 177, 51, 52, 54, 53, 172, 173, 55, 88, 171, 56,  43, 191, 57,
+                            45, 44,  46,  58, 63, 60, 61, 62,  147, 91, 92, 148, 160, 65, 12,  1};
     for (int entry : commands)
         EXPECT_EQ(shell::isEditorCommandKey(shell::editorEntryCode(entry), 0), 1) << entry;
     for (int code : {0x17, 0x10, 0x15})
