@@ -26,7 +26,6 @@
 #include "shell/editor/editor_keys.h"
 #include "shell/editor/editor_reading.h"
 #include "shell/editor/editor_session.h"
-#include "shell/editor/music_names.h"
 #include "shell/editor/note_file.h"
 
 namespace shell {
@@ -304,27 +303,13 @@ void runKeyLoop(EditorSession& session) {
         }
         const int key = nextEditorKey(session) & 0xFFFF;
         if (key != 0)
-            if (key != 0)
-                handleKey(session, key);
-    }
-}
-
-// The musical echo of a typed character: a note played when the echo is on, else named.
-void musicEcho(EditorSession& session, char16_t c) {
-    if (isMusicNoteChar(c) && state().parameters.editorOption != 0) {
-        findCurrentOctave(session.doc());
-        uint8_t flats[kMusicTableSize] = {};
-        uint8_t sharps[kMusicTableSize] = {};
-        collectMeasureAccidentals(session.doc(), flats, sharps);
-        playMusicNote(c, state().music.wholeNoteMs, flats, sharps);
-    } else {
-        speakSpecialChar(c);
+            handleKey(session, key);
     }
 }
 
 void echoTyped(EditorSession& session, char16_t c) {
     if (session.musicMode) {
-        musicEcho(session, c);
+        playOrNameMusicChar(session.doc(), c);
         return;
     }
     const int echo = state().parameters.editorOption & 3;

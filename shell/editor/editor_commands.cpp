@@ -75,15 +75,7 @@ void speakMusicChar(EditorSession& session) {
         return;
     }
     if (isMusicNoteChar(c)) {
-        if (state().parameters.editorOption != 0) {
-            findCurrentOctave(doc);
-            uint8_t flats[kMusicTableSize] = {};
-            uint8_t sharps[kMusicTableSize] = {};
-            collectMeasureAccidentals(doc, flats, sharps);
-            playMusicNote(c, music.wholeNoteMs, flats, sharps);
-        } else {
-            speakSpecialChar(c);
-        }
+        playOrNameMusicChar(doc, c);
         return;
     }
     struct Sign {
@@ -490,6 +482,18 @@ bool countsAsCommandKey(const Command& command, int musicMode) {
 }
 
 }  // namespace
+
+void playOrNameMusicChar(const EditorDocument& doc, char16_t c) {
+    if (isMusicNoteChar(c) && state().parameters.editorOption != 0) {
+        findCurrentOctave(doc);
+        uint8_t flats[kMusicTableSize] = {};
+        uint8_t sharps[kMusicTableSize] = {};
+        collectMeasureAccidentals(doc, flats, sharps);
+        playMusicNote(c, state().music.wholeNoteMs, flats, sharps);
+    } else {
+        speakSpecialChar(c);
+    }
+}
 
 bool runEditorCommand(EditorSession& session, int key) {
     for (const Command& command : kCommands) {

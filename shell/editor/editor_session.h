@@ -39,6 +39,10 @@ EditorSession* currentEditorSession();
 // The next Braille grade index 0..3 with a loaded table; the message that names it.
 int stepBrailleGrade();
 
+// A note character played (with its measure's accidentals and octave) while the typing echo is
+// on, else named; any other character named.
+void playOrNameMusicChar(const EditorDocument& doc, char16_t c);
+
 // Dispatches a command key; false when the key is no command.
 bool runEditorCommand(EditorSession& session, int key);
 // Types one character (typing echo included); false when it was refused.
