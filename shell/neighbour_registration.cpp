@@ -12,6 +12,7 @@
 #include "shell/system/tools_menu.h"
 #include "shell/editor/braille_translation.h"
 #include "shell/editor/file_manager.h"
+#include "shell/editor/editor_app.h"
 #include "shell/editor/folder_tree.h"
 #include "shell/editor/free_space.h"
 #include "shell/reading/book_callbacks.h"
@@ -54,6 +55,7 @@ void registerShellNeighbours() {
     n.editor.deleteTree = deleteTree;
     n.editor.getBrailleTable = getBrailleTable;
     n.editor.runFileManager = runFileManager;
+    n.editor.runEditor = runEditor;
     n.editor.speakFreeSpace = speakFreeSpace;
     n.reading.unzipArchiveToFolder = unzipArchiveToFolder;
     n.reading.archiveFitsFolder = archiveFitsFolder;

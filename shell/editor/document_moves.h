@@ -64,5 +64,11 @@ int cursorToPrevWrappedLine(EditorDocument& doc, int lineLength);
 // pageLength wrapped lines on or back, as far as they go; 1 only when all of them were there.
 int cursorToNextPage(EditorDocument& doc, int lineLength, int pageLength);
 int cursorToPrevPage(EditorDocument& doc, int lineLength, int pageLength);
+// The wrapped line holding the offset: its first offset and the end of its visible text.
+void wrappedLineAt(const EditorDocument& doc, int lineLength, int32_t offset, int32_t& start,
+                   int32_t& end);
+// The number of the wrapped line holding the offset, 1 for the first; the text's end counts
+// as the last line.
+int32_t wrappedLineNumber(const EditorDocument& doc, int lineLength, int32_t offset);
 
 }  // namespace shell

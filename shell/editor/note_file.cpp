@@ -16,6 +16,7 @@
 #include "shell/core/shell_state.h"
 #include "shell/core/speaking.h"
 #include "shell/editor/braille_translation.h"
+#include "shell/editor/editor_keys.h"
 
 namespace shell {
 
@@ -82,15 +83,6 @@ void appendUtf16(std::string& bytes, const std::u16string& text) {
     for (char16_t c : text) {
         bytes[at++] = static_cast<char>(c & 0xFF);
         bytes[at++] = static_cast<char>(c >> 8);
-    }
-}
-
-// A key, waiting in steps; 0 when a sleep request ends the wait.
-int readAnswerKey() {
-    for (;;) {
-        const int key = getKey(kKeyWaitMs);
-        if (key != 0 || shellState().keys.sleepRequested != 0)
-            return key;
     }
 }
 

@@ -152,4 +152,24 @@ int cursorToPrevPage(EditorDocument& doc, int lineLength, int pageLength) {
                : 0;
 }
 
+void wrappedLineAt(const EditorDocument& doc, int lineLength, int32_t offset, int32_t& start,
+                   int32_t& end) {
+    DocumentReader reader(doc);
+    LineWalker walker(reader, lineLength);
+    const WrappedLine line = walker.lineHolding(offset);
+    start = line.start;
+    end = line.end;
+}
+
+int32_t wrappedLineNumber(const EditorDocument& doc, int lineLength, int32_t offset) {
+    DocumentReader reader(doc);
+    LineWalker walker(reader, lineLength);
+    int32_t number = 1;
+    for (WrappedLine line = walker.lineAt(0); line.next >= 0 && line.next <= offset &&
+                                              (line.next < reader.length() || offset == line.next);
+         line = walker.lineAt(line.next))
+        ++number;
+    return number;
+}
+
 }  // namespace shell

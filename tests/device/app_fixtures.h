@@ -31,9 +31,19 @@ std::string placeRecord(const std::u16string& path, const std::u16string& name);
 // Lines of a serial log the shell sent to the module ("> ...") that begin with `start`.
 long sentLines(const std::string& log, const std::string& start);
 
+// What orlam says for main-menu line `item`.
+std::string mainMenuLine(int item);
+// From the greeting to a main-menu item (the menu starts on item 0), then the select key.
+std::string openMainMenuItem(int item);
+// The power key held past the switch-off limit: orlam ends with the power latch's status.
+std::string switchOff();
+
 // The device time a key script takes: its waits, and each press held 60 ms (or as said) with
 // the script's 60 ms gap after it.
 int scriptMs(const std::string& script);
+
+// kTestVoiceParameters with field `index` (from 0) set to `value`.
+std::string testParametersWith(std::size_t index, const std::string& value);
 
 // True when each of `wanted` is found in `texts` after the one before it.
 bool inOrder(const std::vector<std::string>& texts, const std::vector<std::string>& wanted);

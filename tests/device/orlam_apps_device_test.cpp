@@ -57,19 +57,6 @@ constexpr int kHelpItem = 13;
 
 const char kMainMenu[] = "m172. m238.";  // said each time an application gives the menu back
 
-std::string menuLine(int item) {
-    return "main_menu " + std::to_string(item) + ".";
-}
-
-// From the greeting to a main-menu item (the menu starts on item 0), then the select key.
-std::string openItem(int item) {
-    return presses(kNext, item) + press(kSpace);
-}
-// The power key held past the switch-off limit: orlam ends with the power latch's status.
-std::string switchOff() {
-    return "press power for 3400\nwait 2500\n";
-}
-
 class OrlamApps : public ::testing::Test {
 protected:
     OrlamApps() { device.root().writeFile(kParameterFile, test::kTestVoiceParameters); }
@@ -78,10 +65,11 @@ protected:
     // (an orderly switch-off deletes it).
     test::HarnessRun run(const std::string& keys, const std::string& board = kStart) {
         const std::string script = board + "wait 3000\n" + keys;  // the greeting first
-        return test::runHarness(device, ORLAM,
-                                {"--run-for", std::to_string(scriptMs(script) + kAfterScriptMs),
-                                 "--time-scale", "5", "--board-log", device.path() + "/.board.log"},
-                                script, 120000);
+        return test::runHarness(
+            device, ORLAM,
+            {"--run-for", std::to_string(test::scriptMs(script) + kAfterScriptMs), "--time-scale",
+             "5", "--board-log", device.path() + "/.board.log"},
+            script, 120000);
     }
     std::string file(const std::string& relative) const { return device.root().readFile(relative); }
     bool exists(const std::string& relative) const {
@@ -99,33 +87,23 @@ protected:
     const test::TestDevice device{{.testVoice = true}};
 };
 
-// The test parameters with field `index` set to `value`.
-std::string parametersWith(std::size_t index, const std::string& value) {
-    Texts fields = test::splitText(test::kTestVoiceParameters, ',');
-    fields.at(index) = value;
-    std::string line;
-    for (const std::string& field : fields)
-        line += (line.empty() ? "" : ",") + field;
-    return line;
-}
-
 TEST_F(OrlamApps, SettingsStepTheirValuesAndThePowerOffKeepsThem) {
     // The built-in voice reads, so item 1 has a name to say; the test voice stays the system's.
-    device.root().writeFile(kParameterFile, parametersWith(17, "0"));
+    device.root().writeFile(kParameterFile, test::testParametersWith(17, "0"));
     // Space as the device's own table types it, dots 7 and 8: one chord of both hands, as the
     // one-handed keyboard modes need.
     const std::string table = "FlashDisk/Vondrel/Languages/Polish/braille_table.vdl";
     device.root().writeFile(table, file(table) + "#002078\r\n");
     const std::string space78 = "press 78\nwait 3000\n";
     const test::HarnessRun r =
-        run(openItem(kSettingsItem) + "wait 3000\n" + press(kNext) + press(kSpace) +
+        run(test::openMainMenuItem(kSettingsItem) + "wait 3000\n" + press(kNext) + press(kSpace) +
             presses(kNext, 3) + presses(kSpace, 5) + presses(kNext, 3) + space78 + space78 +
-            space78 + presses(kNext, 6) + press(kNext, 6000) + press(kBack) + switchOff());
+            space78 + presses(kNext, 6) + press(kNext, 6000) + press(kBack) + test::switchOff());
     ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
-    EXPECT_TRUE(inOrder(
-        r.spoken, {menuLine(kSettingsItem), "m418.", "m243. 5 .", "m243. 6 .", "m247. 10 m126.",
-                   "15 m126.", "20 m126.", "25 m126.", "m248.", "5 m126.", "m614.", "m615.",
-                   "m616.", "m614.", "m552.", "m418.", kMainMenu, "m121."}))
+    EXPECT_TRUE(inOrder(r.spoken,
+                        {test::mainMenuLine(kSettingsItem), "m418.", "m243. 5 .", "m243. 6 .",
+                         "m247. 10 m126.", "15 m126.", "20 m126.", "25 m126.", "m248.", "5 m126.",
+                         "m614.", "m615.", "m616.", "m614.", "m552.", "m418.", kMainMenu, "m121."}))
         << testing::PrintToString(r.spoken);
     // The idle limit (field 14) went round to 150; the voice speed (field 3) to 60.
     const Texts saved = test::splitText(file(kParameterFile), ',');
@@ -138,12 +116,12 @@ TEST_F(OrlamApps, SettingsStepTheirValuesAndThePowerOffKeepsThem) {
 TEST_F(OrlamApps, SettingsRenameTheModuleOnlyWhenAccepted) {
     const test::ScopedEnv serial("VONDREL_SERIAL_LOG", device.path() + "/.serial.log");
     const std::string rename = press(kSpace, 5000);
-    const test::HarnessRun r =
-        run(openItem(kSettingsItem) + press(kPrevious) + rename + press(kBack, 4000) + rename +
-            test::typed("Tolu2") + press(kAccept, 4000) + press(kBack) + switchOff());
+    const test::HarnessRun r = run(test::openMainMenuItem(kSettingsItem) + press(kPrevious) +
+                                   rename + press(kBack, 4000) + rename + test::typed("Tolu2") +
+                                   press(kAccept, 4000) + press(kBack) + test::switchOff());
     ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
-    EXPECT_TRUE(inOrder(r.spoken, {menuLine(kSettingsItem), "m552.", "OLM-TOLU", "OLM-TOLU",
-                                   "m553. Tolu2", kMainMenu}))
+    EXPECT_TRUE(inOrder(r.spoken, {test::mainMenuLine(kSettingsItem), "m552.", "OLM-TOLU",
+                                   "OLM-TOLU", "m553. Tolu2", kMainMenu}))
         << testing::PrintToString(r.spoken);
     // What the shell sent after start-up's set-up script: the escaped dialog only asked.
     const std::string log = file(".serial.log");
@@ -163,11 +141,11 @@ TEST_F(OrlamApps, SettingsRenameTheModuleOnlyWhenAccepted) {
 }
 
 TEST_F(OrlamApps, ToolsMenuGoesRoundAndGivesTheChosenToolsKey) {
-    const test::HarnessRun r =
-        run(openItem(kToolsItem) + presses(kNext, 11) + press(kPrevious) + press(kBack) +
-            press(kSpace) + presses(kNext, 2) + press(kSpace) + press(kSpace) + press(kStopwatch));
+    const test::HarnessRun r = run(
+        test::openMainMenuItem(kToolsItem) + presses(kNext, 11) + press(kPrevious) + press(kBack) +
+        press(kSpace) + presses(kNext, 2) + press(kSpace) + press(kSpace) + press(kStopwatch));
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
-    Texts ring = {menuLine(kToolsItem)};
+    Texts ring = {test::mainMenuLine(kToolsItem)};
     for (int line : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 10})
         ring.push_back("tools_menu " + std::to_string(line) + ".");
     ring.insert(ring.end(), {kMainMenu, "tools_menu 0.", "tools_menu 1.", "tools_menu 2.",
@@ -184,13 +162,14 @@ TEST_F(OrlamApps, PlacesFindByLetterAndDeleteDownToNone) {
     device.root().writeFile(kPlacesFile, placeRecord(u"\\Ksiazki\\ala.txt", u"Ala") +
                                              placeRecord(u"\\Ksiazki\\b.txt", u"bajka") +
                                              placeRecord(u"\\Nagrania\\ania.wav", u"Ania"));
-    test::HarnessRun r =
-        run(openItem(kPlacesItem) + press('a') + press('a') + press(kDelete) + press(kBack));
+    test::HarnessRun r = run(test::openMainMenuItem(kPlacesItem) + press('a') + press('a') +
+                             press(kDelete) + press(kBack));
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
     // "Ala 1", message 232 less its full stop, 3; a goes to Ania, again back to Ala; the delete
     // leaves bajka first.
-    EXPECT_TRUE(inOrder(r.spoken, {menuLine(kPlacesItem), "Ala 1 m232 3.", "Ania 3 m232 3.",
-                                   "Ala 1 m232 3.", "bajka 1 m232 2.", kMainMenu}))
+    EXPECT_TRUE(
+        inOrder(r.spoken, {test::mainMenuLine(kPlacesItem), "Ala 1 m232 3.", "Ania 3 m232 3.",
+                           "Ala 1 m232 3.", "bajka 1 m232 2.", kMainMenu}))
         << testing::PrintToString(r.spoken);
     std::string bytes = file(kPlacesFile);
     ASSERT_EQ(bytes.size(), 78000u);
@@ -200,9 +179,10 @@ TEST_F(OrlamApps, PlacesFindByLetterAndDeleteDownToNone) {
 
     // The next start reads the two back; deleting the last place ends as back, without the
     // empty list's message (there were places when it started).
-    r = run(openItem(kPlacesItem) + press(kDelete) + press(kDelete));
+    r = run(test::openMainMenuItem(kPlacesItem) + press(kDelete) + press(kDelete));
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
-    const Texts wanted = {menuLine(kPlacesItem), "bajka 1 m232 2.", "Ania 1 m232 1.", kMainMenu};
+    const Texts wanted = {test::mainMenuLine(kPlacesItem), "bajka 1 m232 2.", "Ania 1 m232 1.",
+                          kMainMenu};
     const auto from = std::find(r.spoken.begin(), r.spoken.end(), wanted.front());
     EXPECT_EQ(Texts(from, std::min(from + 4, r.spoken.end())), wanted)
         << testing::PrintToString(r.spoken);
@@ -217,8 +197,8 @@ TEST_F(OrlamApps, HelpReadsItsTextInPortionsAndAnUnreadableOneIsLogged) {
     test::HarnessRun r = run(toHelp + press(kLast) + press(kNext) + press(kBack));
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
     // Sentence by sentence; entry 70 goes to the end and says so; next stays on the last mark.
-    EXPECT_TRUE(inOrder(
-        r.spoken, {menuLine(kHelpItem), "Ala ma kota.", "Ola ma psa.", "m146.", ".", kMainMenu}))
+    EXPECT_TRUE(inOrder(r.spoken, {test::mainMenuLine(kHelpItem), "Ala ma kota.", "Ola ma psa.",
+                                   "m146.", ".", kMainMenu}))
         << testing::PrintToString(r.spoken);
     EXPECT_TRUE(errors(" - help ").empty()) << file(kErrorLog);
 
@@ -226,7 +206,7 @@ TEST_F(OrlamApps, HelpReadsItsTextInPortionsAndAnUnreadableOneIsLogged) {
     device.root().writeFile(kHelpFile, "Ala ma kota.");
     r = run(toHelp);
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
-    const auto help = std::find(r.spoken.begin(), r.spoken.end(), menuLine(kHelpItem));
+    const auto help = std::find(r.spoken.begin(), r.spoken.end(), test::mainMenuLine(kHelpItem));
     ASSERT_NE(help, r.spoken.end()) << testing::PrintToString(r.spoken);
     EXPECT_EQ(Texts(help + 1, r.spoken.end()), Texts{kMainMenu});
     EXPECT_EQ(errors(" - help ").size(), 1u) << file(kErrorLog);
@@ -243,10 +223,11 @@ TEST_F(OrlamApps, StatusPagesSayVersionFreeSpaceAndBattery) {
         SCOPED_TRACE(row.version);
         if (!row.testVoice)
             fs::remove(device.root().host(kParameterFile));
-        const test::HarnessRun r =
-            run(openItem(kStatusItem) + press(kNext) + press(kNext, 5000) + press(kBack));
+        const test::HarnessRun r = run(test::openMainMenuItem(kStatusItem) + press(kNext) +
+                                       press(kNext, 5000) + press(kBack));
         ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
-        const auto page = std::find(r.spoken.begin(), r.spoken.end(), menuLine(kStatusItem));
+        const auto page =
+            std::find(r.spoken.begin(), r.spoken.end(), test::mainMenuLine(kStatusItem));
         ASSERT_GE(r.spoken.end() - page, 6) << testing::PrintToString(r.spoken);
         EXPECT_EQ(page[1], row.version);
         EXPECT_EQ(page[2].rfind("m161. ", 0), 0u) << page[2];

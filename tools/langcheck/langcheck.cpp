@@ -334,6 +334,26 @@ void checkChordTable(const std::string& name, const std::string& bytes, Report& 
     }
 }
 
+// One line of the characters the editor lets be typed: no TAB, no control character.
+void checkAcceptedCharacters(const std::string& name, const std::string& bytes, Report& report) {
+    const std::vector<std::u16string> lines = deviceLines(name, bytes, report);
+    if (lines.size() != 1) {
+        report.fault(name, 1, "not exactly one line");
+        if (lines.empty())
+            return;
+    }
+    for (char16_t c : lines[0]) {
+        if (c == u'\t') {
+            report.fault(name, 1, "a TAB");
+            return;
+        }
+        if (c < 32 || (c >= 127 && c < 160)) {
+            report.fault(name, 1, "a control character");
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -381,13 +401,16 @@ int main(int argc, char** argv) {
             checkChordTable(name, bytes, report);
         else if (base.rfind("grade_", 0) == 0 || base == "hablado.vdl")
             checkGrade(name, bytes, report);
+        else if (name == "accepted_characters.vdl")
+            checkAcceptedCharacters(name, bytes, report);
         else if (name.rfind("Pomoc/", 0) == 0)
             checkHelp(name, bytes, report);
         else
             continue;
         ++files;
     }
-    const char* required[] = {"system_comments.vdl", "spelling.vdl", "braille_table.vdl"};
+    const char* required[] = {"system_comments.vdl", "spelling.vdl", "braille_table.vdl",
+                              "accepted_characters.vdl"};
     for (const char* name : required)
         if (!seen.count(name))
             report.fault(name, 0, "missing");
