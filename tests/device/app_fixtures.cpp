@@ -100,20 +100,6 @@ std::string switchOff() {
     return "press power for 3400\nwait 2500\n";
 }
 
-int scriptMs(const std::string& script) {
-    int total = 0;
-    for (const std::string& line : lines(script)) {
-        const std::vector<std::string> words = splitText(line, ' ');
-        if (words.size() == 2 && words[0] == "wait")
-            total += std::stoi(words[1]);
-        else if (!words.empty() && words[0] == "press")
-            total += (words.size() > 2 && words[words.size() - 2] == "for" ? std::stoi(words.back())
-                                                                           : 60) +
-                     60;
-    }
-    return total;
-}
-
 std::string testParametersWith(std::size_t index, const std::string& value) {
     std::vector<std::string> fields = splitText(kTestVoiceParameters, ',');
     fields.at(index) = value;
