@@ -60,7 +60,8 @@ const char16_t* getSubtreeText(XMLDocument* document, XmlNode* element) {
         const int64_t size = std::min(
             std::max({total, int64_t{2} * document->m_textBufSize, kTextBufStep}), kTextBufLimit);
         auto* grown = new (std::nothrow) char16_t[size + 1];
-        if (!shellAssert(grown != nullptr, kSource, __LINE__, kNoMemory, "ptcsNewTextBuf"))
+        const char* label = document->m_textBuf ? "ptcsNewTextBuf" : "this->ptcsTextBuf";
+        if (!shellAssert(grown != nullptr, kSource, __LINE__, kNoMemory, label))
             return nullptr;
         delete[] document->m_textBuf;
         document->m_textBuf = grown;
