@@ -53,6 +53,8 @@ TEST(ShellBind, EveryLibraryOfATestRootBindsAndIsReleased) {
     EXPECT_EQ(run.out, expectedOutput());
     EXPECT_EQ(test::readHostFile(log),
               "Tamblo tmb_initialize ptr \"\\FlashDisk\\Vondrel\\Errors_TMB.log\" \"VTemp\"\n"
+              // The release asks whether a book is open, to close it before the speech goes.
+              "Faroven fv_isOpen\n"
               "Tamblo tmb_release\n"
               "Faroven fv_closeDTBook 1 \"\"\n");
 }
