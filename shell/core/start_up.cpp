@@ -76,10 +76,6 @@ bool failLibrary(StartFailure& failure, const char* function, const char* dll) {
     return fail(failure, function, 1);
 }
 
-bool fileExists(const std::u16string& path) {
-    return platform::fileAttributes(path.c_str()) != platform::kInvalidAttributes;
-}
-
 // A chord table missing or not loading whole leaves the keyboard on its built-in Polish table:
 // said at once rather than found out.
 void checkChordTable() {

@@ -294,8 +294,9 @@ TEST(OrlamStart, EachBrokenOrMissingLanguageFileIsToldAndTheKeysStillWork) {
             << run.program.err;
         const std::string log =
             fs::exists(device.root().host(kErrorLog)) ? device.root().readFile(kErrorLog) : "";
-        if (!row.errorEntry.empty())
+        if (!row.errorEntry.empty()) {
             EXPECT_EQ(test::linesWith(log, row.errorEntry).size(), 1u) << log;
+        }
         // A chord table the keyboard cannot use is cued before the greeting.
         if (builtInTable)
             EXPECT_NE(run.transcript.at(0).find("exclam.wav"), std::string::npos);
