@@ -415,8 +415,11 @@ bool startRun(FileManagerRun& run, int mode) {
     const std::u16string name = pathFieldText(p.currentFileName);
     std::u16string startName;
     if (run.selection) {
-        if (name.size() < kMaxExtension)
-            run.extension = lowerCase(name);
+        // The extension alone ("txt"), or as a caller's pattern gives it ("*.txt").
+        const std::size_t bare = name.find_first_not_of(u"*.");
+        const std::u16string extension = bare == std::u16string::npos ? u"" : name.substr(bare);
+        if (extension.size() < kMaxExtension)
+            run.extension = lowerCase(extension);
     } else if (!hasWildcard(name)) {
         startName = name;
     }

@@ -285,22 +285,22 @@ TEST_F(OrlamEditor, GradeOneTypesCapitalsAndDigitsAndU) {
     EXPECT_EQ(note("g.txt"), utf16(u"Ala 12 u"));
 }
 
-TEST_F(OrlamEditor, HelpThenASecondDocumentNamedWithoutAFileManager) {
+TEST_F(OrlamEditor, HelpThenASecondDocumentChosenInTheFileManager) {
     writeNote("test.txt", u"ala");
     writeNote("b.txt", u"bajka");
+    // The chooser lists the notes' folder's .txt files by name without extension, b first.
     const test::HarnessRun r =
-        run(openNote("test") + press(kHelp, 8000) + press(kBack, 3000) + press(kSecondDocument) +
-            typed("b", kTypeMs) + press(kEnter) + press(kSecondDocument) + press(kSearch));
+        run(openNote("test") + press(kHelp, 8000) + press(kBack, 3000) +
+            press(kSecondDocument, 4000) + press(kSpace) + press(kSecondDocument) + press(kSearch));
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
-    EXPECT_TRUE(inOrder(r.spoken, {"m11.", "m133.", "m0.", "m12.", "test  txt."}))
+    EXPECT_TRUE(inOrder(r.spoken, {"m11.", "m133.", "b.", "m12.", "test  txt."}))
         << testing::PrintToString(r.spoken);
     std::string said;
     for (const std::string& s : r.spoken)
         said += s + "|";
     EXPECT_NE(said.find("Pomoc edytora notatek."), std::string::npos) << said;
-    EXPECT_NE(said.find("test"), std::string::npos) << said;
-    // Without a file manager the chooser is logged and the name is asked; search is not built.
-    EXPECT_FALSE(errors("chooseFile").empty()) << file(kErrorLog);
+    EXPECT_TRUE(errors("chooseFile").empty()) << file(kErrorLog);
+    // Search is not built yet: the one "not built" entry.
     EXPECT_EQ(errors("not built").size(), 1u) << file(kErrorLog);
     EXPECT_EQ(errors("editor command 'search' not built yet").size(), 1u) << file(kErrorLog);
 }

@@ -346,13 +346,14 @@ TEST_F(DocumentReader, HelpTheRecorderKeyAndBack) {
         << file("FlashDisk/Vondrel/Errors.log");
 }
 
-TEST_F(DocumentReader, AMissingDocumentWithNoFileManagerEndsAtOnce) {
-    const test::HarnessRun r = run("", "none.txt");
+// A missing document is reported and the file manager's chooser offered; back there ends the
+// reader.
+TEST_F(DocumentReader, AMissingDocumentOffersTheChooserAndBackEnds) {
+    const test::HarnessRun r = run("wait 3000\n" + press(kBack), "none.txt");
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_EQ(r.program.out.substr(0, r.program.out.find('\n')), "app: docreader 0");
-    EXPECT_TRUE(r.spoken.empty()) << ::testing::PrintToString(r.spoken);
     const std::string errors = file("FlashDisk/Vondrel/Errors.log");
-    EXPECT_NE(errors.find("chooseFile: no file manager"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("chooseFile: no file manager"), std::string::npos) << errors;
     const std::string reports = file("FlashDisk/Vondrel/Reports.log");
     EXPECT_NE(reports.find("Document reader: document not readable: \\FlashDisk\\Docs\\none.txt"),
               std::string::npos)
