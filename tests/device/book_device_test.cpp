@@ -305,7 +305,8 @@ TEST_F(Bookmarks, AClipForABookmarkWithoutOneIsRecordedWithoutAQuestion) {
     ASSERT_EQ(r.program.status, 0) << r.program.out << r.program.err;
     EXPECT_EQ(streams(r).system,
               (Texts{"m379. m336.", "m283. 3 m232. 3", "m295. Kot", "m269.", "m189."}));
-    EXPECT_EQ(errors("not built"), Texts{"application 'runRecorder' not built yet"});
+    // The recorder runs, but with no sound coming in nothing is recorded: 269, no clip named.
+    EXPECT_EQ(errors("not built"), Texts{});
     EXPECT_EQ(bookmarkFile().find(".wav"), std::string::npos) << "no clip named";
 }
 
