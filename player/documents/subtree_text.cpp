@@ -7,6 +7,7 @@
 #include <ShellAssert>
 #include <VStrings>
 
+#include "player/documents/subtree_walk.h"
 #include "player/documents/xml_document.h"
 
 namespace {
@@ -21,26 +22,13 @@ const char16_t kBlank[] = u" ";
 // Calls visit(piece, length) for each text node below element, in document order.
 template <typename Visit>
 void forEachTextPiece(XmlNode* element, Visit visit) {
-    XmlNode* node = element->getFirstChild();
-    while (node) {
-        if (node->getType() == kXmlTextNodeType) {
-            const char16_t* piece = node->getText();
-            if (!piece)
-                piece = kBlank;
-            visit(piece, static_cast<int64_t>(lengthTcs(piece)));
-        } else if (XmlNode* first = node->getFirstChild()) {
-            node = first;
+    for (XmlNode* node = element->getFirstChild(); node; node = nextInSubtree(node, element)) {
+        if (node->getType() != kXmlTextNodeType)
             continue;
-        }
-        // The next sibling, else that of the nearest ancestor below element.
-        while (node) {
-            if (XmlNode* next = node->getNext()) {
-                node = next;
-                break;
-            }
-            XmlNode* parent = node->getParent();
-            node = parent == element ? nullptr : parent;
-        }
+        const char16_t* piece = node->getText();
+        if (!piece)
+            piece = kBlank;
+        visit(piece, static_cast<int64_t>(lengthTcs(piece)));
     }
 }
 

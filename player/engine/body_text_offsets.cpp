@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "VStrings"
+#include "player/documents/subtree_walk.h"
 #include "player/documents/xhtml_document.h"
 
 namespace faroven {
@@ -21,26 +22,12 @@ void BodyTextOffsets::build(XhtmlDocument* document) {
         return;
     uint64_t offset = 0;
     m_starts.emplace(body, 0);
-    XmlNode* node = body->getFirstChild();
-    while (node) {
+    for (XmlNode* node = body->getFirstChild(); node; node = nextInSubtree(node, body)) {
         if (node->getType() == kXmlTextNodeType) {
             const char16_t* text = node->getText();
             offset += text ? lengthTcs(text) : 1;
         } else {
             m_starts.emplace(node, static_cast<uint32_t>(std::min<uint64_t>(offset, INT32_MAX)));
-            if (XmlNode* first = node->getFirstChild()) {
-                node = first;
-                continue;
-            }
-        }
-        // The next sibling, else that of the nearest ancestor below the body.
-        while (node) {
-            if (XmlNode* next = node->getNext()) {
-                node = next;
-                break;
-            }
-            XmlNode* parent = node->getParent();
-            node = parent == body ? nullptr : parent;
         }
     }
 }
