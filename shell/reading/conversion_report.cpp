@@ -19,4 +19,11 @@ void reportConversion(const std::string& what, const char16_t* path) {
     reportReading("Document conversion", what, path);
 }
 
+std::unique_ptr<ZipArchive> openArchiveToConvert(const char16_t* path) {
+    std::unique_ptr<ZipArchive> archive = ZipArchive::open(path);
+    if (!archive)
+        reportConversion("not a readable archive", path);
+    return archive;
+}
+
 }  // namespace shell

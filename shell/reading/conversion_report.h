@@ -3,7 +3,10 @@
 // services are bound.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "shell/reading/zip_archive.h"
 
 namespace shell {
 
@@ -11,5 +14,8 @@ namespace shell {
 void reportReading(const char* source, const std::string& what, const char16_t* path);
 // One line: "Document conversion: <what>: <path in UTF-8>".
 void reportConversion(const std::string& what, const char16_t* path);
+// A DOCX or EPUB document's archive for conversion; null, with its report line, when it is no
+// readable archive.
+std::unique_ptr<ZipArchive> openArchiveToConvert(const char16_t* path);
 
 }  // namespace shell

@@ -145,11 +145,9 @@ int convertDocxToText(const char16_t* path) {
     if (documentKindOf(path) != DocumentKind::Docx || !convertedTextName(path, name))
         return 0;
     const BusyTick tick;
-    const std::unique_ptr<ZipArchive> archive = ZipArchive::open(path);
-    if (!archive) {
-        reportConversion("not a readable archive", path);
+    const std::unique_ptr<ZipArchive> archive = openArchiveToConvert(path);
+    if (!archive)
         return 0;
-    }
     const int body = bodyPartOf(*archive);
     std::string xml;
     if (body < 0 || !archive->read(body, xml, kArchiveItemLimit)) {

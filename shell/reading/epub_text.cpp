@@ -165,11 +165,9 @@ int convertEpubToText(const char16_t* path, int maxCharacters) {
     if (documentKindOf(path) != DocumentKind::Epub || !convertedTextName(path, name))
         return 0;
     const BusyTick tick;
-    const std::unique_ptr<ZipArchive> archive = ZipArchive::open(path);
-    if (!archive) {
-        reportConversion("not a readable archive", path);
+    const std::unique_ptr<ZipArchive> archive = openArchiveToConvert(path);
+    if (!archive)
         return 0;
-    }
     const std::size_t bound = std::min<std::size_t>(
         static_cast<std::size_t>(std::max(maxCharacters, 0)), kConvertedTextLimit);
     std::u16string text;
