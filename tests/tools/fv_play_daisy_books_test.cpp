@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/tools/daisy_book_fixture.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {
@@ -66,23 +67,8 @@ std::string of(int number, int total) {
     return std::to_string(number) + "/" + std::to_string(total);
 }
 
-class FvPlayDaisyBooksTest : public ::testing::Test {
+class FvPlayDaisyBooksTest : public DaisyBookFixture {
 protected:
-    void SetUp() override {
-        m_root.makeFolder("FlashDisk/Vondrel");
-        for (const char* library :
-             {"libUlmet.so", "libTamblo.so", "libFaroven.so", "libplatform.so.1"})
-            std::filesystem::copy_file(std::string(DEVICE_IMAGE_DIR) + "/" + library,
-                                       m_root.host(std::string("FlashDisk/Vondrel/") + library));
-    }
-
-    void makeBook(const std::string& name, std::vector<std::string> options) {
-        options.insert(options.begin(), MAKE_DAISY_BOOK);
-        options.push_back(m_root.host("FlashDisk/Books/" + name));
-        const test::ProgramRun made = test::runProgram(options, m_root.path());
-        ASSERT_EQ(made.status, 0) << made.err;
-    }
-
     // fv-doc's NCC line: {headingCount, pageCount}.
     std::pair<int, int> nccCounts(const std::string& name) {
         const test::ProgramRun run =
@@ -111,8 +97,6 @@ protected:
             lines.push_back(line);
         return lines;
     }
-
-    test::TempDeviceRoot m_root;
 };
 
 // Every heading move from the start, then every page move, each followed by `where`: the

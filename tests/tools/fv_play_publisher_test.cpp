@@ -14,26 +14,14 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/tools/daisy_book_fixture.h"
 #include "tests/support/temp_device_root.h"
 #include "tests/support/text_lines.h"
 
 namespace {
 
-class FvPlayPublisherTest : public ::testing::Test {
+class FvPlayPublisherTest : public DaisyBookFixture {
 protected:
-    void SetUp() override {
-        m_root.makeFolder("FlashDisk/Vondrel");
-        for (const char* library :
-             {"libUlmet.so", "libTamblo.so", "libFaroven.so", "libplatform.so.1"})
-            std::filesystem::copy_file(std::string(DEVICE_IMAGE_DIR) + "/" + library,
-                                       m_root.host(std::string("FlashDisk/Vondrel/") + library));
-    }
-    void makeBook(const std::string& name, std::vector<std::string> options) {
-        options.insert(options.begin(), MAKE_DAISY_BOOK);
-        options.push_back(m_root.host("FlashDisk/Books/" + name));
-        const test::ProgramRun made = test::runProgram(options, m_root.path());
-        ASSERT_EQ(made.status, 0) << made.err;
-    }
     test::ProgramRun play(const std::string& script, std::vector<std::string> options = {}) {
         m_root.writeFile("script.txt", script);
         std::vector<std::string> args = {FV_PLAY, "--root", m_root.path(), "--audio", "null",
@@ -49,8 +37,6 @@ protected:
         }
         return false;
     }
-
-    test::TempDeviceRoot m_root;
 };
 
 TEST_F(FvPlayPublisherTest, ALargeContentDocumentOpensAndItsLastHeadingIsReached) {
