@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 
 #include <ShellAssert>
 #include <VStrings>
@@ -32,6 +33,25 @@ void forEachTextPiece(XmlNode* element, Visit visit) {
     }
 }
 
+// The subtree's length in units, or -1 when it passes the buffer limit (asserted).
+int64_t measureSubtreeText(XmlNode* element) {
+    int64_t total = 0;
+    forEachTextPiece(element, [&](const char16_t*, int64_t length) { total += length; });
+    if (!shellAssert(total < kTextBufLimit, kSource, __LINE__, kNoMemory, "ptcsNewTextBuf"))
+        return -1;
+    return total;
+}
+
+// Copies the subtree's text to `to`, which holds its measured length; the units written.
+int64_t copySubtreeText(XmlNode* element, char16_t* to) {
+    int64_t written = 0;
+    forEachTextPiece(element, [&](const char16_t* piece, int64_t length) {
+        std::copy(piece, piece + length, to + written);
+        written += length;
+    });
+    return written;
+}
+
 }  // namespace
 
 const char16_t* getSubtreeText(XMLDocument* document, XmlNode* element) {
@@ -39,9 +59,8 @@ const char16_t* getSubtreeText(XMLDocument* document, XmlNode* element) {
         return nullptr;
     // The whole length first, so a long text (a book's content document) is gathered into one
     // buffer of its size: nothing gathered is ever moved, and no larger block is touched.
-    int64_t total = 0;
-    forEachTextPiece(element, [&](const char16_t*, int64_t length) { total += length; });
-    if (!shellAssert(total < kTextBufLimit, kSource, __LINE__, kNoMemory, "ptcsNewTextBuf"))
+    const int64_t total = measureSubtreeText(element);
+    if (total < 0)
         return nullptr;
     if (!document->m_textBuf || total > document->m_textBufSize) {
         // Doubling keeps repeated gatherings of growing subtrees from reallocating each time.
@@ -55,12 +74,25 @@ const char16_t* getSubtreeText(XMLDocument* document, XmlNode* element) {
         document->m_textBuf = grown;
         document->m_textBufSize = static_cast<int32_t>(size);
     }
-    document->m_textLength = 0;
-    forEachTextPiece(element, [&](const char16_t* piece, int64_t length) {
-        std::copy(piece, piece + length, document->m_textBuf + document->m_textLength);
-        document->m_textLength += static_cast<int32_t>(length);
-    });
+    document->m_textLength = static_cast<int32_t>(copySubtreeText(element, document->m_textBuf));
     document->m_textBuf[document->m_textLength] = u'\0';
     document->m_textUnitsWritten += document->m_textLength;
     return document->m_textBuf;
+}
+
+bool gatherSubtreeText(XMLDocument* document, XmlNode* element, std::u16string& out) {
+    out.clear();
+    if (!document || !element)
+        return false;
+    const int64_t total = measureSubtreeText(element);
+    if (total < 0)
+        return false;
+    try {
+        out.resize(static_cast<std::size_t>(total));
+    } catch (const std::bad_alloc&) {
+        shellAssert(false, kSource, __LINE__, kNoMemory, "ptcsNewTextBuf");
+        return false;
+    }
+    document->m_textUnitsWritten += copySubtreeText(element, &out[0]);
+    return true;
 }

@@ -193,6 +193,15 @@ const char16_t* getXhtmlBodyText(XhtmlDocument* document) {
     return body ? getSubtreeText(document, body) : nullptr;
 }
 
+bool gatherXhtmlBodyText(XhtmlDocument* document, std::u16string& out) {
+    XhtmlBodyElement* body = document ? document->body() : nullptr;
+    if (!body) {
+        out.clear();
+        return true;
+    }
+    return gatherSubtreeText(document, body, out);
+}
+
 int32_t getNccTotalTime(const NccDocument* document) {
     return document ? document->totalTime() : 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Ulmet.h"
 #include "player/documents/xhtml_elements.h"
@@ -90,6 +91,8 @@ void setNextDocument(XhtmlDocument* document, XhtmlDocument* next);
 XmlElementBase* getXhtmlElementById(XhtmlDocument* document, const char16_t* id);
 // The subtree text of the body; null without a body.
 const char16_t* getXhtmlBodyText(XhtmlDocument* document);
+// The body's text into out (empty without a body); false without memory.
+bool gatherXhtmlBodyText(XhtmlDocument* document, std::u16string& out);
 
 // ---- NCC document
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "player/documents/xml_managing.h"
 
@@ -89,6 +90,7 @@ private:
     friend void deleteDocumentId(XMLDocument*, DocID*);
     friend DocID* findDocumentId(XMLDocument*, const char16_t*);
     friend const char16_t* getSubtreeText(XMLDocument*, XmlNode*);
+    friend bool gatherSubtreeText(XMLDocument*, XmlNode*, std::u16string&);
     void unlinkId(DocID* entry);
 
     const char16_t* m_name;
@@ -129,6 +131,9 @@ DocID* findDocumentId(XMLDocument* document, const char16_t* id);
 // The text of element's subtree in document order (a text node without text reads as one
 // blank), in the document's buffer until the next call; null without memory.
 const char16_t* getSubtreeText(XMLDocument* document, XmlNode* element);
+// The same text gathered straight into out, for a caller that keeps it: a book's content is then
+// held once, not also in the document's buffer. False (out empty) without memory.
+bool gatherSubtreeText(XMLDocument* document, XmlNode* element, std::u16string& out);
 int isDocumentComplete(const XMLDocument* document);
 
 // ---- Parse cache, in the VTemp folder beside the source (getVTempFilePath)

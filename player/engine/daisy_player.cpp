@@ -142,8 +142,8 @@ int32_t DaisyPlayer::getCharAt(char16_t& out, uint32_t index) {
 }
 
 void DaisyPlayer::takeText(XhtmlDocument* document) {
-    const char16_t* text = getXhtmlBodyText(document);
-    m_text = text ? text : u"";
+    // Gathered into m_text itself: a large content document's text is touched and held once.
+    gatherXhtmlBodyText(document, m_text);
     m_textLength = static_cast<uint32_t>(m_text.size());
     m_textDocument = document;
 }

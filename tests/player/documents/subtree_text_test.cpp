@@ -88,6 +88,17 @@ TEST(SubtreeText, GatheringALongSubtreeWritesEachUnitOnce) {
     // Gathered again into the same buffer: each unit written once more.
     EXPECT_EQ(gathered, getSubtreeText(&document, root));
     EXPECT_EQ(document.getTextUnitsWritten(), static_cast<int64_t>(2 * whole.size()));
+
+    // Gathered into a caller's string (the player keeps the book's text): the same text, each
+    // unit written once, and the document's buffer left as it was.
+    std::u16string kept = u"old";
+    ASSERT_TRUE(gatherSubtreeText(&document, root, kept));
+    EXPECT_EQ(whole, kept);
+    EXPECT_EQ(document.getTextUnitsWritten(), static_cast<int64_t>(3 * whole.size()));
+    EXPECT_EQ(whole, std::u16string(gathered));
+    ASSERT_TRUE(gatherSubtreeText(&document, child(root, u"empty"), kept));
+    EXPECT_TRUE(kept.empty());
+    EXPECT_FALSE(gatherSubtreeText(&document, nullptr, kept));
 }
 
 }  // namespace
