@@ -172,7 +172,7 @@ int compareColours() {
         if (shareDistance(reference, measured) < kSameShares &&
             std::fabs(reference.brightness - measured.brightness) <
                 kSameBrightness * reference.brightness)
-            platform::playSound(kTadaSound, platform::kSoundAsync);
+            platform::playSound(kTadaSound, platform::kSoundFileName | platform::kSoundAsync);
         else
             sayColourMessage(kDifferentMessage);
     }
