@@ -27,9 +27,11 @@ constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
 constexpr char kFactoryList[] = "FlashDisk/Vondrel_parametry/colors_org.ini";
 constexpr char kLanguage[] = "FlashDisk/Vondrel/Languages/Polish/";
 constexpr int kRunLimitExit = 3;
-constexpr int kAfterScriptMs = 10000;  // the recognizer lags the script by its readings
+constexpr int kAfterScriptMs = 15000;  // the recognizer lags the script by its readings
 constexpr int kStep = 1500;            // device ms after most keys
-constexpr int kMeasureMs = 5000;       // after a key that measures: four readings of the sensor
+constexpr int kMeasureMs = 5000;       // also after a key that saves the colour files
+constexpr int kTypeMs = 500;  // between typed characters       // after a key that measures: four
+                              // readings of the sensor
 
 // Built-in codes of the keys the scripts press.
 constexpr uint16_t kColourTester = 0x6B;
@@ -93,13 +95,17 @@ protected:
 // deletes the taught colour from the list.
 TEST_F(OrlamColours, RecogniseTeachCompareAndDelete) {
     ASSERT_FALSE(device.root().exists(std::string(kLanguage) + "colors.ini"));
+    // The image's factory files: 503 colours each.
+    ASSERT_EQ(linesOf(device.root().readFile(kFactoryList), " \n").size(), 503u);
+    ASSERT_EQ(linesOf(file("colors_names_ini.vdl"), std::string("\r\0\n\0", 4)).size(), 503u);
     const auto& record17 = colours::factoryColours()[17];
     const std::string name17 = record17.name + ".";
-    test::HarnessRun r = run(
-        colour(record17.red, record17.green, record17.blue) + key(kColourTester) + measure() +
-        colour(3, 3, 3) + measure() + colour(0, 0, 0) + measure() + colour(3000, 200, 800) +
-        key(kTeach) + measure() + typed("fiolet", 300) + key(kConfirm) + measure() + key(kTeach) +
-        measure() + key(kYes) + typed("fiolet", 300) + key(kConfirm) + key(kBack));
+    test::HarnessRun r =
+        run(colour(record17.red, record17.green, record17.blue) + key(kColourTester) + measure() +
+            colour(3, 3, 3) + measure() + colour(0, 0, 0) + measure() + colour(3000, 200, 800) +
+            key(kTeach) + measure() + typed("fiolet", kTypeMs) + key(kConfirm, kMeasureMs) +
+            measure() + key(kTeach) + measure() + key(kYes, kMeasureMs) + typed("fiolet", kTypeMs) +
+            key(kConfirm, kMeasureMs) + key(kBack));
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
     EXPECT_TRUE(
         inOrder(r.spoken, {"m508.", name17, "m499.", "m499.", "m502.", "m493.", "m506.", "m508.",
@@ -154,8 +160,9 @@ TEST_F(OrlamColours, CalibrationOfferedAndRun) {
         u"#0003\tniebieski.\r\n");
     device.root().writeFile(std::string(kLanguage) + "colors_names.vdl", three);
     device.root().writeFile(std::string(kLanguage) + "colors_names_ini.vdl", three);
-    const test::HarnessRun r = run(key(kColourTester) + measure() + key(kColourTester) + key(kYes) +
-                                   measure() + measure() + measure() + measure() + key(kBack));
+    const test::HarnessRun r =
+        run(key(kColourTester) + measure() + key(kColourTester) + key(kYes, kMeasureMs) +
+            measure() + measure() + measure() + measure() + key(kBack));
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
     EXPECT_TRUE(inOrder(r.spoken, {"m151.", "m151.", "m147.", "m501.", "0001.", "0002.", "0003.",
                                    "m148.", "m508."}))
