@@ -88,9 +88,11 @@ function(vondrel_finish_device_image)
   list(APPEND commands
        COMMAND ${CMAKE_COMMAND} -E make_directory ${VONDREL_INSTALL_DIR}/Sounds
        COMMAND $<TARGET_FILE:make-sounds> ${VONDREL_INSTALL_DIR}/Sounds
+       COMMAND $<TARGET_FILE:make-colours> ${VONDREL_DEVICE_DIR}
        COMMAND $<TARGET_FILE:langcheck> ${VONDREL_INSTALL_DIR}/Languages/Polish)
   file(GLOB_RECURSE data_files CONFIGURE_DEPENDS ${data}/*)
-  list(APPEND inputs ${data_files} $<TARGET_FILE:make-sounds> $<TARGET_FILE:langcheck>)
+  list(APPEND inputs ${data_files} $<TARGET_FILE:make-sounds> $<TARGET_FILE:make-colours>
+       $<TARGET_FILE:langcheck>)
   if(utf8_sources)
     list(APPEND inputs $<TARGET_FILE:make-device-text>)
   endif()
@@ -100,7 +102,7 @@ function(vondrel_finish_device_image)
     DEPENDS ${inputs} ${PROJECT_SOURCE_DIR}/cmake/CopyDeviceLibrary.cmake
     COMMENT "Assembling the device image in ${VONDREL_DEVICE_DIR}" VERBATIM)
   add_custom_target(device-image ALL DEPENDS ${stamp})
-  add_dependencies(device-image make-sounds langcheck)
+  add_dependencies(device-image make-sounds make-colours langcheck)
   if(libs)
     add_dependencies(device-image ${libs})
   endif()

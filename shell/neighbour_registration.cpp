@@ -29,6 +29,7 @@
 #include "shell/reading/utf8_text.h"
 #include "shell/reading/wav_player.h"
 #include "shell/tools/tempo.h"
+#include "shell/tools/colour_tester.h"
 
 namespace shell {
 
@@ -78,6 +79,7 @@ void registerShellNeighbours() {
     n.reading.speakCharForBook = speakCharForBook;
     n.reading.stopReadingSpeech = stopReadingSpeech;
     n.tools.increaseTempoOrPitch = increaseTempoOrPitch;
+    n.tools.runColourTester = runColourTester;
     n.tools.decreaseTempoOrPitch = decreaseTempoOrPitch;
 }
 

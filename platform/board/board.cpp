@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <KeyCode.h>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cinttypes>
 #include <cstdlib>
 #include <condition_variable>
@@ -32,6 +34,7 @@ struct ColourSensor {
     bool gate = false, clock = false, data = false;
     std::array<int, 3> shifting{};  // the values being shifted out, LSB first
     int bit = -1;                   // next bit to put on the data line; -1 idle
+    double gateRoseAt = 0;          // device ms
 };
 
 struct BoardState {
@@ -44,6 +47,7 @@ struct BoardState {
     double keysChangedAt = 0;  // device ms
     int accessory = 0;
     std::array<int, 3> colour{{1200, 2100, 900}};
+    int colourPerMs = 0;  // the integration the colour readings are of; 0: fixed readings
     std::array<int, 3> light{{3000, 3100, 2900}};
     ColourSensor sensor;
     internal::RtcChip rtc6F{0, true};
@@ -171,6 +175,14 @@ bool inputLevel(const BoardState& s, int pin, bool connector) {
     return outputLevel(s, pin);
 }
 
+// Readings given for an integration of perMs scale with the gate time the sensor saw (whole
+// device milliseconds), as a real sensor's counts do, up to its 12-bit limit.
+void scaleToGate(std::array<int, 3>& values, int perMs, double gateMs) {
+    const long long gate = std::llround(gateMs > 0 ? gateMs : 0);
+    for (int& value : values)
+        value = static_cast<int>(std::min<long long>(4095, value * gate / perMs));
+}
+
 // The sensor latches its three readings when the gate falls (colour with the range line high,
 // light otherwise) and puts the next bit on the data line at each falling clock edge.
 void sensorEdge(BoardState& s, int pin, bool high) {
@@ -178,10 +190,15 @@ void sensorEdge(BoardState& s, int pin, bool high) {
     ColourSensor& c = s.sensor;
     if (pin == w.colourGate) {
         if (c.gate && !high) {
-            c.shifting = outputLevel(s, w.colourRange) ? s.colour : s.light;
+            const bool colour = outputLevel(s, w.colourRange);
+            c.shifting = colour ? s.colour : s.light;
+            if (colour && s.colourPerMs > 0)
+                scaleToGate(c.shifting, s.colourPerMs, deviceElapsedMs() - c.gateRoseAt);
             c.bit = 0;
         } else if (high) {
             c.bit = -1;
+            if (!c.gate)
+                c.gateRoseAt = deviceElapsedMs();
         }
         c.gate = high;
     } else if (pin == w.colourClock) {
@@ -445,9 +462,10 @@ void setAccessory(int variant) {
     state().accessory = variant >= 0 && variant <= 2 ? variant : 0;
 }
 
-void setColour(int first, int second, int third) {
+void setColour(int first, int second, int third, int perMs) {
     std::lock_guard<std::mutex> lock(g_mutex);
     state().colour = {{first & 0xFFF, second & 0xFFF, third & 0xFFF}};
+    state().colourPerMs = perMs > 0 ? perMs : 0;
 }
 
 void setLight(int first, int second, int third) {

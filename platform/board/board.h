@@ -92,9 +92,11 @@ PLATFORM_API void clearBoardLog();
 // Board state (the key script's board lines come here).
 enum class BatteryQuantity { Millivolts, Milliamperes, Percent, Temperature };
 PLATFORM_API void setBattery(BatteryQuantity quantity, int value);
-PLATFORM_API void setCharger(bool on);                          // +500 mA on, -150 mA off
-PLATFORM_API void setAccessory(int variant);                    // 0 none, 1 or 2
-PLATFORM_API void setColour(int first, int second, int third);  // 12-bit values
+PLATFORM_API void setCharger(bool on);        // +500 mA on, -150 mA off
+PLATFORM_API void setAccessory(int variant);  // 0 none, 1 or 2
+// 12-bit values; with perMs above 0 they are those of a perMs integration and scale with the
+// sensor's gate time (clamped to 4095), else every reading gives them as they are.
+PLATFORM_API void setColour(int first, int second, int third, int perMs = 0);
 PLATFORM_API void setLight(int first, int second, int third);
 PLATFORM_API void setInputPin(int pin, bool high);  // overrides the wiring
 PLATFORM_API void setChipPresent(uint8_t address, bool present);

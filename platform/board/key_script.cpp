@@ -136,12 +136,17 @@ bool parseBoardLine(const std::vector<std::string>& w, std::function<void()>& ac
         action = [variant] { sim::setAccessory(variant); };
         return true;
     }
-    if ((verb == "colour" || verb == "light") && w.size() == 4 && parseNumber(w[1], a) &&
-        parseNumber(w[2], b) && parseNumber(w[3], c) && a >= 0 && b >= 0 && c >= 0 && a < 4096 &&
-        b < 4096 && c < 4096) {
+    // "colour R G B per MS": readings of an MS-millisecond integration (the gate scales them).
+    long per = 0;
+    const bool integration = verb == "colour" && w.size() == 6 && w[4] == "per" &&
+                             parseNumber(w[5], per) && per >= 1 && per < 100000;
+    if ((verb == "colour" || verb == "light") && (w.size() == 4 || integration) &&
+        parseNumber(w[1], a) && parseNumber(w[2], b) && parseNumber(w[3], c) && a >= 0 && b >= 0 &&
+        c >= 0 && a < 4096 && b < 4096 && c < 4096) {
         int x = static_cast<int>(a), y = static_cast<int>(b), z = static_cast<int>(c);
+        int perMs = static_cast<int>(per);
         if (verb == "colour")
-            action = [x, y, z] { sim::setColour(x, y, z); };
+            action = [x, y, z, perMs] { sim::setColour(x, y, z, perMs); };
         else
             action = [x, y, z] { sim::setLight(x, y, z); };
         return true;

@@ -7,7 +7,7 @@
 //   down KEYS | up KEYS | up all | wait MS
 //   KEYS: dot digits 1-8, together or apart ("12", "1 2"), and x1000/next, x4000/prev,
 //   x8000/pause, x2000/power
-//   battery mv|ma|percent|temp N; charger on|off; accessory none|1|2; colour R G B;
+//   battery mv|ma|percent|temp N; charger on|off; accessory none|1|2; colour R G B [per MS];
 //   light A B C; pin N high|low; i2c ADDR absent|present; i2c ADDR REG VALUE;
 //   rtc YYYY-MM-DD HH:MM:SS W
 // Board lines before the first wait or key line apply at once; the timeline itself starts at

@@ -65,4 +65,19 @@ private:
                                             std::size_t size);
 [[nodiscard]] PLATFORM_API bool replaceFile(const char16_t* path, const std::string& bytes);
 
+// Two files of one folder that are read together (line N of one goes with line N of the other)
+// replaced as a pair: after a failure or a power cut at any byte both are the old versions or
+// both the new ones. False with the last error (87 for two folders or one file twice). The
+// pair's temporaries and journal (".~pair-<first name>.*") stay hidden from listings; a pair
+// committed when the power went is completed by the next finishFilePair or replaceFilePair of
+// the same two files. One pair save at a time per pair of files.
+[[nodiscard]] PLATFORM_API bool replaceFilePair(const char16_t* firstPath,
+                                                const std::string& firstBytes,
+                                                const char16_t* secondPath,
+                                                const std::string& secondBytes);
+// Completes or drops what a cut pair save left; call it before reading either file. False with
+// the last error when a committed pair could not be completed (it is tried again next time).
+[[nodiscard]] PLATFORM_API bool finishFilePair(const char16_t* firstPath,
+                                               const char16_t* secondPath);
+
 }  // namespace platform

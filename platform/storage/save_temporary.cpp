@@ -18,6 +18,7 @@ namespace {
 
 constexpr char kPrefix[] = ".~save-";
 constexpr char kSuffix[] = ".tmp";
+constexpr char kPairPrefix[] = ".~pair-";
 constexpr int kCreateAttempts = 100;  // only leftovers of an earlier process of our id clash
 
 std::atomic<unsigned long> g_nextNumber{0};  // taken by every thread that creates a temporary
@@ -60,7 +61,9 @@ std::string folderOf(const std::string& path) {
 
 bool isSaveTemporary(const char* name) {
     unsigned long long pid = 0;
-    return parseName(name, pid);
+    // A pair save's files (file_pair.cpp) are hidden too, but never stale: its journal says
+    // what becomes of them.
+    return parseName(name, pid) || std::strncmp(name, kPairPrefix, sizeof kPairPrefix - 1) == 0;
 }
 
 bool isStaleSaveTemporary(const char* name) {

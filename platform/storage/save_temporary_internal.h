@@ -10,7 +10,8 @@ namespace platform::internal {
 // The host folder of a host path: all before the last '/', or "." when there is none.
 std::string folderOf(const std::string& path);
 
-// True for a name this platform gives its save temporaries (".~save-<pid>-<n>.tmp").
+// True for a name this platform gives its save temporaries (".~save-<pid>-<n>.tmp") and the
+// files of a pair save (".~pair-...").
 bool isSaveTemporary(const char* name);
 // True for a save temporary whose process is gone: a cut or crashed save left it.
 bool isStaleSaveTemporary(const char* name);

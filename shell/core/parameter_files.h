@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // The two parameter files of "\Flashdisk\Vondrel_parametry\": parametry.vdl (the numbered
 // fields) and ksiazki.vdl (five path blocks). The fields themselves are parameters.h.
 #pragma once

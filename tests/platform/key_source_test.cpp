@@ -44,6 +44,7 @@ TEST_F(KeySource, BadLinesAreReportedAndNothingRuns) {
         {"battery mv 1000\ni2c 0x134 absent", "keys:2: bad byte '0x134'"},
         {"battery mv 1000\nrtc 2026-13-01 00:00:00 1", "keys:2: rtc needs YYYY-MM-DD HH:MM:SS W"},
         {"battery mv 1000\ncolour 1 2", "keys:2: bad colour line"},
+        {"battery mv 1000\ncolour 1 2 3 per 0", "keys:2: bad colour line"},
         {"battery mv 1000\nup next sideways", "keys:2: unknown word 'sideways'"},
     };
     uint16_t before = gaugeWord(12);
