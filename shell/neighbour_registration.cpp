@@ -28,6 +28,10 @@
 #include "shell/reading/unzip_archive.h"
 #include "shell/reading/utf8_text.h"
 #include "shell/reading/wav_player.h"
+#include "shell/connect/wifi_join.h"
+#include "shell/connect/wifi_setup.h"
+#include "shell/tools/calculator.h"
+#include "shell/tools/calculator_speech.h"
 #include "shell/tools/tempo.h"
 
 namespace shell {
@@ -79,6 +83,11 @@ void registerShellNeighbours() {
     n.reading.stopReadingSpeech = stopReadingSpeech;
     n.tools.increaseTempoOrPitch = increaseTempoOrPitch;
     n.tools.decreaseTempoOrPitch = decreaseTempoOrPitch;
+    n.tools.runCalculator = runCalculator;
+    n.tools.formatCalculatorResult = formatCalculatorResult;
+    n.connect.runWifiSetup = runWifiSetup;
+    n.connect.reconnectWifi = reconnectWifi;
+    n.connect.currentWifiPeer = currentWifiPeer;
 }
 
 }  // namespace shell
