@@ -43,9 +43,9 @@ int reconnectWifi() {
         return 0;
     const auto& networks = wifiState().networks;
     for (const std::u16string& name : visible) {
-        const auto known = std::find_if(networks.begin(), networks.end(), [&](const WifiNetwork& n) {
-            return n.name[0] != 0 && name == n.name;
-        });
+        const auto known =
+            std::find_if(networks.begin(), networks.end(),
+                         [&](const WifiNetwork& n) { return n.name[0] != 0 && name == n.name; });
         if (known == networks.end())
             continue;
         const int entry = static_cast<int>(known - networks.begin());

@@ -95,8 +95,7 @@ bool editEntry(std::array<char16_t, kEntryUnits>& text, int mask, int& length) {
 template <std::size_t N>
 void copyField(char16_t (&field)[N], const std::u16string& text) {
     std::fill(std::begin(field), std::end(field), u'\0');
-    std::copy(text.begin(), text.begin() + static_cast<long>(std::min(text.size(), N - 1)),
-              field);
+    std::copy(text.begin(), text.begin() + static_cast<long>(std::min(text.size(), N - 1)), field);
 }
 
 bool fitsField(const std::u16string& text) {

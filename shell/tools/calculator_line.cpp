@@ -102,9 +102,8 @@ public:
     void type(int key) {
         const auto c = static_cast<char16_t>(key);
         if (isOrdinaryKey(key) == 0 || c == 0 || m_allowed == nullptr ||
-            std::char_traits<char16_t>::find(m_allowed,
-                                             std::char_traits<char16_t>::length(m_allowed),
-                                             c) == nullptr)
+            std::char_traits<char16_t>::find(
+                m_allowed, std::char_traits<char16_t>::length(m_allowed), c) == nullptr)
             return;
         if (m_length >= m_capacity) {
             playParameterMaxSound();

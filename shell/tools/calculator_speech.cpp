@@ -30,10 +30,6 @@ std::u16string widen(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
-bool sayText(const std::string& text) {
-    return sayPieceAndWait(widen(text).c_str());
-}
-
 int nonFiniteMessage(double value) {
     if (std::isnan(value))
         return kNanMessage;
@@ -62,11 +58,9 @@ bool sayPieceAndWait(const char16_t* text, int message) {
     return hasPendingKey() == 0;
 }
 
-void formatCalculatorResult(double value) {
-    if (const int message = nonFiniteMessage(value)) {
-        sayPieceAndWait(nullptr, message);
-        return;
-    }
+std::vector<ResultPiece> calculatorResultPieces(double value) {
+    if (const int message = nonFiniteMessage(value))
+        return {{u"", message}};
     char formatted[kFormatUnits];
     std::snprintf(formatted, sizeof formatted, "%.10f", value);
     std::string text = formatted;
@@ -76,16 +70,19 @@ void formatCalculatorResult(double value) {
         text.pop_back();
     const std::size_t point = text.find('.');
     const std::string integer = text.substr(0, point);
-    if (integer.size() > kSpokenIntegerDigits) {
-        if (sayText(integer.substr(0, kSpokenIntegerDigits)) &&
-            sayPieceAndWait(nullptr, kDigitsCutMessage))
-            sayText(std::to_string(integer.size() - kSpokenIntegerDigits));
-        return;
-    }
-    if (!sayText(integer) || point == std::string::npos)
-        return;
-    if (sayText(","))
-        sayText(text.substr(point + 1));
+    if (integer.size() > kSpokenIntegerDigits)
+        return {{widen(integer.substr(0, kSpokenIntegerDigits)), 0},
+                {u"", kDigitsCutMessage},
+                {widen(std::to_string(integer.size() - kSpokenIntegerDigits)), 0}};
+    if (point == std::string::npos)
+        return {{widen(integer), 0}};
+    return {{widen(integer), 0}, {u",", 0}, {widen(text.substr(point + 1)), 0}};
+}
+
+void formatCalculatorResult(double value) {
+    for (const ResultPiece& piece : calculatorResultPieces(value))
+        if (!sayPieceAndWait(piece.message != 0 ? nullptr : piece.text.c_str(), piece.message))
+            return;
 }
 
 void speakCalculatorText(const char16_t* text, int from, int to) {

@@ -2,7 +2,19 @@
 // read in pieces at their punctuation, each piece followed by a wait a key cuts short.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace shell {
+
+// One spoken piece of a result: a text, or a system message when message is not 0.
+struct ResultPiece {
+    std::u16string text;
+    int message = 0;
+};
+
+// What formatCalculatorResult says, piece by piece.
+std::vector<ResultPiece> calculatorResultPieces(double value);
 
 // Speaks one result on the system stream: NaN, a denormal value and the infinities by their
 // messages, else its decimal form (at most ten fraction digits, trailing zeros dropped) as the

@@ -46,10 +46,11 @@ protected:
 
     test::HarnessRun orlam(const std::string& keys) {
         const std::string script = std::string(kStart) + "wait 3000\n" + keys;
-        return test::runHarness(device, ORLAM,
-                                {"--run-for", std::to_string(test::scriptMs(script) + kAfterScriptMs),
-                                 "--time-scale", "5"},
-                                script, 120000);
+        return test::runHarness(
+            device, ORLAM,
+            {"--run-for", std::to_string(test::scriptMs(script) + kAfterScriptMs), "--time-scale",
+             "5"},
+            script, 120000);
     }
     test::HarnessRun harness(const std::vector<std::string>& args) {
         return test::runHarness(device, SHELL_HARNESS, args, "");
@@ -67,20 +68,21 @@ std::string line(const std::string& text) {
 // menu's item with an empty line that ends it.
 TEST_F(Calculator, AnswersAsTheUserTypesAndAsksForUnknownValues) {
     const test::HarnessRun r = orlam(
-        press(kCalculator) + line("2+3=") + press(kClear, 1500) + line("x=") +
-        press(kReadAll) + press(kClear, 1500) + line("2+3; 45") + press(kReadAll, 4000) +
-        press(kClear, 1500) + line("(1+2") + press(kConfirm) + press(kClear, 1500) +
-        press(kPrevious, 1500) + press(kLast, 1500) + line("a*b") + press(kConfirm) +
-        line("1,5") + press(kConfirm) + line("2") + press(kConfirm) + press(kClear, 1500) +
-        line("y*2") + press(kConfirm) + line("1.2.3") + press(kConfirm) + press(kBack) +
-        test::openMainMenuItem(kToolsItem) + presses(kNext, 5, 1000) + press(kSpace) +
-        press(kClear, 1500) + press(kConfirm));
+        press(kCalculator) + line("2+3=") + press(kClear, 1500) + line("x=") + press(kReadAll) +
+        press(kClear, 1500) + line("2+3; 45") + press(kReadAll, 4000) + press(kClear, 1500) +
+        line("(1+2") + press(kConfirm) + press(kClear, 1500) + press(kPrevious, 1500) +
+        press(kLast, 1500) + line("a*b") + press(kConfirm) + line("1,5") + press(kConfirm) +
+        line("2") + press(kConfirm) + press(kClear, 1500) + line("y*2") + press(kConfirm) +
+        line("1.2.3") + press(kConfirm) + press(kBack) + test::openMainMenuItem(kToolsItem) +
+        presses(kNext, 5, 1000) + press(kSpace) + press(kClear, 1500) + press(kConfirm));
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
-    EXPECT_TRUE(inOrder(r.spoken, {"m178.", "2", "plus", "3", "=", "5", "m190.", "iks", "równa się", "x", "=",
-                                   "m190.", "2+3", ";", "45", "m190.", "m179.", "m190.", "m188.",
-                                   "m189.", "m180. a", "m180. b", "=", "3", "m190.", "m180. y",
-                                   "m191.", "m180. y", kMainMenu, "tools_menu 5.", "m178.",
-                                   "m190.", kMainMenu}))
+    EXPECT_TRUE(
+        inOrder(r.spoken, {"m178.", "2",       "plus",      "3",       "=",       "5",
+                           "m190.", "iks",     "równa się", "x",       "=",       "m190.",
+                           "2+3",   ";",       "45",        "m190.",   "m179.",   "m190.",
+                           "m188.", "m189.",   "m180. a",   "m180. b", "=",       "3",
+                           "m190.", "m180. y", "m191.",     "m180. y", kMainMenu, "tools_menu 5.",
+                           "m178.", "m190.",   kMainMenu}))
         << testing::PrintToString(Texts(r.spoken.begin() + 60, r.spoken.end()));
 }
 
@@ -112,9 +114,9 @@ TEST_F(Calculator, SaysResultsByTheirDigitsAndNamesWhatIsNoNumber) {
     const test::HarnessRun r = harness(
         {"calc", "--format", "5", "2.5", "-0.25", "1e20", "nan", "1e-310", "-inf", "inf", "1e308"});
     ASSERT_EQ(r.program.status, 0) << r.program.err;
-    EXPECT_EQ(r.spoken, (Texts{"5", "2", ",", "5", "-0", ",", "25", "100000000000000", "m187.",
-                               "6", "m182.", "m183.", "m184.", "m185.", "100000000000000",
-                               "m187.", "294"}))
+    EXPECT_EQ(r.spoken,
+              (Texts{"5", "2", ",", "5", "-0", ",", "25", "100000000000000", "m187.", "6", "m182.",
+                     "m183.", "m184.", "m185.", "100000000000000", "m187.", "294"}))
         << testing::PrintToString(r.spoken);
 }
 

@@ -24,7 +24,8 @@ constexpr char kStart[] =
 constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
 constexpr char kNetworksFile[] = "FlashDisk/Vondrel_parametry/wifi_net.vdl";
 constexpr char kVisibleFile[] = ".platform/wifi_networks.txt";
-constexpr char kVisible[] = "Dom\ttajne123\tWPA2PSK\nBiuro\thaslo\tPSK\n\xC5\x81\xC4\x85ka\t\topen\n";
+constexpr char kVisible[] =
+    "Dom\ttajne123\tWPA2PSK\nBiuro\thaslo\tPSK\n\xC5\x81\xC4\x85ka\t\topen\n";
 constexpr int kRunLimitExit = 3;
 constexpr int kAfterScriptMs = 12000;
 constexpr int kTypeMs = 400;
@@ -92,20 +93,19 @@ std::string chooseNetwork(int nexts) {
 // wrong key, and a peer address too long; each ends in the settings' own message.
 TEST_F(Wifi, SettingsJoinAndStoreTheChosenNetwork) {
     const std::string sixteen = "1234567890123456";
-    const test::HarnessRun r = orlam(
-        press(kSettings) + press(kPrevious, 1500) + press(kNext, 1500) + chooseNetwork(1) +
-        entryText("haslo") + entryText("127.0.0.1") + chooseNetwork(1) + entryText("haslo") +
-        entryText("10.0.0.9") + chooseNetwork(1) + entryText("zle") + chooseNetwork(0) +
-        entryText("tajne123") + entryText(sixteen) + press(kBack));
+    const test::HarnessRun r =
+        orlam(press(kSettings) + press(kPrevious, 1500) + press(kNext, 1500) + chooseNetwork(1) +
+              entryText("haslo") + entryText("127.0.0.1") + chooseNetwork(1) + entryText("haslo") +
+              entryText("10.0.0.9") + chooseNetwork(1) + entryText("zle") + chooseNetwork(0) +
+              entryText("tajne123") + entryText(sixteen) + press(kBack));
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
-    EXPECT_TRUE(inOrder(r.spoken, {"m642.", "m3. 3 m646.", "m645.", "Dom", "Biuro", "m639.",
-                                   "m640.", "m641.", "m644.", "m645.", "Dom", "Biuro", "m640.",
-                                   "m644.", "Biuro", "m648.", "m643.", "Dom", "m640.", "m641.",
-                                   "m643."}))
+    EXPECT_TRUE(
+        inOrder(r.spoken, {"m642.", "m3. 3 m646.", "m645.", "Dom", "Biuro", "m639.", "m640.",
+                           "m641.", "m644.",       "m645.", "Dom", "Biuro", "m640.", "m644.",
+                           "Biuro", "m648.",       "m643.", "Dom", "m640.", "m641.", "m643."}))
         << testing::PrintToString(r.spoken);
     // Entry 0 holds Biuro with the security it took and the second peer; nothing else is stored.
-    EXPECT_EQ(file(kNetworksFile),
-              record("Biuro", "haslo", "PSK", "10.0.0.9") + emptyRecords(9));
+    EXPECT_EQ(file(kNetworksFile), record("Biuro", "haslo", "PSK", "10.0.0.9") + emptyRecords(9));
     EXPECT_FALSE(test::linesWith(file(".board.log"), "wifi connect Biuro PSK 0").empty());
     EXPECT_FALSE(test::linesWith(file(".board.log"), "wifi connect Biuro WPA2PSK 1").empty());
 }
@@ -128,9 +128,9 @@ TEST_F(Wifi, WithTenOtherNetworksTheUserPicksTheEntryToReplace) {
 }
 
 TEST_F(Wifi, ReconnectJoinsOnlyAKnownNetworkInSight) {
-    device.root().writeFile(kNetworksFile,
-                            record("Sklep", "k", "PSK", "10.0.0.1") +
-                                record("Biuro", "haslo", "PSK", "127.0.0.1") + emptyRecords(8));
+    device.root().writeFile(kNetworksFile, record("Sklep", "k", "PSK", "10.0.0.1") +
+                                               record("Biuro", "haslo", "PSK", "127.0.0.1") +
+                                               emptyRecords(8));
     device.root().writeFile(kVisibleFile, "Dom\ttajne123\tWPA2PSK\nSklep2\tk\tPSK\n");
     test::HarnessRun r = test::runHarness(device, SHELL_HARNESS, {"wifi", "reconnect"}, "");
     ASSERT_EQ(r.program.status, 0) << r.program.err;

@@ -72,8 +72,8 @@ bool openLink(const char* address, int32_t port) {
         return false;
     }
     const int started = ::connect(socket, reinterpret_cast<sockaddr*>(&peer), sizeof peer);
-    const bool connected =
-        started == 0 || (errno == EINPROGRESS && finishConnect(socket) && setBlocking(socket, true));
+    const bool connected = started == 0 || (errno == EINPROGRESS && finishConnect(socket) &&
+                                            setBlocking(socket, true));
     if (!connected) {
         ::close(socket);
         return false;
@@ -96,8 +96,8 @@ int sendOnLink(const char* bytes, int32_t length) {
         return 0;
     int32_t sent = 0;
     while (sent < length) {
-        const ssize_t n = ::send(g_socket, bytes + sent, static_cast<size_t>(length - sent),
-                                 MSG_NOSIGNAL);
+        const ssize_t n =
+            ::send(g_socket, bytes + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -19,8 +19,7 @@ std::vector<VisibleNetwork> readVisibleNetworks();
 
 // The names in Windows-1250 with CR LF between them, as many as fit in `room` bytes with the
 // terminator; how many were listed goes to `listed`.
-std::string networkList(const std::vector<VisibleNetwork>& networks, std::size_t room,
-                        int& listed);
+std::string networkList(const std::vector<VisibleNetwork>& networks, std::size_t room, int& listed);
 
 // 0 when the network accepts the key with the security: an open network any; else the key and
 // the one security it was set up with.

@@ -27,7 +27,8 @@ extern "C" {
 
 WIFI_API int WiFi_Open(char* list) {
     int listed = 0;
-    const std::string names = wifi::networkList(wifi::readVisibleNetworks(), kWifiListBytes, listed);
+    const std::string names =
+        wifi::networkList(wifi::readVisibleNetworks(), kWifiListBytes, listed);
     if (list != nullptr)
         std::memcpy(list, names.c_str(), names.size() + 1);
     note("wifi open " + std::to_string(listed));
@@ -54,8 +55,8 @@ WIFI_API int WiFi_Disconnect(void) {
 
 WIFI_API int Lan_Connect(const char* address, int32_t port) {
     const bool connected = wifi::openLink(address, port);
-    note(std::string("lan connect ") + (address ? address : "") + ":" + std::to_string(port) +
-         " " + (connected ? "1" : "0"));
+    note(std::string("lan connect ") + (address ? address : "") + ":" + std::to_string(port) + " " +
+         (connected ? "1" : "0"));
     return connected ? 1 : 0;
 }
 

@@ -51,7 +51,7 @@ TEST_F(WifiNetworks, SaveWritesTheRecordsAndLoadReadsThemBack) {
     EXPECT_EQ(bytes.substr(64, 10), std::string("h\0a\0s\0l\0o\0", 10));
     EXPECT_EQ(bytes.substr(128, 6), std::string("P\0S\0K\0", 6));
     EXPECT_EQ(bytes.substr(148, 10), std::string("127.0.0.1\0", 10));
-    EXPECT_EQ(bytes.substr(164, 2), std::string("\x8C\x23", 2));  // 9100
+    EXPECT_EQ(bytes.substr(164, 2), std::string("\x8C\x23", 2));      // 9100
     EXPECT_EQ(bytes.substr(3 * 166, 2), std::string("\x41\x01", 2));  // Ł
     shell::wifiState() = {};
     EXPECT_EQ(shell::loadWifiNetworks(), 2);

@@ -124,8 +124,8 @@ TEST_F(WifiStandIn, JoinsWithTheKeyAndTheSecurityTheNetworkTakes) {
         bool joined;
     };
     const std::vector<Case> cases = {
-        {u"Dom", u"tajne123", u"WPA2PSK", true},  {u"Biuro", u"haslo", u"WPA2PSK", false},
-        {u"Biuro", u"haslo", u"PSK", true},       {u"Biuro", u"haslo2", u"PSK", false},
+        {u"Dom", u"tajne123", u"WPA2PSK", true},    {u"Biuro", u"haslo", u"WPA2PSK", false},
+        {u"Biuro", u"haslo", u"PSK", true},         {u"Biuro", u"haslo2", u"PSK", false},
         {u"\u0141\u0105ka", u"", u"WPA2PSK", true}, {u"Sklep", u"x", u"PSK", false},
         {u"Dom", u"tajne123", u"PSK", false},
     };
