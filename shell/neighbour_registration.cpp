@@ -28,6 +28,10 @@
 #include "shell/reading/unzip_archive.h"
 #include "shell/reading/utf8_text.h"
 #include "shell/reading/wav_player.h"
+#include "shell/connect/wifi_join.h"
+#include "shell/connect/wifi_setup.h"
+#include "shell/tools/calculator.h"
+#include "shell/tools/calculator_speech.h"
 #include "shell/tools/tempo.h"
 #include "shell/tools/colour_tester.h"
 
@@ -81,6 +85,11 @@ void registerShellNeighbours() {
     n.tools.increaseTempoOrPitch = increaseTempoOrPitch;
     n.tools.runColourTester = runColourTester;
     n.tools.decreaseTempoOrPitch = decreaseTempoOrPitch;
+    n.tools.runCalculator = runCalculator;
+    n.tools.formatCalculatorResult = formatCalculatorResult;
+    n.connect.runWifiSetup = runWifiSetup;
+    n.connect.reconnectWifi = reconnectWifi;
+    n.connect.currentWifiPeer = currentWifiPeer;
 }
 
 }  // namespace shell

@@ -434,6 +434,10 @@ void clearBoardLog() {
     boardLogLines().clear();
 }
 
+void logBoardLine(const std::string& text) {
+    logLine(text);
+}
+
 void setBattery(BatteryQuantity quantity, int value) {
     std::lock_guard<std::mutex> lock(g_mutex);
     internal::GaugeChip& gauge = state().gauge;

@@ -88,6 +88,9 @@ PLATFORM_API void resetBoard();
 PLATFORM_API bool setBoardLogFile(const std::string& hostPath);  // false (errno set): no file
 PLATFORM_API std::vector<std::string> boardLog();
 PLATFORM_API void clearBoardLog();
+// One line of the board log from an outside stand-in (the WiFi library's calls), stamped as the
+// board's own are.
+PLATFORM_API void logBoardLine(const std::string& text);
 
 // Board state (the key script's board lines come here).
 enum class BatteryQuantity { Millivolts, Milliamperes, Percent, Temperature };

@@ -18,7 +18,7 @@ using test::TestDevice;
 const char* const kBoundLines[] = {
     "loadCommonLibrary 1 59/59",  "loadBookPlayerLibrary 1 139/139", "loadMp3Engine 1 52/52",
     "loadBluetoothLibrary 1 7/7", "loadCalculatorLibrary 1 13/13",   "bindKeyboardLibrary 1 25/25",
-    "bindGamesLibrary 0 0/14",    "bindWifiLibrary 0 0/8",           "loadSpeechLibraries 1 53/53",
+    "bindGamesLibrary 0 0/14",    "bindWifiLibrary 1 8/8",           "loadSpeechLibraries 1 53/53",
 };
 
 // The expected output with the line of `binder` replaced (none: all bound).

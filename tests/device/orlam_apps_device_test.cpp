@@ -88,6 +88,8 @@ protected:
 };
 
 TEST_F(OrlamApps, SettingsStepTheirValuesAndThePowerOffKeepsThem) {
+    // Without the WiFi library item 14 is the last, so the next goes round to item 1.
+    device.removeLibrary("tolu-wifi-dll");
     // The built-in voice reads, so item 1 has a name to say; the test voice stays the system's.
     device.root().writeFile(kParameterFile, test::testParametersWith(17, "0"));
     // Space as the device's own table types it, dots 7 and 8: one chord of both hands, as the

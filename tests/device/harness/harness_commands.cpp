@@ -37,6 +37,8 @@ const HarnessCommand kCommands[] = {
      runApp},
     {"choose", "EXT [FOLDER]", runChoose},
     {"reviewer", "TEXT CAPACITY CLASS", runReviewer},
+    {"calc", "[--room N] TEXT | --format VALUE...", runCalc},
+    {"wifi", "reconnect", runWifi},
 };
 
 }  // namespace
