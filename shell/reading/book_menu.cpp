@@ -132,7 +132,8 @@ bool openBookPlayerMenu() {
         return false;
     // The opening key steps to the next item: the first opening lands on item 0, a later one
     // on the item where the menu was left.
-    g_menuIndex = g_menuIndex < 0 ? kBookMenuItems - 1 : (g_menuIndex + kBookMenuItems - 1) % kBookMenuItems;
+    g_menuIndex =
+        g_menuIndex < 0 ? kBookMenuItems - 1 : (g_menuIndex + kBookMenuItems - 1) % kBookMenuItems;
     return true;
 }
 
@@ -148,7 +149,8 @@ int runBookPlayerMenu(int key) {
         return 0;
     }
     if (isEntryKey(key, KeySlot::kmPauseResume) || isEntryKey(key, KeySlot::kmConfirm)) {
-        const BookMenuKey& item = bookMenuKeyTable[static_cast<std::size_t>(std::max(g_menuIndex, 0))];
+        const BookMenuKey& item =
+            bookMenuKeyTable[static_cast<std::size_t>(std::max(g_menuIndex, 0))];
         return item.code != 0 ? item.code : shellState().keyMap.slot(item.slot);
     }
     return key;

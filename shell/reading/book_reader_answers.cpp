@@ -353,8 +353,8 @@ void speakHeadingInfo() {
 
 void changeHeadingLevel(bool up) {
     PausedBook paused;
-    sayWithNumber(kHeadingLevelMessage, call(up ? book().fv_increaseUserHLevelValue
-                                                : book().fv_decreaseUserHLevelValue));
+    sayWithNumber(kHeadingLevelMessage,
+                  call(up ? book().fv_increaseUserHLevelValue : book().fv_decreaseUserHLevelValue));
 }
 
 void changeRewindStep(bool up) {

@@ -89,7 +89,8 @@ void findMark(char16_t c, bool forward) {
 
 // The bookmark the reader's position is nearest; null (299 said) when none.
 FvBookmark* nearestBookmark() {
-    FvBookmark* bookmark = book().fv_getPNearestBookmark ? book().fv_getPNearestBookmark() : nullptr;
+    FvBookmark* bookmark =
+        book().fv_getPNearestBookmark ? book().fv_getPNearestBookmark() : nullptr;
     if (!bookmark)
         speakCachedMessage(kNoNearBookmarkMessage);
     return bookmark;
@@ -307,7 +308,8 @@ const std::vector<Row>& table() {
                   else
                       run(book().fv_moveToNextCharacter);
               }),
-        slots(K::kmReaderPreviousWord, K::kmPreviousWord, [](int&) { run(book().fv_moveToPrevWord); }),
+        slots(K::kmReaderPreviousWord, K::kmPreviousWord,
+              [](int&) { run(book().fv_moveToPrevWord); }),
         slots(K::kmReaderNextWord, K::kmNextWord, [](int&) { run(book().fv_moveToNextWord); }),
         slots(K::kmReaderPreviousSentence, K::kmPreviousSentence,
               [](int&) { run(book().fv_moveToPrevSentence); }),
@@ -319,7 +321,8 @@ const std::vector<Row>& table() {
         slots(K::kmNextParagraph, [](int&) { run(book().fv_moveToNextParagraph); }),
         slots(K::kmPreviousFiveParagraphs, [](int&) { run(book().fv_moveToPrevFivthParagraph); }),
         slots(K::kmNextFiveParagraphs, [](int&) { run(book().fv_moveToNextFivthParagraph); }),
-        slots(K::kmReaderPreviousPage, K::kmPreviousPage, [](int&) { run(book().fv_moveToPrevPage); }),
+        slots(K::kmReaderPreviousPage, K::kmPreviousPage,
+              [](int&) { run(book().fv_moveToPrevPage); }),
         slots(K::kmReaderNextPage, K::kmNextPage, [](int&) { run(book().fv_moveToNextPage); }),
         slots(K::kmGoToPage, [](int&) { goToPage(); }),
         slots(K::kmReaderBegin, K::kmFirst, [](int&) { run(book().fv_moveToBeginOfBook); }),
@@ -411,10 +414,9 @@ const std::vector<Row>& table() {
         slots(K::kmBookmarkClip,
               [](int&) { withNearestBookmark([](FvBookmark* b) { recordBookmarkClip(b, 1); }); }),
         slots(K::kmEditBookmark, [](int&) { withNearestBookmark(editBookmarkAll); }),
-        slots(K::kmDeleteBookmark,
-              [](int&) {
-                  withNearestBookmark([](FvBookmark* b) { removeBookmarkWithConfirm(b); });
-              }),
+        slots(
+            K::kmDeleteBookmark,
+            [](int&) { withNearestBookmark([](FvBookmark* b) { removeBookmarkWithConfirm(b); }); }),
         slots(K::kmBackspace,
               [](int&) {
                   withNearestBookmark([](FvBookmark* b) {

@@ -72,7 +72,8 @@ public:
         } else {
             deleteMp3Resume();
         }
-        if (!engine().tmb_play || engine().tmb_play(m_path.c_str(), m_positionMs, 0, nullptr) == 0) {
+        if (!engine().tmb_play ||
+            engine().tmb_play(m_path.c_str(), m_positionMs, 0, nullptr) == 0) {
             saySystemMessage(kCannotPlayMessage);
             waitForSystemSilence();
             call(engine().tmb_release);

@@ -9,8 +9,7 @@
 
 namespace shell {
 
-constexpr char16_t kMp3ResumePath[] =
-    u"\\Flashdisk\\Vondrel_parametry\\parametry_pilku_MP3.vdl";
+constexpr char16_t kMp3ResumePath[] = u"\\Flashdisk\\Vondrel_parametry\\parametry_pilku_MP3.vdl";
 constexpr std::size_t kMp3ResumeBytes = 528;
 constexpr int32_t kMp3FirstStepMs = 10000;
 

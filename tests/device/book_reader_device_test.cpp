@@ -29,14 +29,16 @@ constexpr char kStart[] =
 constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
 constexpr char kBookPaths[] = "FlashDisk/Vondrel_parametry/ksiazki.vdl";
 constexpr int kPowerLatchExit = 90;
-constexpr int kAfterScriptMs = 30000;  // a switch-off ends the run sooner
+constexpr int kRunLimitExit = 3;
+constexpr int kAfterScriptMs = 60000;  // a switch-off ends the run sooner
+constexpr int kAfterDoubleScriptMs = 40000;
 constexpr std::size_t kBookPathUnits = 130;
 
 // Default key-map codes the scripts type.
 constexpr uint16_t kBack = 0x1A;
 constexpr uint16_t kConfirm = 0x05;
 constexpr uint16_t kLastDocument = 0x74;  // entry 26 in the main menu
-constexpr uint16_t kDaisyBook = 0x0021;   // entry 96 in the main menu
+constexpr uint16_t kDaisyBook = 0x0064;   // entry 96 in the main menu
 constexpr uint16_t kNextSentence = 0xE1;
 constexpr uint16_t kFind = 0x06;
 constexpr uint16_t kFindAgain = 0xAA;
@@ -65,12 +67,13 @@ protected:
         device.root().writeFile(kParameterFile, test::kTestVoiceParameters);
     }
 
-    test::HarnessRun run(const std::string& keys) {
+    // A run that switches off ends there; one that does not, afterMs after its script.
+    test::HarnessRun run(const std::string& keys, int afterMs = kAfterScriptMs) {
         const std::string script = std::string(kStart) + "wait 3000\n" + keys;
         return test::runHarness(
             device, ORLAM,
-            {"--run-for", std::to_string(test::scriptMs(script) + kAfterScriptMs), "--time-scale",
-             "20", "--board-log", device.path() + "/.board.log"},
+            {"--run-for", std::to_string(test::scriptMs(script) + afterMs), "--time-scale", "20",
+             "--board-log", device.path() + "/.board.log"},
             script, 120000);
     }
     std::string file(const std::string& relative) const { return device.root().readFile(relative); }
@@ -115,6 +118,143 @@ TEST_F(OrlamBookReader, TheLastDocumentIsReadMovedSearchedAndLeft) {
     EXPECT_FALSE(exists("FlashDisk/Docs/note%.txt")) << "the converted text is deleted";
     EXPECT_TRUE(exists("FlashDisk/Docs/notes.txt"));
     EXPECT_EQ(savedField(0), "3") << "the last book kind: a text";
+}
+
+// The reader over the book library's double, entered by the main menu's DAISY book entry: the
+// double's log holds the calls each key made.
+class OrlamBookReaderDouble : public OrlamBookReader {
+protected:
+    OrlamBookReaderDouble() : OrlamBookReader(false) {}
+    std::string doublesLog() const { return file(".doubles.log"); }
+
+    const test::ScopedEnv m_log{"VONDREL_DOUBLES_LOG", device.path() + "/.doubles.log"};
+    const test::ScopedEnv m_book{"VONDREL_FAROVEN_DOUBLE",
+                                 "open,progressing,fv_openLastDAISYBook=1,fv_getTotalTime=7200000,"
+                                 "fv_getPagesCount=12"};
+};
+
+// A held key: the chord of C held for `ms`.
+std::string held(uint16_t code, int ms) {
+    return "press " + test::chordKeys(code) + " for " + std::to_string(ms) + "\nwait 3000\n";
+}
+
+// True when each line of `calls` begins a line of the log after the one before it.
+bool callsInOrder(const std::string& log, const Texts& calls, std::string& missing) {
+    std::size_t at = 0;
+    for (const std::string& call : calls) {
+        const std::size_t found = log.find("Faroven " + call, at);
+        if (found == std::string::npos) {
+            missing = call;
+            return false;
+        }
+        at = found + 1;
+    }
+    return true;
+}
+
+// Each row of the key table whose key is its own with the default key map, its call in the
+// log; the number entries; the lock; leaving with 0x8082 and the pause key in the main menu.
+TEST_F(OrlamBookReaderDouble, EveryKeyMakesItsRowsCall) {
+    struct Row {
+        uint16_t key;
+        const char* call;
+    };
+    const Row rows[] = {
+        {0x0001, "fv_moveToPrevWord"},
+        {0x00E0, "fv_moveToNextWord"},
+        {0x0082, "fv_moveToPrevCharacter"},
+        {0x009E, "fv_moveToNextCharacter"},
+        {0x00DD, "fv_moveToPrevSentence"},
+        {0x00E1, "fv_moveToNextSentence"},
+        {0x002C, "fv_moveToPrevFivthSentence"},
+        {0x0022, "fv_moveToNextFivthSentence"},
+        {0x0085, "fv_moveToPrevParagraph"},
+        {0x00C9, "fv_moveToNextParagraph"},
+        {0x0062, "fv_moveToPrevFivthParagraph"},
+        {0x003E, "fv_moveToNextFivthParagraph"},
+        {0x00DE, "fv_moveToPrevPage"},
+        {0x00E7, "fv_moveToNextPage"},
+        {0x000C, "fv_moveToBeginOfBook"},
+        {0x001F, "fv_moveToEndOfBook"},
+        {0x003B, "fv_decreaseUserHLevelValue"},
+        {0x003C, "fv_increaseUserHLevelValue"},
+        {0x002E, "fv_moveToPrevHeadingLevel"},
+        {0x005F, "fv_moveToNextHeadingLevel"},
+        {0x002D, "fv_moveToCurrentHeading"},
+        {0x005C, "fv_moveToPrevHeading"},
+        {0x00EC, "fv_getCurrentHeadingNum"},
+        {0x0041, "fv_decreaseRewindStep"},
+        {0x00A7, "fv_increaseRewindStep"},
+        {0x0061, "fv_rewindBackward"},
+        {0x0027, "fv_rewindForward"},
+        {0x5000, "fv_setNextNavigationElement"},
+        {0x809E, "fv_setNextNavigationMode"},
+        {0x4000, "fv_moveToPrevNavigationItem"},
+        {0x1000, "fv_moveToNextNavigationItem"},
+        {0x0033, "fv_getCurrentTime"},
+        {0x0039, "fv_getHeadingDepth"},
+        {0x0070, "fv_saveCurrentPosition"},
+        {0x00A2, "fv_moveToPrevPosition"},
+        {0x006C, "fv_moveToPrevBookmark 17"},
+        {0x007C, "fv_moveToNextBookmark 17"},
+        {0x00A6, "fv_moveToPrevBookmark 16"},
+        {0x00D4, "fv_moveToNextBookmark 16"},
+        {0x005A, "fv_getPNearestBookmark"},
+        {0x0077, "fv_setNewBookmark"},
+        {0x004B, "fv_setHiliteEndOfPNearestBookmark"},
+        {0x0057, "fv_getPNearestBookmark"},
+        {0x00D6, "fv_getPNearestBookmark"},
+        {0x0065, "fv_getPNearestBookmark"},
+        {0x0004, "fv_getPNearestBookmark"},
+        {0x009D, "fv_getPNearestBookmark"},
+        {0x007A, "fv_getBookmarksCount"},
+        {0x0032, "fv_getTextTitle"},
+        {0x0074, "fv_changePlayingMode"},
+        {0x00CF, "fv_changeBookmarksAnnouncement"},
+        {0x00D7, "fv_changeCapitalsAnnouncement"},
+        {0x0020, "fv_pauseResume"},
+        {0x0005, "fv_pauseResume"},
+    };
+    std::string keys = press(kDaisyBook, 2000);
+    Texts calls = {"fv_openLastDAISYBook"};
+    for (const Row& row : rows) {
+        keys += press(row.key, 600);
+        calls.push_back(row.call);
+    }
+    // Go to time 1 h 30 min, 5 min, 0, 2 h 1 min (within a minute of the end), 8 h (refused);
+    // percent 100 and 101; page 3, 13 and an empty line.
+    const uint16_t kGoToTime = 0x0043;
+    const uint16_t kGoToPercent = 0x0050;
+    const uint16_t kGoToPage = 0x0053;
+    for (const char* time : {"130", "5", "0", "201", "800"})
+        keys += press(kGoToTime, 1500) + typed(time, 600) + press(kConfirm, 3000);
+    keys += press(kGoToPercent, 1500) + typed("100", 600) + press(kConfirm, 3000);
+    keys += press(kGoToPercent, 1500) + typed("101", 600) + press(kConfirm, 3000);
+    keys += press(kGoToPage, 1500) + typed("3", 600) + press(kConfirm, 3000);
+    keys += press(kGoToPage, 1500) + typed("13", 600) + press(kConfirm, 3000);
+    keys += press(kGoToPage, 1500) + press(kConfirm, 3000);
+    calls.insert(
+        calls.end(),
+        {"fv_saveCurrentPosition", "fv_moveToNewTimePosition 5400000", "fv_saveCurrentPosition",
+         "fv_moveToNewTimePosition 300000", "fv_saveCurrentPosition", "fv_moveToNewTimePosition 0",
+         "fv_moveToEndOfBook", "fv_getTotalTime", "fv_moveToEndOfBook", "fv_getPagesCount",
+         "fv_moveToPageWithNum 3", "fv_getPagesCount", "fv_getPagesCount"});
+    // The lock: back does nothing, the next item still moves, 0x8082 leaves.
+    keys += held(0x0061, 1500) + press(kBack, 1000) + press(0x1000, 1000) + press(0x8082, 3000);
+    calls.push_back("fv_moveToNextNavigationItem");
+    // In the main menu the pause key reaches the open book.
+    keys += press(0x8000, 2000);
+    calls.push_back("fv_pauseResume");
+    // The double's book plays on forever: the run ends by its limit, not by a switch-off.
+    const test::HarnessRun r = run(keys, kAfterDoubleScriptMs);
+    ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
+    std::string missing;
+    EXPECT_TRUE(callsInOrder(doublesLog(), calls, missing)) << missing << "\n" << doublesLog();
+    EXPECT_TRUE(
+        inOrder(r.spoken, {"m268.", "m228. m197. 30 m202.", "m268.", "m228. 5 m202.", "m268.",
+                           "m270. 8 m199.", "m229. 2 m198.", "m271.", "m271.", "m191.", "m277. 12",
+                           "m277. 12", "m191.", "m277. 12", "m269.", "m174.", kMainMenu}))
+        << testing::PrintToString(r.spoken);
 }
 
 }  // namespace

@@ -21,13 +21,18 @@ std::atomic<bool> g_progressing{false};
 std::atomic<bool> g_audio{false};
 // NAME=VALUE entries of the list: what those integer exports answer (0 otherwise). Set once at
 // load, read only afterwards.
-std::map<std::string, int32_t> g_values;
+// A function's own static: the load-time constructor below runs before namespace statics are
+// made.
+std::map<std::string, int32_t>& values() {
+    static std::map<std::string, int32_t> map;
+    return map;
+}
 // The one handle a handle export gives when the list sets it non-zero.
 char g_handle;
 
 int32_t valueOf(const char* name, int32_t fallback) {
-    const auto found = g_values.find(name);
-    return found == g_values.end() ? fallback : found->second;
+    const auto found = values().find(name);
+    return found == values().end() ? fallback : found->second;
 }
 
 template <typename T>
@@ -62,7 +67,7 @@ __attribute__((constructor)) void readStartState() {
         const std::string item = list.substr(start, end - start);
         const std::size_t equals = item.find('=');
         if (equals != std::string::npos)
-            g_values[item.substr(0, equals)] =
+            values()[item.substr(0, equals)] =
                 static_cast<int32_t>(std::strtol(item.c_str() + equals + 1, nullptr, 10));
         start = end + 1;
     }
