@@ -13,6 +13,7 @@
 
 #include "tests/device/app_fixtures.h"
 #include "tests/device/test_device.h"
+#include "tests/shell/reading/zip_writer.h"
 #include "tests/support/text_lines.h"
 
 namespace {
@@ -117,6 +118,32 @@ TEST_F(OrlamBookReader, TheLastDocumentIsReadMovedSearchedAndLeft) {
     EXPECT_NE(tail[0].find(" m124."), std::string::npos) << tail[0];
     EXPECT_FALSE(exists("FlashDisk/Docs/note%.txt")) << "the converted text is deleted";
     EXPECT_TRUE(exists("FlashDisk/Docs/notes.txt"));
+    EXPECT_EQ(savedField(0), "3") << "the last book kind: a text";
+}
+
+// A report in DOCX from the last-document key: its text is read, the converted text goes when
+// the reader ends, and with no book open the pause key in the main menu reopens it.
+TEST_F(OrlamBookReader, ADocxIsReadThroughItsConvertedTextAndReopenedByThePauseKey) {
+    const std::string body =
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+        "<w:body><w:p><w:r><w:t>Raport kwartalny.</w:t></w:r></w:p><w:p><w:r><w:t>Sprzedaz "
+        "rosnie.</w:t></w:r></w:p></w:body></w:document>";
+    device.root().makeFolder("FlashDisk/Docs");
+    ASSERT_TRUE(test::writeZip(
+        device.root().host("FlashDisk/Docs/raport.docx"),
+        {{"[Content_Types].xml", "<Types/>"},
+         {"_rels/.rels",
+          "<Relationships><Relationship Id=\"rId1\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+          "officeDocument\" Target=\"/word/document.xml\"/></Relationships>"},
+         {"word/document.xml", body}}));
+    device.root().writeFile(kBookPaths, bookPaths(u"\\FlashDisk\\Docs\\", u"raport.docx"));
+    const test::HarnessRun r = run(press(kLastDocument, 4000) + press(kBack, 3000) +
+                                   press(0x8000, 4000) + press(kBack, 3000) + test::switchOff());
+    ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
+    EXPECT_TRUE(inOrder(r.spoken, {"Raport kwartalny.", kMainMenu, "Raport kwartalny.", kMainMenu}))
+        << testing::PrintToString(r.spoken);
+    EXPECT_FALSE(exists("FlashDisk/Docs/rapor%.txt")) << "the converted text is deleted";
     EXPECT_EQ(savedField(0), "3") << "the last book kind: a text";
 }
 
