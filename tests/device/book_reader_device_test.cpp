@@ -266,6 +266,16 @@ TEST_F(OrlamBookReaderDouble, EveryKeyMakesItsRowsCall) {
          "fv_moveToNewTimePosition 300000", "fv_saveCurrentPosition", "fv_moveToNewTimePosition 0",
          "fv_moveToEndOfBook", "fv_getTotalTime", "fv_moveToEndOfBook", "fv_getPagesCount",
          "fv_moveToPageWithNum 3", "fv_getPagesCount", "fv_getPagesCount"});
+    // The punctuation level round its four values; the menu: item 0, back to item 19 (the
+    // help, then 227), closed, opened again on item 19, on to item 8 (a new bookmark).
+    keys += test::presses(0x00AB, 4, 1000);
+    const uint16_t kMenu = 0x8E;
+    const uint16_t kPrevious = 0x82;
+    const uint16_t kNext = 0x9E;
+    keys += press(kMenu, 1000) + press(kPrevious, 1000) + press(kConfirm, 2000) +
+            press(kBack, 2000) + press(kMenu, 1000) + press(kMenu, 1000) +
+            test::presses(kNext, 9, 600) + press(kConfirm, 1500) + press(kMenu, 1000);
+    calls.push_back("fv_setNewBookmark");
     // The lock: back does nothing, the next item still moves, 0x8082 leaves.
     keys += held(0x0061, 1500) + press(kBack, 1000) + press(0x1000, 1000) + press(0x8082, 3000);
     calls.push_back("fv_moveToNextNavigationItem");
@@ -277,10 +287,21 @@ TEST_F(OrlamBookReaderDouble, EveryKeyMakesItsRowsCall) {
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
     std::string missing;
     EXPECT_TRUE(callsInOrder(doublesLog(), calls, missing)) << missing << "\n" << doublesLog();
-    EXPECT_TRUE(
-        inOrder(r.spoken, {"m268.", "m228. m197. 30 m202.", "m268.", "m228. 5 m202.", "m268.",
-                           "m270. 8 m199.", "m229. 2 m198.", "m271.", "m271.", "m191.", "m277. 12",
-                           "m277. 12", "m191.", "m277. 12", "m269.", "m174.", kMainMenu}))
+    EXPECT_TRUE(inOrder(r.spoken, {"m268.",         "m228. m197. 30 m202.",
+                                   "m268.",         "m228. 5 m202.",
+                                   "m268.",         "m270. 8 m199.",
+                                   "m229. 2 m198.", "m271.",
+                                   "m271.",         "m191.",
+                                   "m277. 12",      "m277. 12",
+                                   "m191.",         "m277. 12",
+                                   "m269.",         "m8.",
+                                   "m9.",           "m10.",
+                                   "m7.",           "Odtwarzaj lub wstrzymaj.",
+                                   "Pomoc.",        "Pomoc czytnika książek.",
+                                   "m227.",         "m237.",
+                                   "Pomoc.",        "Nowa zakładka.",
+                                   "m170.",         "m237.",
+                                   "m174.",         kMainMenu}))
         << testing::PrintToString(r.spoken);
 }
 

@@ -40,7 +40,8 @@ protected:
         device.root().makeFolder("FlashDisk/Music");
         test::Tone tone;
         tone.ms = 60000;
-        EXPECT_TRUE(test::makeToneMp3(device.root().host("FlashDisk/Music/a.mp3"), tone, {"-b", "32"}));
+        EXPECT_TRUE(
+            test::makeToneMp3(device.root().host("FlashDisk/Music/a.mp3"), tone, {"-b", "32"}));
     }
     test::HarnessRun run(const std::string& keys, const std::string& file = "a.mp3") {
         std::filesystem::remove_all(audio());
@@ -93,7 +94,8 @@ TEST_F(Mp3Player, PlaysSeeksKeepsItsPlaceAndForgetsAnotherFile) {
     EXPECT_EQ(played.at(0), std::to_string(leftAt));
 
     // Another file: its record replaces the first one's and play starts at 0.
-    device.root().writeFile("FlashDisk/Music/b.mp3", device.root().readFile("FlashDisk/Music/a.mp3"));
+    device.root().writeFile("FlashDisk/Music/b.mp3",
+                            device.root().readFile("FlashDisk/Music/a.mp3"));
     r = run("wait 1500\n" + press(kBack, 2000), "b.mp3");
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     played = starts();
