@@ -69,13 +69,14 @@ protected:
     }
 
     // A run that switches off ends there; one that does not, afterMs after its script.
-    test::HarnessRun run(const std::string& keys, int afterMs = kAfterScriptMs) {
+    test::HarnessRun run(const std::string& keys, int afterMs = kAfterScriptMs,
+                         const Texts& options = {}) {
         const std::string script = std::string(kStart) + "wait 3000\n" + keys;
-        return test::runHarness(
-            device, ORLAM,
-            {"--run-for", std::to_string(test::scriptMs(script) + afterMs), "--time-scale", "20",
-             "--board-log", device.path() + "/.board.log"},
-            script, 120000);
+        Texts args = {"--run-for",    std::to_string(test::scriptMs(script) + afterMs),
+                      "--time-scale", "20",
+                      "--board-log",  device.path() + "/.board.log"};
+        args.insert(args.end(), options.begin(), options.end());
+        return test::runHarness(device, ORLAM, args, script, 120000);
     }
     std::string file(const std::string& relative) const { return device.root().readFile(relative); }
     bool exists(const std::string& relative) const {
@@ -103,8 +104,13 @@ TEST_F(OrlamBookReader, TheLastDocumentIsReadMovedSearchedAndLeft) {
             press(kConfirm, 5000) + press(kBack) + press(kTimeInfo, 10000) + press(kBack, 6000) +
             test::switchOff());
     ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
-    EXPECT_TRUE(inOrder(r.spoken, {"Zdanie numer 0 stoi tu.", "m398.", "m397.", "m399.",
-                                   "kot Filemon.", "m210.", "m396.", "m220.", "m210."}))
+    // The text is read in the reading voice from its start (the greeting may cut its first
+    // sentence short).
+    EXPECT_TRUE(std::any_of(r.spoken.begin(), r.spoken.end(), [](const std::string& t) {
+        return t.rfind("Zdanie numer ", 0) == 0;
+    })) << testing::PrintToString(r.spoken);
+    EXPECT_TRUE(inOrder(
+        r.spoken, {"m398.", "m397.", "m399.", "kot Filemon.", "m210.", "m396.", "m220.", "m210."}))
         << testing::PrintToString(r.spoken);
     // The time information: a percentage, then the position, length and what remains, each
     // with its duration; then the main menu, with nothing said on leaving the reader.
@@ -122,7 +128,8 @@ TEST_F(OrlamBookReader, TheLastDocumentIsReadMovedSearchedAndLeft) {
 }
 
 // A report in DOCX from the last-document key: its text is read, the converted text goes when
-// the reader ends, and with no book open the pause key in the main menu reopens it.
+// the reader ends, and with no book open the pause key in the main menu reopens it; the close
+// key closes it (265) for the main menu.
 TEST_F(OrlamBookReader, ADocxIsReadThroughItsConvertedTextAndReopenedByThePauseKey) {
     const std::string body =
         "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
@@ -138,10 +145,13 @@ TEST_F(OrlamBookReader, ADocxIsReadThroughItsConvertedTextAndReopenedByThePauseK
           "officeDocument\" Target=\"/word/document.xml\"/></Relationships>"},
          {"word/document.xml", body}}));
     device.root().writeFile(kBookPaths, bookPaths(u"\\FlashDisk\\Docs\\", u"raport.docx"));
-    const test::HarnessRun r = run(press(kLastDocument, 4000) + press(kBack, 3000) +
-                                   press(0x8000, 4000) + press(kBack, 3000) + test::switchOff());
+    const uint16_t kCloseBook = 0x11;
+    const test::HarnessRun r =
+        run(press(kLastDocument, 4000) + press(kBack, 3000) + press(0x8000, 4000) +
+            press(kCloseBook, 3000) + test::switchOff());
     ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
-    EXPECT_TRUE(inOrder(r.spoken, {"Raport kwartalny.", kMainMenu, "Raport kwartalny.", kMainMenu}))
+    EXPECT_TRUE(inOrder(r.spoken,
+                        {"Raport kwartalny.", kMainMenu, "Raport kwartalny.", "m265.", kMainMenu}))
         << testing::PrintToString(r.spoken);
     EXPECT_FALSE(exists("FlashDisk/Docs/rapor%.txt")) << "the converted text is deleted";
     EXPECT_EQ(savedField(0), "3") << "the last book kind: a text";
@@ -276,6 +286,11 @@ TEST_F(OrlamBookReaderDouble, EveryKeyMakesItsRowsCall) {
             press(kBack, 2000) + press(kMenu, 1000) + press(kMenu, 1000) +
             test::presses(kNext, 9, 600) + press(kConfirm, 1500) + press(kMenu, 1000);
     calls.push_back("fv_setNewBookmark");
+    // The tone keys: the upper field up, the lower field down, each written to the codec.
+    keys += press(0x1062, 600) + press(0x403B, 600);
+    // Held 900 ms the lock key is the rewind key still.
+    keys += held(0x0061, 900);
+    calls.push_back("fv_rewindBackward");
     // The lock: back does nothing, the next item still moves, 0x8082 leaves.
     keys += held(0x0061, 1500) + press(kBack, 1000) + press(0x1000, 1000) + press(0x8082, 3000);
     calls.push_back("fv_moveToNextNavigationItem");
@@ -283,10 +298,16 @@ TEST_F(OrlamBookReaderDouble, EveryKeyMakesItsRowsCall) {
     keys += press(0x8000, 2000);
     calls.push_back("fv_pauseResume");
     // The double's book plays on forever: the run ends by its limit, not by a switch-off.
-    const test::HarnessRun r = run(keys, kAfterDoubleScriptMs);
+    const std::string audio = device.path() + "/.audio";
+    const test::HarnessRun r = run(keys, kAfterDoubleScriptMs, {"--audio", "wav:" + audio});
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
     std::string missing;
     EXPECT_TRUE(callsInOrder(doublesLog(), calls, missing)) << missing << "\n" << doublesLog();
+    const Texts codec =
+        test::linesWith(test::readHostFile(audio + "/audio-events.log"), "codec reg=8 ");
+    ASSERT_EQ(codec.size(), 2u) << testing::PrintToString(codec);
+    EXPECT_NE(codec[0].find("codec reg=8 value=271"), std::string::npos) << codec[0];
+    EXPECT_NE(codec[1].find("codec reg=8 value=270"), std::string::npos) << codec[1];
     EXPECT_TRUE(inOrder(r.spoken, {"m268.",         "m228. m197. 30 m202.",
                                    "m268.",         "m228. 5 m202.",
                                    "m268.",         "m270. 8 m199.",
