@@ -175,8 +175,7 @@ TEST_F(Book, KeysWorkOnTheOpenBookOutsideTheReader) {
     const test::HarnessRun r =
         keys("wait 500\n" + press(0x4000) + press(0x8000) + press(kMarker) + press(kMarker) +
              press(0x8000) + press(kMarker) + press(0x809E) + press(0x5000) + press(0x9000) +
-             presses(0xC000, 9) + press(0x8082) + press(kBack) + press(kMarker) +
-             "press power\n");
+             presses(0xC000, 9) + press(0x8082) + press(kBack) + press(kMarker) + "press power\n");
     ASSERT_EQ(r.program.status, 0) << r.program.out << r.program.err;
     const Streams s = streams(r);
     ASSERT_FALSE(s.reading.empty()) << "the book's text is read";

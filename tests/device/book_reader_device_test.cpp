@@ -157,6 +157,33 @@ TEST_F(OrlamBookReader, ADocxIsReadThroughItsConvertedTextAndReopenedByThePauseK
     EXPECT_EQ(savedField(0), "3") << "the last book kind: a text";
 }
 
+// A saved place on an upper-case HTML page opened as a book (main-menu places, then the open
+// key): its converted text is read, the next-heading key goes to the next section mark, and
+// the converted text goes when the reader ends.
+TEST_F(OrlamBookReader, APlaceOnAnHtmlPageIsReadByItsSections) {
+    std::string page = "<html><body><p><a href=\"#s2\">Do drugiej</a></p><p>Wstep strony.</p>";
+    for (int i = 0; i < 30; ++i)
+        page += "<p>Akapit pierwszy " + std::to_string(i) + ".</p>";
+    page += "<h2 id=\"s2\">Rozdzial drugi.</h2><p>Koniec strony.</p></body></html>";
+    device.root().makeFolder("FlashDisk/Docs");
+    device.root().writeFile("FlashDisk/Docs/PAGE.HTML", page);
+    device.root().writeFile("FlashDisk/Vondrel_parametry/moje_lokalizacje.vdl",
+                            test::placeRecord(u"\\FlashDisk\\Docs\\PAGE.HTML", u"Strona"));
+    const uint16_t kOpenBook = 0x0F;            // entry 29
+    const uint16_t kNextHeadingAtLevel = 0x5F;  // entry 101
+    const test::HarnessRun r =
+        run(test::openMainMenuItem(1) + press(kOpenBook, 4000) + press(kNextHeadingAtLevel, 4000) +
+            press(kBack, 3000) + test::switchOff());
+    ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
+    EXPECT_TRUE(inOrder(r.spoken, {"Do drugiej Wstep strony.", "Rozdzial drugi.", kMainMenu}))
+        << testing::PrintToString(r.spoken);
+    EXPECT_EQ(std::count(r.spoken.begin(), r.spoken.end(), "Akapit pierwszy 29."), 0)
+        << "the section key skipped the paragraphs before the mark";
+    EXPECT_FALSE(exists("FlashDisk/Docs/PAG%.txt")) << "the converted text is deleted";
+    EXPECT_TRUE(exists("FlashDisk/Docs/PAGE.HTML"));
+    EXPECT_EQ(savedField(0), "3") << "the last book kind: a text";
+}
+
 // The reader over the book library's double, entered by the main menu's DAISY book entry: the
 // double's log holds the calls each key made.
 class OrlamBookReaderDouble : public OrlamBookReader {
