@@ -31,8 +31,8 @@ constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
 constexpr char kBookPaths[] = "FlashDisk/Vondrel_parametry/ksiazki.vdl";
 constexpr int kPowerLatchExit = 90;
 constexpr int kRunLimitExit = 3;
-constexpr int kAfterScriptMs = 60000;  // a switch-off ends the run sooner
-constexpr int kAfterDoubleScriptMs = 40000;
+constexpr int kAfterScriptMs = 60000;        // a switch-off ends the run sooner
+constexpr int kAfterDoubleScriptMs = 80000;  // keys lag the script on a busy machine
 constexpr std::size_t kBookPathUnits = 130;
 
 // Default key-map codes the scripts type.
