@@ -17,6 +17,9 @@
 #include "shell/editor/free_space.h"
 #include "shell/reading/book_callbacks.h"
 #include "shell/reading/book_keys.h"
+#include "shell/reading/book_openers.h"
+#include "shell/reading/book_reader.h"
+#include "shell/reading/mp3_player.h"
 #include "shell/reading/converted_text.h"
 #include "shell/reading/document_portion.h"
 #include "shell/reading/document_reader.h"
@@ -82,6 +85,13 @@ void registerShellNeighbours() {
     n.reading.speakTextForBook = speakTextForBook;
     n.reading.speakCharForBook = speakCharForBook;
     n.reading.stopReadingSpeech = stopReadingSpeech;
+    n.reading.runBookReader = runBookReader;
+    n.reading.reopenLastAudioBook = reopenLastAudioBook;
+    n.reading.reopenLastDaisyBook = reopenLastDaisyBook;
+    n.reading.reopenLastDocument = reopenLastDocument;
+    n.reading.openDocumentAsBook = openDocumentAsBook;
+    n.reading.openBooksFolder = openBooksFolder;
+    n.reading.playMp3File = playMp3File;
     n.tools.increaseTempoOrPitch = increaseTempoOrPitch;
     n.tools.runColourTester = runColourTester;
     n.tools.decreaseTempoOrPitch = decreaseTempoOrPitch;

@@ -155,6 +155,11 @@ enum class KeySlot : uint16_t {
     kmNextReadingVoice = 148,
     kmNewBookmarkList = 150,
     kmBrowseBookmarkLists = 151,
+    // The book search's moves to the found text: back or on, exact or in any letter case.
+    kmFindBackExact = 154,
+    kmFindBackAnyCase = 155,
+    kmFindOnExact = 156,
+    kmFindOnAnyCase = 157,
     kmBluetooth = 158,  // also the key start-up and every wake begin with
     kmYes = 159,
     kmUndoEdit = 160,

@@ -169,13 +169,13 @@ constexpr uint16_t kMarker = 0x0041;  // no book key: the harness answers "m109.
 constexpr char kMarkerText[] = "m109. 65";
 
 // The book keys while no reader runs: pause and resume, an item back at the start, the next
-// mode and element, the reading volume at its limits and the reader that is not there yet.
+// mode and element, the reading volume at its limits and the reader entered and left.
 TEST_F(Book, KeysWorkOnTheOpenBookOutsideTheReader) {
     writePlayerSettings(false);
     const test::HarnessRun r =
         keys("wait 500\n" + press(0x4000) + press(0x8000) + press(kMarker) + press(kMarker) +
              press(0x8000) + press(kMarker) + press(0x809E) + press(0x5000) + press(0x9000) +
-             presses(0xC000, 9) + press(0x8082) + press(kMarker) + "press power\n");
+             presses(0xC000, 9) + press(0x8082) + press(kBack) + press(kMarker) + "press power\n");
     ASSERT_EQ(r.program.status, 0) << r.program.out << r.program.err;
     const Streams s = streams(r);
     ASSERT_FALSE(s.reading.empty()) << "the book's text is read";
@@ -203,9 +203,9 @@ TEST_F(Book, KeysWorkOnTheOpenBookOutsideTheReader) {
     EXPECT_TRUE(test::inOrder(s.system, {"m221.", "m259. 300", "m259. 1000"}))
         << ::testing::PrintToString(s.system);
     EXPECT_EQ(test::splitText(file(kParameterFile), ',').at(18), "10") << "the reading volume";
-    EXPECT_EQ(errors("not built"), Texts{"application 'runBookReader' not built yet"});
+    EXPECT_EQ(errors("not built"), Texts{});
     EXPECT_EQ(r.program.out, "key 0x0041\nkey 0x0041\nkey 0x0041\nkey 0x0041\nkeys: 4 keys\n")
-        << "the key loop went on after the reader's key";
+        << "the key loop went on after the reader, entered by its key and left by back";
 }
 
 // Reading passes a bookmark at character 100, then a highlight from 300 to 500.

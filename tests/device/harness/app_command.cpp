@@ -82,6 +82,14 @@ const Application kApplications[] = {
          return static_cast<long>(shell::runRecorder(folder.c_str(), file.c_str()));
      }},
     {"docreader", [] { return static_cast<long>(shell::runDocumentReader()); }},
+    {"mp3player",  // the current folder and file joined
+     [] {
+         const shell::Parameters& p = shell::shellState().parameters;
+         const std::u16string path =
+             shell::pathFieldText(p.currentFolder) + shell::pathFieldText(p.currentFileName);
+         shell::shellState().neighbours.reading.playMp3File(path.c_str());
+         return 0L;
+     }},
     // The reader opens the browser over every bookmark (no list).
     {"bookmarks", [] { return static_cast<long>(shell::runBookmarkBrowser(nullptr)); }},
     {"bookmarklists", [] { return static_cast<long>(shell::runBookmarkListBrowser()); }},
@@ -115,10 +123,11 @@ int runApp(const CommandArguments& given) {
         if ((arguments.size() == 1 || arguments.size() == 3) && arguments[0] == application.name)
             chosen = &application;
     if (chosen == nullptr || !openTaken) {
-        std::fprintf(stderr,
-                     "shell-harness: app takes one of settings, tools, places, help, "
-                     "status, format, upgrade, wavplayer, recorder, docreader, bookmarks, "
-                     "bookmarklists (the last two after --open PATH)\n");
+        std::fprintf(
+            stderr,
+            "shell-harness: app takes one of settings, tools, places, help, "
+            "status, format, upgrade, wavplayer, recorder, docreader, mp3player, bookmarks, "
+            "bookmarklists (the last two after --open PATH)\n");
         return kExitUsage;
     }
     shell::registerShellNeighbours();

@@ -33,7 +33,7 @@ const HarnessCommand kCommands[] = {
     {"music", "[--from N | --note N | --names] TEXT", runMusic},
     {"app",
      "[--open PATH] settings|tools|places|help|status|format|upgrade|wavplayer|recorder|"
-     "docreader|bookmarks|bookmarklists [FOLDER FILE]",
+     "docreader|mp3player|bookmarks|bookmarklists [FOLDER FILE]",
      runApp},
     {"choose", "EXT [FOLDER]", runChoose},
     {"reviewer", "TEXT CAPACITY CLASS", runReviewer},

@@ -1,0 +1,356 @@
+// orlam on a generated test root, the book reader as its user reaches it: a document opened
+// from the main menu's last-document key and read, moved in, searched and left on the image's
+// book library; the key table, number entries, lock and menu over the book library's double
+// (its calls in the doubles log). Messages by number ("mN."), files and the saved parameters.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/device/app_fixtures.h"
+#include "tests/device/test_device.h"
+#include "tests/shell/reading/zip_writer.h"
+#include "tests/support/text_lines.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::inOrder;
+using test::press;
+using test::presses;
+using test::typed;
+using Texts = std::vector<std::string>;
+
+constexpr char kStart[] =
+    "rtc 2024-03-05 09:05:00 2\nbattery mv 4012\nbattery ma 150\nbattery percent 87\n";
+constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
+constexpr char kBookPaths[] = "FlashDisk/Vondrel_parametry/ksiazki.vdl";
+constexpr int kPowerLatchExit = 90;
+constexpr int kRunLimitExit = 3;
+constexpr int kAfterScriptMs = 60000;        // a switch-off ends the run sooner
+constexpr int kAfterDoubleScriptMs = 80000;  // keys lag the script on a busy machine
+constexpr std::size_t kBookPathUnits = 130;
+
+// Default key-map codes the scripts type.
+constexpr uint16_t kBack = 0x1A;
+constexpr uint16_t kConfirm = 0x05;
+constexpr uint16_t kLastDocument = 0x74;  // entry 26 in the main menu
+constexpr uint16_t kDaisyBook = 0x0064;   // entry 96 in the main menu
+constexpr uint16_t kNextSentence = 0xE1;
+constexpr uint16_t kFind = 0x06;
+constexpr uint16_t kFindAgain = 0xAA;
+constexpr uint16_t kTimeInfo = 0x33;
+
+const char kMainMenu[] = "m172. m238.";  // said each time an application gives the menu back
+
+// ksiazki.vdl: the current folder and file, the last book, the last document's name and folder.
+std::string bookPaths(const std::u16string& documentFolder, const std::u16string& documentName) {
+    const std::u16string fields[] = {u"\\Flashdisk\\Notes\\", u"*.*", u"", documentName,
+                                     documentFolder};
+    std::string bytes;
+    for (const std::u16string& field : fields)
+        for (std::size_t i = 0; i < kBookPathUnits; ++i) {
+            const char16_t unit = i < field.size() ? field[i] : u'\0';
+            bytes += static_cast<char>(unit & 0xFF);
+            bytes += static_cast<char>(unit >> 8);
+        }
+    return bytes;
+}
+
+class OrlamBookReader : public ::testing::Test {
+protected:
+    explicit OrlamBookReader(bool imageLibrary = true)
+        : device({.imageBookLibrary = imageLibrary, .testVoice = true}) {
+        device.root().writeFile(kParameterFile, test::kTestVoiceParameters);
+    }
+
+    // A run that switches off ends there; one that does not, afterMs after its script.
+    test::HarnessRun run(const std::string& keys, int afterMs = kAfterScriptMs,
+                         const Texts& options = {}) {
+        const std::string script = std::string(kStart) + "wait 3000\n" + keys;
+        Texts args = {"--run-for",    std::to_string(test::scriptMs(script) + afterMs),
+                      "--time-scale", "20",
+                      "--board-log",  device.path() + "/.board.log"};
+        args.insert(args.end(), options.begin(), options.end());
+        return test::runHarness(device, ORLAM, args, script, 120000);
+    }
+    std::string file(const std::string& relative) const { return device.root().readFile(relative); }
+    bool exists(const std::string& relative) const {
+        return fs::exists(device.root().host(relative));
+    }
+    std::string savedField(std::size_t index) const {
+        return test::splitText(file(kParameterFile), ',').at(index);
+    }
+
+    const test::TestDevice device;
+};
+
+// "A person opens a book": the main menu's last-document key opens a UTF-8 note as a book; it
+// is read, moved in by a sentence, searched, its time said, and left for the main menu.
+TEST_F(OrlamBookReader, TheLastDocumentIsReadMovedSearchedAndLeft) {
+    std::string text = "\xEF\xBB\xBF";
+    for (int i = 0; i < 40; ++i)
+        text += "Zdanie numer " + std::to_string(i) + " stoi tu. ";
+    text += "Tu mieszka kot Filemon. Koniec.";
+    device.root().writeFile("FlashDisk/Docs/notes.txt", text);
+    device.root().writeFile(kBookPaths, bookPaths(u"\\FlashDisk\\Docs\\", u"notes.txt"));
+    const test::HarnessRun r =
+        run(press(kLastDocument, 4000) + press(kNextSentence) + press(kFindAgain) + press(kFind) +
+            typed("kot") + press(kConfirm, 5000) + press(kConfirm) + press(kFind) + typed("pies") +
+            press(kConfirm, 5000) + press(kBack) + press(kTimeInfo, 10000) + press(kBack, 6000) +
+            test::switchOff());
+    ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
+    // The text is read in the reading voice from its start (the greeting may cut its first
+    // sentence short).
+    EXPECT_TRUE(std::any_of(r.spoken.begin(), r.spoken.end(), [](const std::string& t) {
+        return t.rfind("Zdanie numer ", 0) == 0;
+    })) << testing::PrintToString(r.spoken);
+    EXPECT_TRUE(inOrder(
+        r.spoken, {"m398.", "m397.", "m399.", "kot Filemon.", "m210.", "m396.", "m220.", "m210."}))
+        << testing::PrintToString(r.spoken);
+    // The time information: a percentage, then the position, length and what remains, each
+    // with its duration; then the main menu, with nothing said on leaving the reader.
+    const auto said = std::find(r.spoken.rbegin(), r.spoken.rend(), kMainMenu);
+    ASSERT_NE(said, r.spoken.rend()) << testing::PrintToString(r.spoken);
+    const Texts tail(said.base() - 5, said.base());
+    ASSERT_EQ(tail.size(), 5u);
+    const char* const starts[] = {"", "m228. ", "m229. ", "m230. ", kMainMenu};
+    for (std::size_t i = 0; i < tail.size(); ++i)
+        EXPECT_EQ(tail[i].rfind(starts[i], 0), 0u) << tail[i];
+    EXPECT_NE(tail[0].find(" m124."), std::string::npos) << tail[0];
+    EXPECT_FALSE(exists("FlashDisk/Docs/note%.txt")) << "the converted text is deleted";
+    EXPECT_TRUE(exists("FlashDisk/Docs/notes.txt"));
+    EXPECT_EQ(savedField(0), "3") << "the last book kind: a text";
+}
+
+// A report in DOCX from the last-document key: its text is read, the converted text goes when
+// the reader ends, and with no book open the pause key in the main menu reopens it; the close
+// key closes it (265) for the main menu.
+TEST_F(OrlamBookReader, ADocxIsReadThroughItsConvertedTextAndReopenedByThePauseKey) {
+    const std::string body =
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+        "<w:body><w:p><w:r><w:t>Raport kwartalny.</w:t></w:r></w:p><w:p><w:r><w:t>Sprzedaz "
+        "rosnie.</w:t></w:r></w:p></w:body></w:document>";
+    device.root().makeFolder("FlashDisk/Docs");
+    ASSERT_TRUE(test::writeZip(
+        device.root().host("FlashDisk/Docs/raport.docx"),
+        {{"[Content_Types].xml", "<Types/>"},
+         {"_rels/.rels",
+          "<Relationships><Relationship Id=\"rId1\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+          "officeDocument\" Target=\"/word/document.xml\"/></Relationships>"},
+         {"word/document.xml", body}}));
+    device.root().writeFile(kBookPaths, bookPaths(u"\\FlashDisk\\Docs\\", u"raport.docx"));
+    const uint16_t kCloseBook = 0x11;
+    const test::HarnessRun r =
+        run(press(kLastDocument, 4000) + press(kBack, 3000) + press(0x8000, 4000) +
+            press(kCloseBook, 3000) + test::switchOff());
+    ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
+    EXPECT_TRUE(inOrder(r.spoken,
+                        {"Raport kwartalny.", kMainMenu, "Raport kwartalny.", "m265.", kMainMenu}))
+        << testing::PrintToString(r.spoken);
+    EXPECT_FALSE(exists("FlashDisk/Docs/rapor%.txt")) << "the converted text is deleted";
+    EXPECT_EQ(savedField(0), "3") << "the last book kind: a text";
+}
+
+// A saved place on an upper-case HTML page opened as a book (main-menu places, then the open
+// key): its converted text is read, the next-heading key goes to the next section mark, and
+// the converted text goes when the reader ends.
+TEST_F(OrlamBookReader, APlaceOnAnHtmlPageIsReadByItsSections) {
+    std::string page = "<html><body><p><a href=\"#s2\">Do drugiej</a></p><p>Wstep strony.</p>";
+    for (int i = 0; i < 30; ++i)
+        page += "<p>Akapit pierwszy " + std::to_string(i) + ".</p>";
+    page += "<h2 id=\"s2\">Rozdzial drugi.</h2><p>Koniec strony.</p></body></html>";
+    device.root().makeFolder("FlashDisk/Docs");
+    device.root().writeFile("FlashDisk/Docs/PAGE.HTML", page);
+    device.root().writeFile("FlashDisk/Vondrel_parametry/moje_lokalizacje.vdl",
+                            test::placeRecord(u"\\FlashDisk\\Docs\\PAGE.HTML", u"Strona"));
+    const uint16_t kOpenBook = 0x0F;            // entry 29
+    const uint16_t kNextHeadingAtLevel = 0x5F;  // entry 101
+    const test::HarnessRun r =
+        run(test::openMainMenuItem(1) + press(kOpenBook, 4000) + press(kNextHeadingAtLevel, 4000) +
+            press(kBack, 3000) + test::switchOff());
+    ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
+    EXPECT_TRUE(inOrder(r.spoken, {"Do drugiej Wstep strony.", "Rozdzial drugi.", kMainMenu}))
+        << testing::PrintToString(r.spoken);
+    EXPECT_EQ(std::count(r.spoken.begin(), r.spoken.end(), "Akapit pierwszy 29."), 0)
+        << "the section key skipped the paragraphs before the mark";
+    EXPECT_FALSE(exists("FlashDisk/Docs/PAG%.txt")) << "the converted text is deleted";
+    EXPECT_TRUE(exists("FlashDisk/Docs/PAGE.HTML"));
+    EXPECT_EQ(savedField(0), "3") << "the last book kind: a text";
+}
+
+// The reader over the book library's double, entered by the main menu's DAISY book entry: the
+// double's log holds the calls each key made.
+class OrlamBookReaderDouble : public OrlamBookReader {
+protected:
+    OrlamBookReaderDouble() : OrlamBookReader(false) {}
+    std::string doublesLog() const { return file(".doubles.log"); }
+
+    const test::ScopedEnv m_log{"VONDREL_DOUBLES_LOG", device.path() + "/.doubles.log"};
+    const test::ScopedEnv m_book{"VONDREL_FAROVEN_DOUBLE",
+                                 "open,progressing,fv_openLastDAISYBook=1,fv_getTotalTime=7200000,"
+                                 "fv_getPagesCount=12"};
+};
+
+// A held key: the chord of C held for `ms`.
+std::string held(uint16_t code, int ms) {
+    return "press " + test::chordKeys(code) + " for " + std::to_string(ms) + "\nwait 3000\n";
+}
+
+// True when each line of `calls` begins a line of the log after the one before it.
+bool callsInOrder(const std::string& log, const Texts& calls, std::string& missing) {
+    std::size_t at = 0;
+    for (const std::string& call : calls) {
+        const std::size_t found = log.find("Faroven " + call, at);
+        if (found == std::string::npos) {
+            missing = call;
+            return false;
+        }
+        at = found + 1;
+    }
+    return true;
+}
+
+// Each row of the key table whose key is its own with the default key map, its call in the
+// log; the number entries; the lock; leaving with 0x8082 and the pause key in the main menu.
+TEST_F(OrlamBookReaderDouble, EveryKeyMakesItsRowsCall) {
+    struct Row {
+        uint16_t key;
+        const char* call;
+    };
+    const Row rows[] = {
+        {0x0001, "fv_moveToPrevWord"},
+        {0x00E0, "fv_moveToNextWord"},
+        {0x0082, "fv_moveToPrevCharacter"},
+        {0x009E, "fv_moveToNextCharacter"},
+        {0x00DD, "fv_moveToPrevSentence"},
+        {0x00E1, "fv_moveToNextSentence"},
+        {0x002C, "fv_moveToPrevFivthSentence"},
+        {0x0022, "fv_moveToNextFivthSentence"},
+        {0x0085, "fv_moveToPrevParagraph"},
+        {0x00C9, "fv_moveToNextParagraph"},
+        {0x0062, "fv_moveToPrevFivthParagraph"},
+        {0x003E, "fv_moveToNextFivthParagraph"},
+        {0x00DE, "fv_moveToPrevPage"},
+        {0x00E7, "fv_moveToNextPage"},
+        {0x000C, "fv_moveToBeginOfBook"},
+        {0x001F, "fv_moveToEndOfBook"},
+        {0x003B, "fv_decreaseUserHLevelValue"},
+        {0x003C, "fv_increaseUserHLevelValue"},
+        {0x002E, "fv_moveToPrevHeadingLevel"},
+        {0x005F, "fv_moveToNextHeadingLevel"},
+        {0x002D, "fv_moveToCurrentHeading"},
+        {0x005C, "fv_moveToPrevHeading"},
+        {0x00EC, "fv_getCurrentHeadingNum"},
+        {0x0041, "fv_decreaseRewindStep"},
+        {0x00A7, "fv_increaseRewindStep"},
+        {0x0061, "fv_rewindBackward"},
+        {0x0027, "fv_rewindForward"},
+        {0x5000, "fv_setNextNavigationElement"},
+        {0x809E, "fv_setNextNavigationMode"},
+        {0x4000, "fv_moveToPrevNavigationItem"},
+        {0x1000, "fv_moveToNextNavigationItem"},
+        {0x0033, "fv_getCurrentTime"},
+        {0x0039, "fv_getHeadingDepth"},
+        {0x0070, "fv_saveCurrentPosition"},
+        {0x00A2, "fv_moveToPrevPosition"},
+        {0x006C, "fv_moveToPrevBookmark 17"},
+        {0x007C, "fv_moveToNextBookmark 17"},
+        {0x00A6, "fv_moveToPrevBookmark 16"},
+        {0x00D4, "fv_moveToNextBookmark 16"},
+        {0x005A, "fv_getPNearestBookmark"},
+        {0x0077, "fv_setNewBookmark"},
+        {0x004B, "fv_setHiliteEndOfPNearestBookmark"},
+        {0x0057, "fv_getPNearestBookmark"},
+        {0x00D6, "fv_getPNearestBookmark"},
+        {0x0065, "fv_getPNearestBookmark"},
+        {0x0004, "fv_getPNearestBookmark"},
+        {0x009D, "fv_getPNearestBookmark"},
+        {0x007A, "fv_getBookmarksCount"},
+        {0x0032, "fv_getTextTitle"},
+        {0x0074, "fv_changePlayingMode"},
+        {0x00CF, "fv_changeBookmarksAnnouncement"},
+        {0x00D7, "fv_changeCapitalsAnnouncement"},
+        {0x0020, "fv_pauseResume"},
+        {0x0005, "fv_pauseResume"},
+    };
+    std::string keys = press(kDaisyBook, 2000);
+    Texts calls = {"fv_openLastDAISYBook"};
+    for (const Row& row : rows) {
+        keys += press(row.key, 600);
+        calls.push_back(row.call);
+    }
+    // Go to time 1 h 30 min, 5 min, 0, 2 h 1 min (within a minute of the end), 8 h (refused);
+    // percent 100 and 101; page 3, 13 and an empty line.
+    const uint16_t kGoToTime = 0x0043;
+    const uint16_t kGoToPercent = 0x0050;
+    const uint16_t kGoToPage = 0x0053;
+    for (const char* time : {"130", "5", "0", "201", "800"})
+        keys += press(kGoToTime, 1500) + typed(time, 600) + press(kConfirm, 3000);
+    keys += press(kGoToPercent, 1500) + typed("100", 600) + press(kConfirm, 3000);
+    keys += press(kGoToPercent, 1500) + typed("101", 600) + press(kConfirm, 3000);
+    keys += press(kGoToPage, 1500) + typed("3", 600) + press(kConfirm, 3000);
+    keys += press(kGoToPage, 1500) + typed("13", 600) + press(kConfirm, 3000);
+    keys += press(kGoToPage, 1500) + press(kConfirm, 3000);
+    calls.insert(
+        calls.end(),
+        {"fv_saveCurrentPosition", "fv_moveToNewTimePosition 5400000", "fv_saveCurrentPosition",
+         "fv_moveToNewTimePosition 300000", "fv_saveCurrentPosition", "fv_moveToNewTimePosition 0",
+         "fv_moveToEndOfBook", "fv_getTotalTime", "fv_moveToEndOfBook", "fv_getPagesCount",
+         "fv_moveToPageWithNum 3", "fv_getPagesCount", "fv_getPagesCount"});
+    // The punctuation level round its four values; the menu: item 0, back to item 19 (the
+    // help, then 227), closed, opened again on item 19, on to item 8 (a new bookmark).
+    keys += test::presses(0x00AB, 4, 1000);
+    const uint16_t kMenu = 0x8E;
+    const uint16_t kPrevious = 0x82;
+    const uint16_t kNext = 0x9E;
+    keys += press(kMenu, 1000) + press(kPrevious, 1000) + press(kConfirm, 2000) +
+            press(kBack, 2000) + press(kMenu, 1000) + press(kMenu, 1000) +
+            test::presses(kNext, 9, 600) + press(kConfirm, 1500) + press(kMenu, 1000);
+    calls.push_back("fv_setNewBookmark");
+    // The tone keys: the upper field up, the lower field down, each written to the codec.
+    keys += press(0x1062, 600) + press(0x403B, 600);
+    // Held 900 ms the lock key is the rewind key still.
+    keys += held(0x0061, 900);
+    calls.push_back("fv_rewindBackward");
+    // The lock: back does nothing, the next item still moves, 0x8082 leaves.
+    keys += held(0x0061, 1500) + press(kBack, 1000) + press(0x1000, 1000) + press(0x8082, 3000);
+    calls.push_back("fv_moveToNextNavigationItem");
+    // In the main menu the pause key reaches the open book.
+    keys += press(0x8000, 2000);
+    calls.push_back("fv_pauseResume");
+    // The double's book plays on forever: the run ends by its limit, not by a switch-off.
+    const std::string audio = device.path() + "/.audio";
+    const test::HarnessRun r = run(keys, kAfterDoubleScriptMs, {"--audio", "wav:" + audio});
+    ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
+    std::string missing;
+    EXPECT_TRUE(callsInOrder(doublesLog(), calls, missing)) << missing << "\n" << doublesLog();
+    const Texts codec =
+        test::linesWith(test::readHostFile(audio + "/audio-events.log"), "codec reg=8 ");
+    ASSERT_EQ(codec.size(), 2u) << testing::PrintToString(codec);
+    EXPECT_NE(codec[0].find("codec reg=8 value=271"), std::string::npos) << codec[0];
+    EXPECT_NE(codec[1].find("codec reg=8 value=270"), std::string::npos) << codec[1];
+    EXPECT_TRUE(inOrder(r.spoken, {"m268.",         "m228. m197. 30 m202.",
+                                   "m268.",         "m228. 5 m202.",
+                                   "m268.",         "m270. 8 m199.",
+                                   "m229. 2 m198.", "m271.",
+                                   "m271.",         "m191.",
+                                   "m277. 12",      "m277. 12",
+                                   "m191.",         "m277. 12",
+                                   "m269.",         "m8.",
+                                   "m9.",           "m10.",
+                                   "m7.",           "Odtwarzaj lub wstrzymaj.",
+                                   "Pomoc.",        "Pomoc czytnika książek.",
+                                   "m227.",         "m237.",
+                                   "Pomoc.",        "Nowa zakładka.",
+                                   "m170.",         "m237.",
+                                   "m174.",         kMainMenu}))
+        << testing::PrintToString(r.spoken);
+}
+
+}  // namespace
