@@ -1,5 +1,5 @@
 // The colour recognizer's costs: a match over a full table, reading 600 lines, and a taught
-// colour's pair save (Release build: build/tests/shell/tools/bench_tools).
+// colour's pair save (Release build: build/tests/shell/tools/bench_colours).
 
 #include <benchmark/benchmark.h>
 
