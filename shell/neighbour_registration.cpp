@@ -29,6 +29,10 @@
 #include "shell/reading/utf8_text.h"
 #include "shell/reading/wav_player.h"
 #include "shell/tools/tempo.h"
+#include "shell/tools/scheduler_alarm.h"
+#include "shell/tools/scheduler_app.h"
+#include "shell/tools/scheduler_speech.h"
+#include "shell/tools/scheduler_today.h"
 
 namespace shell {
 
@@ -79,6 +83,15 @@ void registerShellNeighbours() {
     n.reading.stopReadingSpeech = stopReadingSpeech;
     n.tools.increaseTempoOrPitch = increaseTempoOrPitch;
     n.tools.decreaseTempoOrPitch = decreaseTempoOrPitch;
+    n.tools.addDaysToDate = addDaysToDate;
+    n.tools.readEventDay = readEventDayEntry;
+    n.tools.speakDayEvents = speakDayEventsEntry;
+    n.tools.announceTomorrowEvents = announceTomorrowEventsEntry;
+    n.tools.schedulerAlarmThread = schedulerAlarmThread;
+    n.tools.stopSchedulerAlarm = stopSchedulerAlarm;
+    n.tools.reloadTodayEvents = reloadTodayEvents;
+    n.tools.speakTodayEvents = speakTodayEvents;
+    n.tools.runScheduler = runScheduler;
 }
 
 }  // namespace shell

@@ -37,6 +37,7 @@ const HarnessCommand kCommands[] = {
      runApp},
     {"choose", "EXT [FOLDER]", runChoose},
     {"reviewer", "TEXT CAPACITY CLASS", runReviewer},
+    {"events", "YYYY-MM-DD", runEvents},
 };
 
 }  // namespace

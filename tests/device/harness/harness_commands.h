@@ -44,6 +44,7 @@ int runTone(const CommandArguments& arguments);
 int runMusic(const CommandArguments& arguments);
 int runChoose(const CommandArguments& arguments);
 int runReviewer(const CommandArguments& arguments);
+int runEvents(const CommandArguments& arguments);
 
 // The keys command's loop after its prompts: getUnhandledKey answered until the power key
 // (saves, "<command>: N keys") or a sleep request ("<command>: sleep requested"). With `cpu`

@@ -61,7 +61,7 @@ int threadsRunning() {
     shell::ShellState& state = shell::shellState();
     const shell::BackgroundThreads& threads = state.backgroundThreads;
     return state.powerMonitor.running() + threads.volumeKeeperRunning() + threads.keyPollRunning() +
-           threads.busyTickRunning();
+           threads.busyTickRunning() + threads.schedulerAlarmRunning();
 }
 
 }  // namespace
