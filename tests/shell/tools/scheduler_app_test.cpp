@@ -13,6 +13,7 @@
 #include "shell/tools/scheduler_alarm.h"
 #include "shell/tools/scheduler_app.h"
 #include "shell/tools/scheduler_dialogs.h"
+#include "shell/tools/scheduler_speech.h"
 #include "shell/tools/scheduler_today.h"
 #include "tests/shell/system/app_fakes.h"
 #include "tests/shell/tools/event_fixture.h"
@@ -148,6 +149,29 @@ TEST(SchedulerAlarm, ARecordIsDueThroughItsLeadUpToTheMinuteBefore) {
     EXPECT_FALSE(shell::isEventDue(test::eventRecord(99, 0, 1440, 0, u"x"), 0));
 }
 
+TEST_F(SchedulerApp, TomorrowSaysDayAheadLeadsUpToAnInvalidRecord) {
+    root.writeFile(std::string(kFolder) + "202403306.vdl",
+                   shell::encodeEvent(test::eventRecord(8, 0, 1440, 0, u"Wyjazd")) +
+                       shell::encodeEvent(test::eventRecord(9, 0, 120, 0, u"Spacer")) +
+                       shell::encodeEvent(test::eventRecord(30, 0, 1440, 0, u"Zle")) +
+                       shell::encodeEvent(test::eventRecord(10, 0, 1440, 0, u"Kino")));
+    EXPECT_EQ(shell::announceTomorrowEvents(1), 1);
+    EXPECT_EQ(test::g_app.spoken, Texts{"text m394 Wyjazd"});
+}
+
+TEST_F(SchedulerApp, ADayIsSpokenPastItsInvalidRecordsAndAFullTextWhole) {
+    shell::EventRecord full = test::eventRecord(11, 5, 10, 0, u"");
+    full.text.fill(u'z');  // no terminator: the text ends with the record
+    root.writeFile(std::string(kFolder) + "202403205.vdl",
+                   shell::encodeEvent(test::eventRecord(99, 0, 10, 0, u"Zle")) +
+                       shell::encodeEvent(test::eventRecord(24, 0, 0, 1, u"Urodziny")) +
+                       shell::encodeEvent(full));
+    shell::DateRecord today{shell::makeEventFileName(5, 2, 3, 2024)};
+    EXPECT_EQ(shell::speakDayEvents(today, true), 1);
+    EXPECT_EQ(test::g_app.spoken,
+              (Texts{"text Urodziny m390", "text m52 5 " + std::string(276, 'z')}));
+}
+
 // The thread on the manual clock: the clock moved in 100 ms steps, the thread given host time
 // at each.
 class AlarmThread : public SchedulerApp {
@@ -178,6 +202,7 @@ TEST_F(AlarmThread, AnnouncesEachMinuteStaysSilentMutedAndIsJoinedOnStop) {
     root.writeFile(std::string(kFolder) + "202403205.vdl",
                    shell::encodeEvent(test::eventRecord(10, 30, 15, 0, u"Dentysta")) +
                        shell::encodeEvent(test::eventRecord(24, 0, 0, 0, u"Urodziny")));
+    shell::loadTodayEvents({2024, 3, 5, 2});  // as start-up reads it
     shell::BackgroundThreads& threads = shell::shellState().backgroundThreads;
     ASSERT_TRUE(
         threads.startSchedulerAlarm(shell::schedulerAlarmThread, shell::stopSchedulerAlarm));
@@ -194,6 +219,23 @@ TEST_F(AlarmThread, AnnouncesEachMinuteStaysSilentMutedAndIsJoinedOnStop) {
     threads.stopSchedulerAlarm();
     EXPECT_FALSE(threads.schedulerAlarmRunning());
     EXPECT_EQ(std::count(test::g_app.spoken.begin(), test::g_app.spoken.end(), "text Urodziny"), 0);
+}
+
+TEST_F(AlarmThread, TheListFollowsTheDateOverMidnight) {
+    ASSERT_TRUE(platform::setLocalTime({2024, 3, 2, 5, 23, 57, 59, 0}));
+    root.writeFile(std::string(kFolder) + "202403205.vdl",
+                   shell::encodeEvent(test::eventRecord(23, 59, 10, 0, u"dzis")));
+    root.writeFile(std::string(kFolder) + "202403306.vdl",
+                   shell::encodeEvent(test::eventRecord(0, 2, 10, 0, u"jutro")));
+    shell::loadTodayEvents({2024, 3, 5, 2});  // as start-up reads it
+    shell::BackgroundThreads& threads = shell::shellState().backgroundThreads;
+    ASSERT_TRUE(
+        threads.startSchedulerAlarm(shell::schedulerAlarmThread, shell::stopSchedulerAlarm));
+    minutes(6);  // 23:57 .. 00:03
+    threads.stopSchedulerAlarm();
+    const Texts& s = test::g_app.spoken;
+    EXPECT_EQ(std::count(s.begin(), s.end(), "text m64 59 dzis"), 2) << testing::PrintToString(s);
+    EXPECT_EQ(std::count(s.begin(), s.end(), "text m41 2 jutro"), 2);
 }
 
 }  // namespace
