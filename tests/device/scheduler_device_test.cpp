@@ -137,4 +137,19 @@ TEST_F(Scheduler, TheAlarmThreadAnnouncesEachEventEveryMinuteOfItsLead) {
     EXPECT_EQ(cues, 23);
 }
 
+TEST_F(Scheduler, TheEventsCommandListsADaysOwnRecordsThenTheRecurringOnes) {
+    device.root().writeFile(std::string(kEvents) + "202403205.vdl",
+                            eventRecord(9, 0, 10, 0, "a1") + eventRecord(24, 0, 0, 0, "a2"));
+    device.root().writeFile(std::string(kEvents) + "pppp03805.vdl", eventRecord(8, 5, 15, 4, "y1"));
+    device.root().writeFile(std::string(kEvents) + "pppppp2pp.vdl", eventRecord(7, 0, 60, 2, "w1"));
+    device.root().writeFile(std::string(kEvents) + "ppppppppp.vdl",
+                            eventRecord(6, 30, 1440, 1, "d1") + std::string(100, 'x'));
+    const test::ProgramRun r = test::runProgram(
+        {SHELL_HARNESS, "--root", device.path(), "events", "2024-03-05"}, device.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "09:00 10 0 a1\n24:00 0 0 a2\n08:05 15 4 y1\n07:00 60 2 w1\n"
+              "06:30 1440 1 d1\ncount 5\n");
+}
+
 }  // namespace
