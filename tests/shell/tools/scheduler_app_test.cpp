@@ -172,8 +172,7 @@ TEST_F(SchedulerApp, ADayIsSpokenPastItsInvalidRecordsAndAFullTextWhole) {
               (Texts{"text Urodziny m390", "text m52 5 " + std::string(276, 'z')}));
 }
 
-// The thread on the manual clock: the clock moved in 100 ms steps, the thread given host time
-// at each.
+// The thread on the manual clock, moved in 100 ms steps.
 class AlarmThread : public SchedulerApp {
 protected:
     AlarmThread() {
@@ -186,10 +185,13 @@ protected:
         platform::sim::setManualClock(false);
         shell::remindersMuted() = 0;
     }
+    // Each test starts a second before a minute: around each minute's turn (step 10 of 600)
+    // the clock moves slowly, so the thread scans and speaks however busy the machine is.
     void minutes(int count) {
         for (int step = 0; step < count * 600; ++step) {
             platform::sim::advanceClock(100);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const bool turning = step % 600 >= 5 && step % 600 < 120;
+            std::this_thread::sleep_for(std::chrono::microseconds(turning ? 5000 : 200));
         }
     }
     long announced() const {
@@ -208,7 +210,8 @@ TEST_F(AlarmThread, AnnouncesEachMinuteStaysSilentMutedAndIsJoinedOnStop) {
         threads.startSchedulerAlarm(shell::schedulerAlarmThread, shell::stopSchedulerAlarm));
     EXPECT_FALSE(
         threads.startSchedulerAlarm(shell::schedulerAlarmThread, shell::stopSchedulerAlarm));
-    minutes(1);  // 10:24 at the start, then 10:25
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // its first scan, clock still
+    minutes(1);                                                   // 10:24 at the start, then 10:25
     EXPECT_EQ(announced(), 2) << testing::PrintToString(test::g_app.spoken);
     shell::remindersMuted() = 1;
     minutes(2);
@@ -231,7 +234,8 @@ TEST_F(AlarmThread, TheListFollowsTheDateOverMidnight) {
     shell::BackgroundThreads& threads = shell::shellState().backgroundThreads;
     ASSERT_TRUE(
         threads.startSchedulerAlarm(shell::schedulerAlarmThread, shell::stopSchedulerAlarm));
-    minutes(6);  // 23:57 .. 00:03
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // its first scan, clock still
+    minutes(6);                                                   // 23:57 .. 00:03
     threads.stopSchedulerAlarm();
     const Texts& s = test::g_app.spoken;
     EXPECT_EQ(std::count(s.begin(), s.end(), "text m64 59 dzis"), 2) << testing::PrintToString(s);
