@@ -37,6 +37,10 @@
 #include "shell/tools/calculator_speech.h"
 #include "shell/tools/tempo.h"
 #include "shell/tools/colour_tester.h"
+#include "shell/tools/scheduler_alarm.h"
+#include "shell/tools/scheduler_app.h"
+#include "shell/tools/scheduler_speech.h"
+#include "shell/tools/scheduler_today.h"
 
 namespace shell {
 
@@ -100,6 +104,15 @@ void registerShellNeighbours() {
     n.connect.runWifiSetup = runWifiSetup;
     n.connect.reconnectWifi = reconnectWifi;
     n.connect.currentWifiPeer = currentWifiPeer;
+    n.tools.addDaysToDate = addDaysToDate;
+    n.tools.readEventDay = readEventDayEntry;
+    n.tools.speakDayEvents = speakDayEventsEntry;
+    n.tools.announceTomorrowEvents = announceTomorrowEventsEntry;
+    n.tools.schedulerAlarmThread = schedulerAlarmThread;
+    n.tools.stopSchedulerAlarm = stopSchedulerAlarm;
+    n.tools.reloadTodayEvents = reloadTodayEvents;
+    n.tools.speakTodayEvents = speakTodayEvents;
+    n.tools.runScheduler = runScheduler;
 }
 
 }  // namespace shell

@@ -47,6 +47,7 @@ void setSharedMasterVolume(int16_t volume) {
 }
 
 BackgroundThreads::~BackgroundThreads() {
+    stopSchedulerAlarm();
     stopKeyPoll();
     stopBusyTick();
     stopVolumeKeeper();
@@ -65,6 +66,22 @@ bool BackgroundThreads::startVolumeKeeper() {
 void BackgroundThreads::stopVolumeKeeper() {
     volumeKeeperStop = 1;
     endThread(m_volumeKeeper, &m_volumeKeeperWake);
+}
+
+bool BackgroundThreads::startSchedulerAlarm(void (*body)(), void (*stop)()) {
+    if (m_schedulerAlarm || !body || !stop)
+        return false;
+    m_schedulerAlarmStop = stop;
+    m_schedulerAlarm = std::make_unique<platform::DeviceThread>("scheduler alarm");
+    m_schedulerAlarm->start(body);
+    return true;
+}
+
+void BackgroundThreads::stopSchedulerAlarm() {
+    if (!m_schedulerAlarm)
+        return;
+    m_schedulerAlarmStop();  // the body's own stop: the thread owner's flag is not its
+    endThread(m_schedulerAlarm, nullptr);
 }
 
 bool BackgroundThreads::startKeyPoll() {

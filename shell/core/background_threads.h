@@ -56,7 +56,14 @@ public:
     // Wakes the tick from its wait and joins it; a zegar sound playing is heard to its end.
     void stopBusyTick();
 
+    // The scheduler's alarm thread (start-up, once per run): `body` runs until `stop` is called,
+    // which must make it return. False when one runs or either is null.
+    bool startSchedulerAlarm(void (*body)(), void (*stop)());
+    // Calls the stop given at the start and joins the thread (power-off, program end).
+    void stopSchedulerAlarm();
+
     bool volumeKeeperRunning() const { return m_volumeKeeper != nullptr; }
+    bool schedulerAlarmRunning() const { return m_schedulerAlarm != nullptr; }
     bool keyPollRunning() const { return m_keyPoll != nullptr; }
     bool busyTickRunning() const { return m_busyTick != nullptr; }
 
@@ -82,6 +89,8 @@ private:
     std::unique_ptr<platform::DeviceThread> m_volumeKeeper;
     std::unique_ptr<platform::DeviceThread> m_keyPoll;
     std::unique_ptr<platform::DeviceThread> m_busyTick;
+    std::unique_ptr<platform::DeviceThread> m_schedulerAlarm;
+    void (*m_schedulerAlarmStop)() = nullptr;
 };
 
 // masterVolume as the threads read it, and the write that is safe while they run: the one

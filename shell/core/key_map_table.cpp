@@ -290,7 +290,7 @@ const std::array<uint16_t, kFixedKeySlots> kFixedKeySlotCodes = {
     0x1062,  // 84 kmToneUpperUp
 };
 
-const std::array<NamedKeySlot, 150> kNamedKeySlots = {{
+const std::array<NamedKeySlot, 151> kNamedKeySlots = {{
     {"kmMenu", KeySlot::kmMenu},
     {"kmBack", KeySlot::kmBack},
     {"kmPrevious", KeySlot::kmPrevious},
@@ -441,6 +441,7 @@ const std::array<NamedKeySlot, 150> kNamedKeySlots = {{
     {"kmToneSwitch", KeySlot::kmToneSwitch},
     {"kmToneUpperDown", KeySlot::kmToneUpperDown},
     {"kmToneUpperUp", KeySlot::kmToneUpperUp},
+    {"kmToggle", KeySlot::kmToggle},
 }};
 
 }  // namespace shell

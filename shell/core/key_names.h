@@ -199,6 +199,7 @@ enum class KeySlot : uint16_t {
     kmLoopSelection = kInternalSlotBase + 17,
     kmPlayerA = kInternalSlotBase + 18,
     kmPlayerB = kInternalSlotBase + 19,
+    kmToggle = kInternalSlotBase + 23,  // the scheduler's reminders on and off
     kmPlayToNextMark = kInternalSlotBase + 44,
     kmCaseMode = kInternalSlotBase + 45,
     kmDigitMode = kInternalSlotBase + 46,

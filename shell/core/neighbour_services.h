@@ -88,7 +88,10 @@ struct ToolServices {
     void (*runMetronome)() = nullptr;
     void (*runColourTester)() = nullptr;
     void (*runLightDetector)() = nullptr;
-    void (*schedulerAlarmThread)() = nullptr;  // runs for the whole program once started
+    void (*schedulerAlarmThread)() = nullptr;  // runs until stopSchedulerAlarm
+    void (*stopSchedulerAlarm)() = nullptr;    // asks the alarm thread to end; the core joins it
+    int (*reloadTodayEvents)() = nullptr;      // today's events read again: their count
+    void (*speakTodayEvents)() = nullptr;      // today's remaining events, when there are any
     void (*speakStopwatchTime)() = nullptr;
     void (*startStopwatch)() = nullptr;
     void (*stopStopwatch)() = nullptr;

@@ -166,6 +166,7 @@ void stopShellThreads() {
     ShellState& state = shellState();
     state.powerMonitor.stop();
     BackgroundThreads& threads = state.backgroundThreads;
+    threads.stopSchedulerAlarm();
     threads.stopKeyPoll();
     threads.stopBusyTick();
     threads.stopVolumeKeeper();

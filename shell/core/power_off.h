@@ -26,7 +26,8 @@ void applyShutdownRegistryZa61();
 int applyBspSettingsUpdate();
 
 // Stops and joins the shell's threads in power-off order: the power monitor, the key poller,
-// the busy tick, the volume keeper (the neighbours' own threads are theirs).
+// the busy tick, the volume keeper, the scheduler's alarm (the neighbours' other threads are
+// theirs).
 void stopShellThreads();
 
 // The orderly power-off's steps up to the switch itself: Bluetooth saved and closed, the book

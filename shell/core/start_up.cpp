@@ -293,12 +293,16 @@ void startShellServices() {
     startPowerAndClock();
     initializeBookLibrary();
     setUpGames();  // when the games library is there
+    ToolServices& tools = state.neighbours.tools;
+    if (tools.reloadTodayEvents)
+        tools.reloadTodayEvents();
     state.backgroundThreads.startVolumeKeeper();
     state.backgroundThreads.volumeKeeperEnabled = 1;
     hideSystemFolders();
+    state.backgroundThreads.startSchedulerAlarm(tools.schedulerAlarmThread,
+                                                tools.stopSchedulerAlarm);
     static_cast<void>(platform::deleteFile(kCurrentLogPath));  // absent is as good as deleted
     loadPlaces();
-    ToolServices& tools = state.neighbours.tools;
     if (tools.announceTomorrowEvents)
         tools.announceTomorrowEvents(1);
     if (keyboard.BLUETOOTH_POWER_OFF)
@@ -323,6 +327,9 @@ void speakGreeting() {
         p.startupMessagePending = 0;
     }
     greetHoliday();
+    const ToolServices& tools = state.neighbours.tools;
+    if (tools.speakTodayEvents)
+        tools.speakTodayEvents();  // says nothing when today has no events
     speakMessage(state.speech.systemStream, messages,
                  p.bluetoothUnavailable ? kNoBluetoothMessage : kStartupMessage);
 }

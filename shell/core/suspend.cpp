@@ -144,6 +144,9 @@ void suspendDevice() {
     platform::sleep(kAfterWakeMs);
 
     wakeBoard();
+    const ToolServices& tools = state.neighbours.tools;
+    if (tools.reloadTodayEvents && tools.reloadTodayEvents() > 0 && tools.speakTodayEvents)
+        tools.speakTodayEvents();
     readClockFields();
     powerOffIfStopRequested();  // woken by a stop signal: switched off in order, no greeting
     greetAfterWake();

@@ -164,6 +164,8 @@ void changeItem(int item) {
             break;
         case kDateTime:
             runDateTimeSettings();
+            if (const auto reload = shellState().neighbours.tools.reloadTodayEvents)
+                reload();  // the list of the date now set
             break;
         case kModuleName:
             renameBluetoothModule();

@@ -39,6 +39,7 @@ const HarnessCommand kCommands[] = {
     {"reviewer", "TEXT CAPACITY CLASS", runReviewer},
     {"calc", "[--room N] TEXT | --format VALUE...", runCalc},
     {"wifi", "reconnect", runWifi},
+    {"events", "YYYY-MM-DD", runEvents},
 };
 
 }  // namespace

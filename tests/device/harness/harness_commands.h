@@ -46,6 +46,7 @@ int runChoose(const CommandArguments& arguments);
 int runReviewer(const CommandArguments& arguments);
 int runCalc(const CommandArguments& arguments);
 int runWifi(const CommandArguments& arguments);
+int runEvents(const CommandArguments& arguments);
 
 // The keys command's loop after its prompts: getUnhandledKey answered until the power key
 // (saves, "<command>: N keys") or a sleep request ("<command>: sleep requested"). With `cpu`

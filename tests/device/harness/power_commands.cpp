@@ -1,5 +1,6 @@
 // shell-harness suspend, poweroff, bspupdate and registry: the shell core's suspend and
-// power-off sequences after a boot, the settings update, and the registry values they touch.
+// power-off sequences after a boot (poweroff with the scheduler's alarm running, as from
+// start-up), the settings update, and the registry values they touch.
 
 #include <cstdio>
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/storage/registry.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/power_off.h"
+#include "shell/neighbour_registration.h"
 #include "tests/device/harness/harness_boot.h"
 #include "tests/device/harness/harness_commands.h"
 
@@ -61,7 +63,7 @@ int threadsRunning() {
     shell::ShellState& state = shell::shellState();
     const shell::BackgroundThreads& threads = state.backgroundThreads;
     return state.powerMonitor.running() + threads.volumeKeeperRunning() + threads.keyPollRunning() +
-           threads.busyTickRunning();
+           threads.busyTickRunning() + threads.schedulerAlarmRunning();
 }
 
 }  // namespace
@@ -87,8 +89,14 @@ int runPowerOff(const CommandArguments& arguments) {
         std::fprintf(stderr, "shell-harness: poweroff takes only --low\n");
         return kExitUsage;
     }
+    shell::registerShellNeighbours();
     if (const int status = bootShell())
         return status;
+    // The scheduler's alarm runs from start-up as on the device: the power-off must join it.
+    const shell::ToolServices& tools = shell::shellState().neighbours.tools;
+    if (!shell::shellState().backgroundThreads.startSchedulerAlarm(tools.schedulerAlarmThread,
+                                                                   tools.stopSchedulerAlarm))
+        std::fprintf(stderr, "shell-harness: the scheduler's alarm did not start\n");
     platform::sim::restartKeyTimeline();
     if (low)
         shell::prepareLowBatteryPowerOff();

@@ -197,10 +197,11 @@ TEST(KeyMap, WithoutAFileEverySlotHoldsItsBuiltInCode) {
         {"kmToneSwitch", 0x803B},
         {"kmToneUpperDown", 0x4062},
         {"kmToneUpperUp", 0x1062},
+        {"kmToggle", 0x0070},
     };
     for (const auto& [name, code] : applicationSlots)
         EXPECT_EQ(code, named(map, name)) << name;
-    EXPECT_EQ(150u, shell::kNamedKeySlots.size());
+    EXPECT_EQ(151u, shell::kNamedKeySlots.size());
     for (int k = 0; k < shell::kKeyMapEntries; ++k)
         EXPECT_EQ(shell::kDefaultKeyMapEntries[static_cast<std::size_t>(k)], map.entry(k)) << k;
     EXPECT_EQ(map.slots(), KeyMap().slots()) << "a load without a file changes nothing";
