@@ -285,8 +285,11 @@ TEST(OrlamStart, EachBrokenOrMissingLanguageFileIsToldAndTheKeysStillWork) {
                                        test::press(kNext, 2000));
         // With a board log, as the loop's tests: without it the radio module's set-up outlasts
         // the run here.
-        const test::HarnessRun run = runOrlam(
-            device, {"--run-for", "30000", "--board-log", device.path() + "/.board.log"}, keys);
+        const test::HarnessRun run =
+            runOrlam(device,
+                     {"--run-for", "30000", "--end-quiet", std::to_string(test::kQuietEndMs),
+                      "--board-log", device.path() + "/.board.log"},
+                     keys);
         EXPECT_EQ(run.program.status, row.status) << run.program.err;
         EXPECT_EQ(run.spoken, row.spoken) << testing::PrintToString(run.spoken);
         const Texts said = test::linesWith(run.program.err, "cannot start");
