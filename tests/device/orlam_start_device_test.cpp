@@ -284,12 +284,9 @@ TEST(OrlamStart, EachBrokenOrMissingLanguageFileIsToldAndTheKeysStillWork) {
                                  : test::press(kNext, 2000) + test::press(kPrevious, 2000) +
                                        test::press(kNext, 2000));
         // With a board log, as the loop's tests: without it the radio module's set-up outlasts
-        // the run here. The run ends once quiet after the script: its limit counts the boot
-        // too, which a loaded host stretched past a tighter one.
-        const test::HarnessRun run = runOrlam(device,
-                                              {"--end-quiet", std::to_string(test::kQuietEndMs),
-                                               "--board-log", device.path() + "/.board.log"},
-                                              keys);
+        // the run here.
+        const test::HarnessRun run = runOrlam(
+            device, {"--run-for", "30000", "--board-log", device.path() + "/.board.log"}, keys);
         EXPECT_EQ(run.program.status, row.status) << run.program.err;
         EXPECT_EQ(run.spoken, row.spoken) << testing::PrintToString(run.spoken);
         const Texts said = test::linesWith(run.program.err, "cannot start");
