@@ -26,19 +26,28 @@ bool parseMs(const std::string& value, uint32_t& ms) {
     return ms > 0;
 }
 
+// An option's handler that reads a positive number of milliseconds into `ms`.
+platform::Options::Handler msOption(const std::string& name, uint32_t& ms) {
+    return [name, &ms](const std::string& value, std::string& error) {
+        if (parseMs(value, ms))
+            return true;
+        error = name + " needs a positive number of milliseconds, not '" + value + "'";
+        return false;
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     platform::Options options;
     uint32_t runFor = 0;
     options.add("--run-for", "MS", "end with status 3 after MS of device time",
-                [&runFor](const std::string& value, std::string& error) {
-                    if (parseMs(value, runFor))
-                        return true;
-                    error =
-                        "--run-for needs a positive number of milliseconds, not '" + value + "'";
-                    return false;
-                });
+                msOption("--run-for", runFor));
+    uint32_t quietEnd = 0;
+    options.add("--end-quiet", "MS",
+                "end with status 3 once the key script is done and the device, waiting for a "
+                "key, has been quiet for MS of device time",
+                msOption("--end-quiet", quietEnd));
     std::vector<std::string> rest;
     std::string error;
     const bool parsed = options.parse(argc, argv, rest, error);
@@ -60,8 +69,8 @@ int main(int argc, char** argv) {
     // the terminal.
     platform::installStopSignals();
     std::unique_ptr<platform::sim::RunLimit> limit;
-    if (runFor)
-        limit = std::make_unique<platform::sim::RunLimit>(runFor);
+    if (runFor || quietEnd)
+        limit = std::make_unique<platform::sim::RunLimit>(runFor, quietEnd);
     // A key script's times count from the greeting, however long the boot took.
     platform::sim::holdKeyTimeline();
     shell::g_beforeMainLoop = platform::sim::restartKeyTimeline;

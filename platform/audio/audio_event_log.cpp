@@ -1,6 +1,7 @@
 // The audio event log: "<device ms> <text>" lines kept in memory and, with a wav sink, written
 // to DIR/audio-events.log. Which folder that is comes from the audio setting (audio_sink.cpp).
 
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -28,10 +29,14 @@ EventLog& eventLog() {
     return *log;
 }
 
+std::atomic<double> g_lastEventMs{-1e18};
+
 // "<device ms> " and the text, to each destination.
 void logAudioLine(const char* text, std::size_t length) {
+    const double now = deviceElapsedMs();
+    g_lastEventMs.store(now);
     char line[256];
-    int stamp = std::snprintf(line, sizeof line, "%.0f ", std::floor(deviceElapsedMs()));
+    int stamp = std::snprintf(line, sizeof line, "%.0f ", std::floor(now));
     if (stamp < 0)
         stamp = 0;
     std::string longLine;  // only for a text that does not fit the stack line
@@ -53,6 +58,10 @@ void logAudioLine(const char* text, std::size_t length) {
 }  // namespace
 
 namespace internal {
+
+double lastAudioEventMs() {
+    return g_lastEventMs.load();
+}
 
 bool setAudioEventFile(const std::string& hostPath) {
     EventLog& log = eventLog();

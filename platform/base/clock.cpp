@@ -3,6 +3,7 @@
 
 #include "platform/base/clock.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
@@ -22,6 +23,8 @@ namespace {
 using Steady = std::chrono::steady_clock;
 
 constexpr int64_t kUnixEpochAsFileTimeMs = 11644473600000LL;  // 1601-01-01 to 1970-01-01
+
+std::atomic<uint64_t> g_manualWaitsBegun{0};
 
 struct ClockState {
     std::mutex mutex;
@@ -125,6 +128,10 @@ void setDeviceUtcMs(int64_t utcMs) {
 
 namespace internal {
 
+void noteManualWait() {
+    ++g_manualWaitsBegun;
+}
+
 void clockConfigure(double timeScale, const std::optional<SystemTime>& localStart) {
     // One reading of the host clock: without a start of its own the device runs on host time
     // and file times are the host's exactly, not a millisecond (and so a second) early.
@@ -181,6 +188,7 @@ void sleep(uint32_t ms) {
     ClockState& s = state();
     std::unique_lock<std::mutex> lock(s.mutex);
     if (s.manual) {
+        internal::noteManualWait();
         double until = elapsedMs(s) + ms;
         s.advanced.wait(lock, [&] { return !s.manual || elapsedMs(s) >= until; });
         if (s.manual)
@@ -324,6 +332,10 @@ void setManualClock(bool manual) {
         s.manual = manual;
     }
     s.advanced.notify_all();
+}
+
+uint64_t manualWaitsBegun() {
+    return g_manualWaitsBegun.load();
 }
 
 void advanceClock(uint32_t ms) {

@@ -39,6 +39,13 @@ PLATFORM_API void setTickCount(uint32_t ticks);  // ticks read so now and run on
 // Manual mode: device time stands still until advanceClock; sleepers wake as it passes them.
 PLATFORM_API void setManualClock(bool manual);
 PLATFORM_API void advanceClock(uint32_t ms);
+// How many timed waits (a sleep, a wait with a limit) have begun under the manual clock: a test
+// moves the clock once the thread it drives has done its work and begun its next wait.
+PLATFORM_API uint64_t manualWaitsBegun();
 }  // namespace sim
+
+namespace internal {
+PLATFORM_API void noteManualWait();  // a timed wait begins under the manual clock
+}  // namespace internal
 
 }  // namespace platform

@@ -23,6 +23,8 @@ bool waitForDevice(std::condition_variable& cv, std::unique_lock<std::mutex>& lo
         return true;
     }
     const double deadline = deviceElapsedMs() + ms;
+    if (manualClock())
+        internal::noteManualWait();
     while (!ready()) {
         double remaining = deadline - deviceElapsedMs();
         if (remaining <= 0)

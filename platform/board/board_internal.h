@@ -13,6 +13,9 @@ namespace platform::internal {
 void keySourcePoll(bool sampling = false, bool looking = false);
 // sim::setKeysDown for a change that happened at `deviceMs` (a key-script step's own time).
 void setKeysDownAt(uint8_t dots, uint16_t extras, double deviceMs);
+// True when a key script (not the terminal) has applied its last step, every key is up and a
+// reader waits for a key; `doneAt` gets the device ms of that last step.
+bool keyScriptDone(double& doneAt);
 // A program opened the keyboard's pins: from now on it is taken to read keys.
 void keyReaderPresent();
 // Ends the process as the board's power latch does: logs, transcript and captures are flushed.

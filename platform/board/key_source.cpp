@@ -49,8 +49,11 @@ struct KeySource {
     double seenTo = -1;         // and of the latest
     double lastSample = -1e18;  // device ms of the reader's latest sample
     std::chrono::steady_clock::time_point lastSampleHost{};
-    int watchers = 0;   // readers waiting in watchForKeyDown: they look at the keys all along
-    bool held = false;  // holdKeyTimeline: no timed step falls due until restartKeyTimeline
+    int watchers = 0;  // readers waiting in watchForKeyDown: they look at the keys all along
+    int waiters = 0;   // readers waiting for a key in either call (suspend's too)
+    bool fromTerminal = false;  // typed lines may still come: the script is never done
+    double lastStepAt = -1;     // device ms at which the last step applied was due
+    bool held = false;          // holdKeyTimeline: no timed step falls due until restartKeyTimeline
 };
 
 // A reader that has sampled the keys lately is taken to be reading them still.
@@ -279,6 +282,7 @@ bool waitForKey(uint32_t ms, bool watching) {
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         presses = s.presses;
+        ++s.waiters;
         if (watching)
             ++s.watchers;
     }
@@ -293,6 +297,7 @@ bool waitForKey(uint32_t ms, bool watching) {
         double wait = deadline - now;
         // A stop signal ends a wait for a key down: it is a reason to wake too.
         if (down || wait <= 0 || (!watching && stopRequested())) {
+            --s.waiters;
             s.watchers -= watching ? 1 : 0;
             break;
         }
@@ -355,10 +360,20 @@ void keySourcePoll(bool sampling, bool looking) {
             s.seenFirst = s.seenFrom = -1;
         }
         apply(s, step);
+        s.lastStepAt = s.start + step.at;
         ++s.next;
     }
     if (sampling || s.watchers > 0)
         markSeen(s, deviceNow, s.watchers > 0);
+}
+
+bool keyScriptDone(double& doneAt) {
+    KeySource& s = source();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!s.started || s.fromTerminal || s.next < s.steps.size() || downNow(s) || s.waiters == 0)
+        return false;
+    doneAt = std::max(s.lastStepAt, s.start);
+    return true;
 }
 
 void keyReaderPresent() {
@@ -397,6 +412,11 @@ bool setKeyScriptFile(const std::string& hostPath, std::string& error) {
     g_scriptGiven = true;
     if (hostPath == "-") {
         clearKeyScript();
+        {
+            KeySource& s = source();
+            std::lock_guard<std::mutex> lock(s.mutex);
+            s.fromTerminal = true;
+        }
         terminal() = std::make_unique<TerminalReader>(0);
         return true;
     }
@@ -420,6 +440,8 @@ void clearKeyScript() {
     s.dots = 0;
     s.extras = 0;
     s.lastKeyStep = 0;
+    s.lastStepAt = -1;
+    s.fromTerminal = false;
     s.seenFirst = s.seenFrom = s.seenTo = -1;
     setKeysDown(0, 0);
 }

@@ -69,6 +69,11 @@ int scriptMs(const std::string& script) {
     return total;
 }
 
+std::vector<std::string> endWhenScriptDone(const std::string& script, int limitAfterMs) {
+    return {"--end-quiet", std::to_string(kQuietEndMs), "--run-for",
+            std::to_string(scriptMs(script) + limitAfterMs)};
+}
+
 long sentLines(const std::string& log, const std::string& start) {
     const std::vector<std::string> all = lines(log);
     return std::count_if(all.begin(), all.end(),

@@ -42,6 +42,13 @@ std::string switchOff();
 // the script's 60 ms gap after it.
 int scriptMs(const std::string& script);
 
+// How long a device must stay quiet, waiting for a key, after its key script before a run ends.
+inline constexpr int kQuietEndMs = 3000;
+// orlam's options for a run of `script` that ends (status 3, as at its limit) once the script is
+// done and the device has been quiet for kQuietEndMs; at the latest `limitAfterMs` after the
+// script's own time, however late the host ran it.
+std::vector<std::string> endWhenScriptDone(const std::string& script, int limitAfterMs = 60000);
+
 // kTestVoiceParameters with field `index` (from 0) set to `value`.
 std::string testParametersWith(std::size_t index, const std::string& value);
 

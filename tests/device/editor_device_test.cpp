@@ -32,7 +32,6 @@ constexpr char kNotes[] = "FlashDisk/Notes/";
 constexpr char kAccepted[] = "FlashDisk/Vondrel/Languages/Polish/accepted_characters.vdl";
 constexpr int kPowerLatchExit = 90;
 constexpr int kRunLimitExit = 3;
-constexpr int kAfterScriptMs = 20000;
 constexpr int kNewNoteItem = 4;
 constexpr int kTypeMs = 700;  // between typed characters
 
@@ -81,9 +80,8 @@ protected:
 
     test::HarnessRun run(const std::string& keys, std::vector<std::string> extra = {}) {
         const std::string script = std::string(kStart) + "wait 3000\n" + keys;
-        std::vector<std::string> args = {"--run-for",
-                                         std::to_string(test::scriptMs(script) + kAfterScriptMs),
-                                         "--time-scale", "5"};
+        std::vector<std::string> args = test::endWhenScriptDone(script);
+        args.insert(args.end(), {"--time-scale", "5"});
         args.insert(args.end(), extra.begin(), extra.end());
         return test::runHarness(device, ORLAM, args, script, 180000);
     }

@@ -24,14 +24,12 @@ namespace fs = std::filesystem;
 using test::inOrder;
 using test::press;
 using test::presses;
-using test::scriptMs;
 using Texts = std::vector<std::string>;
 
 constexpr char kStart[] =
     "rtc 2024-03-05 09:05:00 2\nbattery mv 4012\nbattery ma 150\nbattery percent 87\n";
 constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
 constexpr char kErrorLog[] = "FlashDisk/Vondrel/Errors.log";
-constexpr int kAfterScriptMs = 20000;  // a busy host can lag the script by seconds
 
 // Default key-map codes the scripts type.
 constexpr uint16_t kBack = 0x1A;
@@ -99,8 +97,8 @@ protected:
 
     test::HarnessRun run(const std::string& keys, const std::vector<std::string>& extra = {}) {
         const std::string script = std::string(kStart) + "wait 3000\n" + keys;
-        std::vector<std::string> args = {
-            "--run-for", std::to_string(scriptMs(script) + kAfterScriptMs), "--time-scale", "5"};
+        std::vector<std::string> args = test::endWhenScriptDone(script);
+        args.insert(args.end(), {"--time-scale", "5"});
         args.insert(args.end(), extra.begin(), extra.end());
         return test::runHarness(device, ORLAM, args, script, 180000);
     }

@@ -21,7 +21,6 @@ using test::inOrder;
 using test::placeRecord;
 using test::press;
 using test::presses;
-using test::scriptMs;
 using Texts = std::vector<std::string>;
 
 constexpr char kStart[] =
@@ -33,7 +32,6 @@ constexpr char kErrorLog[] = "FlashDisk/Vondrel/Errors.log";
 constexpr char kUpgradeArchive[] = "SD Card/Upgrade 9.45 nowa.zip";
 constexpr int kPowerLatchExit = 90;
 constexpr int kRunLimitExit = 3;
-constexpr int kAfterScriptMs = 8000;  // time after the last key: an application's end, a switch-off
 
 // Default key-map codes the scripts type.
 constexpr uint16_t kBack = 0x1A;
@@ -65,11 +63,10 @@ protected:
     // (an orderly switch-off deletes it).
     test::HarnessRun run(const std::string& keys, const std::string& board = kStart) {
         const std::string script = board + "wait 3000\n" + keys;  // the greeting first
-        return test::runHarness(
-            device, ORLAM,
-            {"--run-for", std::to_string(test::scriptMs(script) + kAfterScriptMs), "--time-scale",
-             "5", "--board-log", device.path() + "/.board.log"},
-            script, 120000);
+        std::vector<std::string> args = test::endWhenScriptDone(script);
+        args.insert(args.end(),
+                    {"--time-scale", "5", "--board-log", device.path() + "/.board.log"});
+        return test::runHarness(device, ORLAM, args, script, 120000);
     }
     std::string file(const std::string& relative) const { return device.root().readFile(relative); }
     bool exists(const std::string& relative) const {

@@ -378,12 +378,31 @@ TEST(OrlamStart, RunForEndsAScriptThatNeverPowersOff) {
     EXPECT_EQ(run.program.status, 3);
     EXPECT_NE(run.program.err.find("run-for: device time limit reached"), std::string::npos)
         << run.program.err;
+    // A quiet end waits for the script's last step: a script longer than the limit meets the
+    // limit; one that is done ends, quiet, long before it.
+    const Texts quiet = {"--end-quiet", "2000", "--run-for"};
+    Texts args = quiet;
+    args.push_back("30000");
+    const test::HarnessRun longer = test::runHarness(device, ORLAM, args, "wait 60000\n");
+    EXPECT_EQ(longer.program.status, 3);
+    EXPECT_NE(longer.program.err.find("run-for: device time limit reached"), std::string::npos)
+        << longer.program.err;
+    args = quiet;
+    args.push_back("6000000");
+    const test::HarnessRun done =
+        test::runHarness(device, ORLAM, args, "wait 3000\n" + test::press(kNext, 1000));
+    EXPECT_EQ(done.program.status, 3);
+    EXPECT_NE(done.program.err.find("run-for: the key script is done and the device quiet"),
+              std::string::npos)
+        << done.program.err;
+    EXPECT_TRUE(test::inOrder(done.spoken, {"m134.", "main_menu 1."}))
+        << testing::PrintToString(done.spoken);
 }
 
 TEST(OrlamStart, BadUsageEndsBeforeStartUp) {
     const test::TestDevice device;
-    for (const Texts& args :
-         {Texts{"--run-for", "soon"}, Texts{"--no-such-option"}, Texts{"extra"}}) {
+    for (const Texts& args : {Texts{"--run-for", "soon"}, Texts{"--end-quiet", "0"},
+                              Texts{"--no-such-option"}, Texts{"extra"}}) {
         const test::HarnessRun run = test::runHarness(device, ORLAM, args, "");
         EXPECT_EQ(run.program.status, 2);
         EXPECT_NE(run.program.err.find("orlam: bad usage:"), std::string::npos);

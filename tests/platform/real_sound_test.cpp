@@ -81,14 +81,21 @@ TEST_F(RealSound, AServerDyingMidRunLeavesTheProgramRunning) {
     test::SoundServer server;
     if (!server.available())
         GTEST_SKIP() << server.reason();
-    std::thread killer([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        server.kill();
-    });
-    const test::ProgramRun run =
-        demo({"PULSE_SERVER=" + server.address()},
-             {"--audio", "real", "tone", "--ms", "3000", "--buffers", "12"});
-    killer.join();
+    // The server dies once the program has opened its output: a kill at a fixed time could come
+    // before a slow start reached the server, and the program was then refused its output.
+    test::RunningProgram demo(
+        {"/usr/bin/env", "PULSE_SERVER=" + server.address(), PLATFORM_DEMO, "--root", root.path(),
+         "--audio", "auto", "tone", "--ms", "3000", "--buffers", "12"},
+        root.path());
+    ASSERT_TRUE(demo.started());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (demo.errorsSoFar().find("audio: ") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into the 3 s tone
+    server.kill();
+    const test::ProgramRun run = demo.finish(60000);
+    ASSERT_NE(run.err.find("audio: real (pulse)"), std::string::npos) << run.err;
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("12 buffers, 12 done in order"), std::string::npos) << run.out;
 }

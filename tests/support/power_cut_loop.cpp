@@ -5,10 +5,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -122,16 +125,103 @@ SaveRun programSave(std::vector<std::string> argv) {
     };
 }
 
-SaveRun forkedSave(std::function<bool()> save) {
-    return [save](std::optional<uint64_t> cutAfter) {
-        return runInChildProcess([&] {
-            if (cutAfter)
-                platform::sim::setPowerCutAfter(*cutAfter);
-            else
-                platform::sim::clearPowerCut();
-            return save();
-        });
+namespace {
+
+// Sends (or receives) all `size` bytes over a socket, across interruptions; false when the other
+// end is gone (never a SIGPIPE).
+bool transferAll(int fd, void* data, std::size_t size, bool sending) {
+    char* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t done =
+            sending ? ::send(fd, bytes, size, MSG_NOSIGNAL) : ::recv(fd, bytes, size, 0);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        bytes += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+// Forks each save's child from a process forked once, at the first save, while the test's heap
+// is small. A child of the test process itself would copy and then fault in that whole heap,
+// which under AddressSanitizer grows by the quarantine of every run's reads and checks: the
+// cost of each of thousands of cuts grew with the loop.
+class SaveForker {
+public:
+    explicit SaveForker(std::function<bool()> save) : m_save(std::move(save)) {}
+    ~SaveForker() {
+        if (m_server <= 0)
+            return;
+        ::close(m_socket);  // the server ends at the end of its requests
+        int status = 0;
+        ::waitpid(m_server, &status, 0);
+    }
+    SaveForker(const SaveForker&) = delete;
+    SaveForker& operator=(const SaveForker&) = delete;
+
+    int run(std::optional<uint64_t> cutAfter) {
+        if (m_server == 0)
+            start();
+        Request request{cutAfter.has_value(), cutAfter.value_or(0)};
+        int status = -1;
+        if (m_server < 0 || !transferAll(m_socket, &request, sizeof request, true) ||
+            !transferAll(m_socket, &status, sizeof status, false))
+            return -1;
+        return status;
+    }
+
+private:
+    struct Request {
+        bool cut;
+        uint64_t after;
     };
+
+    void start() {
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+            m_server = -1;
+            return;
+        }
+        m_server = ::fork();
+        if (m_server == 0) {
+            ::close(ends[0]);
+            serve(ends[1]);
+        }
+        ::close(ends[1]);
+        m_socket = ends[0];
+        if (m_server < 0)
+            ::close(m_socket);
+    }
+
+    [[noreturn]] void serve(int socket) {
+        Request request;
+        while (transferAll(socket, &request, sizeof request, false)) {
+            const int status = runInChildProcess([&] {
+                if (request.cut)
+                    platform::sim::setPowerCutAfter(request.after);
+                else
+                    platform::sim::clearPowerCut();
+                return m_save();
+            });
+            int reply = status;
+            if (!transferAll(socket, &reply, sizeof reply, true))
+                break;
+        }
+        ::_exit(0);
+    }
+
+    std::function<bool()> m_save;
+    pid_t m_server = 0;  // 0 until the first save, -1 when it could not start
+    int m_socket = -1;
+};
+
+}  // namespace
+
+SaveRun forkedSave(std::function<bool()> save) {
+    auto forker = std::make_shared<SaveForker>(std::move(save));
+    return [forker](std::optional<uint64_t> cutAfter) { return forker->run(cutAfter); };
 }
 
 std::vector<uint64_t> powerCutPositions(uint64_t bytesWritten, uint64_t seed) {

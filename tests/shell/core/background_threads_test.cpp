@@ -115,6 +115,19 @@ bool stopsWithTheClockStill(const std::function<void()>& stop) {
     return still;
 }
 
+// Under the manual clock: waits until `count` timed waits have begun, i.e. the thread under test
+// has done its period's work and sleeps again, so the test moves the clock only then and a
+// loaded host can neither add nor drop a period. Host time only guards against a hang.
+bool waitsBegun(uint64_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (platform::sim::manualWaitsBegun() < count) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 class BackgroundThreadsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -124,6 +137,7 @@ protected:
         keyboard().getc_klaw = &FakeKeyboard::getcKlaw;
     }
     void TearDown() override {
+        platform::sim::setManualClock(false);
         m_threads.stopKeyPoll();
         m_threads.stopBusyTick();
         m_threads.stopVolumeKeeper();
@@ -246,17 +260,24 @@ TEST_F(BusyTickTest, TicksOncePerSecondWithTheChosenSound) {
         {BusyTickSound::Zegar1, "cue\t\\\\Flashdisk\\\\Vondrel\\\\Sounds\\\\zegar1.wav\tsync"},
         {BusyTickSound::Zegar2, "cue\t\\\\Flashdisk\\\\Vondrel\\\\Sounds\\\\zegar2.wav\tsync"},
     };
-    platform::sim::setTimeScale(10);
+    platform::sim::setManualClock(true);
     for (const Row& row : rows) {
         platform::sim::clearTranscript();
+        uint64_t begun = platform::sim::manualWaitsBegun();
         ASSERT_TRUE(m_threads.startBusyTick(row.sound));
         EXPECT_FALSE(m_threads.startBusyTick(row.sound));
-        platform::sleep(3000);
+        for (int tick = 1; tick <= 3; ++tick) {
+            ASSERT_TRUE(waitsBegun(++begun)) << row.line;  // ticked; waits out its second
+            EXPECT_EQ(cueLines(row.line), tick) << row.line;
+            platform::sim::advanceClock(999);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_EQ(cueLines(row.line), tick) << row.line << ": a tick before its second";
+            platform::sim::advanceClock(1);
+        }
+        ASSERT_TRUE(waitsBegun(++begun)) << row.line;
         m_threads.stopBusyTick();
-        const int ticks = cueLines(row.line);
-        EXPECT_GE(ticks, 2) << row.line;
-        EXPECT_LE(ticks, 4) << row.line;
-        EXPECT_EQ(platform::sim::transcriptLines().size(), static_cast<std::size_t>(ticks));
+        EXPECT_EQ(cueLines(row.line), 4) << row.line;
+        EXPECT_EQ(platform::sim::transcriptLines().size(), 4u);
     }
 }
 
@@ -280,24 +301,30 @@ std::vector<double> codecWrites(const std::string& log, const std::string& value
 TEST_F(BackgroundThreadsTest, TheVolumeKeeperWritesTheVolumeEveryFiftyMilliseconds) {
     test::TempDeviceRoot root;
     ASSERT_TRUE(platform::sim::setAudioSink("wav:" + root.host("audio")));
-    // Real time: a 100 ms gap must be the keeper's, not a loaded host's stall of the test.
     shell::setSharedMasterVolume(3000);
+    platform::sim::setManualClock(true);
+    uint64_t begun = platform::sim::manualWaitsBegun();
     ASSERT_TRUE(m_threads.startVolumeKeeper());
     EXPECT_FALSE(m_threads.startVolumeKeeper());
-    platform::sleep(300);  // not enabled: it only waits
+    for (int period = 0; period < 6; ++period) {  // not enabled: it only waits
+        ASSERT_TRUE(waitsBegun(++begun));
+        platform::sim::advanceClock(50);
+    }
+    ASSERT_TRUE(waitsBegun(++begun));
     m_threads.volumeKeeperEnabled = 1;
-    platform::sleep(2000);
+    for (int period = 0; period < 40; ++period) {
+        platform::sim::advanceClock(50);
+        ASSERT_TRUE(waitsBegun(++begun));  // it wrote, and waits for the next period
+    }
     m_threads.volumeKeeperEnabled = 0;
     EXPECT_TRUE(stopsWithTheClockStill([&] { m_threads.stopVolumeKeeper(); }));
     ASSERT_TRUE(platform::sim::setAudioSink("null"));  // closes the log
 
+    // One write each period once enabled and none before, 50 device ms apart.
     const std::vector<double> times = codecWrites(root.readFile("audio/audio-events.log"), "3000");
-    ASSERT_GE(times.size(), 30u);
-    EXPECT_LE(times.size(), 42u);
-    // The count above holds the 50 ms period; the gap bound catches a keeper that pauses, with
-    // room for a loaded host's stall (a quiet run keeps every gap under 100 ms).
+    ASSERT_EQ(times.size(), 40u);
     for (std::size_t i = 1; i < times.size(); ++i)
-        EXPECT_LE(times[i] - times[i - 1], 250.0) << "write " << i;
+        EXPECT_EQ(times[i] - times[i - 1], 50.0) << "write " << i;
     shell::setSharedMasterVolume(2056);
 }
 
