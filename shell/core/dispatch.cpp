@@ -249,7 +249,7 @@ uint16_t recorder(LoopState&) {
 uint16_t calculator(LoopState&) {
     ToolServices& tools = state().neighbours.tools;
     if (neighbourThere(tools.runCalculator, "runCalculator"))
-        tools.runCalculator(0, nullptr, nullptr);
+        tools.runCalculator(nullptr, nullptr, nullptr);
     return 0;
 }
 

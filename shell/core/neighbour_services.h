@@ -71,7 +71,10 @@ struct ToolServices {
     void (*increaseTempoOrPitch)(int step) = nullptr;
     int (*readEventDay)(EventTable* events, DateRecord* date) = nullptr;  // events read
     void (*speakDayEvents)(DateRecord* date, int flags) = nullptr;
-    void (*runCalculator)(int mode, const char16_t* text, const char16_t* result) = nullptr;
+    // Interactive without a text; with one, silent: its values into results, *resultCount the
+    // room on entry and the number of values on return.
+    int (*runCalculator)(const char16_t* text, double* results, int* resultCount) = nullptr;
+    void (*formatCalculatorResult)(double value) = nullptr;  // speaks the value
     uint32_t (*runEntertainmentMenu)() = nullptr;  // the chosen entry's key, or the back key
     void (*runStopwatch)() = nullptr;
     void (*runCountdownTimer)() = nullptr;
@@ -107,7 +110,11 @@ struct ConnectServices {
     void (*reconnectBluetoothDevices)() = nullptr;
     uint32_t (*runBluetoothKeyboard)() = nullptr;  // the key that ended it
     void (*runPhone)() = nullptr;
-    int (*runWifiSetup)() = nullptr;  // non-zero when the set-up succeeded
+    int (*runWifiSetup)() = nullptr;   // non-zero when the set-up succeeded
+    int (*reconnectWifi)() = nullptr;  // a known visible network rejoined: the joined flag
+    // The current network's peer address (8-bit, size units with the end) and port; 0 with
+    // no current network.
+    int (*currentWifiPeer)(char* address, int size) = nullptr;
     void (*saveBluetoothDevices)() = nullptr;
     void (*sendBluetoothVolume)() = nullptr;  // the session's volume to the headset
 };

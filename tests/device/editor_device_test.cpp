@@ -291,7 +291,7 @@ TEST_F(OrlamEditor, HelpThenASecondDocumentChosenInTheFileManager) {
     // The chooser lists the notes' folder's .txt files by name without extension, b first.
     const test::HarnessRun r =
         run(openNote("test") + press(kHelp, 8000) + press(kBack, 3000) +
-            press(kSecondDocument, 4000) + press(kSpace) + press(kSecondDocument) + press(kSearch));
+            press(kSecondDocument, 4000) + press(kSpace) + press(kSecondDocument));
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
     EXPECT_TRUE(inOrder(r.spoken, {"m11.", "m133.", "b.", "m12.", "test  txt."}))
         << testing::PrintToString(r.spoken);
@@ -300,9 +300,7 @@ TEST_F(OrlamEditor, HelpThenASecondDocumentChosenInTheFileManager) {
         said += s + "|";
     EXPECT_NE(said.find("Pomoc edytora notatek."), std::string::npos) << said;
     EXPECT_TRUE(errors("chooseFile").empty()) << file(kErrorLog);
-    // Search is not built yet: the one "not built" entry.
-    EXPECT_EQ(errors("not built").size(), 1u) << file(kErrorLog);
-    EXPECT_EQ(errors("editor command 'search' not built yet").size(), 1u) << file(kErrorLog);
+    EXPECT_TRUE(errors("not built").empty()) << file(kErrorLog);
 }
 
 TEST_F(OrlamEditor, WithoutTheAcceptedCharactersTheEditorDoesNotStart) {
