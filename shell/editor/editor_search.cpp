@@ -120,8 +120,8 @@ bool replaceMatch(EditorSession& s, const std::u16string& replacement, bool forw
         return false;
     s.modified = true;
     clearBlock(doc);
-    const int whole = insertText(replacement.data(), doc,
-                                 static_cast<int32_t>(replacement.size()), 1);
+    const int whole =
+        insertText(replacement.data(), doc, static_cast<int32_t>(replacement.size()), 1);
     if (whole == 0) {
         playWarningSound();
         return false;
@@ -129,6 +129,7 @@ bool replaceMatch(EditorSession& s, const std::u16string& replacement, bool forw
     if (!forward)
         cursorToOffset(doc, first);
     saySystemMessage(kReplacedMessage);
+    waitSpeechOrKey();  // heard before the next match's sentence stops it
     return true;
 }
 

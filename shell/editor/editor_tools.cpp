@@ -65,8 +65,8 @@ std::u16string calculatorResultText(double value) {
     if (!std::isfinite(value))
         return {};
     char buffer[400];
-    const auto made = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                    std::chars_format::fixed, 10);
+    const auto made =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 10);
     if (made.ec != std::errc())
         return {};
     std::string text(buffer, made.ptr);

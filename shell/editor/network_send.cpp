@@ -70,9 +70,9 @@ bool connectPeer() {
     const auto peer = shellState().neighbours.connect.currentWifiPeer;
     const int port = peer != nullptr ? peer(address, kPeerAddressUnits) : 0;
     address[kPeerAddressUnits - 1] = 0;
-    const bool connected =
-        port > 0 && retry(kConnectTries, kConnectPauseMs,
-                          [&] { return wifi().Lan_Connect(address, port) != 0; });
+    const bool connected = port > 0 && retry(kConnectTries, kConnectPauseMs, [&] {
+                               return wifi().Lan_Connect(address, port) != 0;
+                           });
     if (!connected) {
         logError(__FILE_NAME__, __LINE__, "no link to the peer '%s' port %d", address, port);
         saySystemMessage(kPeerFailedMessage);

@@ -83,10 +83,10 @@ TEST(FindText, FindsForwardsBackwardsAndMarksTheMatch) {
 
 TEST(NetworkSend, CharactersGoOutAsWindows1250) {
     const std::pair<char16_t, int> cases[] = {
-        {u'A', 'A'},     {u'\u0105', 0xB9}, {u'\u0104', 0xA5}, {u'\u015A', 0x8C},
+        {u'A', 'A'},       {u'\u0105', 0xB9}, {u'\u0104', 0xA5}, {u'\u015A', 0x8C},
         {u'\u017C', 0xBF}, {u'\u00D3', 0xD3}, {u'\u00F3', 0xF3}, {u'\u201E', 0x84},
         {u'\u201D', 0x94}, {u'\u2013', 0x96}, {u'\u20AC', 0x80}, {u'\u4E00', '?'},
-        {u'\r', 13},     {u'\u00E9', 0xE9},
+        {u'\r', 13},       {u'\u00E9', 0xE9},
     };
     for (const auto& [c, byte] : cases)
         EXPECT_EQ(shell::toWindows1250Char(c), byte) << std::hex << int(c);
@@ -145,9 +145,16 @@ TEST(EditorTools, AResultIsTrimmedWithAPointWhateverTheLocale) {
         if (std::setlocale(LC_NUMERIC, name) != nullptr)
             break;
     const std::pair<double, std::u16string> cases[] = {
-        {14, u"14"},         {0.25, u"0.25"}, {-2.5, u"-2.5"},        {1e-11, u"0"},
-        {-1e-11, u"0"},      {100, u"100"},   {1.0 / 3, u"0.3333333333"},
-        {1e20, u"100000000000000000000"},     {0.0 / 0.0, u""},       {1.0 / 0.0, u""},
+        {14, u"14"},
+        {0.25, u"0.25"},
+        {-2.5, u"-2.5"},
+        {1e-11, u"0"},
+        {-1e-11, u"0"},
+        {100, u"100"},
+        {1.0 / 3, u"0.3333333333"},
+        {1e20, u"100000000000000000000"},
+        {0.0 / 0.0, u""},
+        {1.0 / 0.0, u""},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(shell::calculatorResultText(value), text) << value;
@@ -351,8 +358,8 @@ TEST_F(EditorCommands, ReplaceOffersEachMatchAndOneUndoTakesTheSessionBack) {
     const std::vector<int> texts = join(typed("kot"), typed("pies"));
     const Texts said =
         press(code(shell::kEdReplace), join(texts, {code(shell::kEdYes), code(shell::kEdBack)}));
-    EXPECT_TRUE(inOrder(said, {"m14.", "m620.", "R:kotek i kot.", "m621.", "m622.", "R:kot.",
-                               "m621."}))
+    EXPECT_TRUE(
+        inOrder(said, {"m14.", "m620.", "R:kotek i kot.", "m621.", "m622.", "R:kot.", "m621."}))
         << testing::PrintToString(said);
     EXPECT_EQ(text(), u"piesek i kot.");
     EXPECT_TRUE(session.modified);
@@ -364,8 +371,8 @@ TEST_F(EditorCommands, ReplaceOffersEachMatchAndOneUndoTakesTheSessionBack) {
     const int next = slot(KeySlot::kmNext);
     const int yes = code(shell::kEdYes);
     const Texts skipped = press(code(shell::kEdReplace), join(texts, {next, yes, 'n', yes, yes}));
-    EXPECT_TRUE(inOrder(skipped, {"m621.", "m623.", "m621.", "m621.", "m622.", "m621.", "m622.",
-                                  "m4."}))
+    EXPECT_TRUE(
+        inOrder(skipped, {"m621.", "m623.", "m621.", "m621.", "m622.", "m621.", "m622.", "m4."}))
         << testing::PrintToString(skipped);
     EXPECT_EQ(text(), u"kot kot pies pies");
     press(code(shell::kEdUndo));
@@ -375,8 +382,8 @@ TEST_F(EditorCommands, ReplaceOffersEachMatchAndOneUndoTakesTheSessionBack) {
     setText(u"kot kot");
     press(code(shell::kEdReplace), join(texts, {next, next, yes}));
     EXPECT_EQ(text(), u"kot kot");
-    const Texts wrapped = press(code(shell::kEdReplace), join(texts, {slot(KeySlot::kmPrevious),
-                                                                      yes}));
+    const Texts wrapped =
+        press(code(shell::kEdReplace), join(texts, {slot(KeySlot::kmPrevious), yes}));
     EXPECT_TRUE(inOrder(wrapped, {"m621.", "m632."}));
     EXPECT_EQ(text(), u"kot kot");
 
@@ -445,8 +452,11 @@ TEST_F(EditorCommands, TheSendJoinsConnectsSendsEveryLineAndDisconnects) {
         std::string bytes;
     };
     const Case cases[] = {
-        {u"\u201Ecytat\u201D \u2013 5 \u20AC", "\x84" "cytat\x94 \x96 5 \x80\r\n\x1A"},
-        {std::u16string(40, u'x'), std::string(32, 'x') + "\r\n" + std::string(8, 'x') + "\r\n\x1A"},
+        {u"\u201Ecytat\u201D \u2013 5 \u20AC",
+         "\x84"
+         "cytat\x94 \x96 5 \x80\r\n\x1A"},
+        {std::u16string(40, u'x'),
+         std::string(32, 'x') + "\r\n" + std::string(8, 'x') + "\r\n\x1A"},
         {u"ab\r\n", "ab\r\n\x1A"},  // a final line end makes no empty line
         {u"", "\x1A"},
     };
