@@ -387,6 +387,11 @@ TEST_F(EditorCommands, ReplaceOffersEachMatchAndOneUndoTakesTheSessionBack) {
     EXPECT_TRUE(inOrder(wrapped, {"m621.", "m632."}));
     EXPECT_EQ(text(), u"kot kot");
 
+    // An empty replacement does nothing.
+    EXPECT_EQ(press(code(shell::kEdReplace), join(typed("kot"), {slot(KeySlot::kmFinish)})),
+              (Texts{"m14.", "m620."}));
+    EXPECT_EQ(text(), u"kot kot");
+
     // Backwards, a replacement holding the text is never met again.
     setText(u"kot kot");
     shell::cursorToOffset(session.doc(), 7);
