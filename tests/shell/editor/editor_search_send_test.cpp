@@ -20,6 +20,7 @@
 #include "shell/editor/editor_tools.h"
 #include "shell/editor/network_send.h"
 #include "shell/editor/text_search.h"
+#include "shell/editor/undo_history.h"
 #include "tests/shell/core/text_fakes.h"
 #include "tests/shell/editor/file_manager_fakes.h"
 #include "tests/shell/editor/test_document.h"
@@ -77,6 +78,31 @@ TEST(FindText, FindsForwardsBackwardsAndMarksTheMatch) {
         EXPECT_EQ(first, c.found);
         EXPECT_EQ(count, static_cast<int32_t>(c.wanted.size()));
     }
+}
+
+// A replace session longer than the history: its oldest replacements drop out whole, so the one
+// undo brings back the newest ones and never leaves a match deleted without its text back.
+TEST(ReplaceUndo, AHistoryTooShortForTheSessionStillUndoesWholeReplacements) {
+    std::u16string words;
+    for (int i = 0; i < 60; ++i)
+        words += u"kot ";
+    test::TestDocument doc;
+    doc.setText(words);
+    const std::u16string replacement = u"pies";
+    while (shell::findText(doc.doc, u"kot", false, true)) {
+        int32_t first = 0;
+        int32_t count = 0;
+        ASSERT_TRUE(shell::blockRange(doc.doc, first, count));
+        doc.at(first);
+        ASSERT_EQ(shell::deleteBlock(doc.doc), 1);
+        ASSERT_EQ(shell::insertText(replacement.data(), doc.doc, 4, 1), 1);
+    }
+    EXPECT_EQ(shell::undoLastEdit(doc.doc), 628);
+    // Every word is whole: the first ten replacements stay, the fifty after them are undone.
+    std::u16string expected;
+    for (int i = 0; i < 60; ++i)
+        expected += i < 10 ? u"pies " : u"kot ";
+    EXPECT_EQ(doc.text(), expected);
 }
 
 // Network lines ---------------------------------------------------------------------------------
