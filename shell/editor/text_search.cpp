@@ -3,7 +3,7 @@
 
 #include "shell/editor/text_search.h"
 
-#include "shell/core/polish_letters.h"
+#include "VStrings"
 #include "shell/editor/document_moves.h"
 #include "shell/editor/document_reader.h"
 
@@ -15,7 +15,7 @@ bool matchesAt(DocumentReader& reader, int32_t start, const std::u16string& text
                bool caseSensitive) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t c = reader.at(start + static_cast<int32_t>(i));
-        if (c != text[i] && (caseSensitive || toLowerPolish(c) != text[i]))
+        if (c != text[i] && (caseSensitive || foldCase(c) != text[i]))
             return false;
     }
     return true;
@@ -40,17 +40,16 @@ int findText(EditorDocument& doc, const std::u16string& text, bool caseSensitive
     std::u16string wanted = text;
     if (!caseSensitive)
         for (char16_t& c : wanted)
-            c = toLowerPolish(c);
+            c = foldCase(c);
     DocumentReader reader(doc);
     const int32_t size = static_cast<int32_t>(wanted.size());
     const int32_t lastStart = reader.length() - size;
     const int32_t cursor = cursorOffset(doc);
     // Only starts whose first character is right need the full comparison.
-    const char16_t first = wanted[0];
-    const char16_t firstUpper = caseSensitive ? first : toUpperPolish(first);
     const auto startFits = [&](int32_t start) {
         const char16_t c = reader.at(start);
-        return (c == first || c == firstUpper) && matchesAt(reader, start, wanted, caseSensitive);
+        return (c == wanted[0] || (!caseSensitive && foldCase(c) == wanted[0])) &&
+               matchesAt(reader, start, wanted, caseSensitive);
     };
     int32_t found = -1;
     if (forward) {

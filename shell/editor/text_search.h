@@ -12,7 +12,7 @@ namespace shell {
 // match's start. Backwards: the last match starting before the cursor; the cursor goes onto its
 // start. Found, the block marks the match's first and last characters (backwards the other way
 // round) and 1 is returned; not found, or an empty text, 0 with the cursor and marks unchanged.
-// Without caseSensitive both sides are compared as lower-case Polish letters.
+// Without caseSensitive both sides are compared case-folded (Polish and Latin-1 letters too).
 int findText(EditorDocument& doc, const std::u16string& text, bool caseSensitive, bool forward);
 
 }  // namespace shell
