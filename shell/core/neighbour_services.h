@@ -71,10 +71,10 @@ struct ToolServices {
     void (*increaseTempoOrPitch)(int step) = nullptr;
     int (*readEventDay)(EventTable* events, DateRecord* date) = nullptr;  // events read
     void (*speakDayEvents)(DateRecord* date, int flags) = nullptr;
-    // Interactive without a text; with one, silent: its values into results, *resultCount the
-    // room on entry and the number of values on return.
+    // With text: evaluated silently; null: the interactive calculator. *resultCount is the room
+    // of results on entry and the number of values on return; 1 when every value was found.
     int (*runCalculator)(const char16_t* text, double* results, int* resultCount) = nullptr;
-    void (*formatCalculatorResult)(double value) = nullptr;  // speaks the value
+    void (*formatCalculatorResult)(double value) = nullptr;  // speaks one result
     uint32_t (*runEntertainmentMenu)() = nullptr;  // the chosen entry's key, or the back key
     void (*runStopwatch)() = nullptr;
     void (*runCountdownTimer)() = nullptr;
@@ -88,7 +88,10 @@ struct ToolServices {
     void (*runMetronome)() = nullptr;
     void (*runColourTester)() = nullptr;
     void (*runLightDetector)() = nullptr;
-    void (*schedulerAlarmThread)() = nullptr;  // runs for the whole program once started
+    void (*schedulerAlarmThread)() = nullptr;  // runs until stopSchedulerAlarm
+    void (*stopSchedulerAlarm)() = nullptr;    // asks the alarm thread to end; the core joins it
+    int (*reloadTodayEvents)() = nullptr;      // today's events read again: their count
+    void (*speakTodayEvents)() = nullptr;      // today's remaining events, when there are any
     void (*speakStopwatchTime)() = nullptr;
     void (*startStopwatch)() = nullptr;
     void (*stopStopwatch)() = nullptr;
@@ -111,9 +114,9 @@ struct ConnectServices {
     uint32_t (*runBluetoothKeyboard)() = nullptr;  // the key that ended it
     void (*runPhone)() = nullptr;
     int (*runWifiSetup)() = nullptr;   // non-zero when the set-up succeeded
-    int (*reconnectWifi)() = nullptr;  // a known visible network rejoined: the joined flag
-    // The current network's peer address (8-bit, size units with the end) and port; 0 with
-    // no current network.
+    int (*reconnectWifi)() = nullptr;  // the joined flag after rejoining a known network
+    // The current network's peer address into address (size bytes, terminated): its port, or 0
+    // with no current network.
     int (*currentWifiPeer)(char* address, int size) = nullptr;
     void (*saveBluetoothDevices)() = nullptr;
     void (*sendBluetoothVolume)() = nullptr;  // the session's volume to the headset
