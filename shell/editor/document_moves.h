@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "shell/editor/editor_document.h"
 
@@ -67,6 +68,10 @@ int cursorToPrevPage(EditorDocument& doc, int lineLength, int pageLength);
 // The wrapped line holding the offset: its first offset and the end of its visible text.
 void wrappedLineAt(const EditorDocument& doc, int lineLength, int32_t offset, int32_t& start,
                    int32_t& end);
+// Every wrapped line from the text's start, in one walk: visit(start, stop), stop being the start
+// of the line after it (its line end included) or the text's length; false from visit ends it.
+void forEachWrappedLine(const EditorDocument& doc, int lineLength,
+                        const std::function<bool(int32_t start, int32_t stop)>& visit);
 // The number of the wrapped line holding the offset, 1 for the first; the text's end counts
 // as the last line.
 int32_t wrappedLineNumber(const EditorDocument& doc, int lineLength, int32_t offset);

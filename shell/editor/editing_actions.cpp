@@ -115,6 +115,21 @@ int deleteBackward(EditorDocument& doc) {
     return 1;
 }
 
+namespace {
+
+// The clipboard's block over its whole text.
+void markWholeClipboard(EditorDocument& clipboard) {
+    cursorToDocumentStart(clipboard);
+    TextPosition end;
+    positionOfOffset(clipboard, documentLength(clipboard), end);
+    clipboard.blockStartLine = 0;
+    clipboard.blockStartColumn = 0;
+    clipboard.blockEndLine = end.line;
+    clipboard.blockEndColumn = end.column;
+}
+
+}  // namespace
+
 int copyBlock(EditorDocument& doc, EditorDocument& clipboard) {
     forgetPress(doc);
     int32_t first = 0;
@@ -123,11 +138,16 @@ int copyBlock(EditorDocument& doc, EditorDocument& clipboard) {
         return 0;
     clearEditorText(clipboard);
     const int copied = copyBlockInto(doc, clipboard, 0);
-    cursorToDocumentStart(clipboard);
-    TextPosition end;
-    positionOfOffset(clipboard, documentLength(clipboard), end);
-    clipboard.blockEndLine = end.line;
-    clipboard.blockEndColumn = end.column;
+    markWholeClipboard(clipboard);
+    return copied;
+}
+
+int setClipboardText(EditorDocument& clipboard, const std::u16string& text) {
+    if (!clipboard.text)
+        return 0;
+    clearEditorText(clipboard);
+    const int copied = insertText(text.data(), clipboard, static_cast<int32_t>(text.size()), 0);
+    markWholeClipboard(clipboard);
     return copied;
 }
 

@@ -3,6 +3,8 @@
 // change nothing; the cues and spoken answers around them are the editor's.
 #pragma once
 
+#include <string>
+
 #include "shell/editor/document_moves.h"
 #include "shell/editor/editor_document.h"
 
@@ -20,6 +22,8 @@ int deleteForward(EditorDocument& doc);
 int deleteBackward(EditorDocument& doc);
 // Replaces the clipboard's text by the block, the clipboard's block then covering it all.
 int copyBlock(EditorDocument& doc, EditorDocument& clipboard);
+// Replaces the clipboard's text by the text, its block then covering it all.
+int setClipboardText(EditorDocument& clipboard, const std::u16string& text);
 // The clipboard's block at the cursor (kind 6).
 int pasteBlock(EditorDocument& doc, const EditorDocument& clipboard);
 // copyBlock, then the block deleted (kind 7).

@@ -26,6 +26,7 @@
 #include "shell/editor/editor_keys.h"
 #include "shell/editor/editor_reading.h"
 #include "shell/editor/editor_session.h"
+#include "shell/editor/network_send.h"
 #include "shell/editor/note_file.h"
 
 namespace shell {
@@ -397,6 +398,7 @@ void runEditor() {
         }
     }
     // Cleanup, whatever way the run ended.
+    closeEditorNetwork();
     if (session.musicMode)
         s.globalKeys.brailleGrade = session.savedGrade;
     s.music.musicMode = 0;

@@ -24,6 +24,7 @@
 #include "shell/editor/editor_keys.h"
 #include "shell/editor/editor_reading.h"
 #include "shell/editor/editor_session.h"
+#include "shell/editor/editor_tools.h"
 #include "shell/editor/music_names.h"
 #include "shell/editor/note_file.h"
 #include "shell/editor/undo_history.h"
@@ -45,11 +46,7 @@ ShellState& state() {
 }
 
 ReadingOptions readingOptions(const EditorSession& session) {
-    ReadingOptions options;
-    options.textDocument = session.textDocument;
-    options.musicMode = session.musicMode;
-    options.grade = state().globalKeys.brailleGrade;
-    return options;
+    return editorReadingOptions(session);
 }
 
 int lineLength() {
@@ -134,11 +131,6 @@ void moveAndRead(EditorSession& session, bool moved, int limitMessage,
 bool alternatesSpelling() {
     const int grade = state().globalKeys.brailleGrade;
     return grade == 1 || grade == 4;
-}
-
-void notBuilt(const char* name) {
-    logError(__FILE_NAME__, __LINE__, "editor command '%s' not built yet", name);
-    playWarningSound();
 }
 
 void save(EditorSession& session) {
@@ -439,21 +431,21 @@ const Command kCommands[] = {
         say(30);
     }),
     ED_ENTRY(kEdSecondDocument, secondDocument(s)),
-    ED_ENTRY(kEdSearch, notBuilt("search")),
-    ED_ENTRY(kEdSearchAgain, notBuilt("search again")),
-    ED_ENTRY(kEdReplace, notBuilt("search and replace")),
+    ED_ENTRY(kEdSearch, searchCommand(s)),
+    ED_ENTRY(kEdSearchAgain, searchAgainCommand(s)),
+    ED_ENTRY(kEdReplace, replaceCommand(s)),
     ED_ENTRY(kEdSave, save(s)),
     ED_ENTRY(kEdLeaveWithoutSaving, say(6); if (isEditorEntry(readAnswerKey(), kEdYes)) s.leave =
                                         true),
     ED_ENTRY(kEdSpellFileName, spellFileName(s)),
     ED_ENTRY(kEdSaveAs, saveAs(s)),
-    ED_ENTRY(kEdCalculate, notBuilt("calculate")),
+    ED_ENTRY(kEdCalculate, calculateBlock(s)),
     ED_ENTRY(kEdHelp, showHelp(u"editor_help.txt"); say(kBackToEditingMessage)),
     ED_ENTRY(kEdTypingEcho, nextTypingEcho(s)),
     ED_ENTRY(kEdNextVoice, nextVoice()),
-    ED_CODE(kEdInsertDate, notBuilt("insert date")),
+    ED_CODE(kEdInsertDate, insertDate(s)),
     ED_ENTRY(kEdUndo, undo(s)),
-    ED_CODE(kEdNetworkSend, notBuilt("network send")),
+    ED_CODE(kEdNetworkSend, networkSendCommand(s)),
     ED_ENTRY(kEdGoTo, goToUnitNumber(s.doc(), readingOptions(s))),
     ED_ENTRY(kEdPositionReport, speakPositionReport(s.doc(), false)),
     ED_ENTRY(kEdGrade, grade(s)),
@@ -482,6 +474,14 @@ bool countsAsCommandKey(const Command& command, int musicMode) {
 }
 
 }  // namespace
+
+ReadingOptions editorReadingOptions(const EditorSession& session) {
+    ReadingOptions options;
+    options.textDocument = session.textDocument;
+    options.musicMode = session.musicMode;
+    options.grade = state().globalKeys.brailleGrade;
+    return options;
+}
 
 void playOrNameMusicChar(const EditorDocument& doc, char16_t c) {
     if (isMusicNoteChar(c) && state().parameters.editorOption != 0) {

@@ -407,6 +407,16 @@ void speakCurrentWrappedLine(const EditorDocument& doc, const ReadingOptions& op
     speakRange(doc, start, end, options);
 }
 
+void waitReadingOrKey() {
+    while (!hasPendingKey() && readingSpeaking()) {
+        const int key = pollKey();
+        if (key != 0) {
+            stopSpeaking(readingStream());
+            setPendingKey(key);
+        }
+    }
+}
+
 void speakCharAtCursor(const EditorDocument& doc, bool describe) {
     const char16_t c = charAtCursor(doc);
     stopBothStreams();

@@ -52,6 +52,9 @@ void speakPositionReport(const EditorDocument& doc, bool detailed);
 // read.
 void goToUnitNumber(EditorDocument& doc, const ReadingOptions& options);
 
+// Waits while the reading stream speaks; a key stops it and is left pending.
+void waitReadingOrKey();
+
 // The editor's line and page lengths, held to 1..499.
 int editorLineLength();
 int editorPageLength();

@@ -27,8 +27,11 @@ struct EditorSession {
     bool musicMode = false;
     bool textDocument = false;
     bool leave = false;
-    bool digitSign = false;    // grade 1 in a .txt: a..j type digits
-    bool capitalSign = false;  // grade 1 in a .txt: the next letter is a capital
+    bool digitSign = false;     // grade 1 in a .txt: a..j type digits
+    bool capitalSign = false;   // grade 1 in a .txt: the next letter is a capital
+    std::u16string searchText;  // kept for search again and the next replace
+    std::u16string replaceText;
+    bool searchForward = true;
 
     EditorDocument& doc() { return documents[active]; }
 };
@@ -42,6 +45,16 @@ int stepBrailleGrade();
 // A note character played (with its measure's accidentals and octave) while the typing echo is
 // on, else named; any other character named.
 void playOrNameMusicChar(const EditorDocument& doc, char16_t c);
+
+// How the session's text is read aloud.
+struct ReadingOptions;
+ReadingOptions editorReadingOptions(const EditorSession& session);
+// Entry 46: message 14, the direction key and the text; the match found read aloud, else 4.
+void searchCommand(EditorSession& session);
+// Entry 58: the kept text searched again in the kept direction.
+void searchAgainCommand(EditorSession& session);
+// Entry 63: the texts asked, then each match read and offered: replace, skip or stop.
+void replaceCommand(EditorSession& session);
 
 // Dispatches a command key; false when the key is no command.
 bool runEditorCommand(EditorSession& session, int key);

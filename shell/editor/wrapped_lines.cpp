@@ -161,6 +161,16 @@ void wrappedLineAt(const EditorDocument& doc, int lineLength, int32_t offset, in
     end = line.end;
 }
 
+void forEachWrappedLine(const EditorDocument& doc, int lineLength,
+                        const std::function<bool(int32_t, int32_t)>& visit) {
+    DocumentReader reader(doc);
+    LineWalker walker(reader, lineLength);
+    for (WrappedLine line = walker.lineAt(0);; line = walker.lineAt(line.next)) {
+        if (!visit(line.start, line.next < 0 ? reader.length() : line.next) || line.next < 0)
+            return;
+    }
+}
+
 int32_t wrappedLineNumber(const EditorDocument& doc, int lineLength, int32_t offset) {
     DocumentReader reader(doc);
     LineWalker walker(reader, lineLength);

@@ -61,6 +61,9 @@ constexpr uint16_t kGrade = 0x9A;
 constexpr uint16_t kHelp = 0x1C;
 constexpr uint16_t kSecondDocument = 0x07;
 constexpr uint16_t kSearch = 0x06;
+constexpr uint16_t kSearchAgain = 0xAA;
+constexpr uint16_t kReplace = 0x08;
+constexpr uint16_t kInsertDate = 0x17;
 constexpr uint16_t kVolumeUp = 0x1061;
 
 const char kMainMenu[] = "m172. m238.";
@@ -289,7 +292,7 @@ TEST_F(OrlamEditor, HelpThenASecondDocumentChosenInTheFileManager) {
     // The chooser lists the notes' folder's .txt files by name without extension, b first.
     const test::HarnessRun r =
         run(openNote("test") + press(kHelp, 8000) + press(kBack, 3000) +
-            press(kSecondDocument, 4000) + press(kSpace) + press(kSecondDocument) + press(kSearch));
+            press(kSecondDocument, 4000) + press(kSpace) + press(kSecondDocument));
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
     EXPECT_TRUE(inOrder(r.spoken, {"m11.", "m133.", "b.", "m12.", "test  txt."}))
         << testing::PrintToString(r.spoken);
@@ -298,9 +301,7 @@ TEST_F(OrlamEditor, HelpThenASecondDocumentChosenInTheFileManager) {
         said += s + "|";
     EXPECT_NE(said.find("Pomoc edytora notatek."), std::string::npos) << said;
     EXPECT_TRUE(errors("chooseFile").empty()) << file(kErrorLog);
-    // Search is not built yet: the one "not built" entry.
-    EXPECT_EQ(errors("not built").size(), 1u) << file(kErrorLog);
-    EXPECT_EQ(errors("editor command 'search' not built yet").size(), 1u) << file(kErrorLog);
+    EXPECT_TRUE(errors("not built").empty()) << file(kErrorLog);
 }
 
 TEST_F(OrlamEditor, WithoutTheAcceptedCharactersTheEditorDoesNotStart) {
@@ -312,6 +313,36 @@ TEST_F(OrlamEditor, WithoutTheAcceptedCharactersTheEditorDoesNotStart) {
         << testing::PrintToString(r.spoken);
     EXPECT_EQ(cues(r, "exclam.wav"), 1);
     EXPECT_EQ(errors("accepted_characters").size(), 1u) << file(kErrorLog);
+}
+
+// Search, search again, a replace session of one replacement and one refusal, the date from the
+// clock chip, then the note saved on leaving. One run, with short pauses between the keys.
+TEST_F(OrlamEditor, SearchReplaceAndTheDateEndInTheSavedNote) {
+    writeNote("test.txt", u"Ala ma kota. Kot ma psa.");
+    constexpr int kStepMs = 2000;
+    const std::string keys =
+        openNote("test") + press(kSearch, kStepMs) + typed("kot", kTypeMs) +
+        press(kEnter, kStepMs) + press(kSearchAgain, kStepMs) + press(kDocumentStart, kStepMs) +
+        press(kReplace, kStepMs) + typed("kot", kTypeMs) + press(kEnter, kStepMs) +
+        typed("pies", kTypeMs) + press(kEnter, kStepMs) + press(kYes, kStepMs) +
+        press(kBack, kStepMs) + press(kDocumentEnd, kStepMs) + press(kInsertDate, kStepMs) +
+        press(kBack) + press(kYes, 5000) + press(kYes);
+    const test::HarnessRun r = run(keys, {"--clock", "2024-03-05 09:05:00"});
+    ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
+    std::string said;
+    for (const std::string& line : r.spoken)
+        said += line + "|";
+    EXPECT_TRUE(inOrder(r.spoken, {"m11.", "m14.", "m12.", "m14.", "m620.", "m621.", "m622.",
+                                   "m621.", "m13.", "m562.", "m5.", "m2.", kMainMenu}))
+        << said;
+    // The sentences read from each match: search, search again, then the replace session's two.
+    const std::size_t first = said.find("kota", said.find("m14."));
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_NE(said.find("Kot ma psa", first), std::string::npos) << said;
+    EXPECT_NE(said.find("kota", said.find("m620.")), std::string::npos) << said;
+    EXPECT_NE(said.find("Kot ma psa", said.find("m622.")), std::string::npos) << said;
+    EXPECT_EQ(note("test.txt"), utf16(u"Ala ma piesa. Kot ma psa.5. 3. 2024. "));
+    EXPECT_TRUE(errors("not built").empty()) << file(kErrorLog);
 }
 
 }  // namespace

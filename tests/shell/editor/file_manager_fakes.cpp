@@ -24,8 +24,9 @@ int fakeGetc(int, int) {
         shell::shellState().keys.sleepRequested = 1;
     return takeKey(g_io.keys);
 }
-int fakeStopAndSpeak(SpeechStreamInfo*, const char16_t* text) {
-    g_io.spoken.push_back(ascii(text));
+int fakeStopAndSpeak(SpeechStreamInfo* stream, const char16_t* text) {
+    const bool reading = stream != nullptr && stream == shell::shellState().speech.readingStream;
+    g_io.spoken.push_back((reading ? "R:" : "") + ascii(text));
     return 1;
 }
 int fakeMessage(SpeechStreamInfo*, const char16_t*, unsigned short n) {

@@ -1,5 +1,6 @@
-// What the file manager's unit tests share: keys from a script and the speech said, captured
-// through the bound keyboard and speech exports, over the generated message text ("mN.").
+// What the file manager's and the editor's unit tests share: keys from a script and the speech
+// said, captured through the bound keyboard and speech exports, over the generated message text
+// ("mN.").
 #pragma once
 
 #include <deque>
@@ -11,8 +12,10 @@
 namespace test {
 
 struct FileManagerIo {
-    std::deque<int> keys;             // the script; once empty, the shell is asked to sleep
-    std::vector<std::string> spoken;  // texts (ASCII, others as '?') and messages as "mN."
+    std::deque<int> keys;  // the script; once empty, the shell is asked to sleep
+    // Texts (ASCII, others as '?'; "R:" first when said on a set reading stream) and messages
+    // as "mN.".
+    std::vector<std::string> spoken;
 };
 
 // Installs the fakes and a fresh shell key and prompt state while it lives.
