@@ -22,6 +22,50 @@ BookHostCallbacks host() {
     return g_host;
 }
 
+// A speech call held back until the thread's HostCallsHeld ends.
+struct HeldCall {
+    enum Kind { Text, Char, Stop } kind;
+    std::u16string text;  // Text: a copy, the player's buffer is reused by its next chunk
+    FvSpeechDone done = nullptr;
+    void* user = nullptr;
+    char16_t c = 0;
+};
+
+// The calling thread's holding: its depth, the calls held and the answers asked for.
+struct Holding {
+    int depth = 0;
+    std::vector<HeldCall> calls;
+    bool answered = false;
+    bool speaking = false;
+    int16_t punctuationLevel = 0;
+};
+thread_local Holding t_holding;
+
+void callSpeakText(const char16_t* text, FvSpeechDone done, void* user) {
+    if (FvSpeakText call = host().speakTextForBook)
+        call(text, done, user);
+}
+
+void callSpeakChar(char16_t c) {
+    if (FvSpeakChar call = host().speakCharForBook)
+        call(c);
+}
+
+void callStopReadingSpeech() {
+    if (FvStopSpeech call = host().stopReadingSpeech)
+        call();
+}
+
+int16_t askPunctuationLevel() {
+    FvReadingQuery call = host().getReadingPunctuationLevel;
+    return call ? static_cast<int16_t>(call()) : 0;
+}
+
+bool askReadingSpeaking() {
+    FvReadingQuery call = host().isReadingSpeaking;
+    return call && call() != 0;
+}
+
 // The open player's mode, or the settings' without a player.
 bool isAudioModeNow() {
     int32_t mode = 0;
@@ -100,28 +144,68 @@ int32_t reportPositionToHost(int32_t kind, int32_t kindByte) {
 }
 
 int16_t hostPunctuationLevel() {
-    FvReadingQuery call = host().getReadingPunctuationLevel;
-    return call ? static_cast<int16_t>(call()) : 0;
+    return t_holding.answered ? t_holding.punctuationLevel : askPunctuationLevel();
 }
 
 bool hostIsReadingSpeaking() {
-    FvReadingQuery call = host().isReadingSpeaking;
-    return call && call() != 0;
+    return t_holding.answered ? t_holding.speaking : askReadingSpeaking();
 }
 
 void hostSpeakText(const char16_t* text, FvSpeechDone done, void* user) {
-    if (FvSpeakText call = host().speakTextForBook)
-        call(text, done, user);
+    if (t_holding.depth == 0)
+        return callSpeakText(text, done, user);
+    HeldCall held{HeldCall::Text};
+    held.text = text ? text : u"";
+    held.done = done;
+    held.user = user;
+    t_holding.calls.push_back(std::move(held));
 }
 
 void hostSpeakChar(char16_t c) {
-    if (FvSpeakChar call = host().speakCharForBook)
-        call(c);
+    if (t_holding.depth == 0)
+        return callSpeakChar(c);
+    HeldCall held{HeldCall::Char};
+    held.c = c;
+    t_holding.calls.push_back(std::move(held));
 }
 
 void hostStopReadingSpeech() {
-    if (FvStopSpeech call = host().stopReadingSpeech)
-        call();
+    if (t_holding.depth == 0)
+        return callStopReadingSpeech();
+    t_holding.calls.push_back(HeldCall{HeldCall::Stop});
+}
+
+HostCallsHeld::HostCallsHeld(Ask ask) {
+    if (ask == Ask::Speech && !t_holding.answered) {
+        // Asked before the caller takes its lock: the host may call back into the library.
+        t_holding.punctuationLevel = askPunctuationLevel();
+        t_holding.speaking = askReadingSpeaking();
+        t_holding.answered = m_asked = true;
+    }
+    ++t_holding.depth;
+}
+
+HostCallsHeld::~HostCallsHeld() {
+    if (m_asked)
+        t_holding.answered = false;
+    if (t_holding.depth > 1) {
+        --t_holding.depth;
+        return;
+    }
+    // Still held while they are made: what the callbacks lead the library to say comes after.
+    while (!t_holding.calls.empty()) {
+        std::vector<HeldCall> calls;
+        calls.swap(t_holding.calls);
+        for (const HeldCall& held : calls) {
+            if (held.kind == HeldCall::Text)
+                callSpeakText(held.text.c_str(), held.done, held.user);
+            else if (held.kind == HeldCall::Char)
+                callSpeakChar(held.c);
+            else
+                callStopReadingSpeech();
+        }
+    }
+    --t_holding.depth;
 }
 
 void* ChunkSpeechGate::beginChunk() {
