@@ -2,6 +2,9 @@
 // chunks. What the host does with each call is the shell's.
 #include "player/engine/book_host.h"
 
+#include <string>
+#include <vector>
+
 #include "platform/base/device_wait.h"
 #include "player/engine/engine_driving.h"
 #include "player/engine/open_player.h"
@@ -31,15 +34,22 @@ struct HeldCall {
     char16_t c = 0;
 };
 
-// The calling thread's holding: its depth, the calls held and the answers asked for.
-struct Holding {
+}  // namespace
+
+// A thread's holding: its depth, the calls held and the answers asked for. It lives in the
+// thread's outermost HostCallsHeld; the thread's pointer to it is plain data, as a thread-local
+// with a destructor in a loaded library upsets the leak checker's thread walk.
+struct HostCallsHeld::Holding {
     int depth = 0;
     std::vector<HeldCall> calls;
     bool answered = false;
     bool speaking = false;
     int16_t punctuationLevel = 0;
 };
-thread_local Holding t_holding;
+
+namespace {
+
+thread_local HostCallsHeld::Holding* t_holding = nullptr;
 
 void callSpeakText(const char16_t* text, FvSpeechDone done, void* user) {
     if (FvSpeakText call = host().speakTextForBook)
@@ -144,58 +154,64 @@ int32_t reportPositionToHost(int32_t kind, int32_t kindByte) {
 }
 
 int16_t hostPunctuationLevel() {
-    return t_holding.answered ? t_holding.punctuationLevel : askPunctuationLevel();
+    return t_holding && t_holding->answered ? t_holding->punctuationLevel : askPunctuationLevel();
 }
 
 bool hostIsReadingSpeaking() {
-    return t_holding.answered ? t_holding.speaking : askReadingSpeaking();
+    return t_holding && t_holding->answered ? t_holding->speaking : askReadingSpeaking();
 }
 
 void hostSpeakText(const char16_t* text, FvSpeechDone done, void* user) {
-    if (t_holding.depth == 0)
+    if (t_holding == nullptr)
         return callSpeakText(text, done, user);
     HeldCall held{HeldCall::Text};
     held.text = text ? text : u"";
     held.done = done;
     held.user = user;
-    t_holding.calls.push_back(std::move(held));
+    t_holding->calls.push_back(std::move(held));
 }
 
 void hostSpeakChar(char16_t c) {
-    if (t_holding.depth == 0)
+    if (t_holding == nullptr)
         return callSpeakChar(c);
     HeldCall held{HeldCall::Char};
     held.c = c;
-    t_holding.calls.push_back(std::move(held));
+    t_holding->calls.push_back(std::move(held));
 }
 
 void hostStopReadingSpeech() {
-    if (t_holding.depth == 0)
+    if (t_holding == nullptr)
         return callStopReadingSpeech();
-    t_holding.calls.push_back(HeldCall{HeldCall::Stop});
+    t_holding->calls.push_back(HeldCall{HeldCall::Stop});
 }
 
 HostCallsHeld::HostCallsHeld(Ask ask) {
-    if (ask == Ask::Speech && !t_holding.answered) {
-        // Asked before the caller takes its lock: the host may call back into the library.
-        t_holding.punctuationLevel = askPunctuationLevel();
-        t_holding.speaking = askReadingSpeaking();
-        t_holding.answered = m_asked = true;
+    if (t_holding == nullptr) {
+        m_own = std::make_unique<Holding>();
+        t_holding = m_own.get();
     }
-    ++t_holding.depth;
+    Holding& holding = *t_holding;
+    if (ask == Ask::Speech && !holding.answered) {
+        // Asked before the caller takes its lock: the host may call back into the library.
+        holding.punctuationLevel = askPunctuationLevel();
+        holding.speaking = askReadingSpeaking();
+        holding.answered = m_asked = true;
+    }
+    ++holding.depth;
 }
 
 HostCallsHeld::~HostCallsHeld() {
+    Holding& holding = *t_holding;
     if (m_asked)
-        t_holding.answered = false;
-    if (t_holding.depth > 1) {
-        --t_holding.depth;
+        holding.answered = false;
+    if (!m_own) {
+        --holding.depth;
         return;
     }
     // Still held while they are made: what the callbacks lead the library to say comes after.
-    while (!t_holding.calls.empty()) {
+    while (!holding.calls.empty()) {
         std::vector<HeldCall> calls;
-        calls.swap(t_holding.calls);
+        calls.swap(holding.calls);
         for (const HeldCall& held : calls) {
             if (held.kind == HeldCall::Text)
                 callSpeakText(held.text.c_str(), held.done, held.user);
@@ -205,7 +221,7 @@ HostCallsHeld::~HostCallsHeld() {
                 callStopReadingSpeech();
         }
     }
-    --t_holding.depth;
+    t_holding = nullptr;
 }
 
 void* ChunkSpeechGate::beginChunk() {

@@ -6,9 +6,8 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
-#include <string>
-#include <vector>
 
 #include "Faroven.h"
 
@@ -68,8 +67,11 @@ public:
     HostCallsHeld(const HostCallsHeld&) = delete;
     HostCallsHeld& operator=(const HostCallsHeld&) = delete;
 
+    struct Holding;
+
 private:
-    bool m_asked = false;  // this one set the answers, and clears them at its end
+    std::unique_ptr<Holding> m_own;  // the thread's outermost one holds the calls
+    bool m_asked = false;            // this one set the answers, and clears them at its end
 };
 
 // The chunk being spoken. The speech thread's finished callback only marks it finished and
