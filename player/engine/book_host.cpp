@@ -2,6 +2,9 @@
 // chunks. What the host does with each call is the shell's.
 #include "player/engine/book_host.h"
 
+#include <string>
+#include <vector>
+
 #include "platform/base/device_wait.h"
 #include "player/engine/engine_driving.h"
 #include "player/engine/open_player.h"
@@ -20,6 +23,57 @@ bool g_pausedForEvent = false;  // guarded by g_eventPauseMutex
 BookHostCallbacks host() {
     std::lock_guard<std::mutex> lock(g_hostMutex);
     return g_host;
+}
+
+// A speech call held back until the thread's HostCallsHeld ends.
+struct HeldCall {
+    enum Kind { Text, Char, Stop } kind;
+    std::u16string text;  // Text: a copy, the player's buffer is reused by its next chunk
+    FvSpeechDone done = nullptr;
+    void* user = nullptr;
+    char16_t c = 0;
+};
+
+}  // namespace
+
+// A thread's holding: its depth, the calls held and the answers asked for. It lives in the
+// thread's outermost HostCallsHeld; the thread's pointer to it is plain data, as a thread-local
+// with a destructor in a loaded library upsets the leak checker's thread walk.
+struct HostCallsHeld::Holding {
+    int depth = 0;
+    std::vector<HeldCall> calls;
+    bool answered = false;
+    bool speaking = false;
+    int16_t punctuationLevel = 0;
+};
+
+namespace {
+
+thread_local HostCallsHeld::Holding* t_holding = nullptr;
+
+void callSpeakText(const char16_t* text, FvSpeechDone done, void* user) {
+    if (FvSpeakText call = host().speakTextForBook)
+        call(text, done, user);
+}
+
+void callSpeakChar(char16_t c) {
+    if (FvSpeakChar call = host().speakCharForBook)
+        call(c);
+}
+
+void callStopReadingSpeech() {
+    if (FvStopSpeech call = host().stopReadingSpeech)
+        call();
+}
+
+int16_t askPunctuationLevel() {
+    FvReadingQuery call = host().getReadingPunctuationLevel;
+    return call ? static_cast<int16_t>(call()) : 0;
+}
+
+bool askReadingSpeaking() {
+    FvReadingQuery call = host().isReadingSpeaking;
+    return call && call() != 0;
 }
 
 // The open player's mode, or the settings' without a player.
@@ -100,28 +154,74 @@ int32_t reportPositionToHost(int32_t kind, int32_t kindByte) {
 }
 
 int16_t hostPunctuationLevel() {
-    FvReadingQuery call = host().getReadingPunctuationLevel;
-    return call ? static_cast<int16_t>(call()) : 0;
+    return t_holding && t_holding->answered ? t_holding->punctuationLevel : askPunctuationLevel();
 }
 
 bool hostIsReadingSpeaking() {
-    FvReadingQuery call = host().isReadingSpeaking;
-    return call && call() != 0;
+    return t_holding && t_holding->answered ? t_holding->speaking : askReadingSpeaking();
 }
 
 void hostSpeakText(const char16_t* text, FvSpeechDone done, void* user) {
-    if (FvSpeakText call = host().speakTextForBook)
-        call(text, done, user);
+    if (t_holding == nullptr)
+        return callSpeakText(text, done, user);
+    HeldCall held{HeldCall::Text};
+    held.text = text ? text : u"";
+    held.done = done;
+    held.user = user;
+    t_holding->calls.push_back(std::move(held));
 }
 
 void hostSpeakChar(char16_t c) {
-    if (FvSpeakChar call = host().speakCharForBook)
-        call(c);
+    if (t_holding == nullptr)
+        return callSpeakChar(c);
+    HeldCall held{HeldCall::Char};
+    held.c = c;
+    t_holding->calls.push_back(std::move(held));
 }
 
 void hostStopReadingSpeech() {
-    if (FvStopSpeech call = host().stopReadingSpeech)
-        call();
+    if (t_holding == nullptr)
+        return callStopReadingSpeech();
+    t_holding->calls.push_back(HeldCall{HeldCall::Stop});
+}
+
+HostCallsHeld::HostCallsHeld(Ask ask) {
+    if (t_holding == nullptr) {
+        m_own = std::make_unique<Holding>();
+        t_holding = m_own.get();
+    }
+    Holding& holding = *t_holding;
+    if (ask == Ask::Speech && !holding.answered) {
+        // Asked before the caller takes its lock: the host may call back into the library.
+        holding.punctuationLevel = askPunctuationLevel();
+        holding.speaking = askReadingSpeaking();
+        holding.answered = m_asked = true;
+    }
+    ++holding.depth;
+}
+
+HostCallsHeld::~HostCallsHeld() {
+    Holding& holding = *t_holding;
+    if (m_asked)
+        holding.answered = false;
+    if (!m_own) {
+        --holding.depth;
+        return;
+    }
+    // Still held while they are made: what the callbacks lead the library to say comes after.
+    while (!holding.calls.empty()) {
+        std::vector<HeldCall> calls;
+        calls.swap(holding.calls);
+        for (const HeldCall& held : calls) {
+            if (held.kind == HeldCall::Text)
+                callSpeakText(held.text.c_str(), held.done, held.user);
+            else if (held.kind == HeldCall::Char)
+                callSpeakChar(held.c);
+            else
+                callStopReadingSpeech();
+        }
+    }
+    t_holding = nullptr;
 }
 
 void* ChunkSpeechGate::beginChunk() {

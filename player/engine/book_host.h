@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "Faroven.h"
@@ -50,6 +51,28 @@ bool hostIsReadingSpeaking();    // false when absent
 void hostSpeakText(const char16_t* text, FvSpeechDone done, void* user);
 void hostSpeakChar(char16_t c);
 void hostStopReadingSpeech();
+
+// While one is alive on a thread, the speech calls above (text, a character, the stop) are
+// held back and made in their order on that thread when the outermost one ends; the two
+// questions are answered from what the host said as it was made, when it was asked to ask.
+// A host callback may call back into the library (the shell's speech asks whether capitals are
+// announced), which takes the library lock: made before the player lock is taken and ended
+// after it is released, it keeps every callback out of the player lock, so the library lock
+// always comes first.
+class HostCallsHeld {
+public:
+    enum class Ask { Nothing, Speech };  // Speech: the punctuation level and speaking, now
+    explicit HostCallsHeld(Ask ask = Ask::Nothing);
+    ~HostCallsHeld();
+    HostCallsHeld(const HostCallsHeld&) = delete;
+    HostCallsHeld& operator=(const HostCallsHeld&) = delete;
+
+    struct Holding;
+
+private:
+    std::unique_ptr<Holding> m_own;  // the thread's outermost one holds the calls
+    bool m_asked = false;            // this one set the answers, and clears them at its end
+};
 
 // The chunk being spoken. The speech thread's finished callback only marks it finished and
 // wakes the playing thread, which builds every chunk; its user pointer is a token that names

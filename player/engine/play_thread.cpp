@@ -167,6 +167,7 @@ void PlayThread::postMove(int32_t code, intptr_t a) {
 int32_t PlayThread::pause() {
     // The player is paused here when the thread is not inside a step; else the thread pauses
     // it before its next one, so a caller never waits on a thread held in a host callback.
+    const HostCallsHeld held;  // the player's stop of speech, made once the lock is released
     std::unique_lock<std::mutex> player(m_playerMutex, std::defer_lock);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -231,7 +232,7 @@ int32_t PlayThread::changePlayingMode() {
         return playerSettings().audioPlayingMode;
     int32_t mode = 0;
     {
-        std::lock_guard<std::mutex> player(m_playerMutex);
+        PlayerLock player(m_playerMutex);
         mode = m_current->toggleAudioPlayingMode();
     }
     m_audioMode = mode;
@@ -243,10 +244,10 @@ int32_t PlayThread::changePlayingMode() {
 NavigationBook PlayThread::navigationBook() {
     NavigationBook book;
     book.isAvailable = [this](int32_t mode) {
-        std::lock_guard<std::mutex> player(m_playerMutex);
+        PlayerLock player(m_playerMutex);
         return m_current && m_current->isNavigationModeAvailable(mode);
     };
-    std::lock_guard<std::mutex> player(m_playerMutex);
+    PlayerLock player(m_playerMutex);
     book.headingDepth = m_current ? m_current->getHeadingDepth() : 0;
     return book;
 }
@@ -362,7 +363,7 @@ bool PlayThread::openPending(std::unique_lock<std::mutex>& lock) {
     player->updateNearestBookmarks();
     lock.lock();
     {
-        std::lock_guard<std::mutex> playerLock(m_playerMutex);
+        PlayerLock playerLock(m_playerMutex);
         m_current = std::move(player);
         m_audioMode = m_current->isAudioPlayingMode();
     }
@@ -372,7 +373,7 @@ bool PlayThread::openPending(std::unique_lock<std::mutex>& lock) {
     m_nav = NavigationState{};
     const NavigationBook book = navigationBook();
     {
-        std::lock_guard<std::mutex> playerLock(m_playerMutex);
+        PlayerLock playerLock(m_playerMutex);
         m_nav.mode = m_current->getDefaultNavigationMode();
     }
     makeNavigationModeAvailable(m_nav, book, playerSettings());
@@ -424,7 +425,7 @@ void PlayThread::run() {
             const bool playing = m_playing;
             lock.unlock();
             {
-                std::lock_guard<std::mutex> player(m_playerMutex);
+                PlayerLock player(m_playerMutex);
                 if (m_current->hasPendingPosition()) {
                     m_current->updateNearestBookmarks();
                     if (playing)
@@ -468,7 +469,7 @@ void PlayThread::applyRequests(std::unique_lock<std::mutex>& lock) {
         return;
     lock.unlock();
     {
-        std::lock_guard<std::mutex> player(m_playerMutex);
+        PlayerLock player(m_playerMutex);
         if (pause)
             m_current->pause();
         else
@@ -486,7 +487,7 @@ void PlayThread::playStep(std::unique_lock<std::mutex>& lock) {
     bool loaded = true;
     int32_t result = 0;
     {
-        std::lock_guard<std::mutex> player(m_playerMutex);
+        PlayerLock player(m_playerMutex, HostCallsHeld::Ask::Speech);
         // The engine's position, asked on the thread that owns the player: its status news
         // goes to the open-player slot, which this thread's player is not in.
         if (m_current->isAudioPlayingMode() && isEnginePlaying()) {
@@ -520,7 +521,7 @@ void PlayThread::reportCrossings(std::unique_lock<std::mutex>& lock, bool announ
         Bookmark* bookmark = nullptr;
         int32_t highlightEnd = 0;
         {
-            std::lock_guard<std::mutex> player(m_playerMutex);
+            PlayerLock player(m_playerMutex);
             if (!m_current || !m_current->bookmarkSet() || !m_current->bookmarkSet()->firstBookmark)
                 break;
             BookPlayer& p = *m_current;
@@ -610,7 +611,7 @@ void PlayThread::runCommand(const CommandRecord& command, std::unique_lock<std::
     int32_t reachedEnd = 0;
     lock.unlock();
     {
-        std::lock_guard<std::mutex> player(m_playerMutex);
+        PlayerLock player(m_playerMutex);
         BookPlayer& p = *m_current;
         // A bookmark handed in is looked for in the set: one it does not hold counts as none.
         Bookmark* bookmark = reinterpret_cast<Bookmark*>(command.a);
@@ -768,7 +769,7 @@ void PlayThread::releaseCurrent(std::unique_lock<std::mutex>& lock) {
     chunkSpeechGate().cancel();
     lock.unlock();
     {
-        std::lock_guard<std::mutex> player(m_playerMutex);
+        PlayerLock player(m_playerMutex);
         m_current->saveBookState();
     }
     // The engine's last callback has returned once it is stopped: none reaches the player.
@@ -776,7 +777,7 @@ void PlayThread::releaseCurrent(std::unique_lock<std::mutex>& lock) {
     std::unique_ptr<BookPlayer> leaving;
     lock.lock();
     {
-        std::lock_guard<std::mutex> player(m_playerMutex);
+        PlayerLock player(m_playerMutex);
         leaving = std::move(m_current);
     }
     m_closeRequested = m_pauseRequested = m_resumeRequested = m_highlightPlay = false;

@@ -13,6 +13,7 @@
 
 #include "Faroven.h"
 #include "platform/base/device_thread.h"
+#include "player/engine/book_host.h"
 #include "player/engine/book_player.h"
 #include "player/engine/command_queue.h"
 #include "player/engine/navigation_mode.h"
@@ -68,6 +69,18 @@ enum PlayCommand : int32_t {
 
 constexpr int32_t kEventHandOverFailed = 108;
 
+// The player lock with the host's speech calls held back until it is released (book_host.h):
+// no host callback runs while it is held.
+class PlayerLock {
+public:
+    explicit PlayerLock(std::mutex& mutex, HostCallsHeld::Ask ask = HostCallsHeld::Ask::Nothing)
+        : m_held(ask), m_lock(mutex) {}
+
+private:
+    HostCallsHeld m_held;  // made before the lock is taken, ended after it is released
+    std::lock_guard<std::mutex> m_lock;
+};
+
 class PlayThread {
 public:
     PlayThread() = default;
@@ -107,7 +120,7 @@ public:
     // `fallback` without a book.
     template <typename T>
     T withPlayer(T fallback, const std::function<T(BookPlayer&)>& use) {
-        std::lock_guard<std::mutex> lock(m_playerMutex);
+        PlayerLock lock(m_playerMutex);
         return m_current ? use(*m_current) : fallback;
     }
     // Calls `use` with the library lock held (settings, navigation state).
@@ -142,7 +155,9 @@ private:
     bool mustLeavePlayback() const;
     bool onPlayingThread() const;
 
-    // The library lock, never held around a player step, the engine or a host callback.
+    // The library lock, never held around a player step, the engine or a host callback. Taken
+    // before the player lock when both are held; a host callback may take it, so none is
+    // called under either (PlayerLock).
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;     // a book handed over, a close, a stop
     std::condition_variable m_changed;  // a book released or opened

@@ -8,7 +8,7 @@
 
 #include "shell/core/app_keys.h"
 #include "shell/core/key_reading.h"
-#include "shell/core/line_editor.h"
+#include "shell/core/char_classes.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/speaking.h"
 #include "shell/core/sound_cues.h"
@@ -16,6 +16,7 @@
 #include "shell/reading/bookmark_clip.h"
 #include "shell/reading/bookmark_speech.h"
 #include "shell/reading/bookmark_texts.h"
+#include "shell/reading/text_line_reviewer.h"
 
 namespace shell {
 
@@ -39,6 +40,8 @@ constexpr int kListNotRenamedMessage = 373;
 constexpr int kRemoveListMessage = 374;
 constexpr int kListRemovedMessage = 375;
 constexpr int32_t kClipEndMs = 60000;
+// Labels, notes and list titles take letters and digits; the select key accepts the text.
+constexpr int kBookmarkTextClass = kAcceptDigits | kAcceptLetters;
 
 const BookPlayerTable& book() {
     return shellState().boundFunctions.bookPlayer;
@@ -108,21 +111,9 @@ bool confirmAction() {
 }
 
 int editBookmarkText(char16_t* buffer, int capacity) {
-    if (buffer == nullptr || capacity <= 0)
+    if (reviewTextLine(buffer, capacity, kBookmarkTextClass) < 0)
         return -1;
-    const std::size_t length = std::char_traits<char16_t>::length(buffer);
-    if (length > static_cast<std::size_t>(kEntryMaxLength))
-        return -1;  // the entry field would cut it: the text stays whole
-    char16_t entry[kEntryUnits] = {};
-    std::copy(buffer, buffer + length, entry);
-    const int result = editTextLine(entry, 0, 0);
-    if (result < 0)
-        return -1;
-    const std::size_t kept =
-        std::min(std::char_traits<char16_t>::length(entry), static_cast<std::size_t>(capacity - 1));
-    std::copy(entry, entry + kept, buffer);
-    buffer[kept] = 0;
-    return static_cast<int>(kept);
+    return static_cast<int>(std::char_traits<char16_t>::length(buffer));
 }
 
 void editBookmarkLabel(FvBookmark* bookmark) {

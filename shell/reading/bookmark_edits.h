@@ -22,8 +22,8 @@ int removeBookmarkListWithConfirm(FvBookmarkList* list);  // 1 when removed
 // After the question was spoken: one key (getKey 1000), the system speech stopped; true for
 // the yes and confirm keys, else message 269 and false.
 bool confirmAction();
-// Edits a terminated text of capacity units in place with the user's keys: its length, or -1
-// when the user left, or the text does not fit the entry field (it is kept as it was).
+// Reviews and edits a terminated text of capacity units in place with the line reviewer
+// (letters and digits): its length when accepted, -1 when the user left (the edits stay).
 int editBookmarkText(char16_t* buffer, int capacity);
 
 }  // namespace shell

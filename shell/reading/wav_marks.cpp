@@ -59,14 +59,18 @@ std::u16string wavMarksPath(const std::u16string& wavPath) {
     return wavPath.substr(0, wavPath.size() - 3) + u"vdl";
 }
 
-int writeWavMarks(const char16_t* wavPath, const WavMarks& marks) {
-    const std::u16string path = wavMarksPath(wavPath ? wavPath : u"");
-    if (path.empty())
-        return 0;
+std::string encodeWavMarks(const WavMarks& marks) {
     std::string bytes(kWavMarksFileBytes, '\0');
     for (int i = 0; i < kWavMarkCount; ++i)
         for (int b = 0; b < 4; ++b)
             bytes[4 * i + b] = static_cast<char>((marks[i] >> (8 * b)) & 0xFF);
+    return bytes;
+}
+
+int saveWavMarksFile(const char16_t* wavPath, const std::string& bytes) {
+    const std::u16string path = wavMarksPath(wavPath ? wavPath : u"");
+    if (path.empty())
+        return 0;
     if (!platform::replaceFile(path.c_str(), bytes)) {
         logError(__FILE_NAME__, __LINE__, "WAV marks: save failed (%u)",
                  static_cast<unsigned>(platform::lastError()));
@@ -78,6 +82,10 @@ int writeWavMarks(const char16_t* wavPath, const WavMarks& marks) {
                                                        platform::kAttributeHidden))
         logError(__FILE_NAME__, __LINE__, "WAV marks: hidden attribute not set");
     return 1;
+}
+
+int writeWavMarks(const char16_t* wavPath, const WavMarks& marks) {
+    return saveWavMarksFile(wavPath, encodeWavMarks(marks));
 }
 
 int readWavMarks(const char16_t* wavPath, WavMarks& marks) {

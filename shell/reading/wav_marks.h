@@ -19,6 +19,10 @@ std::u16string wavMarksPath(const std::u16string& wavPath);
 // Replaces the marks file with the 1000 entries (little-endian) and sets its hidden attribute:
 // 1 when the whole file was saved, 0 for a short path or a failed save (logged).
 int writeWavMarks(const char16_t* wavPath, const WavMarks& marks);
+// The two steps of writeWavMarks: the file's bytes, and their save through the platform's
+// safe save with the hidden attribute set after it (1, or 0 as above).
+std::string encodeWavMarks(const WavMarks& marks);
+int saveWavMarksFile(const char16_t* wavPath, const std::string& bytes);
 // Reads up to 1000 entries; entries the file does not supply (a short or missing file) are 0.
 // 1, or 0 for a short path (the entries untouched).
 int readWavMarks(const char16_t* wavPath, WavMarks& marks);

@@ -32,69 +32,179 @@ uint32_t editedEnd(const WavSegmentList& list) {
     return end;
 }
 
-// removeWavSegment of every empty pair, in one pass.
-void dropEmptyPairs(WavSegmentList& list) {
-    int kept = 0;
-    int i = 0;
-    for (; i < kWavMaxSegments && list.pairs[i].offset != 0; ++i)
-        if (list.pairs[i].length != 0)
-            list.pairs[kept++] = list.pairs[i];
-    std::fill(list.pairs.begin() + kept, list.pairs.begin() + i, WavSegment{});
-}
+// The edited sequence while the records are applied: its pairs are the in-order nodes of a
+// treap whose nodes know their subtree's bytes and pairs, so finding a position, splitting a
+// pair there, cutting a range and inserting a pair take time in the tree's depth, not in the
+// number of pairs. Nodes live in one pool; a cut range is left behind in it.
+class PairTree {
+public:
+    explicit PairTree(std::size_t nodes) { m_nodes.reserve(nodes); }
 
-bool applyCopy(WavSegmentList& list, const WavEditRecord& copy) {
-    uint32_t pairStart = 0;
-    const int at = pairHolding(list, copy.position, pairStart);
-    const int count = wavSegmentCount(list);
-    if (at < 0) {
-        if (copy.position != pairStart)  // past the end: nothing to insert at
-            return true;
-        if (count + 1 >= kWavMaxSegments)
-            return false;
-        list.pairs[count] = {copy.sourceStart, copy.length};
-        list.pairs[count + 1] = {};
-        return true;
-    }
-    const uint32_t head = copy.position - pairStart;
-    if (head == 0) {  // on a boundary: before the pair, which stays whole
-        if (!insertWavSegmentSlot(list, at - 1))
-            return false;
-        list.pairs[at] = {copy.sourceStart, copy.length};
-        return true;
-    }
-    if (count + 2 >= kWavMaxSegments)
+    int pairs() const { return m_root < 0 ? 0 : m_nodes[m_root].pairs; }
+    uint32_t bytes() const { return bytesOf(m_root); }
+
+    // Whether an offset into the edited audio falls strictly inside a pair.
+    bool splitsPair(uint32_t at) const {
+        for (int t = m_root; t >= 0;) {
+            const Node& n = m_nodes[t];
+            const uint32_t before = bytesOf(n.left);
+            if (at < before) {
+                t = n.left;
+            } else if (at == before) {
+                return false;
+            } else if (at < before + n.pair.length) {
+                return true;
+            } else {
+                at -= before + n.pair.length;
+                t = n.right;
+            }
+        }
         return false;
-    const WavSegment whole = list.pairs[at];
-    insertWavSegmentSlot(list, at);
-    insertWavSegmentSlot(list, at + 1);
-    list.pairs[at] = {whole.offset, head};
-    list.pairs[at + 1] = {copy.sourceStart, copy.length};
-    list.pairs[at + 2] = {whole.offset + head, whole.length - head};
+    }
+
+    // Removes [from, from + length), clipped to the end.
+    void cut(uint32_t from, uint32_t length) {
+        int head = -1, rest = -1, gone = -1, tail = -1;
+        split(m_root, from, head, rest);
+        split(rest, length, gone, tail);
+        m_root = merge(head, tail);
+    }
+
+    // Splits the sequence at `at` and puts the pair there (an empty one is not put).
+    void insert(uint32_t at, WavSegment pair) {
+        int head = -1, tail = -1;
+        split(m_root, at, head, tail);
+        m_root = merge(merge(head, pair.length != 0 ? make(pair, nextPriority()) : -1), tail);
+    }
+
+    // The pairs in order, then the closing one.
+    void writeTo(WavSegmentList& list) const {
+        list.pairs.fill({});
+        int i = 0;
+        std::vector<int> path;
+        for (int t = m_root; t >= 0 || !path.empty();) {
+            for (; t >= 0; t = m_nodes[t].left)
+                path.push_back(t);
+            t = path.back();
+            path.pop_back();
+            list.pairs[i++] = m_nodes[t].pair;
+            t = m_nodes[t].right;
+        }
+    }
+
+private:
+    struct Node {
+        WavSegment pair;
+        uint32_t priority = 0;
+        uint32_t bytes = 0;  // of the subtree
+        int pairs = 0;       // ...
+        int left = -1;
+        int right = -1;
+    };
+
+    uint32_t bytesOf(int t) const { return t < 0 ? 0 : m_nodes[t].bytes; }
+    int pairsOf(int t) const { return t < 0 ? 0 : m_nodes[t].pairs; }
+
+    void update(int t) {
+        Node& n = m_nodes[t];
+        n.bytes = bytesOf(n.left) + n.pair.length + bytesOf(n.right);
+        n.pairs = pairsOf(n.left) + 1 + pairsOf(n.right);
+    }
+
+    uint32_t nextPriority() {
+        m_seed ^= m_seed << 13;
+        m_seed ^= m_seed >> 17;
+        m_seed ^= m_seed << 5;
+        return m_seed;
+    }
+
+    int make(WavSegment pair, uint32_t priority) {
+        Node n;
+        n.pair = pair;
+        n.priority = priority;
+        m_nodes.push_back(n);
+        update(static_cast<int>(m_nodes.size() - 1));
+        return static_cast<int>(m_nodes.size() - 1);
+    }
+
+    // The first `at` bytes of subtree t into `left`, the rest into `right`; a pair holding the
+    // split point is split in two, its tail taking the pair's place in the heap.
+    void split(int t, uint32_t at, int& left, int& right) {
+        if (t < 0) {
+            left = right = -1;
+            return;
+        }
+        const uint32_t before = bytesOf(m_nodes[t].left);
+        const uint32_t own = m_nodes[t].pair.length;
+        if (at <= before) {
+            int inner = -1;
+            split(m_nodes[t].left, at, left, inner);
+            m_nodes[t].left = inner;
+            update(t);
+            right = t;
+        } else if (at >= before + own) {
+            int inner = -1;
+            split(m_nodes[t].right, at - before - own, inner, right);
+            m_nodes[t].right = inner;
+            update(t);
+            left = t;
+        } else {
+            const uint32_t head = at - before;
+            const int tail = make({m_nodes[t].pair.offset + head, own - head}, m_nodes[t].priority);
+            m_nodes[tail].right = m_nodes[t].right;
+            m_nodes[t].right = -1;
+            m_nodes[t].pair.length = head;
+            update(tail);
+            update(t);
+            left = t;
+            right = tail;
+        }
+    }
+
+    int merge(int a, int b) {
+        if (a < 0)
+            return b;
+        if (b < 0)
+            return a;
+        if (m_nodes[a].priority >= m_nodes[b].priority) {
+            const int right = merge(m_nodes[a].right, b);
+            m_nodes[a].right = right;
+            update(a);
+            return a;
+        }
+        const int left = merge(a, m_nodes[b].left);
+        m_nodes[b].left = left;
+        update(b);
+        return b;
+    }
+
+    std::vector<Node> m_nodes;
+    int m_root = -1;
+    uint32_t m_seed = 2463534242u;
+};
+
+// A copy at an edited position past the end, or before the audio, adds nothing. It opens one
+// pair on a boundary and two inside a pair: false, nothing changed, when they do not fit.
+bool applyCopy(PairTree& tree, uint32_t base, const WavEditRecord& copy) {
+    if (copy.position < base || copy.position - base > tree.bytes())
+        return true;
+    const uint32_t at = copy.position - base;
+    const int opened = tree.splitsPair(at) ? 2 : 1;
+    if (tree.pairs() + opened >= kWavMaxSegments)
+        return false;
+    tree.insert(at, {copy.sourceStart, copy.length});
     return true;
 }
 
-bool applyCut(WavSegmentList& list, const WavEditRecord& cut) {
-    uint32_t pairStart = 0;
-    int at = pairHolding(list, cut.sourceStart, pairStart);
-    if (at < 0 || cut.length == 0)  // starts at or past the end: nothing to cut
+// A cut starting at or past the end (or before the audio) cuts nothing; starting inside a pair
+// it opens one.
+bool applyCut(PairTree& tree, uint32_t base, const WavEditRecord& cut) {
+    if (cut.length == 0 || cut.sourceStart < base || cut.sourceStart - base >= tree.bytes())
         return true;
-    const uint32_t head = cut.sourceStart - pairStart;
-    if (head > 0) {
-        if (!insertWavSegmentSlot(list, at))
-            return false;
-        const WavSegment whole = list.pairs[at];
-        list.pairs[at] = {whole.offset, head};
-        list.pairs[at + 1] = {whole.offset + head, whole.length - head};
-        ++at;
-    }
-    uint32_t rest = cut.length;
-    for (int i = at; rest > 0 && i < kWavMaxSegments && list.pairs[i].offset != 0; ++i) {
-        WavSegment& pair = list.pairs[i];
-        const uint32_t taken = std::min(rest, pair.length);
-        pair.offset += taken;
-        pair.length -= taken;
-        rest -= taken;
-    }
+    const uint32_t from = cut.sourceStart - base;
+    if (tree.splitsPair(from) && tree.pairs() + 1 >= kWavMaxSegments)
+        return false;
+    tree.cut(from, cut.length);
     return true;
 }
 
@@ -147,15 +257,16 @@ uint32_t mapEditedToFilePosition(const WavSegmentList& list, uint32_t position, 
 
 uint32_t buildWavSegmentList(WavSegmentList& list, const WavEditRecord* records, int count,
                              uint32_t audioEnd) {
-    list.pairs.fill({});
+    // A record splits at most two pairs or adds one and splits one.
+    PairTree tree(2 + 2 * static_cast<std::size_t>(std::max(count, 0)));
     if (audioEnd > list.base)
-        list.pairs[0] = {list.base, audioEnd - list.base};
+        tree.insert(0, {list.base, audioEnd - list.base});
     bool fitted = true;
-    for (int r = 0; r < count && fitted; ++r) {
-        fitted = records[r].isCut() ? applyCut(list, records[r]) : applyCopy(list, records[r]);
-        dropEmptyPairs(list);
-    }
-    return fitted ? editedEnd(list) : 0;
+    for (int r = 0; r < count && fitted; ++r)
+        fitted = records[r].isCut() ? applyCut(tree, list.base, records[r])
+                                    : applyCopy(tree, list.base, records[r]);
+    tree.writeTo(list);
+    return fitted ? list.base + tree.bytes() : 0;
 }
 
 std::vector<WavEditRecord> wavCopyRecords(const WavSegmentList& list, uint32_t start, uint32_t end,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/wav_file.h"
 #include "tests/device/test_device.h"
 #include "tests/support/text_lines.h"
 
@@ -103,6 +104,30 @@ std::string openMainMenuItem(int item) {
 
 std::string switchOff() {
     return "press power for 3400\nwait 2500\n";
+}
+
+std::size_t longestPlayedPrefix(const std::string& audioFolder, const std::string& data,
+                                uint32_t rate, const std::string& after) {
+    const std::vector<std::string> events = lines(readHostFile(audioFolder + "/audio-events.log"));
+    const auto from = std::find_if(events.begin(), events.end(), [&](const std::string& line) {
+        return line.find(after) != std::string::npos;
+    });
+    const std::string opened = " open rate=" + std::to_string(rate) + " ";
+    std::size_t longest = 0;
+    for (auto line = from; line != events.end(); ++line) {
+        const std::size_t open = line->find(opened);
+        const std::size_t name = line->find(" waveout");
+        if (open == std::string::npos || name == std::string::npos || name > open)
+            continue;
+        const std::string bytes = readHostFile(audioFolder + "/waveout-" +
+                                               line->substr(name + 8, open - name - 8) + ".wav");
+        platform::WavContents wav;
+        if (!platform::parseWav(bytes, wav) || wav.dataBytes == 0 || wav.dataBytes > data.size())
+            continue;
+        if (bytes.compare(wav.dataOffset, wav.dataBytes, data, 0, wav.dataBytes) == 0)
+            longest = std::max<std::size_t>(longest, wav.dataBytes);
+    }
+    return longest;
 }
 
 std::string testParametersWith(std::size_t index, const std::string& value) {

@@ -52,6 +52,12 @@ std::vector<std::string> endWhenScriptDone(const std::string& script, int limitA
 // kTestVoiceParameters with field `index` (from 0) set to `value`.
 std::string testParametersWith(std::size_t index, const std::string& value);
 
+// The most bytes of `data`, from its start, that one wave-out capture of an `--audio wav:`
+// folder holds: of the devices opened at `rate` after the first event-log line holding `after`
+// (what a player played of a file whose audio is `data`).
+std::size_t longestPlayedPrefix(const std::string& audioFolder, const std::string& data,
+                                uint32_t rate, const std::string& after);
+
 // True when each of `wanted` is found in `texts` after the one before it.
 bool inOrder(const std::vector<std::string>& texts, const std::vector<std::string>& wanted);
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/wav_file.h"
 #include "tests/device/app_fixtures.h"
 #include "tests/device/test_device.h"
 #include "tests/support/child_process.h"
@@ -47,6 +48,7 @@ constexpr uint16_t kFilter = 0x007A;   // entry 149
 constexpr uint16_t kNewList = 0x000E;  // entry 150
 constexpr uint16_t kYes = 0x0074;      // entry 159
 constexpr uint16_t kMember = 0x00DF;   // entry 178
+constexpr uint16_t kLast = 0x001F;     // entry 87: the line's end
 
 // "w0 w1 w2 ..." cut to exactly `size` characters: every place in it is easy to tell.
 std::string wordBook(std::size_t size) {
@@ -68,8 +70,8 @@ std::vector<Said> saids(const Texts& transcript) {
         const Texts fields = test::splitText(line, '\t');
         if (fields.size() >= 4 && fields[0] == "say") {
             std::string text = fields[3];
-            if (!text.empty() && text.back() == '\r')
-                text.pop_back();
+            if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\\r") == 0)
+                text.resize(text.size() - 2);  // the transcript's escaped line end
             out.push_back({fields[1], text});
         }
     }
@@ -288,6 +290,34 @@ TEST_F(Bookmarks, TheBrowserFiltersEditsAndRemoves) {
     EXPECT_EQ(bmk.find("-1 600"), std::string::npos) << "the second is gone: " << bmk;
 }
 
+// A note longer than the shell's 259-unit entry line is offered whole by the line reviewer (the
+// note buffer holds 1024), edited at its end and accepted with the select key, as letters and
+// digits take no blank.
+TEST_F(Bookmarks, ALongNoteIsReviewedWholeEditedAndAcceptedWithTheSelectKey) {
+    std::string note = "Notatka";
+    for (int i = 0; note.size() < 600; ++i)
+        note += " slowo" + std::to_string(i);
+    fvPlay("open \\FlashDisk\\Books\\book.txt\nfv fv_setBookmarkNote #3 \"" + note + "\"\nclose\n");
+    const test::HarnessRun r = app("bookmarks", press(kNote, 6000) + press(kLast) + typed("x") +
+                                                    press(kSelect) + press(kBack));
+    ASSERT_EQ(r.program.status, 0) << r.program.out << r.program.err;
+    const Texts system = streams(r).system;
+    EXPECT_TRUE(test::inOrder(system, {"m283. 3 m232. 3", "m322. Kot", "m189."}))
+        << testing::PrintToString(system);
+    std::string offered;  // what was said between the question and the end message
+    for (auto said = std::find(system.begin(), system.end(), "m322. Kot") + 1;
+         said < system.end() && *said != "m189."; ++said)
+        offered += *said + " ";
+    // Beyond the 259th character: the reviewer offered the note whole (the key stopped it).
+    EXPECT_NE(offered.find("slowo40"), std::string::npos) << offered;
+    EXPECT_TRUE(std::any_of(system.begin(), system.end(), [](const std::string& s) {
+        return s.rfind("m289. Notatka", 0) == 0;
+    })) << testing::PrintToString(system);
+    std::string stored = note + "x";  // the file keeps a blank as '~'
+    std::replace(stored.begin(), stored.end(), ' ', '~');
+    EXPECT_NE(bookmarkFile().find("Kot#3\n" + stored + "\n"), std::string::npos) << bookmarkFile();
+}
+
 TEST_F(Bookmarks, TheMenuChangesTheAnnouncedPartsAndTheFilter) {
     const test::HarnessRun r =
         app("bookmarks", press(kMenu) + press(kNext) + press(kSelect) + press(kNext) +
@@ -298,8 +328,8 @@ TEST_F(Bookmarks, TheMenuChangesTheAnnouncedPartsAndTheFilter) {
                      "m336. m339.", "m336. m340.", "m379. m335.", "m189."}));
 }
 
-// Without the recorder (another application, not built on every branch) the browser names the
-// bookmark, asks nothing, logs the recorder absent, says the clip was not made and goes on.
+// Without sound coming in the browser names the bookmark, asks nothing, records nothing, says
+// the clip was not made and goes on.
 TEST_F(Bookmarks, AClipForABookmarkWithoutOneIsRecordedWithoutAQuestion) {
     const test::HarnessRun r = app("bookmarks", press(kClip) + press(kNext) + press(kBack));
     ASSERT_EQ(r.program.status, 0) << r.program.out << r.program.err;
@@ -308,6 +338,45 @@ TEST_F(Bookmarks, AClipForABookmarkWithoutOneIsRecordedWithoutAQuestion) {
     // The recorder runs, but with no sound coming in nothing is recorded: 269, no clip named.
     EXPECT_EQ(errors("not built"), Texts{});
     EXPECT_EQ(bookmarkFile().find(".wav"), std::string::npos) << "no clip named";
+}
+
+// With sound coming in the clip is recorded into the book's recordings folder, 298 said and
+// the clip played in the WAV player; back there leaves the player only: the bookmark cue, then
+// the browser takes the next key. The bookmark file names the clip.
+TEST_F(Bookmarks, AClipIsRecordedPlayedAndNamedAndBackLeavesOnlyThePlayer) {
+    std::string samples;
+    for (int i = 0; i < 16000 * 30; ++i)
+        samples += {static_cast<char>(i & 0xFF), static_cast<char>((i >> 8) & 0xFF)};
+    device.root().writeFile(".in/source.wav",
+                            platform::wavHeader(platform::WaveFormat::pcm(16000, 1, 16),
+                                                static_cast<uint32_t>(samples.size())) +
+                                samples);
+    const std::string audio = device.root().host(".audio");
+    const test::HarnessRun r =
+        test::runHarness(device, SHELL_HARNESS,
+                         {"--audio-in", device.root().host(".in/source.wav"), "--audio",
+                          "wav:" + audio, "app", "--open", kBookPath, "bookmarks"},
+                         kStart + std::string("wait 3000\n") + press(kClip, 5000) +
+                             press(kBack, 8000) + press(kBack, 3000) + press(kNext) + press(kBack));
+    ASSERT_EQ(r.program.status, 0) << r.program.out << r.program.err;
+    EXPECT_EQ(r.program.out.substr(0, r.program.out.find('\n')), "app: bookmarks 0");
+    EXPECT_EQ(streams(r).system,
+              (Texts{"m379. m336.", "m283. 3 m232. 3", "m295. Kot", "m298.", "m189."}));
+    const Texts heardCues = cues(r);
+    EXPECT_TRUE(test::inOrder(heardCues, {"dyktafon.wav", "pyk.wav", "bookmark.wav"}))
+        << testing::PrintToString(heardCues);
+
+    std::string clip;
+    for (const auto& entry : std::filesystem::directory_iterator(device.root().host(kBookFolder)))
+        if (entry.path().extension() == ".wav")
+            clip = entry.path().filename().string();
+    ASSERT_FALSE(clip.empty()) << "no clip in the book's recordings folder";
+    EXPECT_NE(bookmarkFile().find(clip), std::string::npos) << bookmarkFile();
+    const std::string data = file(kBookFolder + clip).substr(44);
+    ASSERT_GT(data.size(), 32000u);
+    EXPECT_TRUE(data == samples.substr(0, data.size())) << "the clip is not the sound that came in";
+    EXPECT_GE(test::longestPlayedPrefix(audio, data, 16000, " stop"), data.size() / 2)
+        << test::readHostFile(audio + "/audio-events.log");
 }
 
 TEST_F(Book, WithoutBookmarksEveryActionOnOneSaysThereIsNone) {

@@ -43,6 +43,7 @@ constexpr uint16_t kNewMark = 0x0077;
 constexpr uint16_t kNextMark = 0x00D4;
 constexpr uint16_t kPreviousMark = 0x00A6;
 constexpr uint16_t kHelp = 0x001C;
+constexpr char kLongPress[] = "press pause for 1500\nwait 3000\n";
 
 constexpr std::size_t kPortionChars = 512;  // the most the reader says at once
 
@@ -327,15 +328,19 @@ TEST_F(DocumentReader, TheMenuStepsAroundAndActsAsTheChosenKey) {
                      "document_reader_menu 0.", "document_reader_menu 1.", "m145. 1", "m237."}));
 }
 
-TEST_F(DocumentReader, HelpThenTheReaderGoesOnAndBackEnds) {
+TEST_F(DocumentReader, HelpAndTheRecorderKeyThenTheReaderGoesOnAndBackEnds) {
     writeDocument(test::utf16File(text));
     const test::HarnessRun r =
-        run(press(kHelp, 8000) + press(kBack) + press(kSayPosition) + press(kBack));
+        run(press(kHelp, 8000) + press(kBack) + kLongPress + press(kSayPosition) + press(kBack));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_EQ(r.program.out.substr(0, r.program.out.find('\n')), "app: docreader 0");
     EXPECT_FALSE(r.spoken.empty());
     EXPECT_EQ(r.spoken.front(), "Pomoc czytnika dokumentów.");
     EXPECT_EQ(r.spoken.back(), "m145. 1") << ::testing::PrintToString(r.spoken);
+    // The long press started the recorder, which without sound coming in records nothing and
+    // says nothing; the reader went on.
+    const std::string reports = file("FlashDisk/Vondrel/Reports.log");
+    EXPECT_EQ(test::linesWith(reports, "Recorder: wave-in refused").size(), 1u) << reports;
 }
 
 // A missing document is reported and the file manager's chooser offered; back there ends the

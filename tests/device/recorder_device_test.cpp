@@ -161,6 +161,15 @@ protected:
         return test::runHarness(device, SHELL_HARNESS, args,
                                 kStart + std::string("wait 3000\n") + keys, 300000);
     }
+    // orlam from its main menu: the long pause press starts the recorder, then `keys`; the
+    // run ends on its limit.
+    test::HarnessRun fromTheMainMenu(const std::string& keys) const {
+        return test::runHarness(
+            device, ORLAM,
+            {"--run-for", "40000", "--time-scale", "5", "--audio",
+             "wav:" + device.root().host(kAudio), "--audio-in", device.root().host(kSource)},
+            std::string(kStart) + "wait 3000\npress pause for 1500\nwait 2000\n" + keys, 120000);
+    }
     std::string file(const std::string& relative) const { return device.root().readFile(relative); }
     bool exists(const std::string& relative) const { return device.root().exists(relative); }
     std::string events() const { return file(std::string(kAudio) + "/audio-events.log"); }
@@ -200,13 +209,7 @@ const std::string kMainMenu = "m172. m238.";
 const std::string kPath0 = "\\\\FlashDisk\\\\m513\\\\m5130.wav";
 
 TEST_F(Recorder, TheLongPauseInTheMainMenuRecordsUntilBack) {
-    const std::string keys = std::string(kStart) + "wait 3000\npress pause for 1500\nwait 2000\n" +
-                             press(kSelect, 4000) + press(kBack, 4000);
-    const test::HarnessRun r = test::runHarness(
-        device, ORLAM,
-        {"--run-for", "40000", "--time-scale", "5", "--audio", "wav:" + device.root().host(kAudio),
-         "--audio-in", device.root().host(kSource)},
-        keys, 120000);
+    const test::HarnessRun r = fromTheMainMenu(press(kSelect, 4000) + press(kBack, 4000));
     ASSERT_EQ(r.program.status, 3) << r.program.err;  // the run's limit
     EXPECT_TRUE(inOrder(r.spoken, {"m239.", kPath0, kMainMenu}))
         << testing::PrintToString(r.spoken);
@@ -214,6 +217,25 @@ TEST_F(Recorder, TheLongPauseInTheMainMenuRecordsUntilBack) {
     EXPECT_EQ(cues(r, "pyk.wav"), 1);
     expectRecording("FlashDisk/m513/m5130.wav");
     EXPECT_GT(file("FlashDisk/m513/m5130.wav").size(), 44u + 2 * 32000);
+}
+
+// The select key ends the recording as back does, then the take plays in the WAV player:
+// one of its wave-out captures holds the recording's data from the start; back leaves the
+// player, and the main menu comes again.
+TEST_F(Recorder, TheSelectKeyEndsTheRecordingAndPlaysItInTheWavPlayer) {
+    const test::HarnessRun r =
+        fromTheMainMenu(press(kSelect, 4000) + press(kSelect, 10000) + press(kBack, 4000));
+    ASSERT_EQ(r.program.status, 3) << r.program.err;  // the run's limit
+    EXPECT_TRUE(inOrder(r.spoken, {"m239.", kPath0, kMainMenu}))
+        << testing::PrintToString(r.spoken);
+    expectRecording("FlashDisk/m513/m5130.wav");
+    const std::string data = file("FlashDisk/m513/m5130.wav").substr(44);
+    ASSERT_GT(data.size(), 2u * 32000);
+
+    // The player's device opens after the recording stopped, and plays the take from its start.
+    const std::size_t longest =
+        test::longestPlayedPrefix(device.root().host(kAudio), data, 16000, " stop");
+    EXPECT_GE(longest, data.size() / 2) << "the take was not played from its start: " << events();
 }
 
 // The app row's end: its result, then the parameters saved as a power-off saves them.

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Faroven.h"
@@ -62,10 +63,48 @@ int32_t noPunctuation() {
 int32_t notSpeaking() {
     return 0;
 }
+// A voice that, as the shell's does, asks the library whether capitals are announced as it
+// speaks a chunk: asked on a thread of its own, so a question the library never answers is
+// counted instead of hanging the test.
+struct AskingVoice {
+    std::atomic<decltype(&fv_isCapitalsAnnouncement)> ask{nullptr};  // set by the test, used once
+    std::atomic<bool> speaking{false};                               // the voice is in its chunk
+    std::atomic<bool> navigating{false};  // the test's main thread is about to navigate
+    std::atomic<bool> answered{false};
+    std::atomic<bool> answeredInChunk{false};  // answered while the voice was in its chunk
+    std::atomic<bool> chunkDone{false};
+    std::thread asker;  // joined by the test
+};
+AskingVoice g_voice;
+
+// Waits (host time) until `flag` is set, for at most `ms`.
+bool waitHost(const std::atomic<bool>& flag, int ms) {
+    for (int n = 0; n < ms && !flag; ++n)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return flag;
+}
+
+void askWhileSpeaking(decltype(&fv_isCapitalsAnnouncement) ask) {
+    g_voice.speaking = true;
+    waitHost(g_voice.navigating, 5000);
+    // Time for the main thread to take the library lock and wait for whatever it waits for.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    g_voice.asker = std::thread([ask] {
+        ask();
+        g_voice.answered = true;
+    });
+    g_voice.answeredInChunk = waitHost(g_voice.answered, 5000);
+    g_voice.chunkDone = true;
+}
+
 // The voice never finishes: one chunk is heard and the book waits for it.
 int onSpeak(const char16_t* text, FvSpeechDone, void*) {
-    std::lock_guard<std::mutex> lock(g_heard.mutex);
-    g_heard.said.push_back(text ? text : u"");
+    {
+        std::lock_guard<std::mutex> lock(g_heard.mutex);
+        g_heard.said.push_back(text ? text : u"");
+    }
+    if (auto ask = g_voice.ask.exchange(nullptr))
+        askWhileSpeaking(ask);
     return 1;
 }
 int onChar(char16_t) {
@@ -326,6 +365,24 @@ TEST_F(FarovenExportsTest, ATextBookThroughThePlayingThread) {
     EXPECT_EQ(m_fv.fv_getBookmarksCount(), 1);
     for (int32_t code : events())
         EXPECT_LT(code, 100) << code;
+}
+
+// The main thread steps the navigation mode (the library lock, then the player lock) while the
+// voice, speaking the first chunk, asks the library a setting (the library lock): a chunk
+// handed to the voice under the player lock would leave both waiting on each other.
+TEST_F(FarovenExportsTest, AVoiceAskingTheLibraryWhileTheMainThreadNavigatesIsAnswered) {
+    m_root.writeFile("FlashDisk/Books/book.txt", "Pierwsze zdanie. Drugie zdanie.");
+    load();
+    initialize();
+    g_voice.ask = m_fv.fv_isCapitalsAnnouncement;
+    ASSERT_EQ(m_fv.fv_openDTBook(kBook), 1);
+    ASSERT_TRUE(waitHost(g_voice.speaking, 20000));
+    g_voice.navigating = true;
+    EXPECT_EQ(mode(m_fv.fv_setNextNavigationMode), std::make_pair(9, 300));
+    ASSERT_TRUE(waitHost(g_voice.chunkDone, 20000));
+    g_voice.asker.join();  // answered at the latest once the navigation let the library lock go
+    EXPECT_TRUE(g_voice.answeredInChunk) << "the voice waited on the library lock";
+    EXPECT_EQ(m_fv.fv_isOpen(), 1);
 }
 
 TEST_F(FarovenExportsTest, OpensAndClosesNeverHangNorLoseTheBook) {

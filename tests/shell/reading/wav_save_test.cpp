@@ -113,16 +113,23 @@ TEST_F(WavSave, PowerCutOverTheSource) {
     expectSafe(loop);
 }
 
+// writeWavMarks is saveWavMarksFile over the 4000 bytes of encodeWavMarks; the save does not
+// depend on what the bytes say, so a few of them show it safe at every byte in seconds.
 TEST_F(WavSave, PowerCutOverTheMarksFile) {
     shell::WavMarks marks{};
     marks[0] = 144;
-    ASSERT_EQ(shell::writeWavMarks(kSource, marks), 1);
-    const std::string oldMarks = root.readFile("FlashDisk/Rec/s.vdl");
     marks[1] = 0x01020304;
-    std::string newMarks = oldMarks;
-    newMarks.replace(4, 4, "\x04\x03\x02\x01");
+    ASSERT_EQ(shell::writeWavMarks(kSource, marks), 1);
+    std::string whole(4000, '\0');
+    whole.replace(0, 8, "\x90\0\0\0\x04\x03\x02\x01", 8);
+    EXPECT_EQ(root.readFile("FlashDisk/Rec/s.vdl"), whole);
+    EXPECT_EQ(shell::encodeWavMarks(marks), whole);
+
+    const std::string oldMarks = whole.substr(0, 8);
+    const std::string newMarks =
+        whole.substr(0, 4) + std::string("\x08\x07\x06\x05", 4) + whole.substr(8, 4);
     test::PowerCutLoop loop;
-    loop.run = test::forkedSave([marks] { return shell::writeWavMarks(kSource, marks) == 1; });
+    loop.run = test::forkedSave([&] { return shell::saveWavMarksFile(kSource, newMarks) == 1; });
     loop.restoreOld = [&] { root.writeFile("FlashDisk/Rec/s.vdl", oldMarks); };
     loop.readBack = [] { return test::readDeviceFile(u"\\FlashDisk\\Rec\\s.vdl"); };
     loop.oldVersion = oldMarks;

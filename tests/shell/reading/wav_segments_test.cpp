@@ -173,4 +173,50 @@ TEST(WavSegments, EditsBeyondTheListAreRefused) {
     EXPECT_EQ(shell::buildWavSegmentList(list, records.data(), 750, kEnd), 0u);
 }
 
+// Random cuts and copies against a model holding the file offset of every edited byte: the
+// list built from each prefix of the records plays exactly the model's bytes.
+TEST(WavSegments, AnyEditsPlayWhatAByteModelPlays) {
+    constexpr uint32_t kBase = 44;
+    constexpr uint32_t kAudio = 300;
+    std::vector<uint32_t> model;
+    for (uint32_t i = 0; i < kAudio; ++i)
+        model.push_back(kBase + i);
+    std::vector<WavEditRecord> records;
+    uint32_t seed = 12345;
+    const auto random = [&seed](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % below;
+    };
+    for (int n = 0; n < 400; ++n) {
+        const auto size = static_cast<uint32_t>(model.size());
+        // Positions from a little before the audio to a little past the edited end.
+        const uint32_t position = kBase - 4 + random(size + 12);
+        const uint32_t length = random(40);
+        if (random(2) == 0) {
+            records.push_back({0, position, position + length, length});
+            if (length > 0 && position >= kBase && position - kBase < size) {
+                const auto from = model.begin() + (position - kBase);
+                model.erase(from, from + std::min<uint32_t>(length, size - (position - kBase)));
+            }
+        } else {
+            const uint32_t source = kBase + random(kAudio - length);
+            records.push_back({position, source, source + length, length});
+            if (position >= kBase && position - kBase <= size)
+                for (uint32_t i = 0; i < length; ++i)
+                    model.insert(model.begin() + (position - kBase) + i, source + i);
+        }
+        shell::WavSegmentList list;
+        const uint32_t end = shell::buildWavSegmentList(
+            list, records.data(), static_cast<int>(records.size()), kBase + kAudio);
+        std::vector<uint32_t> played;
+        for (const auto& [offset, length] : pairsOf(list)) {
+            EXPECT_GT(length, 0u) << "an empty pair kept, record " << n;
+            for (uint32_t i = 0; i < length; ++i)
+                played.push_back(offset + i);
+        }
+        ASSERT_EQ(played, model) << "after record " << n;
+        ASSERT_EQ(end, kBase + model.size()) << "after record " << n;
+    }
+}
+
 }  // namespace
