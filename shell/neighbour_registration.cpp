@@ -29,6 +29,10 @@
 #include "shell/reading/utf8_text.h"
 #include "shell/reading/wav_player.h"
 #include "shell/tools/tempo.h"
+#include "shell/games/dice.h"
+#include "shell/games/entertainment_menu.h"
+#include "shell/games/minesweeper_app.h"
+#include "shell/games/sudoku_app.h"
 
 namespace shell {
 
@@ -79,6 +83,10 @@ void registerShellNeighbours() {
     n.reading.stopReadingSpeech = stopReadingSpeech;
     n.tools.increaseTempoOrPitch = increaseTempoOrPitch;
     n.tools.decreaseTempoOrPitch = decreaseTempoOrPitch;
+    n.tools.runEntertainmentMenu = runEntertainmentMenu;
+    n.tools.runDice = runDice;
+    n.tools.runSudoku = runSudoku;
+    n.tools.runMinesweeper = runMinesweeper;
 }
 
 }  // namespace shell
