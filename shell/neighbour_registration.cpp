@@ -41,6 +41,10 @@
 #include "shell/tools/scheduler_app.h"
 #include "shell/tools/scheduler_speech.h"
 #include "shell/tools/scheduler_today.h"
+#include "shell/games/dice.h"
+#include "shell/games/entertainment_menu.h"
+#include "shell/games/minesweeper_app.h"
+#include "shell/games/sudoku_app.h"
 
 namespace shell {
 
@@ -113,6 +117,10 @@ void registerShellNeighbours() {
     n.tools.reloadTodayEvents = reloadTodayEvents;
     n.tools.speakTodayEvents = speakTodayEvents;
     n.tools.runScheduler = runScheduler;
+    n.tools.runEntertainmentMenu = runEntertainmentMenu;
+    n.tools.runDice = runDice;
+    n.tools.runSudoku = runSudoku;
+    n.tools.runMinesweeper = runMinesweeper;
 }
 
 }  // namespace shell

@@ -10,6 +10,7 @@
 #include "platform/audio/audio_settings.h"
 #include "platform/board/board.h"
 #include "platform/base/clock.h"
+#include "platform/base/random.h"
 #include "platform/storage/disk_space.h"
 #include "platform/storage/power_cut.h"
 #include "platform/board/key_source.h"
@@ -112,6 +113,16 @@ Options::Options() {
                 return false;
             }
             sim::setPowerCutAfter(*bytes);
+            return true;
+        });
+    add("--seed", "N", "seed every random draw with N (0..4294967295) instead of the clock",
+        [](const std::string& value, std::string& error) {
+            auto seed = internal::parseSeed(value);
+            if (!seed) {
+                error = "--seed needs a number up to 4294967295, not '" + value + "'";
+                return false;
+            }
+            sim::setFixedSeed(*seed);
             return true;
         });
     add("--audio", "SINK", "null, null:paced, wav:DIR, wav:DIR,instant, real or auto",

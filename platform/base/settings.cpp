@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/base/random.h"
 #include "platform/base/settings_internal.h"
 #include "platform/storage/power_cut.h"
 
@@ -88,6 +89,13 @@ void configureFromEnvironment() {
         else
             refuse("--power-cut-after", std::string("bad VONDREL_POWER_CUT_AFTER value: ") + cut);
     }
+    if (const char* seed = environment("VONDREL_SEED")) {
+        if (auto value = internal::parseSeed(seed))
+            sim::setFixedSeed(*value);
+        else
+            refuse("--seed",
+                   std::string("VONDREL_SEED needs a number up to 4294967295, not '") + seed + "'");
+    }
 }
 
 }  // namespace
@@ -101,6 +109,13 @@ std::optional<uint64_t> parseByteCount(const std::string& text) {
     if (errno != 0)
         return std::nullopt;
     return static_cast<uint64_t>(bytes);
+}
+
+std::optional<uint32_t> parseSeed(const std::string& text) {
+    const std::optional<uint64_t> value = parseByteCount(text);
+    if (!value || *value > UINT32_MAX)
+        return std::nullopt;
+    return static_cast<uint32_t>(*value);
 }
 
 void reportEnvironmentErrorsAsUsage() {

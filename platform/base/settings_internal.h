@@ -24,6 +24,8 @@ std::optional<SystemTime> parseClockText(const std::string& text);
 std::optional<double> parseTimeScale(const std::string& text);
 // A whole number of bytes in decimal digits only (no sign, no spaces); empty when not one.
 std::optional<uint64_t> parseByteCount(const std::string& text);
+// A seed: parseByteCount's digits, at most 2^32 - 1.
+std::optional<uint32_t> parseSeed(const std::string& text);
 
 // An environment value the first configuration could not use, and the option that would
 // have replaced it.

@@ -16,7 +16,7 @@ struct NamedKeySlot {
 };
 
 // Every named slot once, by slot index (kmPower is entry 146, kmTeachColour entry 40's second).
-extern const std::array<NamedKeySlot, 151> kNamedKeySlots;
+extern const std::array<NamedKeySlot, 161> kNamedKeySlots;
 // The built-in code of each entry, and the codes of the slots no entry sets.
 extern const std::array<uint16_t, kKeyMapEntries> kDefaultKeyMapEntries;
 extern const std::array<uint16_t, kFixedKeySlots> kFixedKeySlotCodes;

@@ -201,7 +201,8 @@ const std::array<uint16_t, kKeyMapEntries> kDefaultKeyMapEntries = {
 };
 
 // 0-79: the shell's fixed slots (1 and 2 are the menus' internal previous and next codes);
-// 80-84: the tone generator's keys, which the applications compare directly.
+// 80-84: the tone generator's keys, which the applications compare directly; then the board
+// games' keys.
 const std::array<uint16_t, kFixedKeySlots> kFixedKeySlotCodes = {
     0x000A,  // 0
     0x0083,  // 1
@@ -288,9 +289,19 @@ const std::array<uint16_t, kFixedKeySlots> kFixedKeySlotCodes = {
     0x803B,  // 82 kmToneSwitch
     0x4062,  // 83 kmToneUpperDown
     0x1062,  // 84 kmToneUpperUp
+    0x00DE,  // kmUp (the page chords; the raw 0x1000 and 0x4000 act the same)
+    0x00E7,  // kmDown
+    0x0001,  // kmFirstColumn (the word chords)
+    0x00E0,  // kmLastColumn
+    0x00DD,  // kmFirstRow (the sentence chords)
+    0x00E1,  // kmLastRow
+    0x0077,  // kmRowInfo ('w')
+    0x006B,  // kmColumnInfo ('k')
+    0x0062,  // kmBoxInfo ('b')
+    0x0073,  // kmCheckAll ('s')
 };
 
-const std::array<NamedKeySlot, 151> kNamedKeySlots = {{
+const std::array<NamedKeySlot, 161> kNamedKeySlots = {{
     {"kmMenu", KeySlot::kmMenu},
     {"kmBack", KeySlot::kmBack},
     {"kmPrevious", KeySlot::kmPrevious},
@@ -442,6 +453,16 @@ const std::array<NamedKeySlot, 151> kNamedKeySlots = {{
     {"kmToneUpperDown", KeySlot::kmToneUpperDown},
     {"kmToneUpperUp", KeySlot::kmToneUpperUp},
     {"kmToggle", KeySlot::kmToggle},
+    {"kmUp", KeySlot::kmUp},
+    {"kmDown", KeySlot::kmDown},
+    {"kmFirstColumn", KeySlot::kmFirstColumn},
+    {"kmLastColumn", KeySlot::kmLastColumn},
+    {"kmFirstRow", KeySlot::kmFirstRow},
+    {"kmLastRow", KeySlot::kmLastRow},
+    {"kmRowInfo", KeySlot::kmRowInfo},
+    {"kmColumnInfo", KeySlot::kmColumnInfo},
+    {"kmBoxInfo", KeySlot::kmBoxInfo},
+    {"kmCheckAll", KeySlot::kmCheckAll},
 }};
 
 }  // namespace shell

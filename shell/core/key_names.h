@@ -8,7 +8,7 @@
 namespace shell {
 
 constexpr int kKeyMapEntries = 192;        // entries a short_keys.vdl file may set, from 0
-constexpr int kFixedKeySlots = 85;         // slots no entry sets: 80 fixed codes and 5 tone keys
+constexpr int kFixedKeySlots = 95;         // slots no entry sets: 80 fixed, 5 tone, 10 board keys
 constexpr int kSecondSlotOfEntry40 = 192;  // entry 40 fills its own slot and this one
 constexpr int kInternalSlotBase = 193;     // the first slot no entry sets
 constexpr int kExtraSlotBase = kInternalSlotBase + 80;  // the tone keys, fixed as well
@@ -209,6 +209,17 @@ enum class KeySlot : uint16_t {
     kmToneSwitch = kExtraSlotBase + 2,
     kmToneUpperDown = kExtraSlotBase + 3,
     kmToneUpperUp = kExtraSlotBase + 4,
+    // The board games' moves and unit questions.
+    kmUp = kExtraSlotBase + 5,
+    kmDown = kExtraSlotBase + 6,
+    kmFirstColumn = kExtraSlotBase + 7,
+    kmLastColumn = kExtraSlotBase + 8,
+    kmFirstRow = kExtraSlotBase + 9,
+    kmLastRow = kExtraSlotBase + 10,
+    kmRowInfo = kExtraSlotBase + 11,
+    kmColumnInfo = kExtraSlotBase + 12,
+    kmBoxInfo = kExtraSlotBase + 13,
+    kmCheckAll = kExtraSlotBase + 14,
 };
 
 // Key codes no short_keys.vdl sets, compared as they are.

@@ -3,10 +3,10 @@
 
 #include "shell/core/shell_main.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/base/clock.h"
+#include "platform/base/random.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/main_loop.h"
 #include "shell/core/power_off.h"
@@ -38,7 +38,7 @@ int shellMain() {
     }
     startShellServices();
     speakGreeting();
-    std::srand(static_cast<unsigned>(platform::systemTime().milliseconds));
+    platform::seedRandom(platform::systemTime().milliseconds);
     if (g_beforeMainLoop)
         g_beforeMainLoop();
     return runMainLoop(shellState().keyMap.slot(KeySlot::kmBluetooth));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/clock.h"
+#include "platform/base/random.h"
 #include "platform/storage/disk_space.h"
 #include "platform/base/settings.h"
 #include "tests/support/temp_device_root.h"
@@ -47,6 +48,23 @@ TEST(Options, CommonOptionsApplyAndOthersPassThrough) {
     sim::setTimeScale(1);
 }
 
+// --seed fixes every later seeding: the runtime's recurrence from 12345, whatever is asked.
+TEST(Options, SeedFixesEverySeeding) {
+    Options options;
+    std::vector<std::string> rest;
+    std::string error;
+    ASSERT_TRUE(parse({"--seed", "12345"}, rest, error, options)) << error;
+    seedRandom(1);
+    uint32_t state = 12345;
+    for (int i = 0; i < 3; ++i) {
+        state = state * 214013u + 2531011u;
+        EXPECT_EQ(randomValue(), static_cast<int>((state >> 16) & 0x7FFF));
+    }
+    sim::clearFixedSeed();
+    seedRandom(1);
+    EXPECT_EQ(randomValue(), 41);
+}
+
 TEST(Options, BadValuesAreRefused) {
     const std::vector<std::vector<std::string>> cases = {
         {"--time-scale", "0"},
@@ -61,6 +79,8 @@ TEST(Options, BadValuesAreRefused) {
         {"--power-cut-after", "1e3"},
         {"--power-cut-after", ""},
         {"--power-cut-after", "99999999999999999999999"},
+        {"--seed", "4294967296"},
+        {"--seed", "-1"},
         {"--root"},
         {"--verbose=1"},
         {"--colour", "red"},  // unknown options are refused, not passed on as operands

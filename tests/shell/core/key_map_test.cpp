@@ -198,10 +198,20 @@ TEST(KeyMap, WithoutAFileEverySlotHoldsItsBuiltInCode) {
         {"kmToneUpperDown", 0x4062},
         {"kmToneUpperUp", 0x1062},
         {"kmToggle", 0x0070},
+        {"kmUp", 0x00DE},
+        {"kmDown", 0x00E7},
+        {"kmFirstColumn", 0x0001},
+        {"kmLastColumn", 0x00E0},
+        {"kmFirstRow", 0x00DD},
+        {"kmLastRow", 0x00E1},
+        {"kmRowInfo", 0x0077},
+        {"kmColumnInfo", 0x006B},
+        {"kmBoxInfo", 0x0062},
+        {"kmCheckAll", 0x0073},
     };
     for (const auto& [name, code] : applicationSlots)
         EXPECT_EQ(code, named(map, name)) << name;
-    EXPECT_EQ(151u, shell::kNamedKeySlots.size());
+    EXPECT_EQ(161u, shell::kNamedKeySlots.size());
     for (int k = 0; k < shell::kKeyMapEntries; ++k)
         EXPECT_EQ(shell::kDefaultKeyMapEntries[static_cast<std::size_t>(k)], map.entry(k)) << k;
     EXPECT_EQ(map.slots(), KeyMap().slots()) << "a load without a file changes nothing";

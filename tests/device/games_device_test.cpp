@@ -1,0 +1,295 @@
+// orlam on a generated test root with a fixed seed: the entertainment menu, the dice, Sudoku and
+// Minesweeper reached as a user reaches them (the menu's key from the main menu, the games' hot
+// keys). Checked on the transcript (message N says "mN.", menu line i "rozrywka_menu i."), the
+// sound cues and the save file. Each run walks several scenarios to keep device time short.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/base/random.h"
+#include "shell/core/key_map.h"
+#include "shell/games/minesweeper_board.h"
+#include "shell/games/sudoku_grid.h"
+#include "tests/device/app_fixtures.h"
+#include "tests/device/test_device.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using shell::KeySlot;
+using test::inOrder;
+using test::press;
+using Texts = std::vector<std::string>;
+
+constexpr char kStart[] =
+    "rtc 2024-03-05 09:05:00 2\nbattery mv 4012\nbattery ma 150\nbattery percent 87\n";
+constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
+constexpr char kSaveFile[] = "FlashDisk/Vondrel_parametry/sudoku.vdl";
+constexpr uint32_t kSeed = 12345;
+// Every script ends in the main menu with the switch-off, which ends the run as soon as the
+// program reaches it; the run's limit only stops a program that fell this far behind.
+constexpr int kAfterScriptMs = 60000;
+constexpr int kPowerLatchExit = 90;
+constexpr uint16_t kEntertainmentKey = 0x0072;
+constexpr uint16_t kDiceKey = 0x004B;
+constexpr uint16_t kSudokuKey = 0x0064;
+constexpr uint16_t kMinesweeperKey = 0x0050;
+constexpr char kMainMenu[] = "m172. m238.";  // said each time a game gives the menu back
+constexpr char kErrorLog[] = "FlashDisk/Vondrel/Errors.log";
+
+uint16_t code(KeySlot slot) {
+    static const shell::KeyMap defaults;
+    return defaults.slot(slot);
+}
+std::string pressSlot(KeySlot slot, int thenMs = 1500) {
+    return press(code(slot), thenMs);
+}
+std::string pressKey(char key, int thenMs = 1500) {
+    return press(static_cast<uint16_t>(key), thenMs);
+}
+
+// The default key map gives entry 96 (the last DAISY book) Sudoku's code 0x0064 too, and the
+// main loop tries the book first: a language folder that lets 0x0064 start Sudoku moves entry 96
+// to a code no slot uses.
+std::string keyMapFileFreeingSudokusKey() {
+    const shell::KeyMap defaults;
+    uint16_t unused = 0x0100;
+    const auto& slots = defaults.slots();
+    while (std::find(slots.begin(), slots.end(), unused) != slots.end())
+        ++unused;
+    std::string file;
+    for (int entry = 0; entry <= static_cast<int>(KeySlot::kmDaisyBook); ++entry) {
+        char text[8];
+        std::snprintf(
+            text, sizeof text, "#%04X ",
+            entry == static_cast<int>(KeySlot::kmDaisyBook) ? unused : defaults.entry(entry));
+        file += text;
+    }
+    return file;
+}
+
+class OrlamGames : public ::testing::Test {
+protected:
+    OrlamGames() {
+        device.root().writeFile(kParameterFile, test::kTestVoiceParameters);
+        device.root().writeFile("FlashDisk/Vondrel/Languages/Polish/short_keys.vdl",
+                                keyMapFileFreeingSudokusKey());
+    }
+
+    test::HarnessRun run(const std::string& keys) {
+        const std::string script = std::string(kStart) + "wait 3000\n" + keys + test::switchOff();
+        const test::HarnessRun r =
+            test::runHarness(device, ORLAM,
+                             {"--run-for", std::to_string(test::scriptMs(script) + kAfterScriptMs),
+                              "--time-scale", "10", "--seed", std::to_string(kSeed)},
+                             script, 120000);
+        EXPECT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
+        return r;
+    }
+    bool exists(const std::string& relative) const {
+        return fs::exists(device.root().host(relative));
+    }
+    // The error log, to show beside a failure.
+    std::string errors() const {
+        return exists(kErrorLog) ? device.root().readFile(kErrorLog) : std::string();
+    }
+
+    const test::TestDevice device{{.testVoice = true}};
+};
+
+bool isCue(const std::string& line, const std::string& name) {
+    return line.rfind("cue\t", 0) == 0 && line.find(name) != std::string::npos;
+}
+
+// The transcript's sound cues in order, each "cue N" with N the file's name.
+Texts cueNames(const test::HarnessRun& r) {
+    Texts out;
+    for (const std::string& line : r.transcript) {
+        if (line.rfind("cue\t", 0) == 0) {
+            const std::size_t slash = line.find_last_of("\\/");
+            const std::size_t name = slash == std::string::npos ? 4 : slash + 1;
+            out.push_back("cue " + line.substr(name, line.find('\t', name) - name));
+        }
+    }
+    return out;
+}
+
+long count(const Texts& texts, const std::string& text) {
+    return std::count(texts.begin(), texts.end(), text);
+}
+
+TEST_F(OrlamGames, MenuDiceAndANewSudokuSaved) {
+    const std::string keys =
+        // The dice first, so that its throws are the first draws after the seeding: three
+        // throws, a digit among them, then back.
+        press(kDiceKey) + pressKey('5') + press(' ') + pressSlot(KeySlot::kmNext) +
+        pressSlot(KeySlot::kmBack) +
+        // The menu: entry 1 first, back twice to 16, Space gives the absent library's code.
+        press(kEntertainmentKey) + pressSlot(KeySlot::kmPrevious) + pressSlot(KeySlot::kmPrevious) +
+        press(' ') +
+        // Opened again at 0; Sudoku's hot key starts it at once; level 0, then left and saved.
+        press(kEntertainmentKey) + press(kSudokuKey, 6000) + pressKey('0', 8000) +
+        pressSlot(KeySlot::kmBack) + pressSlot(KeySlot::kmYes) + pressSlot(KeySlot::kmBack) +
+        // The menu left with back.
+        press(kEntertainmentKey) + pressSlot(KeySlot::kmBack);
+    const test::HarnessRun r = run(keys);
+    platform::seedRandom(kSeed);
+    Texts throws;
+    for (int i = 0; i < 3; ++i)
+        throws.push_back(std::to_string(1 + platform::randomValue() % 6));
+    EXPECT_TRUE(inOrder(
+        r.spoken, {"m575.", throws[0], throws[1], throws[2], kMainMenu, "rozrywka_menu 1.",
+                   "rozrywka_menu 0.", "rozrywka_menu 16.", kMainMenu, "rozrywka_menu 0.", "m715.",
+                   "m578.", "m580. 0", "m576.", "m581.", kMainMenu, "rozrywka_menu 1.", kMainMenu}))
+        << testing::PrintToString(r.spoken) << errors();
+    const Texts cues = cueNames(r);
+    EXPECT_TRUE(inOrder(cues, {"cue sudoku_poczatek.wav", "cue gong_początku.wav"}))
+        << testing::PrintToString(cues);
+    EXPECT_EQ(count(cues, "cue kostka.wav"), 3);
+
+    // The save: the grid then the mask, 10 to 18 blanks at level 0, a renaming of a stored
+    // solution with no digit twice in a unit.
+    const std::string saved = device.root().readFile(kSaveFile);
+    ASSERT_EQ(saved.size(), 162u);
+    shell::SudokuGrid grid;
+    ASSERT_TRUE(shell::parseSudokuSave(saved, grid));
+    const long blanks = std::count(grid.cells.begin(), grid.cells.end(), ' ');
+    EXPECT_GE(blanks, 10);
+    EXPECT_LE(blanks, 18);
+    for (std::size_t i = 0; i < grid.cells.size(); ++i)
+        EXPECT_EQ(grid.given[i], grid.cells[i] != ' ' ? 1 : 0) << i;
+    const shell::SudokuCheck check = shell::checkSudoku(grid.cells);
+    EXPECT_FALSE(check.rowDuplicate || check.columnDuplicate || check.boxDuplicate);
+    bool renamed = false;
+    for (const char* solution : shell::kSudokuSolutions) {
+        char name[10] = {};
+        bool fits = true;
+        for (std::size_t i = 0; i < grid.cells.size() && fits; ++i) {
+            if (grid.cells[i] == ' ')
+                continue;
+            char& named = name[solution[i] - '0'];
+            fits = named == 0 || named == grid.cells[i];
+            named = grid.cells[i];
+        }
+        renamed = renamed || fits;
+    }
+    EXPECT_TRUE(renamed) << saved.substr(0, 81);
+
+    // Started again: offered, resumed as saved (the first cell's digit or the empty cue), saved
+    // once more; then declined, which deletes the file and makes a new puzzle.
+    const test::HarnessRun again = run(
+        press(kSudokuKey, 4000) + pressSlot(KeySlot::kmYes, 3000) + pressSlot(KeySlot::kmFirst) +
+        pressSlot(KeySlot::kmBack) + pressSlot(KeySlot::kmYes) + pressSlot(KeySlot::kmBack) +
+        press(kSudokuKey, 4000) + pressKey('x', 6000) + pressSlot(KeySlot::kmBack));
+    const std::string first =
+        grid.cells[0] == ' ' ? std::string("m848.") : std::string(1, grid.cells[0]) + " m848.";
+    EXPECT_TRUE(inOrder(again.spoken,
+                        {"m715.", "m577.", first, "m576.", "m581.", "m715.", "m577.", "m578."}))
+        << testing::PrintToString(again.spoken);
+    EXPECT_FALSE(exists(kSaveFile));
+}
+
+// Solution 1 with cell 0 empty, every other cell given.
+std::string fixtureSave() {
+    shell::SudokuGrid grid = shell::solvedGrid(1);
+    grid.cells[0] = ' ';
+    grid.given[0] = 0;
+    return shell::sudokuSaveBytes(grid);
+}
+
+// From the first cell to (row, column) with the board's move keys.
+std::string moveTo(int row, int column) {
+    std::string keys = pressSlot(KeySlot::kmFirst, 600);
+    for (int r = 0; r < row; ++r)
+        keys += pressSlot(KeySlot::kmDown, 600);
+    for (int c = 0; c < column; ++c)
+        keys += pressSlot(KeySlot::kmNext, 600);
+    return keys;
+}
+
+TEST_F(OrlamGames, ASavedSudokuSolvedAndMinesweeperWonLostAndRetried) {
+    device.root().writeFile(kSaveFile, fixtureSave());
+    // Where the mines of a 4 x 4 board fall with the fixed seed, and a free cell with no mine
+    // around, with the cues its fill gives.
+    platform::seedRandom(kSeed);
+    shell::MineBoard board;
+    shell::placeMines(4, 3, board);
+    std::vector<std::pair<int, int>> mines;
+    int freeRow = -1, freeColumn = -1;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            if (board.at(r, c) == shell::kCoveredMine)
+                mines.emplace_back(r, c);
+            else if (freeRow < 0 && shell::countNeighbourMines(r, c, 4, board) == '0')
+                freeRow = r, freeColumn = c;
+        }
+    }
+    ASSERT_EQ(mines.size(), 3u);
+    ASSERT_GE(freeRow, 0) << "the seed gives no cell without a mine around";
+    shell::MineBoard filled = board;
+    int opened = 0;
+    shell::uncoverArea(freeRow, freeColumn, 4, filled, [&] { ++opened; });
+    int wrongRow = 0, wrongColumn = 0;  // a free cell to flag wrongly
+    while (board.at(wrongRow, wrongColumn) == shell::kCoveredMine)
+        ++wrongColumn;
+
+    std::string flagAll;
+    for (const auto& [r, c] : mines)
+        flagAll += moveTo(r, c) + pressSlot(KeySlot::kmAdd, 800);
+
+    const std::string keys =
+        // Sudoku resumed: the row's missing digit, a 9 against all three units, a given cell
+        // that keeps its digit, and the last digit that solves it.
+        press(kSudokuKey, 4000) + pressSlot(KeySlot::kmYes, 3000) + pressSlot(KeySlot::kmRowInfo) +
+        pressKey('9', 2500) + pressSlot(KeySlot::kmNext) + pressKey('5') +
+        pressSlot(KeySlot::kmPrevious) + pressKey('3', 4000) + pressSlot(KeySlot::kmBack) +
+        // Minesweeper, 4 x 4: the free cell's region, then a mine, the retry, all flagged.
+        press(kMinesweeperKey, 5000) + pressKey('0', 4000) + moveTo(freeRow, freeColumn) +
+        press(' ', 2000) + pressKey('i') + moveTo(mines[0].first, mines[0].second) +
+        press(' ', 3000) + pressSlot(KeySlot::kmNext) + press(' ', 2000) + flagAll +
+        // Again, with the same mines: one wrong flag, then every mine; no fanfare.
+        press(kMinesweeperKey, 5000) + pressKey('0', 4000) + moveTo(wrongRow, wrongColumn) +
+        pressSlot(KeySlot::kmAdd, 800) + flagAll;
+    const test::HarnessRun r = run(keys);
+    const Texts cues = cueNames(r);
+
+    // Sudoku.
+    EXPECT_TRUE(inOrder(r.spoken, {"m715.", "m577.", "m579. 3", "9", "9", "3", "m581.", kMainMenu}))
+        << testing::PrintToString(r.spoken) << errors();
+    EXPECT_TRUE(inOrder(cues, {"cue sudoku_poczatek.wav", "cue gong_początku.wav",
+                               "cue błąd_wiersza.wav", "cue błąd_kolumny.wav", "cue błąd_bloku.wav",
+                               "cue fanfary.wav", "cue saper_poczatek.wav"}))
+        << testing::PrintToString(cues);
+    EXPECT_FALSE(exists(kSaveFile));
+
+    // Minesweeper: its start, then one opened-cell cue per cell the fill opened before "i".
+    EXPECT_TRUE(inOrder(r.spoken, {"m686.", "m578.", "m680. 4 m681. 3", "m681. 3 m682. 0", "m683.",
+                                   "m684.", kMainMenu, "m686."}))
+        << testing::PrintToString(r.spoken) << errors();
+    std::size_t counts = 0;
+    while (counts < r.transcript.size() &&
+           r.transcript[counts].find("m681. 3 m682. 0") == std::string::npos)
+        ++counts;
+    ASSERT_LT(counts, r.transcript.size());
+    int heard = 0;
+    for (std::size_t i = counts; i-- > 0 && isCue(r.transcript[i], "odkryte-pole.wav");)
+        ++heard;
+    EXPECT_EQ(heard, opened);
+    EXPECT_TRUE(inOrder(cues, {"cue saper_poczatek.wav", "cue start.wav", "cue mina.wav",
+                               "cue fanfary.wav", "cue saper_poczatek.wav"}))
+        << testing::PrintToString(cues);
+    // Only the first game's flags won: two fanfares in all, Sudoku's and that one.
+    EXPECT_EQ(count(cues, "cue fanfary.wav"), 2);
+    // The second game ended on its last flag, back in the main menu before the switch-off.
+    ASSERT_GE(r.spoken.size(), 2u);
+    EXPECT_EQ(r.spoken[r.spoken.size() - 2], kMainMenu) << testing::PrintToString(r.spoken);
+}
+
+}  // namespace
