@@ -5,8 +5,9 @@
 #include <array>
 #include <cstring>
 
+#include <VStrings>
+
 #include "Wifi.h"
-#include "shell/core/polish_letters.h"
 #include "shell/core/shell_state.h"
 
 namespace shell {
@@ -21,7 +22,7 @@ std::vector<std::u16string> splitWifiList(const char* list, int count) {
             ++end;
         std::u16string name;
         for (std::size_t i = at; i < end && name.size() < kWifiVisibleNameUnits - 1; ++i)
-            name.push_back(cp1250ToUnicode(static_cast<unsigned char>(list[i])));
+            name.push_back(cp1250ByteToUtf16(static_cast<unsigned char>(list[i])));
         names.push_back(name);
         at = end + 2;  // over the CR and the LF
     }

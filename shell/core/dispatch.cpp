@@ -53,13 +53,16 @@ bool reopenAndRead(BookKind kind) {
     return true;
 }
 
-void lastBook(BookKind kind) {
+// True when a book was reopened and read.
+bool lastBook(BookKind kind) {
     const BookPlayerTable& book = state().boundFunctions.bookPlayer;
     if (book.fv_closeDTBook)
         book.fv_closeDTBook(0, u"");
-    if (reopenAndRead(kind))
+    const bool read = reopenAndRead(kind);
+    if (read)
         state().parameters.lastBookKind = static_cast<int16_t>(kind);
     applySystemVoiceSettings();
+    return read;
 }
 
 uint16_t bluetooth(LoopState&) {
@@ -194,14 +197,15 @@ void flashcards() {
     applySystemVoiceSettings();
 }
 
-uint16_t audioBook(LoopState&) {
-    lastBook(BookKind::Audio);
-    return 0;
+// A last book that does not reopen starts nothing, so its key goes on down the table: the
+// default map gives the last DAISY book's entry Sudoku's code too, and a device without a DAISY
+// book would otherwise never start Sudoku from the main menu or the entertainment menu.
+uint16_t audioBook(LoopState& loop) {
+    return lastBook(BookKind::Audio) ? 0 : loop.key;
 }
 
-uint16_t daisyBook(LoopState&) {
-    lastBook(BookKind::Daisy);
-    return 0;
+uint16_t daisyBook(LoopState& loop) {
+    return lastBook(BookKind::Daisy) ? 0 : loop.key;
 }
 
 // A tool or game of the neighbours, started by a plain call.

@@ -55,33 +55,9 @@ std::string pressKey(char key, int thenMs = 1500) {
     return press(static_cast<uint16_t>(key), thenMs);
 }
 
-// The default key map gives entry 96 (the last DAISY book) Sudoku's code 0x0064 too, and the
-// main loop tries the book first: a language folder that lets 0x0064 start Sudoku moves entry 96
-// to a code no slot uses.
-std::string keyMapFileFreeingSudokusKey() {
-    const shell::KeyMap defaults;
-    uint16_t unused = 0x0100;
-    const auto& slots = defaults.slots();
-    while (std::find(slots.begin(), slots.end(), unused) != slots.end())
-        ++unused;
-    std::string file;
-    for (int entry = 0; entry <= static_cast<int>(KeySlot::kmDaisyBook); ++entry) {
-        char text[8];
-        std::snprintf(
-            text, sizeof text, "#%04X ",
-            entry == static_cast<int>(KeySlot::kmDaisyBook) ? unused : defaults.entry(entry));
-        file += text;
-    }
-    return file;
-}
-
 class OrlamGames : public ::testing::Test {
 protected:
-    OrlamGames() {
-        device.root().writeFile(kParameterFile, test::kTestVoiceParameters);
-        device.root().writeFile("FlashDisk/Vondrel/Languages/Polish/short_keys.vdl",
-                                keyMapFileFreeingSudokusKey());
-    }
+    OrlamGames() { device.root().writeFile(kParameterFile, test::kTestVoiceParameters); }
 
     test::HarnessRun run(const std::string& keys) {
         const std::string script = std::string(kStart) + "wait 3000\n" + keys + test::switchOff();

@@ -113,9 +113,9 @@ TEST_F(SayAllPieces, NoPieceHoldsMoreThan512Characters) {
     // One unbroken run of letters, too.
     const std::u16string run(1500, u'x');
     const std::vector<std::u16string> letters = sayAll(run);
-    EXPECT_EQ(letters, (std::vector<std::u16string>{std::u16string(512, u'x'),
-                                                     std::u16string(512, u'x'),
-                                                     std::u16string(476, u'x')}));
+    EXPECT_EQ(letters,
+              (std::vector<std::u16string>{std::u16string(512, u'x'), std::u16string(512, u'x'),
+                                           std::u16string(476, u'x')}));
 }
 
 TEST_F(SayAllPieces, AStopEndsAPieceAndLineEndsReadAsOneBlank) {
