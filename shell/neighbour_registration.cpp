@@ -30,6 +30,8 @@
 #include "shell/reading/wav_player.h"
 #include "shell/tools/tempo.h"
 #include "shell/tools/colour_tester.h"
+#include "shell/tools/countdown_timer.h"
+#include "shell/tools/stopwatch.h"
 
 namespace shell {
 
@@ -81,6 +83,12 @@ void registerShellNeighbours() {
     n.tools.increaseTempoOrPitch = increaseTempoOrPitch;
     n.tools.runColourTester = runColourTester;
     n.tools.decreaseTempoOrPitch = decreaseTempoOrPitch;
+    n.tools.runStopwatch = runStopwatch;
+    n.tools.speakStopwatchTime = speakStopwatchTime;
+    n.tools.startStopwatch = startStopwatch;
+    n.tools.stopStopwatch = stopStopwatch;
+    n.tools.runCountdownTimer = runCountdownTimer;
+    n.tools.stopCountdownAlarm = stopCountdownAlarm;
 }
 
 }  // namespace shell
