@@ -30,6 +30,7 @@
 #include "shell/reading/wav_player.h"
 #include "shell/tools/tempo.h"
 #include "shell/tools/colour_tester.h"
+#include "shell/tools/chess_clock.h"
 #include "shell/tools/countdown_timer.h"
 #include "shell/tools/stopwatch.h"
 
@@ -89,6 +90,7 @@ void registerShellNeighbours() {
     n.tools.stopStopwatch = stopStopwatch;
     n.tools.runCountdownTimer = runCountdownTimer;
     n.tools.stopCountdownAlarm = stopCountdownAlarm;
+    n.tools.runChessClock = runChessClock;
 }
 
 }  // namespace shell

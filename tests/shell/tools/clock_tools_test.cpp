@@ -14,6 +14,7 @@
 #include "platform/base/clock.h"
 #include "shell/core/parameters.h"
 #include "shell/core/shell_state.h"
+#include "shell/tools/chess_clock.h"
 #include "shell/tools/clock_speech.h"
 #include "shell/tools/countdown_timer.h"
 #include "shell/tools/stopwatch.h"
@@ -87,9 +88,13 @@ TEST_F(ClockTools, ElapsedTimeNamesEachNonZeroPartAndZeroOutsideADay) {
         int64_t ms;
         const char* text;
     } cases[] = {
-        {61'230, "1 m126 1 m127 23 m128"}, {3'600'000, "1 m125"}, {0, "0"},
-        {86'400'000, "0"},                 {86'399'990, "23 m125 59 m126 59 m127 99 m128"},
-        {9, "0"},                          {-5, "0"},
+        {61'230, "1 m126 1 m127 23 m128"},
+        {3'600'000, "1 m125"},
+        {0, "0"},
+        {86'400'000, "0"},
+        {86'399'990, "23 m125 59 m126 59 m127 99 m128"},
+        {9, "0"},
+        {-5, "0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ascii(shell::elapsedTimeText(c.ms)), c.text) << c.ms;
@@ -180,6 +185,29 @@ TEST_F(ClockTools, CountdownAskedWithTimeLeftStopsOnYes) {
     EXPECT_EQ(g_fake.calls[0].rfind("say m131 98 m126 ", 0), 0u) << g_fake.calls[0];
     EXPECT_EQ(g_fake.calls[1], "message 137");
     EXPECT_EQ(g_fake.calls[2], "message 132");
+}
+
+// Charged in whole seconds, the part of a second carried: an hour of uneven polls loses none.
+TEST_F(ClockTools, ChessTimerChargesWholeSecondsAndCarriesTheRest) {
+    shell::ChessTimer timer;
+    timer.remaining = 3600;
+    timer.start(1'000);
+    int64_t now = 1'000;
+    for (int i = 0; i < 3600 * 3; ++i) {
+        now += 333 + (i % 3 == 0 ? 1 : 0);  // 1000 ms every three polls
+        timer.charge(now);
+    }
+    EXPECT_EQ(now - 1'000, 3'600'000);
+    EXPECT_EQ(timer.remaining, 0);
+}
+
+TEST_F(ClockTools, ChessClockOfNoTimeEndsAfterThePrompts) {
+    const int confirm = shell::shellState().keyMap.slot(shell::KeySlot::kmConfirm);
+    g_fake.keys = {confirm, u'6', confirm};  // 0 hours; a 6 is no first minute digit
+    g_fake.keys.push_back(confirm);
+    shell::runChessClock();
+    const Calls expected{"message 569", "message 574", "message 116", "message 116"};
+    EXPECT_EQ(g_fake.calls, expected);
 }
 
 }  // namespace
