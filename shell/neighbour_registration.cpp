@@ -45,6 +45,9 @@
 #include "shell/games/entertainment_menu.h"
 #include "shell/games/minesweeper_app.h"
 #include "shell/games/sudoku_app.h"
+#include "shell/tools/chess_clock.h"
+#include "shell/tools/countdown_timer.h"
+#include "shell/tools/stopwatch.h"
 
 namespace shell {
 
@@ -121,6 +124,13 @@ void registerShellNeighbours() {
     n.tools.runDice = runDice;
     n.tools.runSudoku = runSudoku;
     n.tools.runMinesweeper = runMinesweeper;
+    n.tools.runStopwatch = runStopwatch;
+    n.tools.speakStopwatchTime = speakStopwatchTime;
+    n.tools.startStopwatch = startStopwatch;
+    n.tools.stopStopwatch = stopStopwatch;
+    n.tools.runCountdownTimer = runCountdownTimer;
+    n.tools.stopCountdownAlarm = stopCountdownAlarm;
+    n.tools.runChessClock = runChessClock;
 }
 
 }  // namespace shell

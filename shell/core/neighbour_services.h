@@ -95,6 +95,7 @@ struct ToolServices {
     void (*speakStopwatchTime)() = nullptr;
     void (*startStopwatch)() = nullptr;
     void (*stopStopwatch)() = nullptr;
+    void (*stopCountdownAlarm)() = nullptr;  // stops and joins the alarm, silently
 };
 
 // Functions of Bluetooth and the network.

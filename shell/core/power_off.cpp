@@ -165,6 +165,8 @@ int applyBspSettingsUpdate() {
 void stopShellThreads() {
     ShellState& state = shellState();
     state.powerMonitor.stop();
+    if (state.neighbours.tools.stopCountdownAlarm)  // it writes the codec and plays: first
+        state.neighbours.tools.stopCountdownAlarm();
     BackgroundThreads& threads = state.backgroundThreads;
     threads.stopSchedulerAlarm();
     threads.stopKeyPoll();

@@ -140,21 +140,21 @@ TEST_F(OrlamApps, SettingsRenameTheModuleOnlyWhenAccepted) {
 }
 
 TEST_F(OrlamApps, ToolsMenuGoesRoundAndGivesTheChosenToolsKey) {
-    const test::HarnessRun r = run(
-        test::openMainMenuItem(kToolsItem) + presses(kNext, 11) + press(kPrevious) + press(kBack) +
-        press(kSpace) + presses(kNext, 2) + press(kSpace) + press(kSpace) + press(kStopwatch));
+    const test::HarnessRun r =
+        run(test::openMainMenuItem(kToolsItem) + presses(kNext, 11) + press(kPrevious) +
+            press(kBack) + press(kSpace) + presses(kNext, 2) + press(kSpace) + press(kBack) +
+            press(kSpace) + press(kStopwatch) + press(kBack));
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
     Texts ring = {test::mainMenuLine(kToolsItem)};
     for (int line : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 10})
         ring.push_back("tools_menu " + std::to_string(line) + ".");
-    ring.insert(ring.end(), {kMainMenu, "tools_menu 0.", "tools_menu 1.", "tools_menu 2.",
-                             kMainMenu, "tools_menu 0.", kMainMenu});
+    // Item 2 starts the countdown (its minutes asked, back leaves); the stopwatch's key in the
+    // menu starts the stopwatch.
+    ring.insert(ring.end(), {kMainMenu, "tools_menu 0.", "tools_menu 1.", "tools_menu 2.", "m116.",
+                             kMainMenu, "tools_menu 0.", "m136.", kMainMenu});
     EXPECT_TRUE(inOrder(r.spoken, ring)) << testing::PrintToString(r.spoken);
-    // Neither tool is built yet: the main loop started each and logged it absent, in order.
-    EXPECT_EQ(errors("not built"), (Texts{"application 'runCountdownTimer' not built yet",
-                                          "application 'runStopwatch' not built yet"}))
-        << file(kErrorLog);
-    EXPECT_EQ(cues(r, "exclam.wav"), 2);
+    EXPECT_EQ(errors("not built"), Texts{}) << file(kErrorLog);
+    EXPECT_EQ(cues(r, "exclam.wav"), 0);
 }
 
 TEST_F(OrlamApps, PlacesFindByLetterAndDeleteDownToNone) {

@@ -24,6 +24,7 @@
 #include "shell/neighbour_registration.h"
 #include "shell/reading/document_reader.h"
 #include "shell/reading/bookmark_browser.h"
+#include "shell/tools/chess_clock.h"
 #include "tests/device/harness/book_open.h"
 #include "tests/device/harness/harness_boot.h"
 #include "tests/device/harness/harness_commands.h"
@@ -93,6 +94,11 @@ const Application kApplications[] = {
     // The reader opens the browser over every bookmark (no list).
     {"bookmarks", [] { return static_cast<long>(shell::runBookmarkBrowser(nullptr)); }},
     {"bookmarklists", [] { return static_cast<long>(shell::runBookmarkListBrowser()); }},
+    {"chessclock",
+     [] {
+         shell::runChessClock();
+         return 0L;
+     }},
 };
 
 // As start-up does: the link opened and, on a module not set up yet, its set-up script run
