@@ -13,7 +13,7 @@ int askChessTime(int& hours, int& minutes);
 // A player's remaining time, charged whole seconds from the monotonic clock: the part of a
 // second not yet charged is carried, so an hour of play loses nothing to rounding.
 struct ChessTimer {
-    int32_t remaining = 0;  // seconds
+    int32_t remaining = 0;   // seconds
     int64_t lastCharge = 0;  // clock ms up to which it was charged
     void start(int64_t now) { lastCharge = now; }
     void charge(int64_t now) {

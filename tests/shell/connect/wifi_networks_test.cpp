@@ -89,7 +89,7 @@ TEST_F(WifiNetworks, ARefusedSaveKeepsTheOldFileAndLogsIt) {
     EXPECT_NE(log.lines()[0].find("wifi_net.vdl not saved"), std::string::npos) << log.lines()[0];
 }
 
-TEST_F(WifiNetworks, ASaveCutAtAnyByteLeavesTheOldOrTheNewFile) {
+TEST_F(WifiNetworks, PowerCutAtAnyByteOfASaveLeavesTheOldOrTheNewFile) {
     auto& networks = shell::wifiState().networks;
     networks[1] = network(u"Dom", u"tajne123", u"WPA2PSK", "10.0.0.2");
     const std::string oldVersion = shell::encodeWifiNetworks(networks);

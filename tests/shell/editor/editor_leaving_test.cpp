@@ -86,7 +86,7 @@ TEST_F(EditorLeaving, APowerOffSavesACopyBesideTheNoteOrSetsTheFlag) {
     EXPECT_EQ(notes("n.txt"), "old");
 }
 
-TEST_F(EditorLeaving, EveryCutOfTheCopyLeavesNoneOrTheWholeCopy) {
+TEST_F(EditorLeaving, PowerCutAtEveryByteOfTheCopyLeavesNoneOrTheWholeCopy) {
     test::PowerCutLoop loop;
     loop.run = test::forkedSave([this] {
         shell::setEditorFileName(session.documents[0], u"n.txt");

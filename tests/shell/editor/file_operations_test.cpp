@@ -207,7 +207,7 @@ TEST_F(FileOperations, MarksCompareAsPaths) {
     EXPECT_TRUE(marks.empty());
 }
 
-TEST_F(FileOperations, ACopyOntoAnExistingFileLeavesOldOrNewAtEveryCut) {
+TEST_F(FileOperations, PowerCutDuringACopyOntoAnExistingFileLeavesOldOrNew) {
     const std::string source = std::string(60, 's') + "end";
     const std::string old = std::string(90, 'o');
     root.writeFile("FlashDisk/Notes/src.txt", source);

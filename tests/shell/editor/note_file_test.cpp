@@ -262,7 +262,7 @@ TEST_F(NoteFile, ABraIsExpandedATextLineAtATimeAcrossTheStoresLines) {
     EXPECT_EQ(notes("n.txt"), utf16le(std::u16string(999, u' ') + u"Ala\r\nOla"));
 }
 
-TEST_F(NoteFile, EveryCutOfASaveLeavesTheOldOrTheNewNote) {
+TEST_F(NoteFile, PowerCutAtEveryByteOfASaveLeavesTheOldOrTheNewNote) {
     const std::string oldVersion = utf16le(u"stara notatka\r\n");
     ASSERT_EQ(load(oldVersion), 1);
     shell::insertText(u"nowa ", doc, 5, 0);

@@ -54,7 +54,7 @@ TEST(Mp3Resume, ARecordThatIsNotWholeIsNone) {
         EXPECT_FALSE(shell::parseMp3Resume(c.bytes)) << c.name;
 }
 
-TEST(Mp3Resume, EveryCutOfASaveLeavesTheOldOrTheNewRecord) {
+TEST(Mp3Resume, PowerCutAtEveryByteOfASaveLeavesTheOldOrTheNewRecord) {
     test::TempDeviceRoot root;
     root.makeFolder("FlashDisk/Vondrel_parametry");
     const std::string oldVersion = shell::mp3ResumeBytes({u"\\M\\a.mp3", 5000, 10000});

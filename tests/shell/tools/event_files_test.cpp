@@ -165,7 +165,7 @@ TEST_F(EventFiles, AReadOnlyFolderRefusesTheAddAndKeepsTheOldFile) {
 }
 
 // One record each (560 bytes a save, every byte cut): an add making the day's file, an edit.
-TEST_F(EventFiles, EveryCutOfAnAddOrAnEditLeavesTheOldOrTheNewFile) {
+TEST_F(EventFiles, PowerCutDuringAnAddOrAnEditLeavesTheOldOrTheNewFile) {
     const std::string old = bytesOf({test::eventRecord(9, 0, 10, 0, u"stare")});
     const EventRecord added = test::eventRecord(14, 30, 15, 0, u"abc");
     const EventRecord edited = test::eventRecord(10, 0, 10, 0, u"nowe");
