@@ -31,10 +31,13 @@ EventLog& eventLog() {
 
 std::atomic<double> g_lastEventMs{-1e18};
 
-// "<device ms> " and the text, to each destination.
-void logAudioLine(const char* text, std::size_t length) {
+// "<device ms> " and the text, to each destination. `sounding`: the line is of sound played or
+// recorded, so the device is not quiet; a codec setting (the volume keeper writes one every
+// 50 ms) is not.
+void logAudioLine(const char* text, std::size_t length, bool sounding = true) {
     const double now = deviceElapsedMs();
-    g_lastEventMs.store(now);
+    if (sounding)
+        g_lastEventMs.store(now);
     char line[256];
     int stamp = std::snprintf(line, sizeof line, "%.0f ", std::floor(now));
     if (stamp < 0)
@@ -78,6 +81,14 @@ bool setAudioEventFile(const std::string& hostPath) {
 
 void logAudioEvent(const std::string& text) {
     logAudioLine(text.data(), text.size());
+}
+
+void logCodecWrite(uint32_t reg, uint16_t value) {
+    char text[64];
+    const int length = std::snprintf(text, sizeof text, "codec reg=%u value=%u", reg,
+                                     static_cast<unsigned>(value));
+    if (length > 0)
+        logAudioLine(text, static_cast<std::size_t>(length), false);
 }
 
 void logAudioEventf(const char* format, ...) {

@@ -72,8 +72,11 @@ uint32_t openWaveOutNamed(WaveOutDevice** device, const WaveFormat* format,
 void logAudioEvent(const std::string& text);
 // The same from a printf format, built without allocating: for the lines of every buffer.
 void logAudioEventf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// The device ms of the latest event line (a buffer written or done, an open, a close): how long
-// the device has been quiet. -1e18 before the first.
+// "codec reg=R value=V": logged like the others, but a setting, not sound, so it leaves the
+// device quiet.
+void logCodecWrite(uint32_t reg, uint16_t value);
+// The device ms of the latest event line of sound (a buffer written or done, an open, a close;
+// not a codec write): how long the device has been quiet. -1e18 before the first.
 double lastAudioEventMs();
 // The event file ("" for none); false when it cannot be written.
 bool setAudioEventFile(const std::string& hostPath);

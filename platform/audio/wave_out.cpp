@@ -531,8 +531,7 @@ uint32_t waveOutMessage(uint32_t deviceId, uint32_t message, uintptr_t param1, u
             ++g_codecChanges[param1];
         g_codec[param1] = value;
     }
-    internal::logAudioEventf("codec reg=%ju value=%u", static_cast<uintmax_t>(param1),
-                             static_cast<unsigned>(value));
+    internal::logCodecWrite(static_cast<uint32_t>(param1), value);
     return kWaveOk;
 }
 

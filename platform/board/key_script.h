@@ -29,6 +29,8 @@ public:
     void catchUp(double ms);
     // Board lines seen before the first wait or key line: they apply before the program runs.
     bool beforeStart() const { return !m_started; }
+    // Where the timeline stands after the lines so far: a trailing wait's end.
+    double end() const { return m_cursor; }
 
 private:
     bool m_terminal;

@@ -401,6 +401,14 @@ bool setKeyScript(const std::string& text, std::string& error) {
             return false;
         }
     }
+    // A script that ends in a wait is done only when the wait is over: a step that does
+    // nothing marks its end, so a quiet end (--end-quiet) does not come before it.
+    if (!parser.beforeStart() && (steps.empty() || steps.back().at < parser.end())) {
+        KeyStep last;
+        last.at = parser.end();
+        last.board = [] {};
+        steps.push_back(std::move(last));
+    }
     clearKeyScript();
     KeySource& s = source();
     std::lock_guard<std::mutex> lock(s.mutex);
