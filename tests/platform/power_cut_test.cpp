@@ -55,8 +55,9 @@ TEST_F(PowerCut, PositionsCoverTheEdgesWhollyAndASeededSampleOfTheMiddle) {
         EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
         EXPECT_EQ(std::adjacent_find(positions.begin(), positions.end()), positions.end());
         EXPECT_EQ(test::powerCutPositions(length, 7), positions);
-        if (length > 65536)
+        if (length > 65536) {
             EXPECT_NE(test::powerCutPositions(length, 8), positions);
+        }
     }
 }
 
