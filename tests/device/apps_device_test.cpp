@@ -24,9 +24,8 @@ using test::sentLines;
 using test::typed;
 using test::utf16File;
 
-constexpr char kStart[] =
-    "rtc 2024-03-05 09:05:00 2\nbattery mv 4012\nbattery ma 150\nbattery percent 87\n";
-constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
+constexpr const char* kStart = test::kEverydayStart;
+using test::kParameterFile;
 
 // Default codes of the key-map entries the scripts use.
 constexpr uint16_t kBack = 0x001A;

@@ -26,13 +26,12 @@ using test::press;
 using test::presses;
 using test::typed;
 
-constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
+using test::kParameterFile;
 constexpr char kPlayerSettings[] = "FlashDisk/Vondrel_parametry/Faroven.vdl";
 constexpr char kBookFolder[] = "FlashDisk/Books/m381/[book.txt]/";  // message 381, cut
 constexpr char kErrorLog[] = "FlashDisk/Vondrel/Errors.log";
 constexpr char kBookPath[] = "\\FlashDisk\\Books\\book.txt";
-constexpr char kStart[] =
-    "rtc 2024-03-05 09:05:00 2\nbattery mv 4012\nbattery ma 150\nbattery percent 87\n";
+constexpr const char* kStart = test::kEverydayStart;
 
 // Default codes of the key-map entries the scripts use.
 constexpr uint16_t kMenu = 0x008E;

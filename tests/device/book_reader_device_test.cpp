@@ -25,9 +25,8 @@ using test::presses;
 using test::typed;
 using Texts = std::vector<std::string>;
 
-constexpr char kStart[] =
-    "rtc 2024-03-05 09:05:00 2\nbattery mv 4012\nbattery ma 150\nbattery percent 87\n";
-constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
+constexpr const char* kStart = test::kEverydayStart;
+using test::kParameterFile;
 constexpr char kBookPaths[] = "FlashDisk/Vondrel_parametry/ksiazki.vdl";
 constexpr int kPowerLatchExit = 90;
 constexpr int kRunLimitExit = 3;

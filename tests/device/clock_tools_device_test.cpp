@@ -18,7 +18,7 @@ using test::inOrder;
 using test::press;
 
 constexpr char kStart[] = "rtc 2024-03-05 09:05:00 2\nbattery mv 4012\nbattery percent 87\n";
-constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
+using test::kParameterFile;
 constexpr int kRunLimitExit = 3;
 constexpr int kStep = 1500;            // device ms after most keys
 constexpr int kAfterScriptMs = 15000;  // the start-up before the script runs

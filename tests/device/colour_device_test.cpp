@@ -23,7 +23,7 @@ using test::press;
 using test::typed;
 
 constexpr char kStart[] = "rtc 2024-03-05 09:05:00 2\nbattery mv 4012\nbattery percent 87\n";
-constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
+using test::kParameterFile;
 constexpr char kFactoryList[] = "FlashDisk/Vondrel_parametry/colors_org.ini";
 constexpr char kLanguage[] = "FlashDisk/Vondrel/Languages/Polish/";
 constexpr int kRunLimitExit = 3;

@@ -24,9 +24,8 @@ using test::presses;
 using test::typed;
 using Texts = std::vector<std::string>;
 
-constexpr char kStart[] =
-    "rtc 2024-03-05 09:05:00 2\nbattery mv 4012\nbattery ma 150\nbattery percent 87\n";
-constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
+constexpr const char* kStart = test::kEverydayStart;
+using test::kParameterFile;
 constexpr char kErrorLog[] = "FlashDisk/Vondrel/Errors.log";
 constexpr char kNotes[] = "FlashDisk/Notes/";
 constexpr char kAccepted[] = "FlashDisk/Vondrel/Languages/Polish/accepted_characters.vdl";

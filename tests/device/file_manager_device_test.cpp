@@ -26,9 +26,8 @@ using test::press;
 using test::presses;
 using Texts = std::vector<std::string>;
 
-constexpr char kStart[] =
-    "rtc 2024-03-05 09:05:00 2\nbattery mv 4012\nbattery ma 150\nbattery percent 87\n";
-constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
+constexpr const char* kStart = test::kEverydayStart;
+using test::kParameterFile;
 constexpr char kErrorLog[] = "FlashDisk/Vondrel/Errors.log";
 
 // Default key-map codes the scripts type.

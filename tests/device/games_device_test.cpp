@@ -28,9 +28,8 @@ using test::inOrder;
 using test::press;
 using Texts = std::vector<std::string>;
 
-constexpr char kStart[] =
-    "rtc 2024-03-05 09:05:00 2\nbattery mv 4012\nbattery ma 150\nbattery percent 87\n";
-constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
+constexpr const char* kStart = test::kEverydayStart;
+using test::kParameterFile;
 constexpr char kSaveFile[] = "FlashDisk/Vondrel_parametry/sudoku.vdl";
 constexpr uint32_t kSeed = 12345;
 // Every script ends in the main menu with the switch-off, which ends the run as soon as the

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
+using test::kParameterFile;
 // parametry.vdl's built-in fields; masterVolume is field 28.
 constexpr char kDefaults[] =
     "0,100,50,50,0,0,1,0,0,0,0,32,1,300,1,-1,0,0,100,50,50,0,5400,16000,0,40,0,2056,15,0,0,4,"

@@ -21,7 +21,7 @@ namespace {
 constexpr char kDefaults[] =
     "0,100,50,50,0,0,1,0,0,0,0,32,1,300,1,-1,0,0,100,50,50,0,5400,16000,0,40,0,2056,15,0,0,4,"
     "2000,0,0,29,0,0,5,1,1,10,100,100";
-constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
+using test::kParameterFile;
 
 // Keys come after the answer before them has been said (a key pressed over speech is taken
 // as it is, without modes, as on the device); a key read rounds 1000 polls of 4-5 ms.

@@ -21,7 +21,7 @@ using test::press;
 using Texts = std::vector<std::string>;
 
 constexpr char kRecord[] = "FlashDisk/Vondrel_parametry/parametry_pilku_MP3.vdl";
-constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
+using test::kParameterFile;
 constexpr uint16_t kBack = 0x1A;
 constexpr uint16_t kNext = 0x9E;
 constexpr uint16_t kStepUp = 0xA7;  // entry 110

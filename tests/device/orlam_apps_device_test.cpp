@@ -23,9 +23,8 @@ using test::press;
 using test::presses;
 using Texts = std::vector<std::string>;
 
-constexpr char kStart[] =
-    "rtc 2024-03-05 09:05:00 2\nbattery mv 4012\nbattery ma 150\nbattery percent 87\n";
-constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
+constexpr const char* kStart = test::kEverydayStart;
+using test::kParameterFile;
 constexpr char kPlacesFile[] = "FlashDisk/Vondrel_parametry/moje_lokalizacje.vdl";
 constexpr char kHelpFile[] = "FlashDisk/Vondrel/Languages/Polish/Pomoc/main_menu_help.txt";
 constexpr char kErrorLog[] = "FlashDisk/Vondrel/Errors.log";

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using Texts = std::vector<std::string>;
 using test::inOrder;
 
-constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
+using test::kParameterFile;
 constexpr char kPowerOffLog[] = "FlashDisk/par_wyl.txt";
 constexpr int kPowerLatchExit = 90;
 

@@ -18,7 +18,7 @@ namespace {
 
 constexpr char kStart[] =
     "rtc 2024-03-05 09:05:00 2\nbattery mv 3900\nbattery ma -150\nbattery percent 80\n";
-constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
+using test::kParameterFile;
 constexpr char kPowerOffLog[] = "FlashDisk/par_wyl.txt";
 constexpr int kPowerLatchExit = 90;
 

@@ -23,7 +23,7 @@ using test::presses;
 using test::typed;
 using Texts = std::vector<std::string>;
 
-constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
+using test::kParameterFile;
 constexpr char kEvents[] = "FlashDisk/Vondrel_parametry/wydarzenia/";
 constexpr int kRunLimitExit = 3;
 constexpr int kStep = 1500;  // device ms after each key: the answer is said by then

@@ -22,7 +22,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
+using test::kParameterFile;
 constexpr char kErrorLog[] = "FlashDisk/Vondrel/Errors.log";
 constexpr int kPowerLatchExit = 90;
 constexpr int kParameterValues = 44;

@@ -12,6 +12,12 @@
 
 namespace test {
 
+// The numbered parameter file of a device root, relative to it.
+inline constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
+// A key script's first lines for a device on a working day with a charged battery.
+inline constexpr char kEverydayStart[] =
+    "rtc 2024-03-05 09:05:00 2\nbattery mv 4012\nbattery ma 150\nbattery percent 87\n";
+
 class TestDevice {
 public:
     struct Setup {

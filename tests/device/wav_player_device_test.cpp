@@ -27,7 +27,7 @@ using test::press;
 constexpr uint32_t kRate = 11025;
 constexpr uint32_t kFrames = 10 * kRate;
 constexpr char kFolder[] = "FlashDisk/Rec/";
-constexpr char kParameterFile[] = "FlashDisk/Vondrel_parametry/parametry.vdl";
+using test::kParameterFile;
 constexpr char kErrorLog[] = "FlashDisk/Vondrel/Errors.log";
 
 // Default codes of the key-map entries the scripts use.
