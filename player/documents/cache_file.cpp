@@ -197,33 +197,48 @@ int readCacheInt64(int64_t* value) {
     return 1;
 }
 
+int readCacheStringCount(uint32_t* count) {
+    if (!readCacheUInt32(count))
+        return 0;
+    // Refused before allocating: a crafted count must not reserve memory the file cannot fill.
+    return *count <= kMaxCacheStringUnits && 2ULL * *count <= g_cacheFile.bytesLeft() ? 1 : 0;
+}
+
+int readCacheStringUnits(char16_t* to, uint32_t count) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // The file's order is the host's: the units are read in place.
+    if (!g_cacheFile.readBytes(to, 2 * count))
+        return 0;
+#else
+    static uint8_t units[2 * kMaxCacheStringUnits];  // one load at a time (documentCacheFile)
+    if (!g_cacheFile.readBytes(units, 2 * count))
+        return 0;
+    for (uint32_t i = 0; i < count; ++i)
+        to[i] = static_cast<char16_t>(units[2 * i] | units[2 * i + 1] << 8);
+#endif
+    // No writer puts a NUL there: the text would be cut short. One pass without early exit.
+    bool nul = false;
+    for (uint32_t i = 0; i < count; ++i)
+        nul |= to[i] == u'\0';
+    to[count] = u'\0';
+    return nul ? 0 : 1;
+}
+
 int readCacheString(char16_t** text) {
     *text = nullptr;
     uint32_t count = 0;
-    if (!readCacheUInt32(&count))
+    if (!readCacheStringCount(&count))
         return 0;
     if (count == 0)
         return 1;
-    // Refused before allocating: a crafted count must not reserve memory the file cannot fill.
-    if (count > kMaxCacheStringUnits || 2ULL * count > g_cacheFile.bytesLeft())
-        return 0;
     auto* copy = new (std::nothrow) char16_t[count + 1];
     if (!shellAssert(copy != nullptr, kSource, __LINE__, "Not enough memory to allocate: '%s'!",
                      "*pptcsField"))
         return 0;
-    static uint8_t units[2 * kMaxCacheStringUnits];  // one load at a time (documentCacheFile)
-    if (!g_cacheFile.readBytes(units, 2 * count)) {
+    if (!readCacheStringUnits(copy, count)) {
         delete[] copy;
         return 0;
     }
-    for (uint32_t i = 0; i < count; ++i) {
-        copy[i] = static_cast<char16_t>(getLittleEndian(units + 2 * i, 2));
-        if (copy[i] == u'\0') {  // no writer puts one there: the text would be cut short
-            delete[] copy;
-            return 0;
-        }
-    }
-    copy[count] = u'\0';
     *text = copy;
     return 1;
 }

@@ -67,6 +67,11 @@ int readCacheUInt32(uint32_t* value);
 // *text = a new[] terminated copy, or null for count 0. A count above kMaxCacheStringUnits or
 // above the bytes left fails before anything is allocated; so does a NUL unit inside.
 int readCacheString(char16_t** text);
+// readCacheString in two steps, for a caller that provides the room: the count, checked as
+// above (0 when refused), then the count units into `to` (room for count + 1), terminated;
+// 0 for a short file or a NUL unit.
+int readCacheStringCount(uint32_t* count);
+int readCacheStringUnits(char16_t* to, uint32_t count);
 // An int64 of the header.
 int writeCacheInt64(int64_t value);
 int readCacheInt64(int64_t* value);

@@ -88,11 +88,15 @@ bool gatherSubtreeText(XMLDocument* document, XmlNode* element, std::u16string& 
     if (total < 0)
         return false;
     try {
-        out.resize(static_cast<std::size_t>(total));
+        // Reserved, then appended: a resize would first fill megabytes with zeros.
+        out.reserve(static_cast<std::size_t>(total));
     } catch (const std::bad_alloc&) {
         shellAssert(false, kSource, __LINE__, kNoMemory, "ptcsNewTextBuf");
         return false;
     }
-    document->m_textUnitsWritten += copySubtreeText(element, &out[0]);
+    forEachTextPiece(element, [&](const char16_t* piece, int64_t length) {
+        out.append(piece, static_cast<std::size_t>(length));
+    });
+    document->m_textUnitsWritten += static_cast<int64_t>(out.size());
     return true;
 }

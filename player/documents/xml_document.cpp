@@ -4,6 +4,7 @@
 
 #include "player/documents/xml_document.h"
 
+#include <algorithm>
 #include <new>
 
 #include "player/documents/cache_file.h"
@@ -23,6 +24,23 @@ XMLDocument::~XMLDocument() {
     delete[] m_textBuf;
     for (char* block : m_arena)
         delete[] block;
+}
+
+char16_t* XMLDocument::allocateBlockText(uint32_t units) {
+    constexpr std::size_t kBlockUnits = 128 * 1024;
+    if (m_textBlocks.empty() || m_textBlockRoom - m_textBlockUsed < units) {
+        // A text longer than a block gets a block of its own size.
+        const std::size_t room = std::max<std::size_t>(kBlockUnits, units);
+        std::unique_ptr<char16_t[]> block(new (std::nothrow) char16_t[room]);
+        if (!block)
+            return nullptr;
+        m_textBlocks.push_back(std::move(block));
+        m_textBlockRoom = room;
+        m_textBlockUsed = 0;
+    }
+    char16_t* text = m_textBlocks.back().get() + m_textBlockUsed;
+    m_textBlockUsed += units;
+    return text;
 }
 
 int XMLDocument::writeElement(XmlNode* element) {
@@ -49,6 +67,8 @@ int XMLDocument::readElementRecord(XmlNode** element, XmlElementBase* parent) {
 void XMLDocument::discardTree() {
     delete m_root;
     m_root = nullptr;
+    m_textBlocks.clear();  // after the tree: its text nodes pointed into them
+    m_textBlockRoom = m_textBlockUsed = 0;
     // Entries of elements outside the tree (none are expected) are forgotten, not freed.
     for (DocID* entry = m_firstId; entry;) {
         DocID* next = entry->next;

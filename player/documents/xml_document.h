@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "player/documents/xml_managing.h"
 
@@ -72,6 +74,10 @@ public:
     // Units written into the text buffer by subtree gatherings, over the document's life.
     int64_t getTextUnitsWritten() const { return m_textUnitsWritten; }
     int isFromCache() const { return m_fromCache; }  // the last open read the cache
+    // Room for `units` units of a text node read from the cache, in the document's text blocks:
+    // a content document holds thousands of text nodes, and one allocation each cost more than
+    // reading them. Held until the tree goes (discardTree, the destructor); null without memory.
+    char16_t* allocateBlockText(uint32_t units);
     void setFromCache(int fromCache) { m_fromCache = fromCache; }
 
     // The arena's blocks for the SMIL parse: block i (null when not allocated), the current
@@ -108,6 +114,9 @@ private:
     int m_currentBlock = 0;
     uint32_t m_blockUsed = 0;
     int m_readDepth = 0;  // element records being read, for readElementRecord
+    std::vector<std::unique_ptr<char16_t[]>> m_textBlocks;  // allocateBlockText's; last in use
+    std::size_t m_textBlockRoom = 0;                        // units of the last block
+    std::size_t m_textBlockUsed = 0;
     int m_fromCache = 0;
 };
 

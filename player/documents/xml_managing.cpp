@@ -111,12 +111,15 @@ int XmlChildListElement::readFromCache() {
 // ---- Text nodes
 
 XmlTextNode::~XmlTextNode() {
-    delete[] m_text;
+    if (!m_textInBlock)
+        delete[] m_text;
 }
 
 void XmlTextNode::adoptText(char16_t* text) {
-    delete[] m_text;
+    if (!m_textInBlock)
+        delete[] m_text;
     m_text = text;
+    m_textInBlock = false;
 }
 
 int XmlTextNode::setPrevious(XmlNode* node) {
@@ -135,7 +138,19 @@ int XmlTextNode::writeToCache() {
 
 int XmlTextNode::readFromCache() {
     adoptText(nullptr);
-    return readCacheString(&m_text);
+    uint32_t count = 0;
+    if (!readCacheStringCount(&count))
+        return 0;
+    if (count == 0)
+        return 1;
+    char16_t* text = getDocument()->allocateBlockText(count + 1);
+    if (!shellAssert(text != nullptr, "XMLDocument", __LINE__,
+                     "Not enough memory to allocate: '%s'!", "*pptcsField") ||
+        !readCacheStringUnits(text, count))
+        return 0;  // the block's room stays the document's until the tree goes
+    m_text = text;
+    m_textInBlock = true;
+    return 1;
 }
 
 // ---- Generic elements

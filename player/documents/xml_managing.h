@@ -121,7 +121,8 @@ public:
     int readFromCache() override;
 
 private:
-    char16_t* m_text;               // owned (new[]), may be null
+    char16_t* m_text;               // owned (new[]) unless in the document's blocks; may be null
+    bool m_textInBlock = false;     // m_text is the document's (read from its cache)
     XmlNode* m_previous = nullptr;  // siblings, not owned
     XmlNode* m_next = nullptr;
 };

@@ -233,6 +233,35 @@ TEST_F(DocumentCache, AShortChildListKeepsTheChildrenReadBeforeIt) {
     EXPECT_EQ("(x(\"ab\" ) ~ y#y1() \"c\" )", describe(&root));
 }
 
+// Texts read back share the document's blocks: long ones spill into new blocks, each node keeps
+// its own text, and a node given new text or a tree discarded frees only what it owns (ASan).
+TEST_F(DocumentCache, LongTextsSpanningBlocksReadBackWhole) {
+    GenericDocument written(kSource);
+    auto* root = new XmlGenericElement(&written, nullptr, u"r");
+    written.setRoot(root);
+    std::u16string expected;
+    for (int i = 0; i < 7; ++i) {
+        const std::u16string text(kMaxCacheStringUnits - static_cast<uint32_t>(i),
+                                  static_cast<char16_t>(u'a' + i));
+        root->addText(text.c_str(), 0, static_cast<int>(text.size()));
+        expected += text;
+    }
+    ASSERT_EQ(1, saveDocumentCache(&written, kSource));
+
+    GenericDocument document(kSource);
+    ASSERT_EQ(1, loadDocumentCache(&document, kSource));
+    std::u16string read;
+    ASSERT_TRUE(gatherSubtreeText(&document, document.getRoot(), read));
+    EXPECT_TRUE(read == expected) << "the texts overlap or were cut";
+    auto* first = static_cast<XmlTextNode*>(document.getRoot()->getFirstChild());
+    char16_t* fresh = nullptr;
+    ASSERT_EQ(1, copyTcs(&fresh, u"new"));
+    first->adoptText(fresh);
+    EXPECT_EQ("\"new\"", describe(first));
+    document.discardTree();
+    EXPECT_EQ(nullptr, document.getRoot());
+}
+
 TEST(CacheFields, StringsAreCountedUnitsLittleEndian) {
     test::TempDeviceRoot root;
     root.makeFolder("FlashDisk");
