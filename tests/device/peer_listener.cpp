@@ -26,9 +26,8 @@ PeerListener::PeerListener(int peers, std::function<void()> afterLast) {
         ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
         return;  // port() stays 0: the test's connection fails and says so
     m_port = ntohs(address.sin_port);
-    m_thread = std::thread([this, peers, afterLast = std::move(afterLast)] {
-        serve(peers, afterLast);
-    });
+    m_thread =
+        std::thread([this, peers, afterLast = std::move(afterLast)] { serve(peers, afterLast); });
 }
 
 PeerListener::~PeerListener() {
