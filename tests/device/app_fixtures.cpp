@@ -56,6 +56,21 @@ std::string placeRecord(const std::u16string& path, const std::u16string& name) 
     return bytes;
 }
 
+std::string wifiNetworkRecord(const std::string& name, const std::string& key,
+                              const std::string& security, const std::string& peer, int port) {
+    std::string bytes;
+    auto field = [&](const std::string& text, std::size_t units) {
+        for (std::size_t i = 0; i < units; ++i)
+            appendUnit(bytes, i < text.size() ? static_cast<unsigned char>(text[i]) : u'\0');
+    };
+    field(name, 32);
+    field(key, 32);
+    field(security, 10);
+    std::string address = peer;
+    address.resize(16, '\0');
+    return bytes + address + static_cast<char>(port & 0xFF) + static_cast<char>((port >> 8) & 0xFF);
+}
+
 int scriptMs(const std::string& script) {
     int total = 0;
     for (const std::string& line : lines(script)) {

@@ -28,6 +28,11 @@ std::string utf16File(const std::u16string& text);
 // A record of the places file: path and name, each padded with zeros to its field.
 std::string placeRecord(const std::u16string& path, const std::u16string& name);
 
+// A wifi_net.vdl record: name, key and security as UTF-16LE in their fields, the 8-bit peer
+// address, the port (16 bits, low byte first).
+std::string wifiNetworkRecord(const std::string& name, const std::string& key,
+                              const std::string& security, const std::string& peer, int port);
+
 // Lines of a serial log the shell sent to the module ("> ...") that begin with `start`.
 long sentLines(const std::string& log, const std::string& start);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/device/app_fixtures.h"
+#include "tests/device/peer_listener.h"
 #include "tests/device/test_device.h"
 #include "tests/support/text_lines.h"
 
@@ -29,10 +30,14 @@ using test::kParameterFile;
 constexpr char kErrorLog[] = "FlashDisk/Vondrel/Errors.log";
 constexpr char kNotes[] = "FlashDisk/Notes/";
 constexpr char kAccepted[] = "FlashDisk/Vondrel/Languages/Polish/accepted_characters.vdl";
+constexpr char kWifiNetworks[] = "FlashDisk/Vondrel_parametry/wifi_net.vdl";
+constexpr char kVisibleNetworks[] = ".platform/wifi_networks.txt";
+constexpr char kBoardLog[] = ".board.log";
 constexpr int kPowerLatchExit = 90;
 constexpr int kRunLimitExit = 3;
 constexpr int kNewNoteItem = 4;
-constexpr int kTypeMs = 700;  // between typed characters
+constexpr int kTypeMs = 700;        // between typed characters
+constexpr int kShortStepMs = 1500;  // after a key whose answer is short
 
 // Built-in codes of the keys the scripts press.
 constexpr uint16_t kBack = 0x1A;
@@ -63,6 +68,10 @@ constexpr uint16_t kSearch = 0x06;
 constexpr uint16_t kSearchAgain = 0xAA;
 constexpr uint16_t kReplace = 0x08;
 constexpr uint16_t kInsertDate = 0x17;
+constexpr uint16_t kNetworkSend = 0x10;
+constexpr uint16_t kCalculate = 0x80;
+constexpr uint16_t kLineEnd = 0xD4;
+constexpr uint16_t kNextLine = 0xAC;
 constexpr uint16_t kVolumeUp = 0x1061;
 
 const char kMainMenu[] = "m172. m238.";
@@ -70,6 +79,18 @@ const char kMainMenu[] = "m172. m238.";
 // The editor opened on a note name typed at its prompt.
 std::string openNote(const std::string& name) {
     return test::openMainMenuItem(kNewNoteItem) + typed(name, kTypeMs) + press(kEnter);
+}
+// The same from the main menu the editor gave back, which stays on the new-note item.
+std::string reopenNote(const std::string& name) {
+    return press(kSpace) + typed(name, kTypeMs) + press(kEnter);
+}
+
+// The spoken texts joined, for a failure's message.
+std::string joined(const Texts& spoken) {
+    std::string all;
+    for (const std::string& line : spoken)
+        all += line + "|";
+    return all;
 }
 
 std::string utf16(const std::u16string& text) {
@@ -342,6 +363,95 @@ TEST_F(OrlamEditor, SearchReplaceAndTheDateEndInTheSavedNote) {
     EXPECT_NE(said.find("Kot ma psa", said.find("m622.")), std::string::npos) << said;
     EXPECT_EQ(note("test.txt"), utf16(u"Ala ma piesa. Kot ma psa.5. 3. 2024. "));
     EXPECT_TRUE(errors("not built").empty()) << file(kErrorLog);
+}
+
+// The board log's lines that hold `text`, each as its device-ms stamp.
+std::vector<long> stampsOf(const std::string& log, const std::string& text) {
+    std::vector<long> stamps;
+    for (const std::string& line : test::linesWith(log, text))
+        stamps.push_back(std::stol(line));
+    return stamps;
+}
+
+// The note sent to a TCP peer as Windows-1250 lines: a first send that rejoins the network, a
+// second after the editor's end closed it, a third once the peer has gone (ten tries a second
+// apart), and a fourth once the network is out of sight too. One run.
+TEST_F(OrlamEditor, ANoteGoesToTheNetworkPeerLineByLine) {
+    test::PeerListener peer(2, [this] {
+        // The peer gone, its network leaves sight with it.
+        device.root().writeFile(kVisibleNetworks, "Biuro\thaslo\tPSK\n");
+    });
+    ASSERT_NE(peer.port(), 0);
+    device.root().writeFile(kVisibleNetworks, "Biuro\thaslo\tPSK\nDom\ttajne123\tWPA2PSK\n");
+    device.root().writeFile(kWifiNetworks, test::wifiNetworkRecord("Dom", "tajne123", "WPA2PSK",
+                                                                   "127.0.0.1", peer.port()) +
+                                               std::string(9 * 166, '\0'));
+    writeNote("a.txt", u"ab\r\ncd");
+    const std::u16string digits = u"0123456789012345678901234567890123456789";
+    writeNote("b.txt", u"\u201Ecytat\u201D \u2013 5 \u20AC\r\n" + digits);
+    const std::string send = press(kNetworkSend, kShortStepMs) + press(kYes, 4000);
+    const test::HarnessRun r = run(openNote("a") + send + press(kBack) + reopenNote("b") + send +
+                                       press(kNetworkSend, kShortStepMs) + press(kYes, 13000) +
+                                       press(kBack, kShortStepMs) + reopenNote("b") + send,
+                                   {"--board-log", device.path() + "/" + kBoardLog});
+    ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
+    EXPECT_TRUE(inOrder(r.spoken,
+                        {"m11.",    "m656.", "m649.",     "m640. Dom", "m650.", kMainMenu, "m11.",
+                         "m656.",   "m649.", "m640. Dom", "m650.",     "m656.", "m651.",   "m647.",
+                         kMainMenu, "m11.",  "m656.",     "m649.",     "m648.", "m647."}))
+        << joined(r.spoken);
+
+    const std::vector<test::PeerListener::Peer> got = peer.peers();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].bytes, std::string("ab\r\ncd\r\n\x1A"));
+    EXPECT_EQ(got[1].bytes,
+              "\x84"
+              "cytat\x94 \x96 5 \x80\r\n01234567890123456789012345678901\r\n"
+              "23456789\r\n\x1A");
+    EXPECT_TRUE(got[0].closedByPeer);
+    EXPECT_TRUE(got[1].closedByPeer);
+
+    // The editor's end closed the network each time; the peer was tried ten times a second apart
+    // of device time once it had gone.
+    const std::string log = file(kBoardLog);
+    Texts calls;
+    for (const std::string& line : test::lines(log))
+        if (line.find(" wifi ") != std::string::npos || line.find(" lan ") != std::string::npos)
+            calls.push_back(line.substr(line.find(' ') + 1));
+    const std::string peerAt = "lan connect 127.0.0.1:" + std::to_string(peer.port());
+    EXPECT_TRUE(
+        inOrder(calls, {"wifi connect Dom WPA2PSK 0", peerAt + " 1", "lan close", "wifi disconnect",
+                        "wifi close", "wifi connect Dom WPA2PSK 0", peerAt + " 1", "lan close",
+                        peerAt + " 0", "wifi disconnect", "wifi close"}))
+        << log;
+    const std::vector<long> tries = stampsOf(log, peerAt + " 0");
+    ASSERT_EQ(tries.size(), 10u) << log;
+    for (std::size_t i = 1; i < tries.size(); ++i)
+        EXPECT_GE(tries[i] - tries[i - 1], 1000) << log;
+    EXPECT_EQ(note("a.txt"), utf16(u"ab\r\ncd"));
+}
+
+// Blocks calculated through the calculator: each result said and left in the clipboard for a
+// paste; a block without a result leaves the clipboard as it was. Without the WiFi library in
+// the image the send key does nothing.
+TEST_F(OrlamEditor, ABlockIsCalculatedAndItsResultPasted) {
+    device.removeLibrary("tolu-wifi-dll");
+    writeNote("c.txt", u"2+3*4\r\n2+\r\n1/4\r\n");
+    const std::string lineBlock = press(kBlockStart, kShortStepMs) + press(kLineEnd, kShortStepMs) +
+                                  press(kBlockEnd, kShortStepMs);
+    const std::string paste = press(kDocumentEnd, kShortStepMs) + press(kPaste, kShortStepMs);
+    const test::HarnessRun r = run(
+        openNote("c") + lineBlock + press(kCalculate) + press(kNextLine, kShortStepMs) + lineBlock +
+        press(kCalculate, kShortStepMs) + paste + press(kDocumentStart, kShortStepMs) +
+        presses(kNextLine, 2, kShortStepMs) + lineBlock + press(kCalculate) + paste +
+        press(kNetworkSend, kShortStepMs) + press(kSave, kShortStepMs) + press(kYes, kShortStepMs));
+    ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
+    // Each result said by the calculator's own voice (0,25 with the Polish decimal comma).
+    EXPECT_TRUE(inOrder(r.spoken, {"m11.", "m19.", "14", "m19.", "m182.", "m21.", "m19.", "0", ",",
+                                   "25", "m21.", "m2.", "m39."}))
+        << joined(r.spoken);
+    EXPECT_EQ(std::count(r.spoken.begin(), r.spoken.end(), "m656."), 0);
+    EXPECT_EQ(note("c.txt"), utf16(u"2+3*4\r\n2+\r\n1/4\r\n140.25"));
 }
 
 }  // namespace

@@ -36,20 +36,10 @@ constexpr uint16_t kPrevious = 0x82;
 constexpr uint16_t kNext = 0x9E;
 constexpr uint16_t kSpace = 0x20;
 
-// One wifi_net.vdl record: UTF-16LE name, key and security in their fields, the 8-bit peer, the
-// port 9100.
+// One wifi_net.vdl record, the port 9100.
 std::string record(const std::string& name, const std::string& key, const std::string& security,
                    const std::string& peer) {
-    auto units = [](const std::string& text, std::size_t bytes) {
-        std::string field;
-        for (char c : text)
-            field += std::string{c, '\0'};
-        field.resize(bytes, '\0');
-        return field;
-    };
-    std::string peerField = peer;
-    peerField.resize(16, '\0');
-    return units(name, 64) + units(key, 64) + units(security, 20) + peerField + "\x8C\x23";
+    return test::wifiNetworkRecord(name, key, security, peer, 9100);
 }
 
 std::string emptyRecords(int count) {

@@ -10,7 +10,6 @@
 #include <array>
 #include <climits>
 #include <cstdio>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -20,16 +19,15 @@
 #include "shell/core/shell_state.h"
 #include "shell/core/key_reading.h"
 #include "tests/shell/core/text_fakes.h"
+#include "tests/shell/editor/editor_fakes.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
 
-struct Fakes {
-    std::deque<int> keys;  // getc_klaw's answers, then 0 (which ends the entry by idling)
-    Calls spoken;          // "char c", "text T", "message N"
-} g_fake;
+// The shared fake's capture: "char c" from the character speaker below, texts and "mN.".
+test::EditorIo* g_io = nullptr;
 
 // ASCII as it is, any other unit as {hex}.
 std::string show(char16_t c) {
@@ -51,25 +49,8 @@ std::u16string wide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
-int fakeGetc(int, int) {
-    return test::takeKey(g_fake.keys);
-}
 int fakeSpeakChar(SpeechStreamInfo*, char16_t c, unsigned char capitals) {
-    g_fake.spoken.push_back(std::string(capitals ? "capital " : "char ") + show(c));
-    return 1;
-}
-int fakeStopAndSpeak(SpeechStreamInfo*, const char16_t* text) {
-    g_fake.spoken.push_back("text " + ascii(text));
-    return 1;
-}
-int fakeMessage(SpeechStreamInfo*, const char16_t*, unsigned short n) {
-    g_fake.spoken.push_back("message " + std::to_string(n));
-    return 1;
-}
-int fakeQuiet(SpeechStreamInfo*) {
-    return 0;
-}
-int fakeStop(SpeechStreamInfo*) {
+    g_io->spoken.push_back(std::string(capitals ? "capital " : "char ") + show(c));
     return 1;
 }
 
@@ -90,34 +71,18 @@ constexpr int kSayText = 0x0083;
 class LineEditor : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_fake = Fakes{};
+        g_io = &m_fakes.io();
         shell::ShellState& s = shell::shellState();
-        shell::SpeechTable& speech = s.boundFunctions.speech;
-        speech.rh_speakChar = fakeSpeakChar;
-        speech.rh_stopAndSpeak = fakeStopAndSpeak;
-        speech.przeczytaj_komentarz = fakeMessage;
-        speech.rh_isSpeaking = fakeQuiet;
-        speech.rh_stop = fakeStop;
-        s.boundFunctions.keyboard.getc_klaw = fakeGetc;
-        s.menuTexts.systemComments = test::makeMessageText(test::numberedMessages(10));
+        s.boundFunctions.speech.rh_speakChar = fakeSpeakChar;
         // A script run dry ends the entry as a sleep request: two empty reads in one wait.
         s.parameters.idleLimit = 2;
-        s.parameters.sleepLimit = shell::kSleepLimitNever;
         s.parameters.rawKeyMode = 0;
         s.parameters.announceCapitals = 0;
-        s.keys = shell::KeyState{};
-        s.prompts = shell::PromptState{};
-    }
-    void TearDown() override {
-        shell::ShellState& s = shell::shellState();
-        s.boundFunctions.keyboard = shell::KeyboardTable{};
-        s.menuTexts.systemComments.reset();
-        s.keys = shell::KeyState{};
     }
 
     // Edits text with the keys; returns the result and leaves the text in m_text.
     int edit(const std::u16string& text, int mask, std::vector<int> keys, int initialKey = 0) {
-        g_fake.keys.assign(keys.begin(), keys.end());
+        g_io->keys.assign(keys.begin(), keys.end());
         shell::shellState().keys.sleepRequested = 0;
         m_buffer.fill(u'#');
         // A longer text fills the buffer without a terminator.
@@ -129,6 +94,7 @@ protected:
         return result;
     }
 
+    test::FakeEditorIo m_fakes{false};
     test::FakeCharClasses m_classes;
     std::array<char16_t, shell::kEntryUnits> m_buffer{};
     std::string m_text;
@@ -177,7 +143,7 @@ TEST_F(LineEditor, EditsAndEndsAsEachKeySays) {
          2,
          kFinish,
          "ab",
-         {"message 189", "message 189"}},
+         {"m189.", "m189."}},
         {"a first delete empties a text without a dot; accepted empty, it comes back",
          "abc",
          131,
@@ -201,7 +167,7 @@ TEST_F(LineEditor, EditsAndEndsAsEachKeySays) {
          3,
          kAccept,
          "abc",
-         {"char c", "char b", "char a", "message 188"}},
+         {"char c", "char b", "char a", "m188."}},
         {"backspace deletes before the cursor, at the start the first",
          "abc",
          131,
@@ -209,7 +175,7 @@ TEST_F(LineEditor, EditsAndEndsAsEachKeySays) {
          1,
          kAccept,
          "b",
-         {"message 189", "char c", "message 188", "char a"}},
+         {"m189.", "char c", "m188.", "char a"}},
         {"delete at the cursor, nothing at the end",
          "abc",
          131,
@@ -217,7 +183,7 @@ TEST_F(LineEditor, EditsAndEndsAsEachKeySays) {
          2,
          kAccept,
          "bc",
-         {"message 188", "char a", "message 189"}},
+         {"m188.", "char a", "m189."}},
         {"word steps",
          "ala  ma kota",
          131,
@@ -225,7 +191,7 @@ TEST_F(LineEditor, EditsAndEndsAsEachKeySays) {
          12,
          kAccept,
          "ala  ma kota",
-         {"message 188", "text ma", "text kota", "text ", "text kota", "text ma"}},
+         {"m188.", "ma", "kota", "", "kota", "ma"}},
         {"the say-text key reads the text and leaves a proposed name alone",
          "notatka.txt",
          131,
@@ -233,7 +199,7 @@ TEST_F(LineEditor, EditsAndEndsAsEachKeySays) {
          5,
          kAccept,
          "x.txt",
-         {"text notatka.txt", "char x"}},
+         {"notatka.txt", "char x"}},
         {"a refused key leaves a proposed name alone",
          "notatka.txt",
          1,
@@ -254,11 +220,11 @@ TEST_F(LineEditor, EditsAndEndsAsEachKeySays) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.label);
-        g_fake.spoken.clear();
+        g_io->spoken.clear();
         EXPECT_EQ(edit(wide(c.text), c.mask, c.keys), c.result);
         EXPECT_EQ(shell::shellState().keys.lastEntryKey, c.lastKey);
         EXPECT_EQ(m_text, c.edited);
-        EXPECT_EQ(g_fake.spoken, c.spoken);
+        EXPECT_EQ(g_io->spoken, c.spoken);
     }
 }
 
@@ -266,7 +232,7 @@ TEST_F(LineEditor, TheInitialKeyIsTheFirstKeyAndCapitalsAreAnnouncedWhenSet) {
     shell::shellState().parameters.announceCapitals = 1;
     EXPECT_EQ(edit(u"notatka.txt", 131, {'b', kAccept}, 'A'), 6);
     EXPECT_EQ(m_text, "Ab.txt");
-    EXPECT_EQ(g_fake.spoken, (Calls{"capital A", "capital b"}));
+    EXPECT_EQ(g_io->spoken, (Calls{"capital A", "capital b"}));
     EXPECT_EQ(edit(u"abc", 131, {}, kBack), -1) << "an ending initial key ends at once";
     EXPECT_EQ(shell::speakCharOnStream(nullptr, 0), 0);
 }
@@ -294,7 +260,7 @@ TEST_F(LineEditor, TypingIntoAFullTextIsRefusedWithTheMaximumCue) {
     const std::string full(shell::kEntryMaxLength, 'a');
     EXPECT_EQ(edit(wide(full), 131, {kNext, 'b', kPrevious, 'c', kAccept}), 259);
     EXPECT_EQ(m_text, full);
-    EXPECT_EQ(g_fake.spoken, (Calls{"message 189", "char a"}));
+    EXPECT_EQ(g_io->spoken, (Calls{"m189.", "char a"}));
     EXPECT_EQ(platform::sim::transcriptLines(),
               (std::vector<std::string>(
                   2, "cue\t\\\\Flashdisk\\\\Vondrel\\\\Sounds\\\\parameter_max.wav\tsync")));
@@ -313,9 +279,9 @@ TEST_F(LineEditor, ReadNumberReadsTheDigitsTypedAndZeroForNothing) {
         {{kAccept}, 0},
     };
     for (const auto& c : kCases) {
-        g_fake.keys.assign(c.keys.begin(), c.keys.end());
+        g_io->keys.assign(c.keys.begin(), c.keys.end());
         if (c.keys.size() == 11)
-            g_fake.keys.push_back(kAccept);
+            g_io->keys.push_back(kAccept);
         shell::shellState().keys.sleepRequested = 0;
         EXPECT_EQ(shell::readNumber(), c.number);
     }

@@ -22,7 +22,7 @@
 #include "shell/editor/text_search.h"
 #include "shell/editor/undo_history.h"
 #include "tests/shell/core/text_fakes.h"
-#include "tests/shell/editor/file_manager_fakes.h"
+#include "tests/shell/editor/editor_fakes.h"
 #include "tests/shell/editor/test_document.h"
 
 namespace {
@@ -308,7 +308,7 @@ protected:
     }
 
     static int code(int entry) { return shell::editorEntryCode(entry); }
-    static int slot(KeySlot k) { return test::FakeFileManagerIo::key(k); }
+    static int slot(KeySlot k) { return test::FakeEditorIo::key(k); }
     // The command's key, then the keys after it; the spoken lines it gave.
     Texts press(int key, std::vector<int> after = {}) {
         io.io().spoken.clear();
@@ -350,7 +350,7 @@ protected:
         shell::setBlockEnd(session.doc());
     }
 
-    test::FakeFileManagerIo io;
+    test::FakeEditorIo io;
     test::FakeCharClasses classes;
     shell::EditorSession session;
 };

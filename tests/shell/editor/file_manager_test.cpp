@@ -14,7 +14,7 @@
 #include "shell/core/key_reading.h"
 #include "shell/core/shell_state.h"
 #include "shell/editor/file_manager.h"
-#include "tests/shell/editor/file_manager_fakes.h"
+#include "tests/shell/editor/editor_fakes.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {
@@ -62,10 +62,10 @@ protected:
         s.neighbours.reading = shell::ReadingServices{};
         g_ulmet.ul_error_printf = m_savedPrintf;
     }
-    static int key(shell::KeySlot slot) { return test::FakeFileManagerIo::key(slot); }
+    static int key(shell::KeySlot slot) { return test::FakeEditorIo::key(slot); }
 
-    test::FakeFileManagerIo fakes;
-    test::FileManagerIo& io = fakes.io();
+    test::FakeEditorIo fakes;
+    test::EditorIo& io = fakes.io();
     test::TempDeviceRoot root;
     decltype(g_ulmet.ul_error_printf) m_savedPrintf = nullptr;
 };

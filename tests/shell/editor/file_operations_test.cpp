@@ -20,7 +20,7 @@
 #include "shell/editor/file_operations.h"
 #include "shell/editor/marked_entries.h"
 #include "tests/shell/core/text_fakes.h"
-#include "tests/shell/editor/file_manager_fakes.h"
+#include "tests/shell/editor/editor_fakes.h"
 #include "tests/support/power_cut_loop.h"
 #include "tests/support/temp_device_root.h"
 
@@ -66,7 +66,7 @@ protected:
         platform::sim::clearFreeSpace();
         shell::markedEntries().clear();
     }
-    static int key(shell::KeySlot slot) { return test::FakeFileManagerIo::key(slot); }
+    static int key(shell::KeySlot slot) { return test::FakeEditorIo::key(slot); }
     // A paste of `source` (a copy, or a move) into `folder` as the paste key does it.
     void paste(const std::u16string& source, bool move, const std::u16string& folder) {
         run.setFolder(folder);
@@ -75,8 +75,8 @@ protected:
         shell::pasteAction(run);
     }
 
-    test::FakeFileManagerIo fakes;
-    test::FileManagerIo& io = fakes.io();
+    test::FakeEditorIo fakes;
+    test::EditorIo& io = fakes.io();
     test::TempDeviceRoot root;
     shell::FileManagerRun run;
 };

@@ -26,33 +26,11 @@
 #include "shell/editor/note_file.h"
 #include "shell/editor/text_runs.h"
 #include "tests/shell/core/text_fakes.h"
+#include "tests/shell/editor/editor_fakes.h"
 #include "tests/support/power_cut_loop.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {
-
-struct Fakes {
-    std::deque<int> keys;
-    std::vector<std::string> spoken;
-} g_fake;
-
-int fakeGetc(int, int) {
-    return test::takeKey(g_fake.keys);
-}
-int fakeStopAndSpeak(SpeechStreamInfo*, const char16_t* text) {
-    g_fake.spoken.push_back(utf16ToUtf8(std::u16string(text)));
-    return 1;
-}
-int fakeMessage(SpeechStreamInfo*, const char16_t*, unsigned short n) {
-    g_fake.spoken.push_back("message " + std::to_string(n));
-    return 1;
-}
-int fakeQuiet(SpeechStreamInfo*) {
-    return 0;
-}
-int fakeStop(SpeechStreamInfo*) {
-    return 1;
-}
 
 std::string utf16le(const std::u16string& text, bool mark = true) {
     std::string bytes = mark ? "\xFF\xFE" : "";
@@ -96,29 +74,12 @@ std::vector<std::u16string> listing(const std::u16string& folder) {
 class NoteFile : public testing::Test {
 protected:
     void SetUp() override {
-        g_fake = Fakes{};
-        shell::ShellState& s = shell::shellState();
-        shell::SpeechTable& speech = s.boundFunctions.speech;
-        speech.rh_stopAndSpeak = fakeStopAndSpeak;
-        speech.przeczytaj_komentarz = fakeMessage;
-        speech.rh_isSpeaking = fakeQuiet;
-        speech.rh_stop = fakeStop;
-        s.boundFunctions.keyboard.getc_klaw = fakeGetc;
-        s.menuTexts.systemComments = test::makeMessageText(test::numberedMessages(900));
-        s.parameters.idleLimit = 1000;
-        s.parameters.sleepLimit = shell::kSleepLimitNever;
-        s.keys = shell::KeyState{};
-        s.prompts = shell::PromptState{};
         root.makeFolder("FlashDisk/Notes");
         ASSERT_EQ(shell::initEditorDocument(doc, u"n.txt", shell::kNotesFolder), 1);
     }
     void TearDown() override {
         shell::freeEditorDocument(doc);
-        shell::ShellState& s = shell::shellState();
-        s.boundFunctions.keyboard = shell::KeyboardTable{};
-        s.boundFunctions.speech = shell::SpeechTable{};
-        s.menuTexts.systemComments.reset();
-        for (auto& table : s.speech.brailleTables)
+        for (auto& table : shell::shellState().speech.brailleTables)
             table.reset();
     }
     int key(shell::KeySlot slot) const { return shell::shellState().keyMap.slot(slot); }
@@ -137,6 +98,8 @@ protected:
         return root.readFile("FlashDisk/Notes/" + name);
     }
 
+    test::FakeEditorIo fakes{false};
+    test::EditorIo& io = fakes.io();
     test::TempDeviceRoot root;
     shell::EditorDocument doc;
 };
@@ -212,11 +175,11 @@ TEST_F(NoteFile, AnExistingFileIsOverwrittenOnlyAfterYes) {
     for (const Case& c :
          {Case{key(shell::KeySlot::kmBack), shell::kSaveCancelled}, Case{'x', shell::kNotConfirmed},
           Case{key(shell::KeySlot::kmYes), shell::kSaved}}) {
-        g_fake = Fakes{};
-        g_fake.keys = {c.key};
+        io.spoken.clear();
+        io.keys = {c.key};
         EXPECT_EQ(shell::saveEditorDocument(doc, 0), c.result);
-        ASSERT_GE(g_fake.spoken.size(), 2u);
-        EXPECT_EQ(g_fake.spoken.back(), "message 2");
+        ASSERT_GE(io.spoken.size(), 2u);
+        EXPECT_EQ(io.spoken.back(), "m2.");
         EXPECT_EQ(notes("n.txt"), c.result == shell::kSaved ? utf16le(u"new old") : "old");
     }
 }
@@ -226,9 +189,9 @@ TEST_F(NoteFile, AFailedSaveSpeaksAndLeavesTheOldFileWhole) {
     shell::insertText(u"new ", doc, 4, 0);
     ASSERT_TRUE(
         platform::setFileAttributes(u"\\Flashdisk\\Notes\\n.txt", platform::kAttributeReadOnly));
-    g_fake.keys = {key(shell::KeySlot::kmYes)};
+    io.keys = {key(shell::KeySlot::kmYes)};
     EXPECT_EQ(shell::saveEditorDocument(doc, 0), shell::kSaveFailed);
-    EXPECT_EQ(g_fake.spoken.back(), "message 40");
+    EXPECT_EQ(io.spoken.back(), "m40.");
     EXPECT_EQ(notes("n.txt"), "old");
     // A missing folder: nothing is made.
     shell::setEditorFolder(doc, u"\\Flashdisk\\Gone\\");
@@ -242,9 +205,9 @@ TEST_F(NoteFile, ABraAskedForTxtIsWrittenExpandedBesideIt) {
         test::makeMessageText(u"\uFEFFheader\r\n#_#6b#_\tkot\r\n#L#6b#_\tkot\r\n");
     s.globalKeys.brailleGrade = 1;
     ASSERT_EQ(load(utf16le(u"k ala\r\n"), u"n.bra"), 1);
-    g_fake.keys = {key(shell::KeySlot::kmYes)};
+    io.keys = {key(shell::KeySlot::kmYes)};
     EXPECT_EQ(shell::saveEditorDocument(doc, 1), shell::kSaved);
-    EXPECT_EQ(g_fake.spoken.front(), "message 657");
+    EXPECT_EQ(io.spoken.front(), "m657.");
     EXPECT_EQ(notes("n.txt"), utf16le(u"kot ala\r\n"));
     EXPECT_EQ(notes("n.bra"), utf16le(u"k ala\r\n"));
     EXPECT_EQ(utf16ToUtf8(doc.fileName), "n.txt");
@@ -257,7 +220,7 @@ TEST_F(NoteFile, ABraIsExpandedATextLineAtATimeAcrossTheStoresLines) {
     ASSERT_EQ(load(utf16le(typed), u"n.bra"), 1);
     ASSERT_EQ(doc.lineCount, 2);
     shell::shellState().globalKeys.brailleGrade = 0;
-    g_fake.keys = {key(shell::KeySlot::kmYes)};
+    io.keys = {key(shell::KeySlot::kmYes)};
     EXPECT_EQ(shell::saveEditorDocument(doc, 1), shell::kSaved);
     EXPECT_EQ(notes("n.txt"), utf16le(std::u16string(999, u' ') + u"Ala\r\nOla"));
 }
@@ -268,7 +231,7 @@ TEST_F(NoteFile, PowerCutAtEveryByteOfASaveLeavesTheOldOrTheNewNote) {
     shell::insertText(u"nowa ", doc, 5, 0);
     test::PowerCutLoop loop;
     loop.run = test::forkedSave([this] {
-        g_fake.keys = {key(shell::KeySlot::kmYes)};
+        io.keys = {key(shell::KeySlot::kmYes)};
         return shell::saveEditorDocument(doc, 0) == shell::kSaved;
     });
     loop.restoreOld = [&] { root.writeFile("FlashDisk/Notes/n.txt", oldVersion); };
@@ -292,7 +255,7 @@ TEST_F(NoteFile, KillingALongSaveAtRandomMomentsLeavesTheOldOrTheNewNote) {
     const std::string newVersion = utf16le(longer);
     ASSERT_EQ(load(newVersion), 1);
     const auto save = [this] {
-        g_fake.keys = {key(shell::KeySlot::kmYes)};
+        io.keys = {key(shell::KeySlot::kmYes)};
         return shell::saveEditorDocument(doc, 0) == shell::kSaved;
     };
     // One whole save sets the span the kills are drawn from.
