@@ -156,14 +156,16 @@ Sea seaWith(const std::vector<Cell>& parts) {
 TEST(BattleshipRules, AShipSinksAtItsLastPartAlongEitherAxis) {
     struct Case {
         std::vector<Cell> ship;
-        std::vector<Cell> shots;  // the last sinks it
+        std::vector<Cell> shots;   // the last sinks it
         std::vector<Cell> misses;  // earlier misses around it
     };
     const Case cases[] = {
         {{{4, 4}}, {{4, 4}}, {}},
-        {{{3, 5}, {4, 5}, {5, 5}}, {{3, 5}, {5, 5}, {4, 5}}, {}},    // along the first coordinate
+        {{{3, 5}, {4, 5}, {5, 5}}, {{3, 5}, {5, 5}, {4, 5}}, {}},  // along the first coordinate
         {{{3, 5}, {4, 5}, {5, 5}}, {{4, 5}, {3, 5}, {5, 5}}, {{2, 5}, {6, 5}, {4, 6}}},
-        {{{7, 1}, {7, 2}, {7, 3}, {7, 4}}, {{7, 4}, {7, 2}, {7, 1}, {7, 3}}, {}},  // along the second
+        {{{7, 1}, {7, 2}, {7, 3}, {7, 4}},
+         {{7, 4}, {7, 2}, {7, 1}, {7, 3}},
+         {}},  // along the second
         {{{10, 9}, {10, 10}}, {{10, 10}, {10, 9}}, {{10, 8}, {9, 9}}},
         {{{1, 1}, {2, 1}}, {{1, 1}, {2, 1}}, {}},
     };
@@ -232,9 +234,9 @@ TEST(BattleshipRules, TheDeviceSweepsTheSeaAndNeverShootsWhereNoShipCanBe) {
 
 // ---- turns and the game ----
 
-constexpr const char* kCues[] = {"syrena.wav",    "strzal.wav",        "nietrafiony.wav",
-                                 "trafiony.wav",  "trafiony-view.wav", "wrak.wav",
-                                 "puste_pole.wav", "zatopiony.wav",    "fanfary.wav"};
+constexpr const char* kCues[] = {"syrena.wav",     "strzal.wav",        "nietrafiony.wav",
+                                 "trafiony.wav",   "trafiony-view.wav", "wrak.wav",
+                                 "puste_pole.wav", "zatopiony.wav",     "fanfary.wav"};
 
 int key(KeySlot slot) {
     return shell::shellState().keyMap.slot(slot);
@@ -399,8 +401,18 @@ TEST_F(BattleshipGame, TwoPlayersShootInTurnsByNameAtTheOtherFleet) {
     Sea first, second;
     ASSERT_TRUE(shell::placeBothFleets(first, second));
     // Ala shoots at the second fleet, Ola at the first, both at a 1; Ala then leaves.
-    g_app.keys = {'x', 'A', 'l', 'a', key(KeySlot::kmConfirm), 'O', 'l', 'a',
-                  key(KeySlot::kmConfirm), ' ', ' ', key(KeySlot::kmBack)};
+    g_app.keys = {'x',
+                  'A',
+                  'l',
+                  'a',
+                  key(KeySlot::kmConfirm),
+                  'O',
+                  'l',
+                  'a',
+                  key(KeySlot::kmConfirm),
+                  ' ',
+                  ' ',
+                  key(KeySlot::kmBack)};
     shell::runBattleship();
     const auto index = [](const std::string& line) {
         return std::find(g_app.spoken.begin(), g_app.spoken.end(), line) - g_app.spoken.begin();
@@ -414,8 +426,8 @@ TEST_F(BattleshipGame, TwoPlayersShootInTurnsByNameAtTheOtherFleet) {
         return sea.at(1, 1) == shell::kSeaIntact ? "trafiony.wav" : "nietrafiony.wav";
     };
     const Lines played = cues();
-    EXPECT_EQ(played, (Lines{"syrena.wav", "strzal.wav", result(second), "strzal.wav",
-                             result(first)}));
+    EXPECT_EQ(played,
+              (Lines{"syrena.wav", "strzal.wav", result(second), "strzal.wav", result(first)}));
 
     // An empty name leaves before the second is asked.
     g_app.spoken.clear();
