@@ -396,6 +396,21 @@ TEST_F(BattleshipGame, AgainstTheDeviceEachTurnIsOneShotAndTheLastSinkingWins) {
     EXPECT_EQ(played.back(), "fanfary.wav");
 }
 
+TEST_F(BattleshipGame, HelpKeepsTheTurnAndASleepRequestLeaves) {
+    // Help in the first turn shows the game's file and the same shooter goes on; a move, then
+    // the script runs dry, which the shell takes for a sleep request.
+    shell::shellState().neighbours.applications.runHelpViewer = [] {
+        g_app.spoken.push_back("help " +
+                               test::ascii(shell::shellState().parameters.currentFileName.data()));
+    };
+    g_app.keys = {key(KeySlot::kmYes), key(KeySlot::kmHelp), key(KeySlot::kmNext)};
+    shell::runBattleship();
+    EXPECT_EQ(g_app.spoken, (Lines{"message 691", "message 687", "message 689",
+                                   "help bitwa_morska_help.txt", "message 689", "text a 2"}));
+    EXPECT_NE(shell::shellState().keys.sleepRequested, 0);
+    EXPECT_EQ(cues(), (Lines{"syrena.wav"}));
+}
+
 TEST_F(BattleshipGame, TwoPlayersShootInTurnsByNameAtTheOtherFleet) {
     platform::sim::setFixedSeed(12345);
     Sea first, second;
