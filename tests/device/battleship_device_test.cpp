@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,7 @@ TEST(OrlamBattleship, AOneCellShipSunkTheDeviceAnswersAndRepeatedShotsAreNone) {
             const auto intact = [&](int df, int ds) {
                 return second.at(f + df, s + ds) == shell::kSeaIntact;
             };
-            if (intact(0, 0) && !intact(-1, 0) && !intact(1, 0) && !intact(0, -1) &&
-                !intact(0, 1))
+            if (intact(0, 0) && !intact(-1, 0) && !intact(1, 0) && !intact(0, -1) && !intact(0, 1))
                 shipFirst = f, shipSecond = s;
         }
     }
@@ -113,21 +113,20 @@ TEST(OrlamBattleship, AOneCellShipSunkTheDeviceAnswersAndRepeatedShotsAreNone) {
     const test::HarnessRun r = test::runHarness(device, ORLAM, args, script, 120000);
     EXPECT_EQ(r.program.status, kStatusWhenScriptDone) << r.program.err;
     const Texts heard = events(r);
-    const std::string errors = device.root().exists(kErrorLog)
-                                   ? device.root().readFile(kErrorLog)
-                                   : std::string();
+    const std::string errors =
+        device.root().exists(kErrorLog) ? device.root().readFile(kErrorLog) : std::string();
 
-    shell::SeaCursor device0;
+    shell::SeaCursor deviceCursor;
     Texts wanted = {"cue syrena.wav", "m691.", "m687.", "m689."};
     wanted.insert(wanted.end(), moves.begin(), moves.end());
     wanted.insert(wanted.end(),
                   {"cue strzal.wav", "cue trafiony.wav", "cue zatopiony.wav", "m690."});
-    for (const std::string& t : deviceShot(device0, first))
+    for (const std::string& t : deviceShot(deviceCursor, first))
         wanted.push_back(t);
     // The wreck again is no shot: its cue alone; then water beside it, missed.
     wanted.insert(wanted.end(), {"m689.", "cue wrak.wav", cellName(waterFirst, shipSecond),
                                  "cue strzal.wav", "cue nietrafiony.wav", "m690."});
-    for (const std::string& t : deviceShot(device0, first))
+    for (const std::string& t : deviceShot(deviceCursor, first))
         wanted.push_back(t);
     wanted.insert(wanted.end(), {"m689.", "m172. m238."});
     EXPECT_TRUE(inOrder(heard, wanted)) << testing::PrintToString(heard) << errors;
