@@ -41,6 +41,7 @@
 #include "shell/tools/scheduler_app.h"
 #include "shell/tools/scheduler_speech.h"
 #include "shell/tools/scheduler_today.h"
+#include "shell/games/battleship_app.h"
 #include "shell/games/dice.h"
 #include "shell/games/entertainment_menu.h"
 #include "shell/games/minesweeper_app.h"
@@ -131,6 +132,7 @@ void registerShellNeighbours() {
     n.tools.runCountdownTimer = runCountdownTimer;
     n.tools.stopCountdownAlarm = stopCountdownAlarm;
     n.tools.runChessClock = runChessClock;
+    n.tools.runBattleship = runBattleship;
 }
 
 }  // namespace shell

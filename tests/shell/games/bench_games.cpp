@@ -1,9 +1,11 @@
-// The games' own work, without their cues: a 10 x 10 board's fill over an empty region, and a
-// new Sudoku's renaming and emptying (the die's pauses left out).
+// The games' own work, without their cues: a 10 x 10 board's fill over an empty region, a
+// new Sudoku's renaming and emptying (the die's pauses left out), and Battleship's placement
+// and the device's shots.
 
 #include <benchmark/benchmark.h>
 
 #include "platform/base/random.h"
+#include "shell/games/battleship_sea.h"
 #include "shell/games/minesweeper_board.h"
 #include "shell/games/sudoku_grid.h"
 
@@ -35,6 +37,37 @@ void NewSudokuAtLevelSix(benchmark::State& state) {
     }
 }
 BENCHMARK(NewSudokuAtLevelSix);
+
+// One Battleship fleet per repetition, each from its own seed 1..1000: the median is over seeds.
+void BM_PlaceFleet(benchmark::State& state) {
+    static uint32_t seed = 0;
+    platform::seedRandom(++seed);
+    for (auto _ : state) {
+        shell::Sea sea;
+        benchmark::DoNotOptimize(shell::placeFleet(sea));
+    }
+}
+BENCHMARK(BM_PlaceFleet)->Iterations(1)->Repetitions(1000)->ReportAggregatesOnly(true);
+
+// The device's side of a whole game on a placed fleet: each shot's target and its effect.
+void BM_BattleshipDeviceShots(benchmark::State& state) {
+    platform::seedRandom(12345);
+    shell::Sea fleet;
+    shell::placeFleet(fleet);
+    int shots = 0;
+    for (auto _ : state) {
+        shell::Sea sea = fleet;
+        shell::SeaCursor cursor;
+        while (shell::hasIntactPart(sea)) {
+            shell::stepToDeviceTarget(cursor, sea);
+            shell::fireAt(cursor.first, cursor.second, sea, false);
+            ++shots;
+        }
+        benchmark::DoNotOptimize(sea);
+    }
+    state.counters["shots"] = benchmark::Counter(shots, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BattleshipDeviceShots);
 
 }  // namespace
 
