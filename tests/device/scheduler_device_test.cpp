@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,8 @@ using Texts = std::vector<std::string>;
 using test::kParameterFile;
 constexpr char kEvents[] = "FlashDisk/Vondrel_parametry/wydarzenia/";
 constexpr int kRunLimitExit = 3;
-constexpr int kStep = 1500;  // device ms after each key: the answer is said by then
+constexpr int kDayScale = 3600;  // a device day in 24 host seconds
+constexpr int kStep = 1500;      // device ms after each key: the answer is said by then
 
 constexpr uint16_t kScheduler = 0x77;
 constexpr uint16_t kBack = 0x1A;
@@ -58,6 +60,13 @@ std::string eventRecord(int hour, int minute, int lead, int kind, const std::str
         unit(static_cast<unsigned char>(c));
     bytes.resize(560, '\0');
     return bytes;
+}
+
+// The reminder cues a transcript holds.
+long cueCount(const Texts& transcript) {
+    return std::count_if(transcript.begin(), transcript.end(), [](const std::string& line) {
+        return line.rfind("cue\t", 0) == 0 && line.find("terminarz.wav") != std::string::npos;
+    });
 }
 
 class Scheduler : public ::testing::Test {
@@ -130,11 +139,36 @@ TEST_F(Scheduler, TheAlarmThreadAnnouncesEachEventEveryMinuteOfItsLead) {
     EXPECT_EQ(count(r.spoken, "m51 20 Lek"), 9 + 1);
     // Start-up says today's list once (each counted above), the whole-day event only there.
     EXPECT_EQ(count(r.spoken, "Urodziny"), 1);
-    const long cues =
-        std::count_if(r.transcript.begin(), r.transcript.end(), [](const std::string& l) {
-            return l.rfind("cue\t", 0) == 0 && l.find("terminarz.wav") != std::string::npos;
-        });
-    EXPECT_EQ(cues, 23);
+    EXPECT_EQ(cueCount(r.transcript), 23);
+}
+
+// A device day in seconds: the list follows the date through midnight and each event is said
+// in its lead's minutes, in the day's order, each time with the cue. A device minute is 17 host
+// ms here, and a loaded host stalls for longer (30 to 170 ms measured), so a minute may pass
+// unscanned: the counts are bounded, not exact (the scale-200 run and the manual clock's tests
+// count every minute).
+TEST_F(Scheduler, AWholeDayInSecondsAnnouncesEachEventInItsLeadsMinutes) {
+    device.root().writeFile(std::string(kEvents) + "202403205.vdl",
+                            eventRecord(0, 30, 15, 0, "Noc") + eventRecord(12, 0, 15, 0, "Obiad") +
+                                eventRecord(23, 50, 15, 0, "Sen"));
+    // 4 March 22:00 to 5 March 23:51: 25 h 51 min of device time.
+    const int runForMs = (25 * 60 + 51) * 60 * 1000;
+    const test::HarnessRun r = run("rtc 2024-03-04 22:00:00 1\n", "", runForMs, kDayScale);
+    ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
+    Texts said;
+    std::copy_if(r.spoken.begin(), r.spoken.end(), std::back_inserter(said),
+                 [](const std::string& text) { return text.rfind("m134", 0) != 0; });
+    const Texts lines = {"m41 30 Noc", "m53 0 Obiad", "m64 50 Sen"};
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        const std::size_t first = at;
+        while (at < said.size() && said[at] == line)
+            ++at;
+        EXPECT_GE(at - first, 1u) << line << ": " << joined(said);
+        EXPECT_LE(at - first, 14u) << line;
+    }
+    EXPECT_EQ(at, said.size()) << "said outside the leads: " << joined(said);
+    EXPECT_EQ(cueCount(r.transcript), static_cast<long>(said.size()));
 }
 
 TEST_F(Scheduler, TheEventsCommandListsADaysOwnRecordsThenTheRecurringOnes) {
