@@ -171,6 +171,37 @@ TEST_F(Scheduler, AWholeDayInSecondsAnnouncesEachEventInItsLeadsMinutes) {
     EXPECT_EQ(cueCount(r.transcript), static_cast<long>(said.size()));
 }
 
+// Start-up says tomorrow's day-ahead events up to a bad record, then today's remaining ones;
+// a wake from a suspend reads the list of the date the clock chip now holds and says it.
+TEST_F(Scheduler, StartUpAndAWakeSayTheDaysRemainingEvents) {
+    device.root().writeFile(std::string(kEvents) + "202403205.vdl",
+                            eventRecord(8, 0, 10, 0, "Rano") +
+                                eventRecord(24, 0, 0, 0, "Urodziny") +
+                                eventRecord(10, 30, 15, 0, "Dentysta"));
+    device.root().writeFile(
+        std::string(kEvents) + "202403306.vdl",
+        eventRecord(24, 0, 0, 0, "Imieniny") + eventRecord(8, 0, 1440, 0, "Wyjazd") +
+            eventRecord(9, 0, 120, 0, "Spacer") + eventRecord(30, 0, 1440, 0, "Zle") +
+            eventRecord(10, 0, 1440, 0, "Kino"));
+    // The power key held between 1 and 3.2 s suspends; the chip moves on a day meanwhile; a key
+    // wakes the device. At scale 5 a host's stall cannot stretch the hold past its limits.
+    const std::string script =
+        "rtc 2024-03-05 09:00:00 2\nwait 6000\npress power for 2100\n"
+        "wait 3000\nrtc 2024-03-06 09:30:00 3\nwait 500\n" +
+        press(kNext, 3000);
+    std::vector<std::string> args = test::endWhenScriptDone(script);
+    args.insert(args.end(), {"--time-scale", "5"});
+    const test::HarnessRun r = test::runHarness(device, ORLAM, args, script, 120000);
+    ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
+    EXPECT_TRUE(inOrder(r.spoken, {"m394 Wyjazd", "Urodziny", "m51 30 Dentysta", "m134.",
+                                   "Imieniny", "m51 0 Kino"}))
+        << joined(r.spoken);
+    for (const char* once : {"m394 Wyjazd", "Urodziny", "m51 30 Dentysta", "Imieniny"})
+        EXPECT_EQ(count(r.spoken, once), 1) << once;
+    for (const char* never : {"m394 Kino", "m394 Spacer", "m49 0 Rano", "m49 0 Wyjazd"})
+        EXPECT_EQ(count(r.spoken, never), 0) << never;
+}
+
 TEST_F(Scheduler, TheEventsCommandListsADaysOwnRecordsThenTheRecurringOnes) {
     device.root().writeFile(std::string(kEvents) + "202403205.vdl",
                             eventRecord(9, 0, 10, 0, "a1") + eventRecord(24, 0, 0, 0, "a2"));
