@@ -194,8 +194,8 @@ protected:
             std::this_thread::sleep_for(std::chrono::microseconds(turning ? 5000 : 200));
         }
     }
-    long announced() const {
-        const Texts& s = test::g_app.spoken;
+    static long announced() {
+        const Texts s = test::spokenNow();
         return std::count(s.begin(), s.end(), "text m51 30 Dentysta");
     }
 };
@@ -212,7 +212,7 @@ TEST_F(AlarmThread, AnnouncesEachMinuteStaysSilentMutedAndIsJoinedOnStop) {
         threads.startSchedulerAlarm(shell::schedulerAlarmThread, shell::stopSchedulerAlarm));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // its first scan, clock still
     minutes(1);                                                   // 10:24 at the start, then 10:25
-    EXPECT_EQ(announced(), 2) << testing::PrintToString(test::g_app.spoken);
+    EXPECT_EQ(announced(), 2) << testing::PrintToString(test::spokenNow());
     shell::remindersMuted() = 1;
     minutes(2);
     EXPECT_EQ(announced(), 2);
@@ -221,7 +221,8 @@ TEST_F(AlarmThread, AnnouncesEachMinuteStaysSilentMutedAndIsJoinedOnStop) {
     EXPECT_EQ(announced(), 4);
     threads.stopSchedulerAlarm();
     EXPECT_FALSE(threads.schedulerAlarmRunning());
-    EXPECT_EQ(std::count(test::g_app.spoken.begin(), test::g_app.spoken.end(), "text Urodziny"), 0);
+    const Texts s = test::spokenNow();
+    EXPECT_EQ(std::count(s.begin(), s.end(), "text Urodziny"), 0);
 }
 
 TEST_F(AlarmThread, TheListFollowsTheDateOverMidnight) {
@@ -237,7 +238,7 @@ TEST_F(AlarmThread, TheListFollowsTheDateOverMidnight) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // its first scan, clock still
     minutes(6);                                                   // 23:57 .. 00:03
     threads.stopSchedulerAlarm();
-    const Texts& s = test::g_app.spoken;
+    const Texts s = test::spokenNow();
     EXPECT_EQ(std::count(s.begin(), s.end(), "text m64 59 dzis"), 2) << testing::PrintToString(s);
     EXPECT_EQ(std::count(s.begin(), s.end(), "text m41 2 jutro"), 2);
 }
