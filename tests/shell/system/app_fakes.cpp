@@ -126,6 +126,16 @@ std::vector<std::string> spokenNow() {
     return g_app.spoken;
 }
 
+void setClockFields(int year, int month, int day, int weekday, int hours, int minutes) {
+    shell::ClockState& clock = shell::shellState().clock;
+    clock.year = year;
+    clock.month = month;
+    clock.day = day;
+    clock.weekday = weekday;
+    clock.hours = hours;
+    clock.minutes = minutes;
+}
+
 int entryKey(int entry) {
     return shell::shellState().keyMap.slotAt(entry);
 }

@@ -34,6 +34,9 @@ public:
 // while a thread of the code under test may speak.
 std::vector<std::string> spokenNow();
 
+// The clock fields the applications read (year from 2000, weekday 0..7).
+void setClockFields(int year, int month, int day, int weekday, int hours, int minutes);
+
 // The code the default key map gives entry k.
 int entryKey(int entry);
 

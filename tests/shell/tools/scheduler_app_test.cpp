@@ -33,15 +33,7 @@ int slot(KeySlot s) {
 
 class SchedulerApp : public ::testing::Test {
 protected:
-    SchedulerApp() {
-        shell::ClockState& clock = shell::shellState().clock;
-        clock.year = 24;
-        clock.month = 3;
-        clock.day = 5;
-        clock.weekday = 2;
-        clock.hours = 9;
-        clock.minutes = 0;
-    }
+    SchedulerApp() { test::setClockFields(24, 3, 5, 2, 9, 0); }
     void keys(std::initializer_list<int> codes) { test::g_app.keys.assign(codes); }
     bool said(const std::string& line) const {
         const Texts& s = test::g_app.spoken;
@@ -170,6 +162,23 @@ TEST_F(SchedulerApp, ADayIsSpokenPastItsInvalidRecordsAndAFullTextWhole) {
     EXPECT_EQ(shell::speakDayEvents(today, true), 1);
     EXPECT_EQ(test::g_app.spoken,
               (Texts{"text Urodziny m390", "text m52 5 " + std::string(276, 'z')}));
+}
+
+// Start-up, a wake and the date/time settings reload today's list: the date the device clock
+// holds, as the date/time dialog has just set it while the clock fields still hold the old one.
+TEST_F(SchedulerApp, AReloadReadsTheListOfTheDeviceClocksDate) {
+    root.writeFile(std::string(kFolder) + "202403205.vdl",
+                   shell::encodeEvent(test::eventRecord(10, 0, 10, 0, u"wtorek")));
+    root.writeFile(std::string(kFolder) + "202403306.vdl",
+                   shell::encodeEvent(test::eventRecord(10, 0, 10, 0, u"sroda")) +
+                       shell::encodeEvent(test::eventRecord(11, 0, 10, 0, u"sroda")));
+    ASSERT_TRUE(platform::setLocalTime({2024, 3, 3, 6, 8, 0, 0, 0}));
+    EXPECT_EQ(shell::reloadTodayEvents(), 2);
+    const shell::TodayEvents today = shell::todayEventsCopy();
+    EXPECT_TRUE(today.loaded);
+    EXPECT_TRUE(today.date == (shell::EventDate{2024, 3, 6, 3}));
+    ASSERT_EQ(today.events.count(), 2);
+    EXPECT_EQ(shell::eventText(today.events.records[0]), u"sroda");
 }
 
 // The thread on the manual clock, moved in 100 ms steps.
