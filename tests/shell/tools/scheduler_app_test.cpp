@@ -182,14 +182,14 @@ TEST_F(SchedulerApp, AReloadReadsTheListOfTheDeviceClocksDate) {
 }
 
 // The thread on the manual clock, moved in 100 ms steps.
-class AlarmThread : public SchedulerApp {
+class SchedulerAlarmThread : public SchedulerApp {
 protected:
-    AlarmThread() {
+    SchedulerAlarmThread() {
         platform::sim::setManualClock(true);
         const platform::SystemTime start{2024, 3, 2, 5, 10, 24, 59, 0};  // a second to 10:25
         EXPECT_TRUE(platform::setLocalTime(start));
     }
-    ~AlarmThread() override {
+    ~SchedulerAlarmThread() override {
         shell::shellState().backgroundThreads.stopSchedulerAlarm();
         platform::sim::setManualClock(false);
         shell::remindersMuted() = 0;
@@ -209,7 +209,7 @@ protected:
     }
 };
 
-TEST_F(AlarmThread, AnnouncesEachMinuteStaysSilentMutedAndIsJoinedOnStop) {
+TEST_F(SchedulerAlarmThread, AnnouncesEachMinuteStaysSilentMutedAndIsJoinedOnStop) {
     root.writeFile(std::string(kFolder) + "202403205.vdl",
                    shell::encodeEvent(test::eventRecord(10, 30, 15, 0, u"Dentysta")) +
                        shell::encodeEvent(test::eventRecord(24, 0, 0, 0, u"Urodziny")));
@@ -234,7 +234,7 @@ TEST_F(AlarmThread, AnnouncesEachMinuteStaysSilentMutedAndIsJoinedOnStop) {
     EXPECT_EQ(std::count(s.begin(), s.end(), "text Urodziny"), 0);
 }
 
-TEST_F(AlarmThread, TheListFollowsTheDateOverMidnight) {
+TEST_F(SchedulerAlarmThread, TheListFollowsTheDateOverMidnight) {
     ASSERT_TRUE(platform::setLocalTime({2024, 3, 2, 5, 23, 57, 59, 0}));
     root.writeFile(std::string(kFolder) + "202403205.vdl",
                    shell::encodeEvent(test::eventRecord(23, 59, 10, 0, u"dzis")));
