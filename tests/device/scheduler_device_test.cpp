@@ -1,7 +1,8 @@
 // The scheduler through orlam as its user meets it: the scheduler key, an event added by keys,
 // the days stepped, the event browsed, edited into a yearly one and deleted, the reminders
-// muted; and the alarm thread's announcements over scaled device minutes. Checked on the
-// transcript, the event files and the cues.
+// muted; the alarm thread's announcements over scaled device minutes and a whole device day;
+// the events said at start-up and after a wake. Checked on the transcript, the event files and
+// the cues.
 
 #include <gtest/gtest.h>
 
