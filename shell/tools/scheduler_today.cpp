@@ -74,8 +74,10 @@ int loadTodayEvents(const EventDate& date) {
     return count;
 }
 
+// The device clock's date, not the clock fields': right after the date/time dialog the fields
+// still hold the old date until the monitor's next refresh, and the thread goes by the clock.
 int reloadTodayEvents() {
-    return loadTodayEvents(clockEventDate());
+    return loadTodayEvents(deviceEventDate());
 }
 
 std::atomic<uint8_t>& remindersMuted() {

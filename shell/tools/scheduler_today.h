@@ -30,7 +30,7 @@ struct TodayEvents {
 TodayEvents todayEventsCopy();
 // Reads the list of `date` and puts it in place of today's; its record count.
 int loadTodayEvents(const EventDate& date);
-// The clock's today read again: the count (start-up, wake, the date/time settings).
+// The device clock's today read again: the count (start-up, wake, the date/time settings).
 int reloadTodayEvents();
 
 std::atomic<uint8_t>& remindersMuted();

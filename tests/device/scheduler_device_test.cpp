@@ -1,13 +1,15 @@
 // The scheduler through orlam as its user meets it: the scheduler key, an event added by keys,
 // the days stepped, the event browsed, edited into a yearly one and deleted, the reminders
-// muted; and the alarm thread's announcements over scaled device minutes. Checked on the
-// transcript, the event files and the cues.
+// muted; the alarm thread's announcements over scaled device minutes and a whole device day;
+// the events said at start-up and after a wake. Checked on the transcript, the event files and
+// the cues.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,7 +28,8 @@ using Texts = std::vector<std::string>;
 using test::kParameterFile;
 constexpr char kEvents[] = "FlashDisk/Vondrel_parametry/wydarzenia/";
 constexpr int kRunLimitExit = 3;
-constexpr int kStep = 1500;  // device ms after each key: the answer is said by then
+constexpr int kDayScale = 3600;  // a device day in 24 host seconds
+constexpr int kStep = 1500;      // device ms after each key: the answer is said by then
 
 constexpr uint16_t kScheduler = 0x77;
 constexpr uint16_t kBack = 0x1A;
@@ -58,6 +61,13 @@ std::string eventRecord(int hour, int minute, int lead, int kind, const std::str
         unit(static_cast<unsigned char>(c));
     bytes.resize(560, '\0');
     return bytes;
+}
+
+// The reminder cues a transcript holds.
+long cueCount(const Texts& transcript) {
+    return std::count_if(transcript.begin(), transcript.end(), [](const std::string& line) {
+        return line.rfind("cue\t", 0) == 0 && line.find("terminarz.wav") != std::string::npos;
+    });
 }
 
 class Scheduler : public ::testing::Test {
@@ -130,11 +140,67 @@ TEST_F(Scheduler, TheAlarmThreadAnnouncesEachEventEveryMinuteOfItsLead) {
     EXPECT_EQ(count(r.spoken, "m51 20 Lek"), 9 + 1);
     // Start-up says today's list once (each counted above), the whole-day event only there.
     EXPECT_EQ(count(r.spoken, "Urodziny"), 1);
-    const long cues =
-        std::count_if(r.transcript.begin(), r.transcript.end(), [](const std::string& l) {
-            return l.rfind("cue\t", 0) == 0 && l.find("terminarz.wav") != std::string::npos;
-        });
-    EXPECT_EQ(cues, 23);
+    EXPECT_EQ(cueCount(r.transcript), 23);
+}
+
+// A device day in seconds: the list follows the date through midnight and each event is said
+// in its lead's minutes, in the day's order, each time with the cue. A device minute is 17 host
+// ms here, and a loaded host stalls for longer (30 to 170 ms measured), so a minute may pass
+// unscanned: the counts are bounded, not exact (the scale-200 run and the manual clock's tests
+// count every minute).
+TEST_F(Scheduler, AWholeDayInSecondsAnnouncesEachEventInItsLeadsMinutes) {
+    device.root().writeFile(std::string(kEvents) + "202403205.vdl",
+                            eventRecord(0, 30, 15, 0, "Noc") + eventRecord(12, 0, 15, 0, "Obiad") +
+                                eventRecord(23, 50, 15, 0, "Sen"));
+    // 4 March 22:00 to 5 March 23:51: 25 h 51 min of device time.
+    const int runForMs = (25 * 60 + 51) * 60 * 1000;
+    const test::HarnessRun r = run("rtc 2024-03-04 22:00:00 1\n", "", runForMs, kDayScale);
+    ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
+    Texts said;
+    std::copy_if(r.spoken.begin(), r.spoken.end(), std::back_inserter(said),
+                 [](const std::string& text) { return text.rfind("m134", 0) != 0; });
+    const Texts lines = {"m41 30 Noc", "m53 0 Obiad", "m64 50 Sen"};
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        const std::size_t first = at;
+        while (at < said.size() && said[at] == line)
+            ++at;
+        EXPECT_GE(at - first, 1u) << line << ": " << joined(said);
+        EXPECT_LE(at - first, 14u) << line;
+    }
+    EXPECT_EQ(at, said.size()) << "said outside the leads: " << joined(said);
+    EXPECT_EQ(cueCount(r.transcript), static_cast<long>(said.size()));
+}
+
+// Start-up says tomorrow's day-ahead events up to a bad record, then today's remaining ones;
+// a wake from a suspend reads the list of the date the clock chip now holds and says it.
+TEST_F(Scheduler, StartUpAndAWakeSayTheDaysRemainingEvents) {
+    device.root().writeFile(std::string(kEvents) + "202403205.vdl",
+                            eventRecord(8, 0, 10, 0, "Rano") +
+                                eventRecord(24, 0, 0, 0, "Urodziny") +
+                                eventRecord(10, 30, 15, 0, "Dentysta"));
+    device.root().writeFile(
+        std::string(kEvents) + "202403306.vdl",
+        eventRecord(24, 0, 0, 0, "Imieniny") + eventRecord(8, 0, 1440, 0, "Wyjazd") +
+            eventRecord(9, 0, 120, 0, "Spacer") + eventRecord(30, 0, 1440, 0, "Zle") +
+            eventRecord(10, 0, 1440, 0, "Kino"));
+    // The power key held between 1 and 3.2 s suspends; the chip moves on a day meanwhile; a key
+    // wakes the device. At scale 5 a host's stall cannot stretch the hold past its limits.
+    const std::string script =
+        "rtc 2024-03-05 09:00:00 2\nwait 6000\npress power for 2100\n"
+        "wait 3000\nrtc 2024-03-06 09:30:00 3\nwait 500\n" +
+        press(kNext, 3000);
+    std::vector<std::string> args = test::endWhenScriptDone(script);
+    args.insert(args.end(), {"--time-scale", "5"});
+    const test::HarnessRun r = test::runHarness(device, ORLAM, args, script, 120000);
+    ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
+    EXPECT_TRUE(inOrder(r.spoken, {"m394 Wyjazd", "Urodziny", "m51 30 Dentysta", "m134.",
+                                   "Imieniny", "m51 0 Kino"}))
+        << joined(r.spoken);
+    for (const char* once : {"m394 Wyjazd", "Urodziny", "m51 30 Dentysta", "Imieniny"})
+        EXPECT_EQ(count(r.spoken, once), 1) << once;
+    for (const char* never : {"m394 Kino", "m394 Spacer", "m49 0 Rano", "m49 0 Wyjazd"})
+        EXPECT_EQ(count(r.spoken, never), 0) << never;
 }
 
 TEST_F(Scheduler, TheEventsCommandListsADaysOwnRecordsThenTheRecurringOnes) {

@@ -3,6 +3,8 @@
 #include "tests/shell/system/app_fakes.h"
 
 #include <cstdio>
+#include <mutex>
+#include <utility>
 
 #include "platform/base/clock.h"
 #include "shell/core/shell_state.h"
@@ -14,6 +16,13 @@ AppFakes g_app;
 
 namespace {
 
+std::mutex g_spokenMutex;  // the speech fakes may be called from the code's own threads
+
+void say(std::string line) {
+    std::lock_guard<std::mutex> lock(g_spokenMutex);
+    g_app.spoken.push_back(std::move(line));
+}
+
 int fakeGetc(int, int) {
     if (g_app.keys.empty())
         return 0;
@@ -24,12 +33,12 @@ int fakeGetc(int, int) {
     return key;
 }
 int fakeStopAndSpeak(SpeechStreamInfo*, const char16_t* text) {
-    g_app.spoken.push_back("text " + ascii(text));
+    say("text " + ascii(text));
     return 1;
 }
 int fakeMessage(SpeechStreamInfo*, const char16_t* text, unsigned short n) {
     const bool tools = text == shell::shellState().menuTexts.toolsMenu.get();
-    g_app.spoken.push_back((tools ? "tools " : "message ") + std::to_string(n));
+    say((tools ? "tools " : "message ") + std::to_string(n));
     return 1;
 }
 int fakeQuiet(SpeechStreamInfo*) {
@@ -110,6 +119,21 @@ AppFakesScope::~AppFakesScope() {
     s.menuTexts.toolsMenu.reset();
     s.keys = shell::KeyState{};
     resetNeighbours();
+}
+
+std::vector<std::string> spokenNow() {
+    std::lock_guard<std::mutex> lock(g_spokenMutex);
+    return g_app.spoken;
+}
+
+void setClockFields(int year, int month, int day, int weekday, int hours, int minutes) {
+    shell::ClockState& clock = shell::shellState().clock;
+    clock.year = year;
+    clock.month = month;
+    clock.day = day;
+    clock.weekday = weekday;
+    clock.hours = hours;
+    clock.minutes = minutes;
 }
 
 int entryKey(int entry) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/clock.h"
 #include "shell/core/shell_state.h"
 #include "shell/system/module_name.h"
 #include "shell/system/tools_menu.h"
@@ -88,6 +89,25 @@ TEST_F(Settings, PreviousFromItemOneReachesFourteenAndNextWrapsBack) {
     shell::runSettings();
     EXPECT_EQ(g_app.spoken, (Lines{"message 552", "text m243. 5 ."}))
         << "item 1 says the voice name, which the fakes leave silent";
+}
+
+// Item 13 sets the date and time, then has today's scheduler list read for the date now set.
+TEST_F(Settings, TheDateTimeItemReloadsTodaysEventsForTheNewDate) {
+    static std::vector<platform::SystemTime> reloads;  // the device clock at each reload
+    reloads.clear();
+    shell::ShellState& state = shell::shellState();
+    state.neighbours.tools.reloadTodayEvents = [] {
+        reloads.push_back(platform::localTime());
+        return 0;
+    };
+    state.boundFunctions.keyboard.RTC_zapis = [](int, int, int, int, int, int) { return 0; };
+    test::setClockFields(24, 3, 5, 2, 9, 0);
+    // Weekday 3, day 06, then the month, year, hour and minute as they are.
+    run(12, {kSpace, '3', kSpace, '0', '6', kSpace, kSpace, kSpace, kSpace, kSpace});
+    ASSERT_EQ(reloads.size(), 1u);
+    EXPECT_EQ(reloads[0].year, 2024);
+    EXPECT_EQ(reloads[0].month, 3);
+    EXPECT_EQ(reloads[0].day, 6);
 }
 
 TEST(SettingsSteps, WrapAsTheDeviceDoes) {

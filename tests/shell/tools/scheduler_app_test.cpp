@@ -33,15 +33,7 @@ int slot(KeySlot s) {
 
 class SchedulerApp : public ::testing::Test {
 protected:
-    SchedulerApp() {
-        shell::ClockState& clock = shell::shellState().clock;
-        clock.year = 24;
-        clock.month = 3;
-        clock.day = 5;
-        clock.weekday = 2;
-        clock.hours = 9;
-        clock.minutes = 0;
-    }
+    SchedulerApp() { test::setClockFields(24, 3, 5, 2, 9, 0); }
     void keys(std::initializer_list<int> codes) { test::g_app.keys.assign(codes); }
     bool said(const std::string& line) const {
         const Texts& s = test::g_app.spoken;
@@ -172,15 +164,32 @@ TEST_F(SchedulerApp, ADayIsSpokenPastItsInvalidRecordsAndAFullTextWhole) {
               (Texts{"text Urodziny m390", "text m52 5 " + std::string(276, 'z')}));
 }
 
+// Start-up, a wake and the date/time settings reload today's list: the date the device clock
+// holds, as the date/time dialog has just set it while the clock fields still hold the old one.
+TEST_F(SchedulerApp, AReloadReadsTheListOfTheDeviceClocksDate) {
+    root.writeFile(std::string(kFolder) + "202403205.vdl",
+                   shell::encodeEvent(test::eventRecord(10, 0, 10, 0, u"wtorek")));
+    root.writeFile(std::string(kFolder) + "202403306.vdl",
+                   shell::encodeEvent(test::eventRecord(10, 0, 10, 0, u"sroda")) +
+                       shell::encodeEvent(test::eventRecord(11, 0, 10, 0, u"sroda")));
+    ASSERT_TRUE(platform::setLocalTime({2024, 3, 3, 6, 8, 0, 0, 0}));
+    EXPECT_EQ(shell::reloadTodayEvents(), 2);
+    const shell::TodayEvents today = shell::todayEventsCopy();
+    EXPECT_TRUE(today.loaded);
+    EXPECT_TRUE(today.date == (shell::EventDate{2024, 3, 6, 3}));
+    ASSERT_EQ(today.events.count(), 2);
+    EXPECT_EQ(shell::eventText(today.events.records[0]), u"sroda");
+}
+
 // The thread on the manual clock, moved in 100 ms steps.
-class AlarmThread : public SchedulerApp {
+class SchedulerAlarmThread : public SchedulerApp {
 protected:
-    AlarmThread() {
+    SchedulerAlarmThread() {
         platform::sim::setManualClock(true);
         const platform::SystemTime start{2024, 3, 2, 5, 10, 24, 59, 0};  // a second to 10:25
         EXPECT_TRUE(platform::setLocalTime(start));
     }
-    ~AlarmThread() override {
+    ~SchedulerAlarmThread() override {
         shell::shellState().backgroundThreads.stopSchedulerAlarm();
         platform::sim::setManualClock(false);
         shell::remindersMuted() = 0;
@@ -194,13 +203,13 @@ protected:
             std::this_thread::sleep_for(std::chrono::microseconds(turning ? 5000 : 200));
         }
     }
-    long announced() const {
-        const Texts& s = test::g_app.spoken;
+    static long announced() {
+        const Texts s = test::spokenNow();
         return std::count(s.begin(), s.end(), "text m51 30 Dentysta");
     }
 };
 
-TEST_F(AlarmThread, AnnouncesEachMinuteStaysSilentMutedAndIsJoinedOnStop) {
+TEST_F(SchedulerAlarmThread, AnnouncesEachMinuteStaysSilentMutedAndIsJoinedOnStop) {
     root.writeFile(std::string(kFolder) + "202403205.vdl",
                    shell::encodeEvent(test::eventRecord(10, 30, 15, 0, u"Dentysta")) +
                        shell::encodeEvent(test::eventRecord(24, 0, 0, 0, u"Urodziny")));
@@ -212,7 +221,7 @@ TEST_F(AlarmThread, AnnouncesEachMinuteStaysSilentMutedAndIsJoinedOnStop) {
         threads.startSchedulerAlarm(shell::schedulerAlarmThread, shell::stopSchedulerAlarm));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // its first scan, clock still
     minutes(1);                                                   // 10:24 at the start, then 10:25
-    EXPECT_EQ(announced(), 2) << testing::PrintToString(test::g_app.spoken);
+    EXPECT_EQ(announced(), 2) << testing::PrintToString(test::spokenNow());
     shell::remindersMuted() = 1;
     minutes(2);
     EXPECT_EQ(announced(), 2);
@@ -221,10 +230,11 @@ TEST_F(AlarmThread, AnnouncesEachMinuteStaysSilentMutedAndIsJoinedOnStop) {
     EXPECT_EQ(announced(), 4);
     threads.stopSchedulerAlarm();
     EXPECT_FALSE(threads.schedulerAlarmRunning());
-    EXPECT_EQ(std::count(test::g_app.spoken.begin(), test::g_app.spoken.end(), "text Urodziny"), 0);
+    const Texts s = test::spokenNow();
+    EXPECT_EQ(std::count(s.begin(), s.end(), "text Urodziny"), 0);
 }
 
-TEST_F(AlarmThread, TheListFollowsTheDateOverMidnight) {
+TEST_F(SchedulerAlarmThread, TheListFollowsTheDateOverMidnight) {
     ASSERT_TRUE(platform::setLocalTime({2024, 3, 2, 5, 23, 57, 59, 0}));
     root.writeFile(std::string(kFolder) + "202403205.vdl",
                    shell::encodeEvent(test::eventRecord(23, 59, 10, 0, u"dzis")));
@@ -237,7 +247,7 @@ TEST_F(AlarmThread, TheListFollowsTheDateOverMidnight) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // its first scan, clock still
     minutes(6);                                                   // 23:57 .. 00:03
     threads.stopSchedulerAlarm();
-    const Texts& s = test::g_app.spoken;
+    const Texts s = test::spokenNow();
     EXPECT_EQ(std::count(s.begin(), s.end(), "text m64 59 dzis"), 2) << testing::PrintToString(s);
     EXPECT_EQ(std::count(s.begin(), s.end(), "text m41 2 jutro"), 2);
 }
