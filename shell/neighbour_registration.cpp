@@ -43,6 +43,7 @@
 #include "shell/tools/scheduler_today.h"
 #include "shell/games/dice.h"
 #include "shell/games/entertainment_menu.h"
+#include "shell/games/ludo_app.h"
 #include "shell/games/minesweeper_app.h"
 #include "shell/games/sudoku_app.h"
 #include "shell/tools/chess_clock.h"
@@ -123,6 +124,7 @@ void registerShellNeighbours() {
     n.tools.runEntertainmentMenu = runEntertainmentMenu;
     n.tools.runDice = runDice;
     n.tools.runSudoku = runSudoku;
+    n.tools.runLudo = runLudo;
     n.tools.runMinesweeper = runMinesweeper;
     n.tools.runStopwatch = runStopwatch;
     n.tools.speakStopwatchTime = speakStopwatchTime;
