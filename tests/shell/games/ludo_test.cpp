@@ -341,6 +341,24 @@ TEST_F(Ludo, ASleepRequestAtThePawnChoiceEndsTheTurnAndSaves) {
     EXPECT_EQ(root.readFile(kSaveFile), fixtureSave());
 }
 
+TEST_F(Ludo, AtThePromptIGivesTheStatusAndHelpThrowsOnceClosed) {
+    root.writeFile(kSaveFile, fixtureSave());
+    test::ErrorLogCapture errors;  // no help viewer here: logged, and the game goes on
+    g_app.keys = {key(KeySlot::kmYes), 'i', 'i', key(KeySlot::kmHelp), key(KeySlot::kmBack)};
+    shell::runLudo();
+    const Lines& spoken = g_app.spoken;
+    ASSERT_GE(spoken.size(), 9u);
+    EXPECT_EQ(Lines(spoken.begin(), spoken.begin() + 7),
+              (Lines{"message 604", "message 577", "text m599. AlaOla", "text m600. Ala",
+                     "text Ala m598.", "text Ala m605. 4 m606. 0", "text Ala m605. 4 m606. 0"}));
+    // The throw's digit, then the choice, left with back: the turn passes and the game asks to
+    // save (the script's end, a sleep request, saves).
+    EXPECT_EQ(spoken[8], "text m585. m586. m587. m588. m589. m586.");
+    EXPECT_EQ(spoken.back(), "message 576");
+    EXPECT_FALSE(errors.lines().empty());
+    EXPECT_EQ(root.readFile(kSaveFile).size(), 2184u);
+}
+
 TEST_F(Ludo, ALudoSaveThatFailsIsLoggedNotLost) {
     test::ErrorLogCapture errors;
     std::filesystem::remove_all(root.host("FlashDisk/Vondrel_parametry"));
