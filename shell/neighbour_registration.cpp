@@ -44,6 +44,7 @@
 #include "shell/games/battleship_app.h"
 #include "shell/games/dice.h"
 #include "shell/games/entertainment_menu.h"
+#include "shell/games/ludo_app.h"
 #include "shell/games/minesweeper_app.h"
 #include "shell/games/sudoku_app.h"
 #include "shell/tools/chess_clock.h"
@@ -124,6 +125,7 @@ void registerShellNeighbours() {
     n.tools.runEntertainmentMenu = runEntertainmentMenu;
     n.tools.runDice = runDice;
     n.tools.runSudoku = runSudoku;
+    n.tools.runLudo = runLudo;
     n.tools.runMinesweeper = runMinesweeper;
     n.tools.runStopwatch = runStopwatch;
     n.tools.speakStopwatchTime = speakStopwatchTime;

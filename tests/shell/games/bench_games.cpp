@@ -4,8 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "platform/base/clock.h"
 #include "platform/base/random.h"
 #include "shell/games/battleship_sea.h"
+#include "shell/games/ludo_board.h"
+#include "shell/games/ludo_moves.h"
 #include "shell/games/minesweeper_board.h"
 #include "shell/games/sudoku_grid.h"
 
@@ -68,6 +71,28 @@ void BM_BattleshipDeviceShots(benchmark::State& state) {
     state.counters["shots"] = benchmark::Counter(shots, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BattleshipDeviceShots);
+// The device's use of a throw in a one-player game, its die and its speech aside (no speech
+// manager is bound, and the waits for silence are scaled down): a board where the last pawn is
+// refused and the one before it moves or finishes, and a 1 or a 6 that may enter a pawn.
+void BM_LudoDeviceTurn(benchmark::State& state) {
+    platform::sim::setTimeScale(100000);
+    int value = 0;
+    for (auto _ : state) {
+        shell::LudoState& game = shell::ludoState();
+        game = shell::LudoState{};
+        shell::setLudoStartSquares(1);
+        game.currentPlayer = 2;
+        game.devicePlays = true;
+        game.players[0].pawns = {16, 3, 0, 0};
+        game.players[1].pawns = {27, 12, 14, 0};
+        game.players[1].finished = {0, 0, 0, 0};
+        value = value % 6 + 1;
+        shell::playLudoThrow(value);
+        benchmark::DoNotOptimize(game.players[1].pawns);
+    }
+    platform::sim::setTimeScale(1);
+}
+BENCHMARK(BM_LudoDeviceTurn);
 
 }  // namespace
 
