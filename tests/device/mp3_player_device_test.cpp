@@ -1,7 +1,8 @@
 // shell-harness app mp3player on a generated test root with the image's MP3 engine: a 60 s
 // tone played from the start, a seek step, the step raised and said, the resume record written
-// where the user left and used by the next run, another file's record dropped, and a file that
-// cannot be played. The engine's own lines of the audio event log say where each play started.
+// where the user left and used by the next run, another file's record dropped, none kept at the
+// file's end, and a file that cannot be played. The engine's own lines of the audio event log
+// say where each play started.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ using test::kParameterFile;
 constexpr uint16_t kBack = 0x1A;
 constexpr uint16_t kNext = 0x9E;
 constexpr uint16_t kStepUp = 0xA7;  // entry 110
+constexpr uint16_t kLast = 0x1F;    // entry 87
 
 int32_t wordAt(const std::string& bytes, std::size_t at) {
     uint32_t u = 0;
@@ -102,6 +104,12 @@ TEST_F(Mp3Player, PlaysSeeksKeepsItsPlaceAndForgetsAnotherFile) {
     ASSERT_FALSE(played.empty());
     EXPECT_EQ(played.at(0), "0");
     EXPECT_EQ(device.root().readFile(kRecord).at(2 * 17), 'b');
+
+    // Left at its end, the file keeps no record.
+    r = run("wait 1500\n" + press(kLast, 2000) + press(kBack, 2000), "b.mp3");
+    ASSERT_EQ(r.program.status, 0) << r.program.err;
+    EXPECT_TRUE(test::inOrder(r.spoken, {"m222."})) << testing::PrintToString(r.spoken);
+    EXPECT_FALSE(device.root().exists(kRecord)) << "the record is deleted at the end";
 
     // Paused, the player counts as idle: with an idle limit of 2 it leaves by itself.
     device.root().writeFile(kParameterFile, test::testParametersWith(13, "2"));
