@@ -27,6 +27,9 @@ constexpr uint16_t kBack = 0x1A;
 constexpr uint16_t kNext = 0x9E;
 constexpr uint16_t kStepUp = 0xA7;  // entry 110
 constexpr uint16_t kLast = 0x1F;    // entry 87
+// The script's first wait: a key pressed before the player's key loop runs is not seen, and on a
+// busy machine the engine's start takes some device seconds.
+constexpr char kStarted[] = "wait 3000\n";
 
 int32_t wordAt(const std::string& bytes, std::size_t at) {
     uint32_t u = 0;
@@ -69,8 +72,8 @@ protected:
 };
 
 TEST_F(Mp3Player, PlaysSeeksKeepsItsPlaceAndForgetsAnotherFile) {
-    test::HarnessRun r = run("wait 3000\n" + press(kNext, 1000) + press(kStepUp, 3000) +
-                             "wait 8000\n" + press(kBack, 2000));
+    test::HarnessRun r = run(kStarted + press(kNext, 1000) + press(kStepUp, 3000) + "wait 8000\n" +
+                             press(kBack, 2000));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_EQ(test::lines(r.program.out).at(0), "app: mp3player 0");
     EXPECT_TRUE(test::inOrder(r.spoken, {"m226. 40 m205."})) << testing::PrintToString(r.spoken);
@@ -89,7 +92,7 @@ TEST_F(Mp3Player, PlaysSeeksKeepsItsPlaceAndForgetsAnotherFile) {
     EXPECT_EQ(wordAt(record, 524), 40000);
 
     // The next run goes on from there.
-    r = run("wait 1500\n" + press(kBack, 2000));
+    r = run(kStarted + press(kBack, 2000));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     played = starts();
     ASSERT_FALSE(played.empty());
@@ -98,7 +101,7 @@ TEST_F(Mp3Player, PlaysSeeksKeepsItsPlaceAndForgetsAnotherFile) {
     // Another file: its record replaces the first one's and play starts at 0.
     device.root().writeFile("FlashDisk/Music/b.mp3",
                             device.root().readFile("FlashDisk/Music/a.mp3"));
-    r = run("wait 1500\n" + press(kBack, 2000), "b.mp3");
+    r = run(kStarted + press(kBack, 2000), "b.mp3");
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     played = starts();
     ASSERT_FALSE(played.empty());
@@ -106,14 +109,14 @@ TEST_F(Mp3Player, PlaysSeeksKeepsItsPlaceAndForgetsAnotherFile) {
     EXPECT_EQ(device.root().readFile(kRecord).at(2 * 17), 'b');
 
     // Left at its end, the file keeps no record.
-    r = run("wait 1500\n" + press(kLast, 2000) + press(kBack, 2000), "b.mp3");
+    r = run(kStarted + press(kLast, 2000) + press(kBack, 2000), "b.mp3");
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_TRUE(test::inOrder(r.spoken, {"m222."})) << testing::PrintToString(r.spoken);
     EXPECT_FALSE(device.root().exists(kRecord)) << "the record is deleted at the end";
 
     // Paused, the player counts as idle: with an idle limit of 2 it leaves by itself.
     device.root().writeFile(kParameterFile, test::testParametersWith(13, "2"));
-    r = run("wait 1500\n" + press(0x8000, 1000));
+    r = run(kStarted + press(0x8000, 1000));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_EQ(test::lines(r.program.out).at(0), "app: mp3player 0");
 
