@@ -33,7 +33,6 @@ constexpr int kPowerLatchExit = 90;
 constexpr int kRunLimitExit = 3;
 constexpr int kAfterScriptMs = 60000;        // a switch-off ends the run sooner
 constexpr int kAfterDoubleScriptMs = 80000;  // keys lag the script on a busy machine
-constexpr std::size_t kBookPathUnits = 130;
 
 // Default key-map codes the scripts type.
 constexpr uint16_t kBack = 0x1A;
@@ -46,20 +45,6 @@ constexpr uint16_t kFindAgain = 0xAA;
 constexpr uint16_t kTimeInfo = 0x33;
 
 const char kMainMenu[] = "m172. m238.";  // said each time an application gives the menu back
-
-// ksiazki.vdl: the current folder and file, the last book, the last document's name and folder.
-std::string bookPaths(const std::u16string& documentFolder, const std::u16string& documentName) {
-    const std::u16string fields[] = {u"\\Flashdisk\\Notes\\", u"*.*", u"", documentName,
-                                     documentFolder};
-    std::string bytes;
-    for (const std::u16string& field : fields)
-        for (std::size_t i = 0; i < kBookPathUnits; ++i) {
-            const char16_t unit = i < field.size() ? field[i] : u'\0';
-            bytes += static_cast<char>(unit & 0xFF);
-            bytes += static_cast<char>(unit >> 8);
-        }
-    return bytes;
-}
 
 class OrlamBookReader : public ::testing::Test {
 protected:
@@ -100,7 +85,7 @@ TEST_F(OrlamBookReader, TheLastDocumentIsReadMovedSearchedAndLeft) {
         text += "Zdanie numer " + std::to_string(i) + " stoi tu. ";
     text += "Tu mieszka kot Filemon. Koniec.";
     device.root().writeFile("FlashDisk/Docs/notes.txt", text);
-    device.root().writeFile(kBookPaths, bookPaths(u"\\FlashDisk\\Docs\\", u"notes.txt"));
+    device.root().writeFile(kBookPaths, test::bookPaths(u"\\FlashDisk\\Docs\\", u"notes.txt"));
     // A third voice, a copy of the test voice named after it: the next-voice key moves the
     // reading to it.
     const char kVoices[] = "FlashDisk/TTS-DATA/Acapela_voices/";
@@ -173,7 +158,7 @@ TEST_F(OrlamBookReader, ADocxIsReadThroughItsConvertedTextAndReopenedByThePauseK
           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
           "officeDocument\" Target=\"/word/document.xml\"/></Relationships>"},
          {"word/document.xml", body}}));
-    device.root().writeFile(kBookPaths, bookPaths(u"\\FlashDisk\\Docs\\", u"raport.docx"));
+    device.root().writeFile(kBookPaths, test::bookPaths(u"\\FlashDisk\\Docs\\", u"raport.docx"));
     const uint16_t kCloseBook = 0x11;
     const test::HarnessRun r =
         run(press(kLastDocument, 4000) + press(kBack, 3000) + press(0x8000, 4000) +
