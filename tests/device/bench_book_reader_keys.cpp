@@ -2,6 +2,7 @@
 // at time scale 1 (meaningful in the Release build), each the median of 20 from the key's release
 // (the board log) to what it starts:
 // - a reader key to its call in the book library's double (the doubles log, stamped);
+// - a paused text book's next-sentence key (the real library) to the first sound of it;
 // - the last-document key on a 1 MB DOCX to the first sound of its reading;
 // - the MP3 player's seek keys to the engine's play line.
 
@@ -26,11 +27,13 @@ using Stamps = std::vector<double>;
 
 constexpr int kSamples = 20;
 // Default key-map codes.
-constexpr uint16_t kDaisyBook = 0x0064;    // entry 96
-constexpr uint16_t kLastDocument = 0x74;   // entry 26
-constexpr uint16_t kNextWord = 0x00E0;     // a reader move
-constexpr uint16_t kNext = 0x9E;           // the MP3 player's seek forward
-constexpr uint16_t kPrevious = 0x82;       // ... and back
+constexpr uint16_t kDaisyBook = 0x0064;     // entry 96
+constexpr uint16_t kLastDocument = 0x74;    // entry 26
+constexpr uint16_t kNextWord = 0x00E0;      // a reader move
+constexpr uint16_t kNextSentence = 0x00E1;  // ... that reads the sentence
+constexpr uint16_t kPauseResume = 0x0020;
+constexpr uint16_t kNext = 0x9E;      // the MP3 player's seek forward
+constexpr uint16_t kPrevious = 0x82;  // ... and back
 constexpr uint16_t kBack = 0x1A;
 
 struct Figures {
@@ -51,9 +54,9 @@ ScaleOneRun runAtScaleOne(const test::TestDevice& device, const std::string& pro
     const ScaleOneRun run{folder + "/board.log", folder + "/audio"};
     const std::string keys = folder + "/bench.keys";
     std::ofstream(keys) << script;
-    std::vector<std::string> command = {program,       "--root",  device.path(), "--time-scale",
-                                        "1",           "--keys",  keys,          "--audio",
-                                        "wav:" + run.audio, "--board-log", run.board};
+    std::vector<std::string> command = {
+        program, "--root",  device.path(),      "--time-scale", "1",      "--keys",
+        keys,    "--audio", "wav:" + run.audio, "--board-log",  run.board};
     command.insert(command.end(), tail.begin(), tail.end());
     const test::ProgramRun ran = test::runProgram(command, folder, 300000);
     if (ran.status != 0 && ran.status != 3)
@@ -88,6 +91,16 @@ std::vector<std::string> runFor(const std::string& keys) {
     return {"--run-for", std::to_string(test::scriptMs(keys) + 30000)};
 }
 
+// The stamps of the buffers written to the voices' outputs (the cues have their own).
+Stamps voiceWrites(const ScaleOneRun& run) {
+    Stamps out;
+    for (const std::string& line :
+         test::linesWith(test::readHostFile(run.audio + "/audio-events.log"), " write buffer="))
+        if (line.find(" waveout") != std::string::npos)
+            out.push_back(std::atof(line.c_str()));
+    return out;
+}
+
 std::string script(const std::string& start, uint16_t key, int times, int gapMs) {
     std::string keys = start;
     for (int i = 0; i < times; ++i)
@@ -103,11 +116,10 @@ Figures keyToLibraryCall() {
     const test::ScopedEnv logged("VONDREL_DOUBLES_LOG", log);
     const test::ScopedEnv stamped("VONDREL_DOUBLES_LOG_STAMPS", "1");
     const test::ScopedEnv book("VONDREL_FAROVEN_DOUBLE", "open,progressing,fv_openLastDAISYBook=1");
-    const std::string keys = script(std::string(test::kEverydayStart) + "wait 3000\n" +
-                                        test::press(kDaisyBook, 2000),
-                                    kNextWord, kSamples, 500);
-    const ScaleOneRun run =
-        runAtScaleOne(device, ORLAM, keys, runFor(keys));
+    const std::string keys =
+        script(std::string(test::kEverydayStart) + "wait 3000\n" + test::press(kDaisyBook, 2000),
+               kNextWord, kSamples, 500);
+    const ScaleOneRun run = runAtScaleOne(device, ORLAM, keys, runFor(keys));
     return {"reader key to its library call",
             delaysTo(releases(run, 2, kSamples),
                      test::stampsWith(test::readHostFile(log), " fv_moveToNextWord"))};
@@ -130,14 +142,13 @@ Figures documentToSpeech() {
     const test::TestDevice device{{.imageBookLibrary = true, .testVoice = true}};
     device.root().writeFile(test::kParameterFile, test::kTestVoiceParameters);
     device.root().makeFolder("FlashDisk/Docs");
-    test::writeZip(
-        device.root().host("FlashDisk/Docs/big.docx"),
-        {{"[Content_Types].xml", "<Types/>"},
-         {"_rels/.rels",
-          "<Relationships><Relationship Id=\"rId1\" "
-          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-          "officeDocument\" Target=\"/word/document.xml\"/></Relationships>"},
-         {"word/document.xml", megabyteDocx()}});
+    test::writeZip(device.root().host("FlashDisk/Docs/big.docx"),
+                   {{"[Content_Types].xml", "<Types/>"},
+                    {"_rels/.rels",
+                     "<Relationships><Relationship Id=\"rId1\" "
+                     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                     "officeDocument\" Target=\"/word/document.xml\"/></Relationships>"},
+                    {"word/document.xml", megabyteDocx()}});
     device.root().writeFile("FlashDisk/Vondrel_parametry/ksiazki.vdl",
                             test::bookPaths(u"\\FlashDisk\\Docs\\", u"big.docx"));
     // Each opening reads from the start again: the back key ends the reader, which deletes the
@@ -150,12 +161,29 @@ Figures documentToSpeech() {
     const Stamps all = releases(run, 1, 2 * kSamples);
     for (std::size_t i = 0; i < all.size(); i += 2)
         opened.push_back(all[i]);
-    Stamps voice;
-    for (const std::string& line :
-         test::linesWith(test::readHostFile(run.audio + "/audio-events.log"), " write buffer="))
-        if (line.find(" waveout") != std::string::npos)
-            voice.push_back(std::atof(line.c_str()));
-    return {"last-document key on a 1 MB DOCX to its first sound", delaysTo(opened, voice)};
+    return {"last-document key on a 1 MB DOCX to its first sound",
+            delaysTo(opened, voiceWrites(run))};
+}
+
+// A paused text book on the real library: each next-sentence key reads that sentence; the key to
+// its first sound.
+Figures moveToSpeech() {
+    const test::TestDevice device{{.imageBookLibrary = true, .testVoice = true}};
+    device.root().writeFile(test::kParameterFile, test::kTestVoiceParameters);
+    device.root().makeFolder("FlashDisk/Docs");
+    std::string text = "\xEF\xBB\xBF";
+    for (int i = 0; i < 300; ++i)
+        text += "Zdanie numer " + std::to_string(i) + " stoi tu. ";
+    device.root().writeFile("FlashDisk/Docs/notes.txt", text);
+    device.root().writeFile("FlashDisk/Vondrel_parametry/ksiazki.vdl",
+                            test::bookPaths(u"\\FlashDisk\\Docs\\", u"notes.txt"));
+    const std::string keys =
+        script(std::string(test::kEverydayStart) + "wait 3000\n" +
+                   test::press(kLastDocument, 3000) + test::press(kPauseResume, 1500),
+               kNextSentence, kSamples, 1500);
+    const ScaleOneRun run = runAtScaleOne(device, ORLAM, keys, runFor(keys));
+    return {"reader key to the book's next sentence said",
+            delaysTo(releases(run, 3, kSamples), voiceWrites(run))};
 }
 
 // The MP3 player on a 60 s tone: each seek key to the engine's next play line.
@@ -182,7 +210,8 @@ Figures seekToPlay() {
 }  // namespace
 
 int main() {
-    const std::vector<Figures> all = {keyToLibraryCall(), documentToSpeech(), seekToPlay()};
+    const std::vector<Figures> all = {keyToLibraryCall(), moveToSpeech(), documentToSpeech(),
+                                      seekToPlay()};
     bool whole = true;
     for (const Figures& f : all) {
         std::printf("%s: median %.1f ms, longest %.1f ms, %zu samples\n", f.what,
