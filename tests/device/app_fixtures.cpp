@@ -45,6 +45,17 @@ std::string utf16File(const std::u16string& text) {
     return bytes;
 }
 
+std::string bookPaths(const std::u16string& documentFolder, const std::u16string& documentName) {
+    constexpr std::size_t kFieldUnits = 130;
+    const std::u16string fields[] = {u"\\Flashdisk\\Notes\\", u"*.*", u"", documentName,
+                                     documentFolder};
+    std::string bytes;
+    for (const std::u16string& field : fields)
+        for (std::size_t i = 0; i < kFieldUnits; ++i)
+            appendUnit(bytes, i < field.size() ? field[i] : u'\0');
+    return bytes;
+}
+
 std::string placeRecord(const std::u16string& path, const std::u16string& name) {
     std::string bytes;
     auto field = [&](const std::u16string& text, std::size_t units) {

@@ -25,6 +25,10 @@ std::string typed(const std::string& text, int thenMs = 3000);
 // The bytes of a UTF-16LE text with its byte-order mark.
 std::string utf16File(const std::u16string& text);
 
+// The book paths file ksiazki.vdl naming the last document read: its name and folder (the
+// current folder and file at their defaults, no last book).
+std::string bookPaths(const std::u16string& documentFolder, const std::u16string& documentName);
+
 // A record of the places file: path and name, each padded with zeros to its field.
 std::string placeRecord(const std::u16string& path, const std::u16string& name);
 

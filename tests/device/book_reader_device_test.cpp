@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,7 +33,6 @@ constexpr int kPowerLatchExit = 90;
 constexpr int kRunLimitExit = 3;
 constexpr int kAfterScriptMs = 60000;        // a switch-off ends the run sooner
 constexpr int kAfterDoubleScriptMs = 80000;  // keys lag the script on a busy machine
-constexpr std::size_t kBookPathUnits = 130;
 
 // Default key-map codes the scripts type.
 constexpr uint16_t kBack = 0x1A;
@@ -46,24 +46,12 @@ constexpr uint16_t kTimeInfo = 0x33;
 
 const char kMainMenu[] = "m172. m238.";  // said each time an application gives the menu back
 
-// ksiazki.vdl: the current folder and file, the last book, the last document's name and folder.
-std::string bookPaths(const std::u16string& documentFolder, const std::u16string& documentName) {
-    const std::u16string fields[] = {u"\\Flashdisk\\Notes\\", u"*.*", u"", documentName,
-                                     documentFolder};
-    std::string bytes;
-    for (const std::u16string& field : fields)
-        for (std::size_t i = 0; i < kBookPathUnits; ++i) {
-            const char16_t unit = i < field.size() ? field[i] : u'\0';
-            bytes += static_cast<char>(unit & 0xFF);
-            bytes += static_cast<char>(unit >> 8);
-        }
-    return bytes;
-}
-
 class OrlamBookReader : public ::testing::Test {
 protected:
-    explicit OrlamBookReader(bool imageLibrary = true)
-        : device({.imageBookLibrary = imageLibrary, .testVoice = true}) {
+    explicit OrlamBookReader(bool imageLibrary = true, bool imageEngine = false)
+        : device({.imageBookLibrary = imageLibrary,
+                  .imageMp3Engine = imageEngine,
+                  .testVoice = true}) {
         device.root().writeFile(kParameterFile, test::kTestVoiceParameters);
     }
 
@@ -89,20 +77,47 @@ protected:
 };
 
 // "A person opens a book": the main menu's last-document key opens a UTF-8 note as a book; it
-// is read, moved in by a sentence, searched, its time said, and left for the main menu.
+// is read, its reading moved to the next of three voices, moved in by a sentence, searched, its
+// time said, and left for the main menu.
 TEST_F(OrlamBookReader, TheLastDocumentIsReadMovedSearchedAndLeft) {
     std::string text = "\xEF\xBB\xBF";
     for (int i = 0; i < 40; ++i)
         text += "Zdanie numer " + std::to_string(i) + " stoi tu. ";
     text += "Tu mieszka kot Filemon. Koniec.";
     device.root().writeFile("FlashDisk/Docs/notes.txt", text);
-    device.root().writeFile(kBookPaths, bookPaths(u"\\FlashDisk\\Docs\\", u"notes.txt"));
+    device.root().writeFile(kBookPaths, test::bookPaths(u"\\FlashDisk\\Docs\\", u"notes.txt"));
+    // A third voice, a copy of the test voice named after it: the next-voice key moves the
+    // reading to it.
+    const char kVoices[] = "FlashDisk/TTS-DATA/Acapela_voices/";
+    std::string voice = file(std::string(kVoices) + "Test.voice");
+    voice.replace(voice.find("name=Test"), 9, "name=Test2");
+    device.root().writeFile(std::string(kVoices) + "Test2.voice", voice);
+    const uint16_t kNextVoice = 0x90;
     const test::HarnessRun r =
-        run(press(kLastDocument, 4000) + press(kNextSentence) + press(kFindAgain) + press(kFind) +
-            typed("kot") + press(kConfirm, 5000) + press(kConfirm) + press(kFind) + typed("pies") +
-            press(kConfirm, 5000) + press(kBack) + press(kTimeInfo, 10000) + press(kBack, 6000) +
-            test::switchOff());
+        run(press(kLastDocument, 4000) + press(kNextVoice) + press(kNextSentence) +
+            press(kFindAgain) + press(kFind) + typed("kot") + press(kConfirm, 5000) +
+            press(kConfirm) + press(kFind) + typed("pies") + press(kConfirm, 5000) + press(kBack) +
+            press(kTimeInfo, 10000) + press(kBack, 6000) + test::switchOff());
     ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
+    // The next-voice key moved the reading to the third voice, saying nothing itself: the say
+    // line before the first in that voice is the book's own in the first voice, and all the book
+    // says from there is in the third voice.
+    Texts book;  // "stream voice" of each say line, in order
+    for (const std::string& line : r.transcript) {
+        const Texts fields = test::splitText(line, '\t');
+        if (fields.size() >= 4 && fields[0] == "say")
+            book.push_back(fields[1] + " " + fields[2]);
+    }
+    const auto moved = std::find_if(book.begin(), book.end(), [](const std::string& said) {
+        return said.size() > 6 && said.compare(said.size() - 6, 6, " Test2") == 0;
+    });
+    ASSERT_NE(moved, book.end()) << testing::PrintToString(r.transcript);
+    ASSERT_NE(moved, book.begin());
+    const std::string stream = moved->substr(0, moved->find(' '));
+    EXPECT_EQ(*(moved - 1), stream + " Test") << testing::PrintToString(r.transcript);
+    EXPECT_TRUE(std::all_of(moved, book.end(), [&](const std::string& said) {
+        return said.rfind(stream + " ", 0) != 0 || said == stream + " Test2";
+    })) << testing::PrintToString(r.transcript);
     // The text is read in the reading voice from its start (the greeting may cut its first
     // sentence short).
     EXPECT_TRUE(std::any_of(r.spoken.begin(), r.spoken.end(), [](const std::string& t) {
@@ -143,7 +158,7 @@ TEST_F(OrlamBookReader, ADocxIsReadThroughItsConvertedTextAndReopenedByThePauseK
           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
           "officeDocument\" Target=\"/word/document.xml\"/></Relationships>"},
          {"word/document.xml", body}}));
-    device.root().writeFile(kBookPaths, bookPaths(u"\\FlashDisk\\Docs\\", u"raport.docx"));
+    device.root().writeFile(kBookPaths, test::bookPaths(u"\\FlashDisk\\Docs\\", u"raport.docx"));
     const uint16_t kCloseBook = 0x11;
     const test::HarnessRun r =
         run(press(kLastDocument, 4000) + press(kBack, 3000) + press(0x8000, 4000) +
@@ -183,12 +198,94 @@ TEST_F(OrlamBookReader, APlaceOnAnHtmlPageIsReadByItsSections) {
     EXPECT_EQ(savedField(0), "3") << "the last book kind: a text";
 }
 
+// The player's last books in Faroven.vdl: the DAISY book and the MP3 folder, then text playing
+// (not applied: each start plays audio) and the other settings at their defaults.
+std::string playerSettings(const std::string& daisyBook, const std::string& audioBook) {
+    return daisyBook + "\n" + audioBook + "\n~\n1\n0\n100\n0\n0\n100\n0\n0\n0\n0\n0\n0\n";
+}
+
+// The image's book library and MP3 engine, whose lines in the audio event log say what played.
+class OrlamBookReaderAudio : public OrlamBookReader {
+protected:
+    OrlamBookReaderAudio() : OrlamBookReader(true, true) {}
+    test::HarnessRun runWithAudio(const std::string& keys) {
+        fs::remove_all(audio());
+        return run(keys, kAfterScriptMs, {"--audio", "wav:" + audio()});
+    }
+    // The engine's lines of the audio event log, each from its verb on.
+    Texts engineEvents() const {
+        Texts out;
+        for (const std::string& line :
+             test::lines(test::readHostFile(audio() + "/audio-events.log")))
+            for (const char* verb : {"play start=", "pause", "resume"})
+                if (const std::size_t at = line.find(std::string("tamblo ") + verb);
+                    at != std::string::npos)
+                    out.push_back(line.substr(at + 7));
+        return out;
+    }
+    std::string audio() const { return device.path() + "/.audio"; }
+    static bool playsFromStart(const std::string& event, const std::string& file) {
+        const std::string tail = " file=" + file;
+        return event.rfind("play start=0 ", 0) == 0 && event.size() > tail.size() &&
+               event.compare(event.size() - tail.size(), tail.size(), tail) == 0;
+    }
+};
+
+// The last DAISY book (entry 96) and the last MP3 folder (entry 21) reopened from the main menu:
+// the reader plays the book; back leaves it open and paused for the main menu, whose pause key
+// resumes it; the last book kind saved is the DAISY book's, then the MP3 folder's.
+TEST_F(OrlamBookReaderAudio, TheLastDaisyBookAndMp3FolderReopenFromTheMainMenu) {
+    const test::ProgramRun made =
+        test::runProgram({MAKE_DAISY_BOOK, "--smil", "2", "--pars", "3", "--clip-ms", "10000",
+                          device.root().host("FlashDisk/Books/daisy")},
+                         device.path());
+    ASSERT_EQ(made.status, 0) << made.err;
+    device.root().makeFolder("FlashDisk/Music/album");
+    device.root().writeFile("FlashDisk/Music/album/01.mp3",
+                            file("FlashDisk/Books/daisy/s0001.mp3"));
+    device.root().writeFile(
+        "FlashDisk/Vondrel_parametry/Faroven.vdl",
+        playerSettings("\\FlashDisk\\Books\\daisy\\ncc.html", "\\FlashDisk\\Music\\album"));
+    const uint16_t kAudioBook = 0x0061;  // entry 21
+    const uint16_t kPause = 0x8000;
+    // The book starts playing some seconds after the key on a busy machine: back comes later.
+    test::HarnessRun r = runWithAudio(press(kDaisyBook, 8000) + press(kBack, 3000) +
+                                      press(kPause, 3000) + test::switchOff());
+    ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
+    EXPECT_EQ(savedField(0), "2") << "the last book kind: a DAISY book";
+    // Played from its start, paused by back, resumed by the pause key in the main menu (and
+    // paused again by the switch-off).
+    Texts events = engineEvents();
+    ASSERT_GE(events.size(), 3u) << testing::PrintToString(events);
+    EXPECT_TRUE(playsFromStart(events[0], "\\FlashDisk\\Books\\daisy\\s0001.mp3")) << events[0];
+    EXPECT_EQ(Texts(events.begin() + 1, events.begin() + 3), (Texts{"pause", "resume"}));
+    EXPECT_TRUE(inOrder(r.spoken, {kMainMenu, "m121."})) << testing::PrintToString(r.spoken);
+
+    r = runWithAudio(press(kAudioBook, 6000) + press(kBack, 3000) + test::switchOff());
+    ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
+    EXPECT_EQ(savedField(0), "1") << "the last book kind: an audio book";
+    events = engineEvents();
+    ASSERT_GE(events.size(), 2u) << testing::PrintToString(events);
+    EXPECT_TRUE(playsFromStart(events[0], "\\FlashDisk\\Music\\album\\01.mp3")) << events[0];
+    EXPECT_EQ(events[1], "pause");
+}
+
 // The reader over the book library's double, entered by the main menu's DAISY book entry: the
 // double's log holds the calls each key made.
 class OrlamBookReaderDouble : public OrlamBookReader {
 protected:
     OrlamBookReaderDouble() : OrlamBookReader(false) {}
     std::string doublesLog() const { return file(".doubles.log"); }
+    // The test language's Braille table gives every chord its own mask as its code; the Polish
+    // letter codes of the device's table come from chords of their own. One of them is mapped
+    // here (the last record of a chord wins), and returns the key-script keys that type it.
+    std::string mapChord(uint16_t code, const std::string& dots) const {
+        char record[16];
+        std::snprintf(record, sizeof record, "#%04X%s\r\n", code, dots.c_str());
+        const std::string table = "FlashDisk/Vondrel/Languages/Polish/braille_table.vdl";
+        device.root().writeFile(table, file(table) + record);
+        return dots;
+    }
 
     const test::ScopedEnv m_log{"VONDREL_DOUBLES_LOG", device.path() + "/.doubles.log"};
     const test::ScopedEnv m_book{"VONDREL_FAROVEN_DOUBLE",
@@ -284,6 +381,9 @@ TEST_F(OrlamBookReaderDouble, EveryKeyMakesItsRowsCall) {
         keys += press(row.key, 600);
         calls.push_back(row.call);
     }
+    // The next heading is a Polish letter's code (0x0105), typed by its chord, dots 1 and 6.
+    keys += "press " + mapChord(0x0105, "16") + "\nwait 600\n";
+    calls.push_back("fv_moveToNextHeading");
     // Go to time 1 h 30 min, 5 min, 0, 2 h 1 min (within a minute of the end), 8 h (refused);
     // percent 100 and 101; page 3, 13 and an empty line.
     const uint16_t kGoToTime = 0x0043;
@@ -312,8 +412,9 @@ TEST_F(OrlamBookReaderDouble, EveryKeyMakesItsRowsCall) {
             press(kBack, 2000) + press(kMenu, 1000) + press(kMenu, 1000) +
             test::presses(kNext, 9, 600) + press(kConfirm, 1500) + press(kMenu, 1000);
     calls.push_back("fv_setNewBookmark");
-    // The tone keys: the upper field up, the lower field down, each written to the codec.
-    keys += press(0x1062, 600) + press(0x403B, 600);
+    // The tone keys, each word written to the codec: the upper field up (F wraps to 1), the
+    // lower field down twice (to E, then D) and up again to E, the top, with its cue.
+    keys += press(0x1062, 600) + press(0x403B, 600) + press(0x403B, 600) + press(0x103B, 600);
     // Held 900 ms the lock key is the rewind key still.
     keys += held(0x0061, 900);
     calls.push_back("fv_rewindBackward");
@@ -331,9 +432,18 @@ TEST_F(OrlamBookReaderDouble, EveryKeyMakesItsRowsCall) {
     EXPECT_TRUE(callsInOrder(doublesLog(), calls, missing)) << missing << "\n" << doublesLog();
     const Texts codec =
         test::linesWith(test::readHostFile(audio + "/audio-events.log"), "codec reg=8 ");
-    ASSERT_EQ(codec.size(), 2u) << testing::PrintToString(codec);
-    EXPECT_NE(codec[0].find("codec reg=8 value=271"), std::string::npos) << codec[0];
-    EXPECT_NE(codec[1].find("codec reg=8 value=270"), std::string::npos) << codec[1];
+    ASSERT_EQ(codec.size(), 4u) << testing::PrintToString(codec);
+    const char* const values[] = {"271", "270", "269", "270"};
+    for (std::size_t i = 0; i < codec.size(); ++i)
+        EXPECT_NE(codec[i].find(std::string("codec reg=8 value=") + values[i]), std::string::npos)
+            << codec[i];
+    // Only the up key that reached the top played the cue, not the down key to E.
+    const auto maxCues =
+        std::count_if(r.transcript.begin(), r.transcript.end(), [](const std::string& line) {
+            return line.rfind("cue\t", 0) == 0 &&
+                   line.find("parameter_max.wav") != std::string::npos;
+        });
+    EXPECT_EQ(maxCues, 1) << testing::PrintToString(r.transcript);
     EXPECT_TRUE(inOrder(r.spoken, {"m268.",         "m228. m197. 30 m202.",
                                    "m268.",         "m228. 5 m202.",
                                    "m268.",         "m270. 8 m199.",

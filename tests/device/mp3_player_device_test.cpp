@@ -1,7 +1,8 @@
 // shell-harness app mp3player on a generated test root with the image's MP3 engine: a 60 s
 // tone played from the start, a seek step, the step raised and said, the resume record written
-// where the user left and used by the next run, another file's record dropped, and a file that
-// cannot be played. The engine's own lines of the audio event log say where each play started.
+// where the user left and used by the next run, another file's record dropped, none kept at the
+// file's end, and a file that cannot be played. The engine's own lines of the audio event log
+// say where each play started.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,10 @@ using test::kParameterFile;
 constexpr uint16_t kBack = 0x1A;
 constexpr uint16_t kNext = 0x9E;
 constexpr uint16_t kStepUp = 0xA7;  // entry 110
+constexpr uint16_t kLast = 0x1F;    // entry 87
+// The script's first wait: a key pressed before the player's key loop runs is not seen, and on a
+// busy machine the engine's start takes some device seconds.
+constexpr char kStarted[] = "wait 3000\n";
 
 int32_t wordAt(const std::string& bytes, std::size_t at) {
     uint32_t u = 0;
@@ -67,8 +72,8 @@ protected:
 };
 
 TEST_F(Mp3Player, PlaysSeeksKeepsItsPlaceAndForgetsAnotherFile) {
-    test::HarnessRun r = run("wait 3000\n" + press(kNext, 1000) + press(kStepUp, 3000) +
-                             "wait 8000\n" + press(kBack, 2000));
+    test::HarnessRun r = run(kStarted + press(kNext, 1000) + press(kStepUp, 3000) + "wait 8000\n" +
+                             press(kBack, 2000));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_EQ(test::lines(r.program.out).at(0), "app: mp3player 0");
     EXPECT_TRUE(test::inOrder(r.spoken, {"m226. 40 m205."})) << testing::PrintToString(r.spoken);
@@ -87,7 +92,7 @@ TEST_F(Mp3Player, PlaysSeeksKeepsItsPlaceAndForgetsAnotherFile) {
     EXPECT_EQ(wordAt(record, 524), 40000);
 
     // The next run goes on from there.
-    r = run("wait 1500\n" + press(kBack, 2000));
+    r = run(kStarted + press(kBack, 2000));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     played = starts();
     ASSERT_FALSE(played.empty());
@@ -96,16 +101,22 @@ TEST_F(Mp3Player, PlaysSeeksKeepsItsPlaceAndForgetsAnotherFile) {
     // Another file: its record replaces the first one's and play starts at 0.
     device.root().writeFile("FlashDisk/Music/b.mp3",
                             device.root().readFile("FlashDisk/Music/a.mp3"));
-    r = run("wait 1500\n" + press(kBack, 2000), "b.mp3");
+    r = run(kStarted + press(kBack, 2000), "b.mp3");
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     played = starts();
     ASSERT_FALSE(played.empty());
     EXPECT_EQ(played.at(0), "0");
     EXPECT_EQ(device.root().readFile(kRecord).at(2 * 17), 'b');
 
+    // Left at its end, the file keeps no record.
+    r = run(kStarted + press(kLast, 2000) + press(kBack, 2000), "b.mp3");
+    ASSERT_EQ(r.program.status, 0) << r.program.err;
+    EXPECT_TRUE(test::inOrder(r.spoken, {"m222."})) << testing::PrintToString(r.spoken);
+    EXPECT_FALSE(device.root().exists(kRecord)) << "the record is deleted at the end";
+
     // Paused, the player counts as idle: with an idle limit of 2 it leaves by itself.
     device.root().writeFile(kParameterFile, test::testParametersWith(13, "2"));
-    r = run("wait 1500\n" + press(0x8000, 1000));
+    r = run(kStarted + press(0x8000, 1000));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_EQ(test::lines(r.program.out).at(0), "app: mp3player 0");
 

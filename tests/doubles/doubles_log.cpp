@@ -3,6 +3,7 @@
 
 #include "tests/doubles/doubles_log.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -27,6 +28,23 @@ void appendText(std::string& line, const std::string& text) {
             line += c;
     }
     line += '"';
+}
+
+// With VONDREL_DOUBLES_LOG_STAMPS set, each line starts with the device time in ms, on the
+// board log's clock, so a benchmark can time a key to its call. The platform library of the
+// process is looked up, not linked: a double must load beside any program.
+std::string deviceStamp() {
+    const char* wanted = std::getenv("VONDREL_DOUBLES_LOG_STAMPS");
+    if (!wanted || !*wanted)
+        return "";
+    using Clock = double (*)();
+    static const auto clock =
+        reinterpret_cast<Clock>(::dlsym(RTLD_DEFAULT, "_ZN8platform15deviceElapsedMsEv"));
+    if (!clock)
+        return "";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f ", clock());
+    return text;
 }
 
 }  // namespace
@@ -62,7 +80,7 @@ void appendLine(const std::string& line) {
     int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return;
-    std::string whole = line + "\n";
+    std::string whole = deviceStamp() + line + "\n";
     ssize_t written = ::write(fd, whole.data(), whole.size());
     (void)written;  // a test double has no one to tell; the test sees the missing line
     ::close(fd);

@@ -1,5 +1,6 @@
 // The call log of the test doubles: each call appends "<Lib> <export>[ <arg>...]" to the file
-// named by VONDREL_DOUBLES_LOG (nothing without it). What a double answers is the double's own.
+// named by VONDREL_DOUBLES_LOG (nothing without it), after the device time in ms when
+// VONDREL_DOUBLES_LOG_STAMPS is set. What a double answers is the double's own.
 #pragma once
 
 #include <cstdint>
