@@ -77,8 +77,9 @@ int waitCountingKeys(int timeoutMs) {
         reportLostSoundOutput();
         key = readChord(state.boundFunctions.keyboard.getc_klaw, timeoutMs);
         const bool playing = bookIsProgressing();
-        if (!playing && state.neighbours.flags.countdownAlarmActive.load() == 0 &&
-            keys.idleCountInhibit == 0)
+        const bool inhibited =
+            keys.idleCountInhibit != 0 || (keys.idleInhibitor && keys.idleInhibitor() != 0);
+        if (!playing && state.neighbours.flags.countdownAlarmActive.load() == 0 && !inhibited)
             ++keys.idleCounter;
         if (keys.idleCounter >= p.idleLimit && keys.idleCounter < kIdleNeverBelow && sleepAllowed())
             keys.sleepRequested = 1;

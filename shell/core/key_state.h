@@ -16,8 +16,11 @@ struct KeyState {
     // clears it when it suspends. Its address is handed to the games library.
     uint8_t sleepRequested = 0;
     uint8_t idleCountInhibit = 0;  // while set, idle steps are not counted
-    uint8_t caseMode = 0;          // letters change case
-    uint8_t digitMode = 0;         // a..j type the digits
+    // Asked at every waiting step while set: idle steps are not counted while it answers
+    // nonzero. For what stops being busy during one wait, as music that ends by itself.
+    int (*idleInhibitor)() = nullptr;
+    uint8_t caseMode = 0;   // letters change case
+    uint8_t digitMode = 0;  // a..j type the digits
     // The key that ended the last line entry, so callers tell the ending keys apart; an
     // escaped entry leaves it 0.
     uint16_t lastEntryKey = 0;

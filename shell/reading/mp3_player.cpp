@@ -40,6 +40,19 @@ int32_t call(int32_t (*f)()) {
     return f ? f() : 0;
 }
 
+int musicProgressing() {
+    return call(engine().tmb_isProgressing) != 0 ? 1 : 0;
+}
+
+// The key waits' idle inhibitor while the player runs.
+class IdleInhibitor {
+public:
+    IdleInhibitor() { shellState().keys.idleInhibitor = &musicProgressing; }
+    ~IdleInhibitor() { shellState().keys.idleInhibitor = nullptr; }
+    IdleInhibitor(const IdleInhibitor&) = delete;
+    IdleInhibitor& operator=(const IdleInhibitor&) = delete;
+};
+
 void startFrom(int32_t track, int32_t ms) {
     if (engine().tmb_startFrom)
         engine().tmb_startFrom(track, ms);
@@ -79,14 +92,16 @@ public:
             call(engine().tmb_release);
             return;
         }
-        while (true) {
-            // Music playing is not idleness: the device must not suspend mid-track.
-            state.keys.idleCountInhibit = call(engine().tmb_isProgressing) != 0 ? 1 : 0;
-            const int key = getKey(kKeyWaitMs);
-            state.keys.idleCountInhibit = 0;
-            if (state.keys.sleepRequested != 0 || isEntryKey(key, KeySlot::kmBack))
-                break;
-            handle(key);
+        {
+            // Music playing is not idleness: the device must not suspend mid-track. Asked at
+            // every step of the wait, so a track that ends by itself lets the idle limit run.
+            const IdleInhibitor inhibitor;
+            while (true) {
+                const int key = getKey(kKeyWaitMs);
+                if (state.keys.sleepRequested != 0 || isEntryKey(key, KeySlot::kmBack))
+                    break;
+                handle(key);
+            }
         }
         const int32_t timeMs = call(engine().tmb_getTrackTime);
         const int32_t durationMs = call(engine().tmb_getTrackDuration);

@@ -72,10 +72,11 @@ int main() {
     // yes, then the moves.
     const std::vector<double> menu = delaysFrom(releases, writes, 1, kSteps);
     const std::vector<double> moves = delaysFrom(releases, writes, 3 + kSteps, kSteps);
-    std::printf("{\"menu_step_ms_median\":%.1f,\"cell_name_ms_median\":%.1f,"
-                "\"cell_name_ms_longest\":%.1f,\"menu_steps\":%zu,\"moves\":%zu,\"exit\":%d}\n",
-                test::median(menu), test::median(moves),
-                moves.empty() ? -1.0 : *std::max_element(moves.begin(), moves.end()),
-                menu.size(), moves.size(), ran.status);
+    std::printf(
+        "{\"menu_step_ms_median\":%.1f,\"cell_name_ms_median\":%.1f,"
+        "\"cell_name_ms_longest\":%.1f,\"menu_steps\":%zu,\"moves\":%zu,\"exit\":%d}\n",
+        test::median(menu), test::median(moves),
+        moves.empty() ? -1.0 : *std::max_element(moves.begin(), moves.end()), menu.size(),
+        moves.size(), ran.status);
     return menu.size() == kSteps && moves.size() == kSteps ? 0 : 1;
 }

@@ -335,6 +335,25 @@ TEST_F(KeyReading, IdleAndSleepStepsEndTheWaitAtTheirLimits) {
     }
 }
 
+// Music that ends during one wait: the inhibitor is asked at every step, so the idle limit
+// counts from the end of the music, not from the next key.
+int g_busySteps = 0;
+int busyForAFewSteps() {
+    return g_busySteps-- > 0 ? 1 : 0;
+}
+
+TEST_F(KeyReading, TheIdleInhibitorIsAskedAtEveryStep) {
+    shell::ShellState& s = state();
+    s.parameters.idleLimit = 2;
+    s.keys.idleInhibitor = &busyForAFewSteps;
+    g_busySteps = 3;
+    g_fake.keys.assign(40, 0);
+    EXPECT_EQ(shell::getKey(1000), 0) << "the device sleeps after the music";
+    EXPECT_EQ(g_fake.reads, 3 + 2);
+    EXPECT_EQ(s.keys.sleepRequested, 1);
+    s.keys.idleInhibitor = nullptr;
+}
+
 TEST_F(KeyReading, ARaisedSleepRequestEndsTheWaitBeforeAnyRead) {
     state().keys.sleepRequested = 1;
     g_fake.keys = {'x'};
