@@ -48,6 +48,8 @@
 #include "shell/tools/chess_clock.h"
 #include "shell/tools/countdown_timer.h"
 #include "shell/tools/stopwatch.h"
+#include "shell/tools/metronome.h"
+#include "shell/tools/light_detector.h"
 
 namespace shell {
 
@@ -131,6 +133,8 @@ void registerShellNeighbours() {
     n.tools.runCountdownTimer = runCountdownTimer;
     n.tools.stopCountdownAlarm = stopCountdownAlarm;
     n.tools.runChessClock = runChessClock;
+    n.tools.runMetronome = runMetronome;
+    n.tools.runLightDetector = runLightDetector;
 }
 
 }  // namespace shell
