@@ -14,6 +14,7 @@
 #include "platform/base/device_thread.h"
 #include "shell/core/app_keys.h"
 #include "shell/core/background_threads.h"
+#include "shell/core/device_clock.h"
 #include "shell/core/key_reading.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/speaking.h"
@@ -58,10 +59,8 @@ void lightToneThread(platform::DeviceThread& thread) {
 
 void speakLevel(int32_t level) {
     ShellState& state = shellState();
-    const std::u16string text = [level] {
-        const std::string digits = std::to_string(level);
-        return std::u16string(digits.begin(), digits.end());
-    }();
+    std::u16string text;
+    appendAnnouncementNumber(text, level);
     speakText(state.speech.systemStream, text.c_str());
     platform::sleep(kSpeechStepMs);
     while (isSystemSpeaking() && state.backgroundThreads.keyPollSlot.load() == 0)
@@ -75,15 +74,14 @@ int lightNote(int32_t level) {
         return kHighestNote;
     if (level < 1)
         level = 1;
-    const double note = 36 - std::sqrt(std::log(static_cast<double>(level) / kFullLight) /
-                                       kPitchCurve);
+    const double note =
+        36 - std::sqrt(std::log(static_cast<double>(level) / kFullLight) / kPitchCurve);
     return note >= 1 ? static_cast<int>(note) : 1;
 }
 
 void runLightDetector() {
     ShellState& state = shellState();
-    speakMessage(state.speech.systemStream, state.menuTexts.systemComments.get(),
-                 kPromptMessage);
+    speakMessage(state.speech.systemStream, state.menuTexts.systemComments.get(), kPromptMessage);
     // The answer is read before the poller starts: one reader of the keyboard at a time.
     const int answer = getKey(kKeyWaitMs);
     if (answer == 0)

@@ -186,8 +186,8 @@ TEST_F(Metronome, SpeedStepsSayTheirMessageOnTheVoicesStream) {
         clearCalls();
         g_fake.readingLanguage = c.readingLanguage;
         state.spokenTexts.readingMode = c.reading ? 1 : 0;
-        int16_t& speed = c.reading ? state.parameters.readingVoiceSpeed
-                                   : state.parameters.systemVoiceSpeed;
+        int16_t& speed =
+            c.reading ? state.parameters.readingVoiceSpeed : state.parameters.systemVoiceSpeed;
         speed = c.from;
         if (c.up)
             shell::increaseTempoOrPitch(1);  // the voice always steps by 10
@@ -222,7 +222,7 @@ TEST_F(Metronome, KeysStepTheTempoAndAccentAndTheTempoIsKept) {
     {
         std::lock_guard<std::mutex> hold(g_fake.lock);
         g_fake.keys = {slot(shell::KeySlot::kmSpeedDown), slot(shell::KeySlot::kmPitchUp),
-                       slot(shell::KeySlot::kmFineUp), slot(shell::KeySlot::kmPitchUp),
+                       slot(shell::KeySlot::kmFineUp),    slot(shell::KeySlot::kmPitchUp),
                        slot(shell::KeySlot::kmPitchDown), slot(shell::KeySlot::kmBack)};
     }
     shell::runMetronome();
