@@ -50,6 +50,8 @@
 #include "shell/tools/chess_clock.h"
 #include "shell/tools/countdown_timer.h"
 #include "shell/tools/stopwatch.h"
+#include "shell/tools/metronome.h"
+#include "shell/tools/light_detector.h"
 
 namespace shell {
 
@@ -135,6 +137,8 @@ void registerShellNeighbours() {
     n.tools.stopCountdownAlarm = stopCountdownAlarm;
     n.tools.runChessClock = runChessClock;
     n.tools.runBattleship = runBattleship;
+    n.tools.runMetronome = runMetronome;
+    n.tools.runLightDetector = runLightDetector;
 }
 
 }  // namespace shell

@@ -108,6 +108,30 @@ void BackgroundThreads::stopKeyPoll() {
     endThread(m_keyPoll, nullptr);
 }
 
+KeyPollScope::KeyPollScope(BackgroundThreads& threads) : m_threads(threads) {
+    restart();
+}
+
+void KeyPollScope::restart() {
+    if (!m_threads.keyPollRunning())
+        m_owned = m_threads.startKeyPoll();
+}
+
+void KeyPollScope::stop() {
+    if (!m_owned)
+        return;
+    m_threads.stopKeyPoll();
+    m_owned = false;
+    if (const int key = m_threads.takeKeyPollKey())
+        m_leftKey = key;
+}
+
+int KeyPollScope::takeLeftKey() {
+    const int key = m_leftKey;
+    m_leftKey = 0;
+    return key;
+}
+
 bool BackgroundThreads::startBusyTick(BusyTickSound sound) {
     if (m_busyTick)
         return false;

@@ -93,6 +93,28 @@ private:
     void (*m_schedulerAlarmStop)() = nullptr;
 };
 
+// The key poller for an application's loop: started unless one runs, stopped and joined by
+// stop() or at the end of the scope only when started here. A key the poller read as it
+// stopped is kept for takeLeftKey.
+class KeyPollScope {
+public:
+    explicit KeyPollScope(BackgroundThreads& threads);
+    ~KeyPollScope() { stop(); }
+    KeyPollScope(const KeyPollScope&) = delete;
+    KeyPollScope& operator=(const KeyPollScope&) = delete;
+
+    bool running() const { return m_threads.keyPollRunning(); }
+    void stop();
+    // Starts it again after stop() (the slot starts empty).
+    void restart();
+    int takeLeftKey();
+
+private:
+    BackgroundThreads& m_threads;
+    bool m_owned = false;
+    int m_leftKey = 0;
+};
+
 // masterVolume as the threads read it, and the write that is safe while they run: the one
 // parameter word, accessed atomically.
 int16_t sharedMasterVolume();

@@ -30,6 +30,10 @@ constexpr int kPitchTopMessage = 154;
 constexpr int kPitchBottomMessage = 155;
 constexpr int kPitchUpMessage = 156;
 constexpr int kPitchDownMessage = 157;
+constexpr int kFastestMessage = 152;
+constexpr int kSlowestMessage = 153;
+constexpr int kFasterMessage = 158;
+constexpr int kSlowerMessage = 159;
 constexpr int kResetVolume = 70;
 constexpr int kResetSpeed = 50;
 constexpr int kResetPitch = 50;
@@ -100,27 +104,43 @@ void applyMasterVolume(int volume, int message) {
     setEnginesVolume(volume);
 }
 
-int16_t steppedPitch(int16_t pitch, int step) {
-    const int value = pitch + step;
-    return static_cast<int16_t>(value > 100 ? 100 : (value < 0 ? 0 : value));
+int16_t steppedValue(int16_t value, int step) {
+    const int stepped = value + step;
+    return static_cast<int16_t>(stepped > 100 ? 100 : (stepped < 0 ? 0 : stepped));
+}
+
+// One step of the active voice's pitch or speed; at 0 or 100 the limit message.
+void stepVoiceValue(int16_t* ActiveVoice::*field, int parameter, int step, int message,
+                    int limitMessage) {
+    stopReadingStream();
+    const ActiveVoice voice = activeVoice();
+    int16_t* value = voice.*field;
+    *value = steppedValue(*value, step);
+    setSpeechParameter(voice.stream, parameter, value);
+    const bool atLimit = *value == (step > 0 ? 100 : 0);
+    sayMessage(messageStream(voice), atLimit ? limitMessage : message);
 }
 
 }  // namespace
 
 void increaseSpeechPitch() {
-    stopReadingStream();
-    const ActiveVoice voice = activeVoice();
-    *voice.pitch = steppedPitch(*voice.pitch, kSpeechParameterStep);
-    setSpeechParameter(voice.stream, kSpeechPitchId, voice.pitch);
-    sayMessage(messageStream(voice), *voice.pitch == 100 ? kPitchTopMessage : kPitchUpMessage);
+    stepVoiceValue(&ActiveVoice::pitch, kSpeechPitchId, kSpeechParameterStep, kPitchUpMessage,
+                   kPitchTopMessage);
 }
 
 void decreaseSpeechPitch() {
-    stopReadingStream();
-    const ActiveVoice voice = activeVoice();
-    *voice.pitch = steppedPitch(*voice.pitch, -kSpeechParameterStep);
-    setSpeechParameter(voice.stream, kSpeechPitchId, voice.pitch);
-    sayMessage(messageStream(voice), *voice.pitch == 0 ? kPitchBottomMessage : kPitchDownMessage);
+    stepVoiceValue(&ActiveVoice::pitch, kSpeechPitchId, -kSpeechParameterStep, kPitchDownMessage,
+                   kPitchBottomMessage);
+}
+
+void increaseSpeechSpeed() {
+    stepVoiceValue(&ActiveVoice::speed, kSpeechSpeedId, kSpeechParameterStep, kFasterMessage,
+                   kFastestMessage);
+}
+
+void decreaseSpeechSpeed() {
+    stepVoiceValue(&ActiveVoice::speed, kSpeechSpeedId, -kSpeechParameterStep, kSlowerMessage,
+                   kSlowestMessage);
 }
 
 // The system voice stops at 91 and the reading voice past 90: the same limit either way.

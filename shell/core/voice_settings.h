@@ -17,6 +17,10 @@ constexpr int kMasterVolumeDefault = 2056;
 // value unchanged) on the stream of the voice it changed.
 void increaseSpeechPitch();
 void decreaseSpeechPitch();
+// The active voice's speed 10 faster (slower), within 0..100: 158 (159), or 152 (153) at the
+// limit.
+void increaseSpeechSpeed();
+void decreaseSpeechSpeed();
 void increaseSpeechVolume();
 void decreaseSpeechVolume();
 

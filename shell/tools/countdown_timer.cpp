@@ -125,6 +125,8 @@ void stopCountdown() {
         return;
     stopCountdownAlarm();
     sayMessage(kStoppedMessage);
+    // Heard to its end: the menu's announcement after the timer would cut it off at once.
+    waitSpeechOrKey();
 }
 
 int speakTimeLeft() {

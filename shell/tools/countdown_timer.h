@@ -9,7 +9,8 @@ void runCountdownTimer();
 int speakTimeLeft();
 // Asks for two digits of minutes and starts the countdown; 0 sets nothing.
 void setCountdown();
-// Stops and joins the alarm, then says message 132; nothing when none runs.
+// Stops and joins the alarm, then says message 132 until its end or a key (left pending);
+// nothing when none runs.
 void stopCountdown();
 // Stops and joins the alarm silently (power-off, the shell's release).
 void stopCountdownAlarm();

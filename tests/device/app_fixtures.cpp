@@ -107,6 +107,16 @@ long sentLines(const std::string& log, const std::string& start) {
                          [&](const std::string& line) { return line.rfind("> " + start, 0) == 0; });
 }
 
+double measuredPeriod(const int16_t* samples, std::size_t count) {
+    std::vector<std::size_t> rising;
+    for (std::size_t i = 1; i < count; ++i)
+        if (samples[i - 1] < 0 && samples[i] >= 0)
+            rising.push_back(i);
+    if (rising.size() < 2)
+        return 0;
+    return static_cast<double>(rising.back() - rising.front()) / (rising.size() - 1);
+}
+
 bool inOrder(const std::vector<std::string>& texts, const std::vector<std::string>& wanted) {
     auto at = texts.begin();
     for (const std::string& text : wanted) {

@@ -67,6 +67,9 @@ std::string testParametersWith(std::size_t index, const std::string& value);
 std::size_t longestPlayedPrefix(const std::string& audioFolder, const std::string& data,
                                 uint32_t rate, const std::string& after);
 
+// The period in samples of a stretch of a tone, from its rising zero crossings; 0 for silence.
+double measuredPeriod(const int16_t* samples, std::size_t count);
+
 // True when each of `wanted` is found in `texts` after the one before it.
 bool inOrder(const std::vector<std::string>& texts, const std::vector<std::string>& wanted);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/audio/wav_file.h"
+#include "tests/device/app_fixtures.h"
 #include "tests/device/test_device.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
@@ -135,17 +136,6 @@ TEST_F(ShellTone, AKeyCutsTheNoteShortAndIsTheResult) {
     EXPECT_EQ(eventsStarting(capture, "reset returned=").size(), 1u);
 }
 
-// The period of a stretch of samples from its rising zero crossings.
-double measuredPeriod(const int16_t* samples, std::size_t count) {
-    std::vector<std::size_t> rising;
-    for (std::size_t i = 1; i < count; ++i)
-        if (samples[i - 1] < 0 && samples[i] >= 0)
-            rising.push_back(i);
-    if (rising.size() < 2)
-        return 0;
-    return static_cast<double>(rising.back() - rising.front()) / (rising.size() - 1);
-}
-
 TEST_F(ShellTone, EightEighthNotesPlayWithoutAGap) {
     const int kPeriods[36] = {337, 318, 300, 283, 267, 252, 238, 225, 212, 200, 189, 178,
                               168, 159, 150, 141, 133, 126, 119, 112, 106, 100, 94,  89,
@@ -179,7 +169,7 @@ TEST_F(ShellTone, EightEighthNotesPlayWithoutAGap) {
     EXPECT_NEAR(capture.stamps[doneAt.back()] - capture.stamps[writeAt.front()], 2000.0, 10.0);
     for (std::size_t k = 0; k < 8; ++k) {
         SCOPED_TRACE(k);
-        const double period = measuredPeriod(capture.samples.data() + k * 11025, 11025);
+        const double period = test::measuredPeriod(capture.samples.data() + k * 11025, 11025);
         const double expected = kPeriods[notes[k]];
         EXPECT_NEAR(44100 / period, 44100 / expected, 44100 / expected * 0.005);
     }
