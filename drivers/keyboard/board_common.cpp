@@ -113,40 +113,42 @@ void noSensor(int* first, int* second, int* third) {
     }
 }
 
+// Only the gate time is slept: it is the sensor's integration, which its counts measure. The
+// settle and clock times between edges are the port's holds.
 void readSensor(const ColourPins& pins, bool colour, int gateMs, int* first, int* second,
                 int* third) {
     platform::gpioSet(pins.gate, false);
     platform::gpioSet(pins.clock, false);
-    platform::sleep(colour ? 20 : 2);
+    platform::gpioHold(colour ? 20 : 2);
     for (int i = 0; i < 36; ++i) {
         platform::gpioSet(pins.clock, true);
-        platform::sleep(1);
+        platform::gpioHold(1);
         platform::gpioSet(pins.clock, false);
-        platform::sleep(1);
+        platform::gpioHold(1);
     }
     if (colour)
         platform::gpioSet(pins.range, true);
-    platform::sleep(1);
+    platform::gpioHold(1);
     platform::gpioSet(pins.gate, true);
     platform::sleep(gateMs > 0 ? static_cast<uint32_t>(gateMs) : 0);
     platform::gpioSet(pins.gate, false);
     if (colour) {
         platform::gpioSet(pins.range, false);
-        platform::sleep(2);
+        platform::gpioHold(2);
     } else {
-        platform::sleep(20);
+        platform::gpioHold(20);
     }
     int* out[3] = {first, second, third};
     for (int* target : out) {
         int value = 0;
         for (int bit = 0; bit < 12; ++bit) {
             platform::gpioSet(pins.clock, true);
-            platform::sleep(1);
+            platform::gpioHold(1);
             platform::gpioSet(pins.clock, false);
             value /= 2;
             if (platform::gpioGet(pins.data))
                 value += 2048;
-            platform::sleep(1);
+            platform::gpioHold(1);
         }
         if (target)
             *target = value;

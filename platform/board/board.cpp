@@ -292,6 +292,8 @@ void gpioGetMany(const GpioInput* inputs, int count, bool* levels) {
         levels[i] = inputLevel(s, inputs[i].pin, inputs[i].connector);
 }
 
+void gpioHold(uint32_t) {}
+
 double keysChangedAt() {
     std::lock_guard<std::mutex> lock(g_mutex);
     return state().keysChangedAt;

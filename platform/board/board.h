@@ -32,6 +32,10 @@ struct GpioInput {
     bool connector;
 };
 PLATFORM_API void gpioGetMany(const GpioInput* inputs, int count, bool* levels);
+// Keeps the lines as they are for `ms` device ms: the settle, setup and hold times a part
+// clocked by hand needs between edges. The simulated parts act at each edge at once and need
+// none, so here it returns at once; a time the part measures (a sensor's gate) is a sleep.
+PLATFORM_API void gpioHold(uint32_t ms);
 // The device ms at which the keys last changed: a key-script step's own time on the device
 // clock, so a reader that samples late still learns when a press or a release happened.
 PLATFORM_API double keysChangedAt();

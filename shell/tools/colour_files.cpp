@@ -28,19 +28,30 @@ std::u16string inLanguageFolder(const char16_t* name) {
     return shellState().speech.languageFolder + name;
 }
 
+// Read straight into a string of the file's size, so a load makes one allocation and no copies.
 std::optional<std::string> readWhole(const std::u16string& path) {
     platform::File file = platform::File::open(path.c_str(), platform::Access::Read,
                                                platform::Disposition::OpenExisting);
     if (!file.isOpen())
         return std::nullopt;
-    std::string bytes;
-    char buffer[8192];
-    uint32_t done = 0;
-    do {
-        if (!file.read(buffer, sizeof buffer, &done))
+    uint64_t size = 0;
+    // One byte over the size: a read of nothing there ends the loop without a second buffer.
+    std::string bytes(file.size(size) ? std::min<uint64_t>(size, kReadLimit) + 1 : 8192, '\0');
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (bytes.size() >= kReadLimit)
+                break;
+            bytes.resize(std::min<std::size_t>(bytes.size() * 2, kReadLimit));
+        }
+        uint32_t done = 0;
+        if (!file.read(&bytes[filled], static_cast<uint32_t>(bytes.size() - filled), &done))
             return std::nullopt;
-        bytes.append(buffer, done);
-    } while (done > 0 && bytes.size() < kReadLimit);
+        if (done == 0)
+            break;
+        filled += done;
+    }
+    bytes.resize(filled);
     return bytes;
 }
 

@@ -27,11 +27,11 @@ using test::kParameterFile;
 constexpr char kFactoryList[] = "FlashDisk/Vondrel_parametry/colors_org.ini";
 constexpr char kLanguage[] = "FlashDisk/Vondrel/Languages/Polish/";
 constexpr int kRunLimitExit = 3;
-constexpr int kAfterScriptMs = 15000;  // the recognizer lags the script by its readings
+constexpr int kAfterScriptMs = 15000;  // a cap only: a run ends when its script is done
 constexpr int kStep = 1500;            // device ms after most keys
-constexpr int kMeasureMs = 5000;       // also after a key that saves the colour files
-constexpr int kTypeMs = 500;  // between typed characters       // after a key that measures: four
-                              // readings of the sensor
+constexpr int kReadMs = 2000;          // after a key that measures: four readings of 40 ms
+constexpr int kMeasureMs = 5000;       // after a key that saves the colour files
+constexpr int kTypeMs = 500;           // between typed characters
 
 // Built-in codes of the keys the scripts press.
 constexpr uint16_t kColourTester = 0x6B;
@@ -54,7 +54,7 @@ std::string key(uint16_t code, int thenMs = kStep) {
 }
 
 std::string measure() {
-    return press(kMeasure, kMeasureMs);
+    return press(kMeasure, kReadMs);
 }
 
 std::vector<std::string> linesOf(const std::string& text, const std::string& end) {

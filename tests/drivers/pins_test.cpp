@@ -6,7 +6,12 @@
 
 #include <Gorsen>
 #include <KeyCode.h>
+#include <array>
+#include <chrono>
+#include <future>
+#include <thread>
 
+#include "platform/base/clock.h"
 #include "platform/board/board.h"
 #include "platform/board/key_source.h"
 #include "tests/drivers/driver_fixture.h"
@@ -57,6 +62,39 @@ TEST_P(Pins, EveryKeyGivesItsBit) {
     }
     platform::sim::clearKeyScript();
     EXPECT_EQ(status(), 0);
+}
+
+// A colour reading waits out its gate on the device clock and nothing else: the clock pulses and
+// settle times of the bit-banged sensor cost no device time on the simulated port, and the
+// counts are those of the gate the sensor saw.
+TEST_P(Pins, AColourReadingWaitsOnlyItsGate) {
+    const Board& b = GetParam();
+    platform::sim::setModuleType(b.moduleType);
+    void* library = openLibrary(b.library);
+    symbol<decltype(&Close_GPIO)>(library, "Close_GPIO")();
+    symbol<decltype(&Open_GPIO)>(library, "Open_GPIO")();
+    platform::sim::setColour(150, 300, 450, 10);
+    platform::sim::setManualClock(true);
+    const uint64_t waits = platform::sim::manualWaitsBegun();
+    auto get = symbol<decltype(&RGB_get)>(library, "RGB_get");
+    std::future<std::array<int, 3>> reading = std::async(std::launch::async, [get] {
+        std::array<int, 3> values{};
+        get(20, &values[0], &values[1], &values[2]);
+        return values;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (platform::sim::manualWaitsBegun() == waits &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    platform::sim::advanceClock(20);
+    const bool ended = reading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    const uint64_t begun = platform::sim::manualWaitsBegun() - waits;
+    platform::sim::setManualClock(false);  // a reading still waiting ends in device time
+    EXPECT_TRUE(ended) << b.library << " " << b.moduleType;
+    EXPECT_EQ(begun, 1u);
+    EXPECT_EQ(reading.get(), (std::array<int, 3>{300, 600, 900}))
+        << b.library << " " << b.moduleType;
+    platform::sim::resetBoard();
 }
 
 INSTANTIATE_TEST_SUITE_P(ModuleTypes, Pins,
