@@ -153,7 +153,8 @@ void sendBluetoothVolume() {
     ShellState& state = shellState();
     if (!moduleReachable() || !enterCommandMode())
         return;
-    const int volume = std::clamp(static_cast<int>(state.parameters.bluetoothVolume), 0, kVolumeTop);
+    const int volume =
+        std::clamp(static_cast<int>(state.parameters.bluetoothVolume), 0, kVolumeTop);
     sendModuleCommand("VOLUME " + std::to_string(volume) + "\n");
     const char hid = static_cast<char>(state.globalKeys.bluetooth.hidLink);
     if (hid != 0) {

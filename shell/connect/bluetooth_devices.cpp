@@ -165,8 +165,9 @@ int saveBluetoothDevices() {
         // The table was never read this run (a key held at start, the module unavailable): the
         // file's pairings are kept; with no whole file there is nothing to keep or to write.
         loadBluetoothDevices();
-        if (usedSlots() == 0 && readWholeFile(kBluetoothDevicesFile, kBluetoothDevicesFileBytes + 1)
-                                        .size() != static_cast<std::size_t>(kBluetoothDevicesFileBytes))
+        if (usedSlots() == 0 &&
+            readWholeFile(kBluetoothDevicesFile, kBluetoothDevicesFileBytes + 1).size() !=
+                static_cast<std::size_t>(kBluetoothDevicesFileBytes))
             return 1;
     }
     compactTable();

@@ -41,8 +41,8 @@ struct BluetoothConnectState {
     std::array<BluetoothDevice, kBluetoothDeviceCount> devices{};
     std::array<char, kBluetoothBufferBytes> command{};  // every command is built here
     std::array<char, kBluetoothBufferBytes> reply{};    // cleared before every read
-    int32_t pairedCount = 0;  // used slots after the last load
-    int32_t hostKind = 0;     // of the selected device, copied when its HID link is selected
+    int32_t pairedCount = 0;                            // used slots after the last load
+    int32_t hostKind = 0;  // of the selected device, copied when its HID link is selected
     char rfcommLink = 0;
     uint8_t a2dpStreaming = 0;
     bool tableLoaded = false;  // this run read the file: the table in memory is the truth

@@ -51,8 +51,8 @@ struct CloseStep {
     Profile profile;
     int index;
 };
-const CloseStep kCloseOrder[] = {{Profile::Hfp, 0},    {Profile::Hid, 0}, {Profile::A2dp, 0},
-                                 {Profile::Rfcomm, 0}, {Profile::Hfp, 1}, {Profile::Hid, 1},
+const CloseStep kCloseOrder[] = {{Profile::Hfp, 0},    {Profile::Hid, 0},   {Profile::A2dp, 0},
+                                 {Profile::Rfcomm, 0}, {Profile::Hfp, 1},   {Profile::Hid, 1},
                                  {Profile::A2dp, 1},   {Profile::Rfcomm, 1}};
 
 BluetoothDevice& device(int slot) {
@@ -171,7 +171,8 @@ int parseBluetoothList(int slot) {
     sendModuleCommand(kListCommand);
     platform::sleep(kListWaitMs);
     const int got = receiveModuleBytes(report.data(), kBluetoothBufferBytes);
-    const int found = applyLinkReport(std::string_view(report.data(), static_cast<std::size_t>(got)), slot);
+    const int found =
+        applyLinkReport(std::string_view(report.data(), static_cast<std::size_t>(got)), slot);
     if (found < 0)
         return 0;
     sendBluetoothVolume();
@@ -246,7 +247,8 @@ int closeHidLinks(int slot) {
 }
 
 int closeA2dpLinks(int slot) {
-    const int closed = closeProfile(slot, Profile::A2dp, nothing, [](int) {}, nothing);
+    const int closed = closeProfile(
+        slot, Profile::A2dp, nothing, [](int) {}, nothing);
     if (closed)
         bluetoothState().a2dpStreaming = 0;
     return closed;
@@ -259,7 +261,8 @@ int closeA2dpSourceLinks(int slot) {
         sendModuleCommand("SET CONTROL GAIN F F\n");
         platform::sleep(kSetWaitMs);
     };
-    const int closed = closeProfile(slot, Profile::A2dp, quietSource, [](int) {}, nothing);
+    const int closed = closeProfile(
+        slot, Profile::A2dp, quietSource, [](int) {}, nothing);
     if (closed) {
         bluetoothState().a2dpStreaming = 0;
         audioPowerOn();
@@ -271,14 +274,16 @@ int closeHfpLinks(int slot) {
     if (!validSlot(slot) || shellState().parameters.bluetoothUnavailable)
         return 0;
     hangUpActiveCall();
-    const int closed = closeProfile(slot, Profile::Hfp, nothing, [](int) {}, nothing);
+    const int closed = closeProfile(
+        slot, Profile::Hfp, nothing, [](int) {}, nothing);
     if (closed)
         shellState().globalKeys.bluetooth.hfpLink = 0;
     return closed;
 }
 
 int closeSppLinks(int slot) {
-    const int closed = closeProfile(slot, Profile::Rfcomm, nothing, [](int) {}, nothing);
+    const int closed = closeProfile(
+        slot, Profile::Rfcomm, nothing, [](int) {}, nothing);
     if (closed)
         bluetoothState().rfcommLink = 0;
     return closed;

@@ -51,11 +51,12 @@ protected:
 // Links the module reports fill the table: two HID links of one call, two more overwrite the
 // second id; the refresh ends with the volume; the volume key's value is sent as it is.
 TEST_F(Bluetooth, ListFillsTheLinkIdsAndTheVolumeFollows) {
-    device.root().writeFile(kDevicesFile, slotBytes(kFirst) + emptySlots(1) + slotBytes(kThird) +
-                                              emptySlots(6));
-    const test::HarnessRun r = bt({"enter", "load", "list", "0", "table", "volume", "5"},
-                                  "wait 1\nbt link 00:07:80:aa:bb:01 hid\n"
-                                  "bt link 00:07:80:aa:bb:01 hid\nbt link 00:07:80:aa:bb:03 a2dp in\n");
+    device.root().writeFile(kDevicesFile,
+                            slotBytes(kFirst) + emptySlots(1) + slotBytes(kThird) + emptySlots(6));
+    const test::HarnessRun r =
+        bt({"enter", "load", "list", "0", "table", "volume", "5"},
+           "wait 1\nbt link 00:07:80:aa:bb:01 hid\n"
+           "bt link 00:07:80:aa:bb:01 hid\nbt link 00:07:80:aa:bb:03 a2dp in\n");
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_EQ(test::lines(r.program.out),
               (Texts{"enter = 1", "load = 2", "list 0 = 1",
@@ -70,7 +71,8 @@ TEST_F(Bluetooth, ListFillsTheLinkIdsAndTheVolumeFollows) {
 // Every id of both devices closed in its order, each followed by the device's KILL; the final
 // LIST is empty and nothing stays selected.
 TEST_F(Bluetooth, CloseAllWalksBothDevices) {
-    const std::string ids = std::string("45") + "01" + "6" + '\0' + "7" + '\0';  // A2DP HID HFP RFCOMM
+    const std::string ids =
+        std::string("45") + "01" + "6" + '\0' + "7" + '\0';  // A2DP HID HFP RFCOMM
     device.root().writeFile(kDevicesFile, slotBytes(kFirst, ids) + emptySlots(1) +
                                               slotBytes(kThird, ids) + emptySlots(6));
     const test::HarnessRun r = bt({"load", "close-all", "table"}, "");
@@ -87,9 +89,8 @@ TEST_F(Bluetooth, CloseAllWalksBothDevices) {
     Texts expected;
     for (const char* address : {kFirst, kThird})
         for (const char* id : {"6", "0", "4", "7", "1", "5"})
-            expected.insert(expected.end(),
-                            {std::string("CLOSE ") + id + "\\n",
-                             std::string("KILL ") + address + "\\n"});
+            expected.insert(expected.end(), {std::string("CLOSE ") + id + "\\n",
+                                             std::string("KILL ") + address + "\\n"});
     EXPECT_EQ(closes, expected);
     EXPECT_TRUE(test::inOrder(test::lines(file(".serial.log")), {"< LIST 0\\r\\n"}));
 }
@@ -104,10 +105,9 @@ TEST_F(Bluetooth, ASilentModuleFailsAfterFiveProbes) {
 }
 
 test::HarnessRun orlam(const test::TestDevice& device, const std::string& before) {
-    return test::runHarness(device, ORLAM, {"--run-for", "180000", "--time-scale", "5"},
-                            std::string(test::kEverydayStart) + before + "wait 3000\n" +
-                                test::switchOff(),
-                            240000);
+    return test::runHarness(
+        device, ORLAM, {"--run-for", "180000", "--time-scale", "5"},
+        std::string(test::kEverydayStart) + before + "wait 3000\n" + test::switchOff(), 240000);
 }
 
 // The table is never loaded in these runs (no Bluetooth application ran); power-off saves it:

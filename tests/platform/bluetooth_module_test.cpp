@@ -68,13 +68,14 @@ TEST_F(Peer, CallListCloseAndKill) {
 
 TEST_F(Peer, RefusedCallsAndBadLines) {
     // A profile the device lacks, a device out of range: the id is named, no link is made.
-    for (const char* call : {"CALL 00:07:80:aa:bb:01 1 RFCOMM\n", "CALL 00:07:80:aa:bb:02 11 HID\n"}) {
+    for (const char* call :
+         {"CALL 00:07:80:aa:bb:01 1 RFCOMM\n", "CALL 00:07:80:aa:bb:02 11 HID\n"}) {
         EXPECT_EQ(say(call), "CALL 0\r\n");
         EXPECT_EQ(later(50), "NO CARRIER 0 ERROR 406\r\n");
         EXPECT_EQ(say("LIST\n"), "LIST 0\r\n");
     }
-    for (const char* bad : {"CALL 00:07:80:aa:bb:01 11 FAX\n", "CALL\n", "CLOSE 12\n",
-                            "SELECT\n", "HELLO\n", "VOLUME loud\n"})
+    for (const char* bad : {"CALL 00:07:80:aa:bb:01 11 FAX\n", "CALL\n", "CLOSE 12\n", "SELECT\n",
+                            "HELLO\n", "VOLUME loud\n"})
         EXPECT_EQ(say(bad), "SYNTAX ERROR\r\n") << bad;
     EXPECT_EQ(say("VOLUME 5\n"), "");
     EXPECT_EQ(m_module.volume(), 5);
@@ -137,6 +138,29 @@ TEST_F(Peer, ARemoteThatLeaves) {
     say("CALL 00:07:80:aa:bb:01 19 A2DP\n");
     EXPECT_EQ(later(50), "NO CARRIER 0 ERROR 406\r\n") << "out of range now";
     EXPECT_FALSE(m_module.addDevice(kLaptop, {"fax"}, "Fax"));
+}
+
+TEST(BluetoothScriptLines, GoodLinesParseAndBadOnesSayWhy) {
+    for (const char* good :
+         {"bt device 00:07:80:aa:bb:01 hid,a2dp Laptop Ani", "bt device 00:07:80:AA:BB:01 spp X",
+          "bt link 00:07:80:aa:bb:01 hid", "bt link 00:07:80:aa:bb:01 RFCOMM in",
+          "bt drop 00:07:80:aa:bb:01", "bt silent on", "bt silent off", "bt send OK\\r\\n",
+          "bt send \\x00\\xfF\\\\ x"}) {
+        std::function<void()> action;
+        std::string reason;
+        EXPECT_TRUE(platform::internal::parseBluetoothScriptLine(good, action, reason)) << good;
+        EXPECT_TRUE(action) << good;
+    }
+    for (const char* bad :
+         {"bt", "bt device 00:07:80:aa:bb:01 hid", "bt device 00:07:80:aa:bb:01 fax Name",
+          "bt device 00:07:80:aa:bb hid Name", "bt link 00:07:80:aa:bb:01",
+          "bt link 00:07:80:aa:bb:01 hid out", "bt drop", "bt silent maybe", "bt send",
+          "bt send \\q", "bt send \\x4", "bt fly"}) {
+        std::function<void()> action;
+        std::string reason;
+        EXPECT_FALSE(platform::internal::parseBluetoothScriptLine(bad, action, reason)) << bad;
+        EXPECT_FALSE(reason.empty()) << bad;
+    }
 }
 
 }  // namespace

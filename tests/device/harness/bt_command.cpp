@@ -44,9 +44,9 @@ std::string table() {
             continue;
         const shell::BluetoothDevice& d =
             shell::bluetoothState().devices[static_cast<std::size_t>(slot)];
-        text += std::to_string(slot) + " " + shell::slotAddress(slot) + " a2dp=" +
-                ids(d.a2dpLinks) + " hid=" + ids(d.hidLinks) + " hfp=" + ids(d.hfpLinks) +
-                " rfcomm=" + ids(d.rfcommLinks) + "; ";
+        text += std::to_string(slot) + " " + shell::slotAddress(slot) +
+                " a2dp=" + ids(d.a2dpLinks) + " hid=" + ids(d.hidLinks) +
+                " hfp=" + ids(d.hfpLinks) + " rfcomm=" + ids(d.rfcommLinks) + "; ";
     }
     return text + "selected " +
            std::to_string(shell::shellState().globalKeys.bluetooth.selectedDevice);
@@ -62,8 +62,8 @@ bool runOperation(const CommandArguments& arguments, std::size_t& at) {
     } else if ((op == "list" || op == "close") && at < arguments.size() &&
                slotNumber(arguments[at], slot)) {
         const std::string given = op + " " + arguments[at++];
-        const int value = op == "list" ? shell::parseBluetoothList(slot)
-                                       : shell::closeDeviceLinks(slot);
+        const int value =
+            op == "list" ? shell::parseBluetoothList(slot) : shell::closeDeviceLinks(slot);
         std::printf("%s = %d\n", given.c_str(), value);
         std::fflush(stdout);
         return true;

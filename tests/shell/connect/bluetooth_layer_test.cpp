@@ -124,9 +124,8 @@ TEST_F(BluetoothLayer, ListReportsFillTheLinkIds) {
     std::string longLine = listLine('4', "RFCOMM", kThird);
     longLine.insert(longLine.size() - 2, std::string(100 - (longLine.size() - 2), ' '));
     ASSERT_EQ(longLine.size(), 102u);
-    EXPECT_EQ(shell::applyLinkReport(listLine('1', "HFP", kFirst) + longLine +
-                                         listLine('5', "HID", kThird),
-                                     4),
+    EXPECT_EQ(shell::applyLinkReport(
+                  listLine('1', "HFP", kFirst) + longLine + listLine('5', "HID", kThird), 4),
               0);
     EXPECT_EQ(slot(0).hfpLinks[0], '1');
     EXPECT_EQ(shell::deviceHasLink(4), 0);
@@ -174,9 +173,9 @@ TEST_F(BluetoothLayer, CloseAllWalksEveryIdInItsOrder) {
     const std::string k0 = std::string("KILL ") + kFirst + "\n";
     const std::string k2 = std::string("KILL ") + kThird + "\n";
     EXPECT_EQ(radio.sentStarting({"CLOSE", "KILL"}),
-              (Texts{"CLOSE a\n", k0, "CLOSE 0\n", k0, "CLOSE 2\n", k0, "CLOSE 4\n", k0, "CLOSE 1\n",
-                     k0, "CLOSE 3\n", k0, "CLOSE c\n", k2, "CLOSE 5\n", k2, "CLOSE 7\n", k2,
-                     "CLOSE 9\n", k2, "CLOSE 6\n", k2, "CLOSE 8\n", k2}));
+              (Texts{"CLOSE a\n", k0, "CLOSE 0\n", k0, "CLOSE 2\n", k0, "CLOSE 4\n", k0,
+                     "CLOSE 1\n", k0, "CLOSE 3\n", k0, "CLOSE c\n", k2, "CLOSE 5\n", k2,
+                     "CLOSE 7\n", k2, "CLOSE 9\n", k2, "CLOSE 6\n", k2, "CLOSE 8\n", k2}));
     EXPECT_EQ(radio.sent.back(), "VOLUME 15\n") << "the final LIST refreshed the ids";
     EXPECT_EQ(shell::anyLinkOpen(), 0);
     EXPECT_EQ(session.selectedDevice, shell::kNoBluetoothDevice);
