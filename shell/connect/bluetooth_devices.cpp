@@ -149,13 +149,21 @@ bool decodeBluetoothDevices(const std::string& bytes) {
     return true;
 }
 
+namespace {
+
+// The file read into the table (cleared first): false when it is missing or not 576 bytes.
+bool readTable() {
+    // One byte more than the file holds: a longer file is as unusable as a shorter one.
+    return decodeBluetoothDevices(
+        readWholeFile(kBluetoothDevicesFile, kBluetoothDevicesFileBytes + 1));
+}
+
+}  // namespace
+
 int loadBluetoothDevices() {
     BluetoothConnectState& state = bluetoothState();
     state.tableLoaded = true;
-    // One byte more than the file holds: a longer file is as unusable as a shorter one.
-    const bool whole = decodeBluetoothDevices(
-        readWholeFile(kBluetoothDevicesFile, kBluetoothDevicesFileBytes + 1));
-    state.pairedCount = whole ? usedSlots() : 0;
+    state.pairedCount = readTable() ? usedSlots() : 0;
     return state.pairedCount;
 }
 
@@ -163,12 +171,12 @@ int saveBluetoothDevices() {
     BluetoothConnectState& state = bluetoothState();
     if (!state.tableLoaded) {
         // The table was never read this run (a key held at start, the module unavailable): the
-        // file's pairings are kept; with no whole file there is nothing to keep or to write.
-        loadBluetoothDevices();
-        if (usedSlots() == 0 &&
-            readWholeFile(kBluetoothDevicesFile, kBluetoothDevicesFileBytes + 1).size() !=
-                static_cast<std::size_t>(kBluetoothDevicesFileBytes))
+        // file's pairings are kept; with no whole file there is nothing to keep, and nothing
+        // changed to write.
+        if (!readTable())
             return 1;
+        state.tableLoaded = true;
+        state.pairedCount = usedSlots();
     }
     compactTable();
     if (!platform::createDirectory(kParameterFolder) &&

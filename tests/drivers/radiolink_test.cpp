@@ -178,11 +178,13 @@ TEST_F(RadioLink, ScriptedPeerThroughThePort) {
     m_send("RESET\n");  // no links left from earlier tests
     got = m_receive(buffer, sizeof buffer);
     m_send("CALL 00:07:80:aa:bb:01 1 RFCOMM\n");
-    got = m_receive(buffer, 100);
-    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(got)), "CALL 0\r\n");
-    got = m_receive(buffer, 100);
-    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(got)), "CONNECT 0 RFCOMM 1\r\n")
-        << "the remote answers 50 ms later, within the read";
+    // The CONNECT comes 50 ms after the CALL line: in the same read or the next, as the host runs.
+    std::string said;
+    for (int read = 0; read < 2 && said.find("CONNECT") == std::string::npos; ++read) {
+        got = m_receive(buffer, 100);
+        said.append(buffer, static_cast<std::size_t>(std::max(got, 0)));
+    }
+    EXPECT_EQ(said, "CALL 0\r\nCONNECT 0 RFCOMM 1\r\n");
     m_send("SELECT 0\n");
     m_send("AT\n");
     EXPECT_EQ(m_receive(buffer, 20), 0) << "data mode: the line goes to the link";

@@ -120,11 +120,16 @@ TEST_F(BluetoothDevices, ASaveInARunThatNeverLoadedKeepsThePairings) {
     EXPECT_EQ(file.substr(0, 17), "00:07:80:aa:bb:02") << "compacted, not emptied";
     EXPECT_EQ(file.substr(64, 17), "00:07:80:aa:bb:05");
 
-    // No whole file to keep and nothing read: nothing is written.
+    // No whole file to keep and nothing read: nothing is written, however often it saves.
     root.writeFile(kFile, old.substr(0, 575));
     shell::bluetoothState() = shell::BluetoothConnectState{};
     EXPECT_EQ(shell::saveBluetoothDevices(), 1);
+    EXPECT_EQ(shell::saveBluetoothDevices(), 1);
     EXPECT_EQ(stored().size(), 575u);
+    // Once the table was loaded, it is the truth: an empty one is written.
+    EXPECT_EQ(shell::loadBluetoothDevices(), 0);
+    EXPECT_EQ(shell::saveBluetoothDevices(), 1);
+    EXPECT_EQ(stored(), std::string(576, '\0'));
 }
 
 TEST_F(BluetoothDevices, ARefusedSaveKeepsTheOldFileLogsAndWarns) {
