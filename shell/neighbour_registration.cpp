@@ -31,6 +31,9 @@
 #include "shell/reading/unzip_archive.h"
 #include "shell/reading/utf8_text.h"
 #include "shell/reading/wav_player.h"
+#include "shell/connect/bluetooth_commands.h"
+#include "shell/connect/bluetooth_devices.h"
+#include "shell/connect/bluetooth_links.h"
 #include "shell/connect/wifi_join.h"
 #include "shell/connect/wifi_setup.h"
 #include "shell/tools/calculator.h"
@@ -115,6 +118,15 @@ void registerShellNeighbours() {
     n.connect.runWifiSetup = runWifiSetup;
     n.connect.reconnectWifi = reconnectWifi;
     n.connect.currentWifiPeer = currentWifiPeer;
+    n.connect.saveBluetoothDevices = [] { static_cast<void>(saveBluetoothDevices()); };
+    n.connect.closeBluetoothLinks = closeBluetoothLinks;
+    n.connect.clearAllLinks = clearAllLinks;
+    n.connect.anyLinkOpen = anyLinkOpen;
+    n.connect.clearBluetoothDevices = clearBluetoothDevices;
+    n.connect.sendBluetoothVolume = sendBluetoothVolume;
+    n.connect.loadBluetoothDevices = loadBluetoothDevices;
+    n.connect.parseBluetoothList = parseBluetoothList;
+    n.connect.closeDeviceLinks = closeDeviceLinks;
     n.tools.addDaysToDate = addDaysToDate;
     n.tools.readEventDay = readEventDayEntry;
     n.tools.speakDayEvents = speakDayEventsEntry;

@@ -246,16 +246,19 @@ namespace {
 
 // Sets an output, then tells the Bluetooth module or ends the process, outside the lock.
 void setOutput(int pin, bool high, const char* how) {
-    bool supplyChanged, latch;
+    bool supplyChanged, latch, commandBack;
     {
         auto lock = enter();
         BoardState& s = state();
+        commandBack = high && pin == s.wiring->commandBack && !outputLevel(s, pin);
         supplyChanged = drive(s, pin, high);
         logLine("gpio " + std::to_string(pin) + how + (high ? "high" : "low"));
         latch = high && pin == s.wiring->powerLatch;
     }
     if (supplyChanged)
         internal::bluetoothSupplyChanged(bluetoothSupplyOn());
+    if (commandBack)
+        internal::bluetoothCommandBack();
     if (latch)
         internal::powerLatchOff();
 }
@@ -303,6 +306,15 @@ bool bluetoothSupplyOn() {
     auto lock = enter();
     return supplyOn(state());
 }
+
+namespace internal {
+
+bool bluetoothSupplyOnNow() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return supplyOn(state());
+}
+
+}  // namespace internal
 
 // ---- I2C
 

@@ -23,6 +23,10 @@ void keyReaderPresent();
 // The Bluetooth module's supply went on or off (serial_port.cpp): a module coming up sends its
 // banner to an open port.
 void bluetoothSupplyChanged(bool on);
+// bluetoothSupplyOn without applying due key-script steps: safe inside a step's own action.
+bool bluetoothSupplyOnNow();
+// The module's command-back line rose: the module returns to command mode.
+void bluetoothCommandBack();
 // Fixes the headers of the WAV captures still open (audio_sink.cpp).
 void finishAudioCaptures();
 // One line in the board log, stamped with the device time (storage and process events).

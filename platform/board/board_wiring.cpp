@@ -27,7 +27,8 @@ const BoardWiring kZa61{{{54, false},
                         79,
                         71,
                         67,
-                        {{58, 28, 0x4}, {32, 28, 0x2}}};
+                        {{58, 28, 0x4}, {32, 28, 0x2}},
+                        69};
 
 const BoardWiring kType2{{{68, false},
                           {67, false},
@@ -45,7 +46,8 @@ const BoardWiring kType2{{{68, false},
                          53,
                          49,
                          55,
-                         {}};
+                         {},
+                         75};
 
 const BoardWiring kType8{{{67, false},
                           {66, false},
@@ -63,7 +65,8 @@ const BoardWiring kType8{{{67, false},
                          43,
                          39,
                          45,
-                         {}};
+                         {},
+                         45};
 
 const BoardWiring kType9{{{67, false},
                           {66, false},
@@ -81,7 +84,8 @@ const BoardWiring kType9{{{67, false},
                          43,
                          39,
                          45,
-                         {{111, 19, kBoth}}};
+                         {{111, 19, kBoth}},
+                         8};
 
 const BoardWiring kType17{{{71, false},
                            {70, false},
@@ -99,7 +103,8 @@ const BoardWiring kType17{{{71, false},
                           52,
                           81,
                           17,
-                          {{44, 11, kBoth}}};
+                          {{44, 11, kBoth}},
+                          20};
 
 }  // namespace
 

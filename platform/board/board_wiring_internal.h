@@ -1,5 +1,6 @@
 // How each module type's carrier board is wired: which GPIO inputs the keys, sense lines and
-// the colour sensor drive, and which outputs are the power latch and the Bluetooth supply.
+// the colour sensor drive, and which outputs are the power latch, the Bluetooth supply and its
+// command-back line.
 // Internal to libplatform.
 #pragma once
 
@@ -29,6 +30,7 @@ struct BoardWiring {
     std::vector<int> bluetoothSupply;
     int colourGate, colourClock, colourData, colourRange;
     std::vector<SenseLine> senses;
+    int commandBack;  // rising, it returns the Bluetooth module to command mode
 };
 
 // Null for a module type without a board.

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/board/board.h"
+#include "platform/board/bluetooth_module_internal.h"
 #include "platform/base/calendar_internal.h"
 
 namespace platform::internal {
@@ -280,7 +281,9 @@ bool KeyScriptParser::parseLine(const std::string& line, std::vector<KeyStep>& s
         m_started = true;
     } else {
         KeyStep step;
-        if (!parseBoardLine(w, step.board, reason)) {
+        const bool parsed = verb == "bt" ? parseBluetoothScriptLine(text, step.board, reason)
+                                         : parseBoardLine(w, step.board, reason);
+        if (!parsed) {
             if (reason.empty())
                 reason = "unknown word '" + verb + "'";
             return false;

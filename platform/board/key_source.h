@@ -10,6 +10,9 @@
 //   battery mv|ma|percent|temp N; charger on|off; accessory none|1|2; colour R G B [per MS];
 //   light A B C; pin N high|low; i2c ADDR absent|present; i2c ADDR REG VALUE;
 //   rtc YYYY-MM-DD HH:MM:SS W
+//   bt device ADDR PROFILES NAME (PROFILES: hid,a2dp,hfp,spp); bt link ADDR PROFILE [in];
+//   bt drop ADDR; bt silent on|off; bt send TEXT (escapes \r \n \\ \xHH): the simulated
+//   Bluetooth module's remotes, links, silence and raw output (serial_port.h)
 // Board lines before the first wait or key line apply at once; the timeline itself starts at
 // the program's first use of the board, or again at sim::restartKeyTimeline. A program without
 // options takes VONDREL_KEYS (and the board VONDREL_MODULE_TYPE, VONDREL_BOARD_LOG,

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 #include "platform/board/bluetooth_module_internal.h"
@@ -24,6 +26,11 @@
 
 namespace platform {
 namespace {
+
+using internal::BluetoothModule;
+
+// How often a waiting read looks at the key script's module lines.
+constexpr double kScriptLookMs = 20;
 
 // Copies what the far end of the pseudo-terminal writes into the port's input. The link keeps
 // the far end's side open itself, so the far end may come and go without the master side
@@ -105,6 +112,31 @@ void logBytes(const char* direction, const uint8_t* bytes, std::size_t size) {
         }
     }
     serialLogLines().add(line);
+}
+
+// The module's notes: "= <device ms> <note>".
+void logNotes(SerialState& s) {
+    for (const std::string& note : s.module.takeNotes()) {
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "= %.0f ", deviceElapsedMs());
+        serialLogLines().add(stamp + note);
+    }
+}
+
+// Caller holds the mutex. What the module said reaches an open port's input; a closed port
+// (or one over a pseudo-terminal) hears nothing of it.
+void deliver(SerialState& s, const std::string& said) {
+    logNotes(s);
+    if (!s.open || s.link || s.pty || said.empty())
+        return;
+    s.input.insert(s.input.end(), said.begin(), said.end());
+    s.arrived.notify_all();
+}
+
+// Caller holds the mutex: the module's timed replies that fell due.
+void deliverDue(SerialState& s) {
+    if (s.module.nextDue() >= 0 && s.module.nextDue() <= deviceElapsedMs())
+        deliver(s, s.module.due(deviceElapsedMs()));
 }
 
 void PtyLink::run() {
@@ -215,29 +247,41 @@ bool SerialPort::read(void* buffer, uint32_t size, uint32_t* done) {
     const SerialTimeouts t = m_timeouts;
     const uint32_t total = t.readTotalMultiplier * size + t.readTotalConstant;
     const double deadline = deviceElapsedMs() + total;
-    {
+    double lastByteAt = 0;
+    for (;;) {
+        // The key script's module lines apply on their time, also while a read waits.
+        internal::keySourcePoll();
         std::unique_lock<std::mutex> lock(s.mutex);
-        while (got < size) {
-            while (got < size && !s.input.empty()) {
-                out[got++] = s.input.front();
-                s.input.pop_front();
-            }
-            if (got == size)
-                break;
-            if (t.readInterval == kInfinite && total == 0)
-                break;  // only what has come already
-            uint32_t wait = kInfinite;
-            if (total) {
-                double left = deadline - deviceElapsedMs();
-                if (left <= 0)
-                    break;
-                wait = static_cast<uint32_t>(left) + 1;
-            }
-            if (got > 0 && t.readInterval)
-                wait = std::min(wait, t.readInterval);
-            if (!waitForDevice(s.arrived, lock, wait, [&] { return !s.input.empty(); }))
-                break;
+        deliverDue(s);
+        const uint32_t before = got;
+        while (got < size && !s.input.empty()) {
+            out[got++] = s.input.front();
+            s.input.pop_front();
         }
+        const double now = deviceElapsedMs();
+        if (got > before)
+            lastByteAt = now;
+        if (got == size)
+            break;
+        if (t.readInterval == kInfinite && total == 0)
+            break;          // only what has come already
+        double until = -1;  // when this read ends without more bytes; -1 never
+        if (total)
+            until = deadline;
+        if (got > 0 && t.readInterval) {
+            const double quiet = lastByteAt + t.readInterval;
+            until = until < 0 ? quiet : std::min(until, quiet);
+        }
+        if (until >= 0 && now >= until)
+            break;
+        double nap = kScriptLookMs;
+        if (until >= 0)
+            nap = std::min(nap, until - now);
+        const double next = s.module.nextDue();
+        if (next >= 0)
+            nap = std::min(nap, std::max(0.0, next - now));
+        waitForDevice(s.arrived, lock, static_cast<uint32_t>(std::ceil(nap)),
+                      [&] { return !s.input.empty(); });
     }
     if (got)
         logBytes("< ", out, got);
@@ -270,10 +314,10 @@ bool SerialPort::write(const void* data, uint32_t size, uint32_t* done) {
             *done = 0;
         return false;
     }
-    std::string reply = s.module.receive(std::string(bytes, bytes + size), powered);
-    s.input.insert(s.input.end(), reply.begin(), reply.end());
-    if (!reply.empty())
-        s.arrived.notify_all();
+    deliverDue(s);
+    const std::string reply =
+        s.module.receive(std::string(bytes, bytes + size), powered, deviceElapsedMs());
+    deliver(s, reply);
     if (done)
         *done = size;
     return true;
@@ -284,11 +328,24 @@ namespace internal {
 void bluetoothSupplyChanged(bool on) {
     SerialState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    std::string said = s.module.powerChanged(on);
-    if (!s.open || s.link || said.empty())
-        return;  // a closed port hears nothing
-    s.input.insert(s.input.end(), said.begin(), said.end());
-    s.arrived.notify_all();
+    deliver(s, s.module.powerChanged(on));
+}
+
+void bluetoothCommandBack() {
+    const bool powered = bluetoothSupplyOnNow();  // asks the board: not under our lock
+    SerialState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.module.commandBack(powered);
+    logNotes(s);
+}
+
+void withBluetoothModule(const std::function<std::string(BluetoothModule&, bool powered)>& act) {
+    // Key-script steps run this while their source is locked: the board is asked without them.
+    const bool powered = bluetoothSupplyOnNow();
+    SerialState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    deliverDue(s);
+    deliver(s, act(s.module, powered));
 }
 
 }  // namespace internal

@@ -7,6 +7,7 @@
 #include "platform/base/last_error.h"
 #include "platform/storage/files.h"
 #include "platform/storage/safe_file_writer.h"
+#include "shell/connect/connect_files.h"
 #include "shell/core/error_log.h"
 
 namespace shell {
@@ -32,21 +33,6 @@ void takeUnits(const std::string& bytes, std::size_t& at, char16_t (&units)[N]) 
         at += 2;
     }
     units[N - 1] = 0;
-}
-
-std::string readWholeFile(const char16_t* path, uint32_t limit) {
-    platform::File file =
-        platform::File::open(path, platform::Access::Read, platform::Disposition::OpenExisting);
-    std::string bytes;
-    if (!file.isOpen())
-        return bytes;
-    bytes.resize(limit);
-    uint32_t done = 0;
-    uint32_t total = 0;
-    while (total < limit && file.read(&bytes[total], limit - total, &done) && done > 0)
-        total += done;
-    bytes.resize(total);
-    return bytes;
 }
 
 }  // namespace

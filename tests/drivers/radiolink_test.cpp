@@ -8,6 +8,7 @@
 #include "platform/board/board.h"
 #include "platform/base/clock.h"
 #include "platform/base/last_error.h"
+#include "platform/board/key_source.h"
 #include "platform/board/serial_port.h"
 #include "tests/drivers/driver_fixture.h"
 
@@ -158,6 +159,54 @@ TEST_F(RadioLink, TransfersAndTheirEdges) {
     EXPECT_GE(platform::deviceElapsedMs() - start, 9);
     Lines log = platform::sim::serialLog();
     EXPECT_EQ(log.back(), "< WT32i READY\\r\\n");
+}
+
+// The module as a scriptable peer over the port: key-script lines, its timed CONNECT, data mode
+// ended by the command-back line, and its notes in the serial log.
+TEST_F(RadioLink, ScriptedPeerThroughThePort) {
+    std::string error;
+    EXPECT_FALSE(platform::sim::setKeyScript("bt link 00:07:80 hid\n", error));
+    EXPECT_NE(error.find("keys:1: bt needs"), std::string::npos) << error;
+    ASSERT_TRUE(platform::sim::setKeyScript(
+        "bt device 00:07:80:aa:bb:01 hid,spp Laptop Ani\nbt send LIST 0\\x01\\r\\n\n", error))
+        << error;
+    ASSERT_EQ(m_create(), 1);
+    char buffer[200] = {};
+    int got = m_receive(buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max(got, 0))), "")
+        << "sent before the port opened: nobody heard it";
+    m_send("RESET\n");  // no links left from earlier tests
+    got = m_receive(buffer, sizeof buffer);
+    m_send("CALL 00:07:80:aa:bb:01 1 RFCOMM\n");
+    // The CONNECT comes 50 ms after the CALL line: in the same read or the next, as the host runs.
+    std::string said;
+    for (int read = 0; read < 2 && said.find("CONNECT") == std::string::npos; ++read) {
+        got = m_receive(buffer, 100);
+        said.append(buffer, static_cast<std::size_t>(std::max(got, 0)));
+    }
+    EXPECT_EQ(said, "CALL 0\r\nCONNECT 0 RFCOMM 1\r\n");
+    m_send("SELECT 0\n");
+    m_send("AT\n");
+    EXPECT_EQ(m_receive(buffer, 20), 0) << "data mode: the line goes to the link";
+    platform::gpioSet(69, true);  // the command-back line of this board
+    platform::gpioSet(69, false);
+    m_send("AT\n");
+    got = m_receive(buffer, 20);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(got)), "OK\r\n");
+    ASSERT_TRUE(platform::sim::setKeyScript("bt send LIST 9\\xFF\\r\\n\nbt silent on\n", error));
+    got = m_receive(buffer, 20);
+    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(got)), "LIST 9\xFF\r\n");
+    m_send("AT\n");
+    EXPECT_EQ(m_receive(buffer, 20), 0) << "silent";
+    platform::sim::bluetoothSilent(false);
+    platform::sim::clearKeyScript();
+    std::vector<std::string> notes;
+    for (const std::string& line : platform::sim::serialLog()) {
+        if (line.rfind("= ", 0) == 0)
+            notes.push_back(line.substr(line.find(' ', 2) + 1));
+    }
+    EXPECT_EQ(notes,
+              (Lines{"link 0 RFCOMM 00:07:80:aa:bb:01 up", "data 0 3 bytes", "command mode"}));
 }
 
 }  // namespace

@@ -101,6 +101,8 @@ const Application kApplications[] = {
      }},
 };
 
+}  // namespace
+
 // As start-up does: the link opened and, on a module not set up yet, its set-up script run
 // with the module powered for it alone.
 void openModuleLink() {
@@ -117,8 +119,6 @@ void openModuleLink() {
     if (keyboard.BLUETOOTH_POWER_OFF)
         keyboard.BLUETOOTH_POWER_OFF();
 }
-
-}  // namespace
 
 int runApp(const CommandArguments& given) {
     CommandArguments arguments = given;

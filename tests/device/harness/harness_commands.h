@@ -47,6 +47,11 @@ int runReviewer(const CommandArguments& arguments);
 int runCalc(const CommandArguments& arguments);
 int runWifi(const CommandArguments& arguments);
 int runEvents(const CommandArguments& arguments);
+int runBluetooth(const CommandArguments& arguments);
+
+// As start-up does: the module's link opened and, on a module not set up yet, its set-up script
+// run with the module powered for it alone (app_command.cpp).
+void openModuleLink();
 
 // The keys command's loop after its prompts: getUnhandledKey answered until the power key
 // (saves, "<command>: N keys") or a sleep request ("<command>: sleep requested"). With `cpu`

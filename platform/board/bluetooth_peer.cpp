@@ -1,0 +1,53 @@
+// The test's hold on the simulated module: its remotes, links, silence and raw output.
+
+#include <set>
+#include <sstream>
+
+#include "platform/board/bluetooth_module_internal.h"
+#include "platform/board/serial_port.h"
+
+namespace platform {
+namespace sim {
+
+bool bluetoothDevice(const std::string& address, const std::string& profiles,
+                     const std::string& name) {
+    std::set<std::string> set;  // the module refuses a name it does not know
+    std::istringstream in(profiles);
+    for (std::string profile; std::getline(in, profile, ',');)
+        set.insert(profile);
+    if (set.empty())
+        return false;
+    bool added = false;
+    internal::withBluetoothModule([&](internal::BluetoothModule& module, bool) {
+        added = module.addDevice(address, set, name);
+        return std::string();
+    });
+    return added;
+}
+
+void bluetoothLink(const std::string& address, const std::string& profile, bool incoming) {
+    internal::withBluetoothModule([&](internal::BluetoothModule& module, bool powered) {
+        return module.addLink(address, profile, incoming, powered);
+    });
+}
+
+void bluetoothDrop(const std::string& address) {
+    internal::withBluetoothModule(
+        [&](internal::BluetoothModule& module, bool) { return module.dropDevice(address); });
+}
+
+void bluetoothSilent(bool on) {
+    internal::withBluetoothModule([&](internal::BluetoothModule& module, bool) {
+        module.setSilent(on);
+        return std::string();
+    });
+}
+
+void bluetoothSend(const std::string& bytes) {
+    internal::withBluetoothModule([&](internal::BluetoothModule& module, bool powered) {
+        return module.send(bytes, powered);
+    });
+}
+
+}  // namespace sim
+}  // namespace platform

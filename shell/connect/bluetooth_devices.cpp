@@ -1,0 +1,197 @@
+// The paired-device table, its link ids and bluetooth_dev.vdl.
+
+#include "shell/connect/bluetooth_devices.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/base/last_error.h"
+#include "platform/storage/files.h"
+#include "platform/storage/safe_file_writer.h"
+#include "shell/connect/connect_files.h"
+#include "shell/core/error_log.h"
+#include "shell/core/parameter_files.h"
+#include "shell/core/shell_state.h"
+#include "shell/core/sound_cues.h"
+
+namespace shell {
+
+namespace {
+
+constexpr int kLinkIdCount = 10;
+
+bool validSlot(int slot) {
+    return slot >= 0 && slot < kBluetoothDeviceCount;
+}
+
+BluetoothDevice& device(int slot) {
+    return bluetoothState().devices[static_cast<std::size_t>(slot)];
+}
+
+// The slot's eight link ids.
+template <typename Visit>
+void forEachLinkId(BluetoothDevice& d, Visit visit) {
+    for (char* pair : {d.a2dpLinks, d.hidLinks, d.hfpLinks, d.rfcommLinks}) {
+        visit(pair[0]);
+        visit(pair[1]);
+    }
+}
+
+int linkIdsSet(BluetoothDevice& d) {
+    int count = 0;
+    forEachLinkId(d, [&](char id) { count += id != 0 ? 1 : 0; });
+    return count;
+}
+
+int usedSlots() {
+    int used = 0;
+    for (int slot = 0; slot < kBluetoothDeviceCount; ++slot)
+        used += slotInUse(slot) ? 1 : 0;
+    return used;
+}
+
+// Used slots move down in their order; the selected device's index follows its slot.
+void compactTable() {
+    auto& devices = bluetoothState().devices;
+    int32_t& selected = shellState().globalKeys.bluetooth.selectedDevice;
+    int next = 0;
+    for (int slot = 0; slot < kBluetoothDeviceCount; ++slot) {
+        if (!slotInUse(slot))
+            continue;
+        if (slot != next) {
+            devices[static_cast<std::size_t>(next)] = devices[static_cast<std::size_t>(slot)];
+            clearBluetoothDevice(slot);
+            if (selected == slot)
+                selected = next;
+        }
+        ++next;
+    }
+}
+
+}  // namespace
+
+BluetoothConnectState& bluetoothState() {
+    static BluetoothConnectState state;
+    return state;
+}
+
+bool slotInUse(int slot) {
+    return validSlot(slot) && device(slot).address[2] == ':';
+}
+
+std::string slotAddress(int slot) {
+    if (!slotInUse(slot))
+        return {};
+    const char* address = device(slot).address;
+    return std::string(address, strnlen(address, sizeof device(slot).address));
+}
+
+int deviceHasLink(int slot) {
+    return validSlot(slot) && linkIdsSet(device(slot)) > 0 ? 1 : 0;
+}
+
+int anyLinkOpen() {
+    if (shellState().parameters.bluetoothUnavailable)
+        return 0;
+    for (int slot = 0; slot < kBluetoothDeviceCount; ++slot) {
+        if (deviceHasLink(slot))
+            return 1;
+    }
+    return 0;
+}
+
+int freeLinkCount() {
+    int used = 0;
+    for (BluetoothDevice& d : bluetoothState().devices)
+        used += linkIdsSet(d);
+    return kLinkIdCount - used;
+}
+
+void clearDeviceLinkIds(int slot) {
+    if (validSlot(slot))
+        forEachLinkId(device(slot), [](char& id) { id = 0; });
+}
+
+void clearAllLinks() {
+    for (int slot = 0; slot < kBluetoothDeviceCount; ++slot)
+        clearDeviceLinkIds(slot);
+}
+
+void clearBluetoothDevice(int slot) {
+    if (validSlot(slot))
+        std::memset(&device(slot), 0, sizeof(BluetoothDevice));
+}
+
+void clearBluetoothDevices() {
+    for (int slot = 0; slot < kBluetoothDeviceCount; ++slot)
+        clearBluetoothDevice(slot);
+}
+
+std::string encodeBluetoothDevices() {
+    const auto& devices = bluetoothState().devices;
+    return std::string(reinterpret_cast<const char*>(devices.data()), kBluetoothDevicesFileBytes);
+}
+
+bool decodeBluetoothDevices(const std::string& bytes) {
+    clearBluetoothDevices();
+    if (bytes.size() != static_cast<std::size_t>(kBluetoothDevicesFileBytes))
+        return false;
+    auto& devices = bluetoothState().devices;
+    std::memcpy(devices.data(), bytes.data(), bytes.size());
+    for (BluetoothDevice& d : devices) {
+        d.address[sizeof d.address - 1] = 0;
+        d.name[kBluetoothNameUnits - 1] = 0;  // a name without its end is cut at 14 units
+        forEachLinkId(d, [](char& id) {
+            if (id < '0' || id > '9')
+                id = 0;
+        });
+    }
+    return true;
+}
+
+namespace {
+
+// The file read into the table (cleared first): false when it is missing or not 576 bytes.
+bool readTable() {
+    // One byte more than the file holds: a longer file is as unusable as a shorter one.
+    return decodeBluetoothDevices(
+        readWholeFile(kBluetoothDevicesFile, kBluetoothDevicesFileBytes + 1));
+}
+
+}  // namespace
+
+int loadBluetoothDevices() {
+    BluetoothConnectState& state = bluetoothState();
+    state.tableLoaded = true;
+    state.pairedCount = readTable() ? usedSlots() : 0;
+    return state.pairedCount;
+}
+
+int saveBluetoothDevices() {
+    BluetoothConnectState& state = bluetoothState();
+    if (!state.tableLoaded) {
+        // The table was never read this run (a key held at start, the module unavailable): the
+        // file's pairings are kept; with no whole file there is nothing to keep, and nothing
+        // changed to write.
+        if (!readTable())
+            return 1;
+        state.tableLoaded = true;
+        state.pairedCount = usedSlots();
+    }
+    compactTable();
+    if (!platform::createDirectory(kParameterFolder) &&
+        platform::lastError() != platform::kErrorAlreadyExists) {
+        logError(__FILE_NAME__, __LINE__, "bluetooth_dev.vdl: folder cannot be made (error %u)",
+                 static_cast<unsigned>(platform::lastError()));
+        playWarningSound();
+        return 0;
+    }
+    if (platform::replaceFile(kBluetoothDevicesFile, encodeBluetoothDevices()))
+        return 1;
+    logError(__FILE_NAME__, __LINE__, "bluetooth_dev.vdl not saved, the old file kept (error %u)",
+             static_cast<unsigned>(platform::lastError()));
+    playWarningSound();
+    return 0;
+}
+
+}  // namespace shell
