@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <sstream>
 
 namespace platform::internal {
@@ -58,6 +59,32 @@ std::string noCarrier(int id, const char* error) {
     return "NO CARRIER " + std::to_string(id) + " ERROR " + error + "\r\n";
 }
 
+std::string hexByte(uint8_t b) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%02X", b);
+    return text;
+}
+
+// A typed character as UTF-8 for a one-line note; Enter and Tab written as \n and \t.
+std::string noteText(char16_t c) {
+    if (c == u'\n')
+        return "\\n";
+    if (c == u'\t')
+        return "\\t";
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string BluetoothModule::receive(const std::string& bytes, bool powered, double now) {
@@ -66,9 +93,7 @@ std::string BluetoothModule::receive(const std::string& bytes, bool powered, dou
         return {};
     }
     if (m_dataLink) {
-        if (!bytes.empty())
-            m_notes.push_back("data " + std::to_string(*m_dataLink) + " " +
-                              std::to_string(bytes.size()) + " bytes");
+        dataBytes(bytes);
         return {};
     }
     std::string reply;
@@ -79,10 +104,7 @@ std::string BluetoothModule::receive(const std::string& bytes, bool powered, dou
                 reply += line(m_pending, now);
             m_pending.clear();
             if (m_dataLink) {  // a SELECT: the rest of the bytes go to the link
-                const std::size_t rest = bytes.size() - i - 1;
-                if (rest > 0)
-                    m_notes.push_back("data " + std::to_string(*m_dataLink) + " " +
-                                      std::to_string(rest) + " bytes");
+                dataBytes(bytes.substr(i + 1));
                 break;
             }
         } else if (m_pending.size() < 4096) {
@@ -90,6 +112,51 @@ std::string BluetoothModule::receive(const std::string& bytes, bool powered, dou
         }
     }
     return reply;
+}
+
+void BluetoothModule::dataBytes(const std::string& bytes) {
+    if (bytes.empty())
+        return;
+    const std::optional<Link>& link = m_links[static_cast<std::size_t>(*m_dataLink)];
+    if (!link || link->profile != "HID") {
+        m_notes.push_back("data " + std::to_string(*m_dataLink) + " " +
+                          std::to_string(bytes.size()) + " bytes");
+        return;
+    }
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t length =
+            at + 1 < bytes.size() ? static_cast<unsigned char>(bytes[at + 1]) : 0;
+        if (static_cast<unsigned char>(bytes[at]) != 0x9F || length == 0 ||
+            at + 2 + length > bytes.size()) {
+            m_notes.push_back("bad frame");
+            return;
+        }
+        hidFrame(bytes.substr(at + 2, length));
+        at += 2 + length;
+    }
+}
+
+void BluetoothModule::hidFrame(const std::string& payload) {
+    const auto byte = [&payload](std::size_t i) { return static_cast<uint8_t>(payload[i]); };
+    const std::string id = std::to_string(*m_dataLink);
+    if (payload.size() == 10 && byte(0) == 0xA1 && byte(1) == 0x01 && byte(3) == 0 &&
+        payload.find_first_not_of('\0', 6) == std::string::npos) {
+        m_notes.push_back("hid " + id + " " + hexByte(byte(2)) + " " + hexByte(byte(4)) + " " +
+                          hexByte(byte(5)));
+        for (std::size_t k = 4; k <= 5; ++k) {
+            const uint8_t usage = byte(k);
+            const bool held = usage == m_hidKeys[0] || usage == m_hidKeys[1];
+            const char16_t typed = held ? 0 : hostTypedCharacter(byte(2), usage);
+            if (usage != 0 && typed != 0)
+                m_notes.push_back("typed " + noteText(typed));
+        }
+        m_hidKeys = {byte(4), byte(5)};
+    } else if (payload.size() == 3 && byte(0) == 0xA1 && byte(1) == 0x02) {
+        m_notes.push_back("consumer " + id + " " + hexByte(byte(2)));
+    } else {
+        m_notes.push_back("bad frame");
+    }
 }
 
 std::string BluetoothModule::line(const std::string& text, double now) {

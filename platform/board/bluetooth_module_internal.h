@@ -8,12 +8,18 @@
 //   RESET"; "SET RESET" forgets the settings); "SET" lists its settings as "SET ..." lines, other
 //   "SET ..." and "HID SET ..." lines are stored silently; "VOLUME n" is stored; anything else
 //   gets "SYNTAX ERROR". Powered up, it sends the banner.
+// In data mode on an HID link the bytes are "9F len payload" frames: a keyboard report
+// "A1 01 mod 00 k1 k2 00 00 00 00" is noted "hid <id> <mod> <k1> <k2>" (hex bytes) and each newly
+// pressed key that makes a character on the host's Polish layout "typed <char>"; a consumer
+// report "A1 02 b" is noted "consumer <id> <b>"; anything else "bad frame" (the rest of that
+// write is dropped). On other links the bytes are only counted.
 // The remotes in range, links already up, silence and raw output are the test's (sim::
 // controls). Settings and pairings survive power cycles; links and data mode do not. What
 // happens to links and modes is told as notes for the serial log. Internal to libplatform.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -79,6 +85,8 @@ private:
     };
 
     std::string line(const std::string& text, double now);
+    void dataBytes(const std::string& bytes);
+    void hidFrame(const std::string& payload);
     std::string reboot(const std::string& text);
     std::string list() const;
     std::string call(const std::string& arguments, double now);
@@ -98,10 +106,15 @@ private:
     std::map<std::string, Remote> m_devices;  // by lower-case address
     std::vector<Later> m_later;
     std::vector<std::string> m_notes;
+    std::array<uint8_t, 2> m_hidKeys{};  // the keys of the last keyboard report
     int m_volume = 15;
     bool m_silent = false;
     bool m_shortReset = false;
 };
+
+// The simulated host's Polish layout: the character a key report's usage and modifiers type,
+// 0 for none (Enter types '\n', Tab '\t').
+char16_t hostTypedCharacter(uint8_t modifiers, uint8_t usage);
 
 // Runs `act` on the module behind COM1: under the port's lock; what it returns reaches an open
 // port's input and its notes the serial log (serial_port.cpp).

@@ -209,4 +209,30 @@ TEST_F(RadioLink, ScriptedPeerThroughThePort) {
               (Lines{"link 0 RFCOMM 00:07:80:aa:bb:01 up", "data 0 3 bytes", "command mode"}));
 }
 
+// Raw reports on an HID link reach the remote as frames: the module notes each report and what
+// the host's Polish layout types.
+TEST_F(RadioLink, RawReportsOnAnHidLinkAreNoted) {
+    ASSERT_EQ(m_create(), 1);
+    m_send("RESET\n");  // no links left from earlier tests
+    char buffer[200] = {};
+    m_receive(buffer, sizeof buffer);
+    platform::sim::bluetoothLink("00:07:80:aa:bb:01", "hid", true);
+    m_send("SELECT 0\n");
+    platform::sim::clearSerialLog();
+    const unsigned char pressed[] = {0x9F, 0x0A, 0xA1, 0x01, 0x40, 0, 0x1D, 0, 0, 0, 0, 0};
+    const unsigned char released[] = {0x9F, 0x0A, 0xA1, 0x01, 0, 0, 0, 0, 0, 0, 0, 0};
+    const unsigned char volumeUp[] = {0x9F, 0x03, 0xA1, 0x02, 0x01};
+    EXPECT_EQ(m_sendRaw(pressed, sizeof pressed), 1);
+    EXPECT_EQ(m_sendRaw(released, sizeof released), 1);
+    EXPECT_EQ(m_sendRaw(volumeUp, sizeof volumeUp), 1);
+    EXPECT_EQ(m_sendRaw("ab", 2), 1);
+    Lines notes;
+    for (const std::string& line : platform::sim::serialLog()) {
+        if (line.rfind("= ", 0) == 0)
+            notes.push_back(line.substr(line.find(' ', 2) + 1));
+    }
+    EXPECT_EQ(notes, (Lines{"hid 0 40 1D 00", "typed \xC5\xBC", "hid 0 00 00 00", "consumer 0 01",
+                            "bad frame"}));
+}
+
 }  // namespace

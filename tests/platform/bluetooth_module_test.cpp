@@ -102,7 +102,71 @@ TEST_F(Peer, DataModeUntilTheCommandBackLine) {
     EXPECT_EQ(m_module.takeNotes(), std::vector<std::string>{"command mode"});
     say("SELECT 0\n");
     say("xyz");
-    EXPECT_EQ(m_module.takeNotes(), std::vector<std::string>{"data 0 3 bytes"});
+    EXPECT_EQ(m_module.takeNotes(), std::vector<std::string>{"bad frame"})
+        << "an HID link takes only report frames";
+}
+
+std::string frame(std::initializer_list<int> payload) {
+    std::string out{static_cast<char>(0x9F), static_cast<char>(payload.size())};
+    for (const int b : payload)
+        out += static_cast<char>(b);
+    return out;
+}
+
+std::string keyReport(int modifiers, int key1, int key2) {
+    return frame({0xA1, 0x01, modifiers, 0, key1, key2, 0, 0, 0, 0});
+}
+
+TEST_F(Peer, HidFramesAreNotedAndTypedOnThePolishHost) {
+    ASSERT_EQ(m_module.addLink(kLaptop, "hid", false, true), "CONNECT 0 HID 11\r\n");
+    say("SELECT 0\n");
+    m_module.takeNotes();
+    // 'a', 'A', 'ą', each pressed, keys released, all released; Insert with 'x' in one write.
+    for (const int modifiers : {0x00, 0x02, 0x40}) {
+        say(keyReport(modifiers, 0x04, 0));
+        say(keyReport(modifiers, 0, 0));
+        say(keyReport(0, 0, 0));
+    }
+    say(keyReport(0, 0x49, 0x1B) + keyReport(0, 0, 0));
+    say(keyReport(0, 0x28, 0));     // Enter
+    say(keyReport(0x10, 0x0D, 0));  // Control+J types nothing
+    say(frame({0xA1, 0x02, 0x01}) + frame({0xA1, 0x02, 0x00}));
+    const std::vector<std::string> expected = {
+        "hid 0 00 04 00", "typed a",        "hid 0 00 00 00", "hid 0 00 00 00", "hid 0 02 04 00",
+        "typed A",        "hid 0 02 00 00", "hid 0 00 00 00", "hid 0 40 04 00", "typed \xC4\x85",
+        "hid 0 40 00 00", "hid 0 00 00 00", "hid 0 00 49 1B", "typed x",        "hid 0 00 00 00",
+        "hid 0 00 28 00", "typed \\n",      "hid 0 10 0D 00", "consumer 0 01",  "consumer 0 00"};
+    EXPECT_EQ(m_module.takeNotes(), expected);
+
+    // A key still down in the next report is not typed again.
+    say(keyReport(0, 0x05, 0));
+    say(keyReport(0, 0x05, 0x06));
+    EXPECT_EQ(m_module.takeNotes(),
+              (std::vector<std::string>{"hid 0 00 05 00", "typed b", "hid 0 00 05 06", "typed c"}));
+
+    // Bad frames: the frame is noted and the rest of the write dropped.
+    const std::string bad[] = {
+        "\x9F",                                        // no length
+        frame({0xA1, 0x01, 0, 0}),                     // a short keyboard report
+        frame({0xA1, 0x03, 0x01}),                     // an unknown report
+        keyReport(0, 4, 0).substr(0, 8),               // cut short
+        std::string("\x9F\x00") + keyReport(0, 4, 0),  // empty, then a good one dropped
+        frame({0xA1, 0x01, 0, 1, 4, 0, 0, 0, 0, 0}),   // a reserved byte set
+        keyReport(0, 4, 0).replace(0, 1, "\x9E"),
+    };
+    for (const std::string& bytes : bad) {
+        say(bytes);
+        EXPECT_EQ(m_module.takeNotes(), std::vector<std::string>{"bad frame"});
+    }
+    say(keyReport(0, 4, 0) + "z");
+    EXPECT_EQ(m_module.takeNotes(),
+              (std::vector<std::string>{"hid 0 00 04 00", "typed a", "bad frame"}));
+}
+
+TEST_F(Peer, DataOnOtherLinksIsCounted) {
+    ASSERT_EQ(m_module.addLink(kLaptop, "a2dp", false, true), "CONNECT 0 A2DP 19\r\n");
+    say("SELECT 0\n" + keyReport(0, 4, 0));
+    EXPECT_EQ(m_module.takeNotes().back(), "data 0 12 bytes");
 }
 
 TEST_F(Peer, SilenceAndPowerCycles) {

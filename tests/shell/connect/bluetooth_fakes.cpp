@@ -28,6 +28,12 @@ int fakeSend(const char* text) {
     return 1;
 }
 
+int fakeSendRaw(const void* bytes, int length) {
+    g_radio->raw.emplace_back(static_cast<const char*>(bytes), static_cast<std::size_t>(length));
+    g_radio->rawTicks.push_back(platform::tickCount());
+    return 1;
+}
+
 int fakeReceive(void* buffer, int size) {
     ++g_radio->reads;
     if (g_radio->onRead)
@@ -58,6 +64,7 @@ FakeRadio::FakeRadio() {
     shell::ShellState& state = shell::shellState();
     state.boundFunctions.bluetooth.WT32i_send_data = fakeSend;
     state.boundFunctions.bluetooth.WT32i_receive_data = fakeReceive;
+    state.boundFunctions.bluetooth.WT32i_send_data_RAW = fakeSendRaw;
     state.boundFunctions.keyboard.BLUETOOTH_COMMAND_BACK = fakeCommandBack;
     state.boundFunctions.keyboard.audio_power_on = fakeAudioPowerOn;
     shell::setDefaultParameters(state.parameters);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -15,6 +16,9 @@ namespace test {
 
 struct FakeRadio {
     std::vector<std::string> sent;
+    // Raw data-mode sends, each with the device tick it was sent at.
+    std::vector<std::string> raw;
+    std::vector<uint32_t> rawTicks;
     std::deque<std::string> chunks;  // "" reads as nothing
     // Called for every text sent; what it returns is queued as one chunk (nothing when empty).
     std::function<std::string(const std::string&)> answer;
