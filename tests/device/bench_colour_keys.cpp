@@ -42,11 +42,11 @@ int main() {
     const std::string audio = device.path() + "/.run/audio";
     const std::string board = device.path() + "/.run/board.log";
     const std::string transcript = device.path() + "/.run/transcript.txt";
-    const test::ProgramRun run = test::runProgram(
-        {ORLAM, "--root", device.path(), "--time-scale", "1", "--keys", keys, "--audio",
-         "wav:" + audio, "--board-log", board, "--transcript", transcript,
-         "--run-for", std::to_string(test::scriptMs(script) + 3000)},
-        device.path() + "/.run", 180000);
+    const test::ProgramRun run =
+        test::runProgram({ORLAM, "--root", device.path(), "--time-scale", "1", "--keys", keys,
+                          "--audio", "wav:" + audio, "--board-log", board, "--transcript",
+                          transcript, "--run-for", std::to_string(test::scriptMs(script) + 3000)},
+                         device.path() + "/.run", 180000);
     const std::vector<double> releases = test::stampsWith(test::readHostFile(board), " keys up");
     const std::vector<double> writes =
         test::stampsWith(test::readHostFile(audio + "/audio-events.log"), " write buffer=");
@@ -59,8 +59,7 @@ int main() {
     }
     const std::string spoken = test::readHostFile(transcript);
     std::size_t names = 0;
-    for (std::size_t at = 0; (at = spoken.find(colour.name + ".", at)) != std::string::npos;
-         ++at)
+    for (std::size_t at = 0; (at = spoken.find(colour.name + ".", at)) != std::string::npos; ++at)
         ++names;
     std::printf(
         "key to the colour's name: median %.1f ms, longest %.1f ms, %zu answers, %zu names "

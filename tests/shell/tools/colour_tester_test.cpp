@@ -72,7 +72,8 @@ protected:
         s.speech.languageFolder = u"\\FlashDisk\\Lang\\";
         s.boundFunctions.keyboard.RGB_get = fakeSensor;
         s.boundFunctions.speech.przeczytaj_komentarz = sayLine;
-        s.menuTexts.colorMenu = test::makeMessageText(u"teach\r\ntolerance\r\ncompare\r\nlist\r\nhelp\r\n");
+        s.menuTexts.colorMenu =
+            test::makeMessageText(u"teach\r\ntolerance\r\ncompare\r\nlist\r\nhelp\r\n");
         s.neighbours.applications.runHelpViewer = [] {
             const Parameters& p = shellState().parameters;
             test::g_app.spoken.push_back("help " + utf16ToUtf8(p.currentFolder.data()) + "|" +
@@ -102,9 +103,8 @@ TEST_F(ColourTester, TheMenuMovesWithWrapRunsItsItemsAndBackMeasures) {
     put(kFactoryColours);
     const int next = slot(KeySlot::kmNext), previous = slot(KeySlot::kmPrevious);
     const int menu = slot(KeySlot::kmMenu);
-    const Texts spoken =
-        run({menu, previous, ' ', next, next, next, next, slot(KeySlot::kmConfirm),
-             slot(KeySlot::kmBack), menu, menu, kMeasure, slot(KeySlot::kmBack)});
+    const Texts spoken = run({menu, previous, ' ', next, next, next, next, slot(KeySlot::kmConfirm),
+                              slot(KeySlot::kmBack), menu, menu, kMeasure, slot(KeySlot::kmBack)});
     const std::string help = "help \\FlashDisk\\Lang\\Pomoc\\|color_test_help.txt";
     // Item 4 (the help), then item 3 (the list: no taught colours), then back measures once;
     // the menu toggled on and off by its key says the item it kept and measures nothing.
@@ -125,8 +125,8 @@ TEST_F(ColourTester, TheHelpKeyShowsTheRecognizersHelp) {
 TEST_F(ColourTester, TheDiagnosticFlagSpeaksTheMeasuredNumbersUntilToggledOff) {
     put(kFactoryColours);
     // A colour nowhere in the table: every tolerance is tried and says its result.
-    root.writeFile(kTable, tableOf(kFactoryColours).replace(3 * kGrey.size(), kViolet.size(),
-                                                           kGrey));
+    root.writeFile(kTable,
+                   tableOf(kFactoryColours).replace(3 * kGrey.size(), kViolet.size(), kGrey));
     const Texts spoken = run({'d', kMeasure, 'd', kMeasure, slot(KeySlot::kmBack)});
     Texts expected = {"message 508", "text 75.", "text 5.", "text 20.", "text 1333."};
     for (int t = 1; t <= 9; ++t) {
