@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // The Polish letters in both of the device's code spaces, UTF-16 and Windows-1250 widened to 16
 // bits: case maps and conversions, one character at a time. Whole texts convert in VStrings.
 #pragma once
