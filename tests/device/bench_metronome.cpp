@@ -83,18 +83,18 @@ int main() {
     double worst = 0;
     for (std::size_t i = 1; i < onsets.size(); ++i)
         worst = std::max(worst, std::fabs(onsets[i] - onsets[1] - (i - 1) * kBeatMs));
-    const double drift = onsets.size() > 2
-                             ? onsets.back() - onsets[1] - (onsets.size() - 2) * kBeatMs
-                             : 0;
+    const double drift =
+        onsets.size() > 2 ? onsets.back() - onsets[1] - (onsets.size() - 2) * kBeatMs : 0;
     // The key that ended the tone mode: the last release before the tone device closed.
     const std::vector<double> releases = test::stampsWith(test::readHostFile(board), " keys up");
     double endKey = -1;
     for (double r : releases)
         if (r <= toneClosed)
             endKey = r;
-    std::printf("{\"beats\":%zu,\"beat_deviation_ms_max\":%.1f,\"drift_ms\":%.1f,"
-                "\"light_key_to_tone_close_ms\":%.1f,\"exit\":%d}\n",
-                onsets.size(), worst, drift, toneClosed >= 0 && endKey >= 0 ? toneClosed - endKey : -1.0,
-                ran.status);
+    std::printf(
+        "{\"beats\":%zu,\"beat_deviation_ms_max\":%.1f,\"drift_ms\":%.1f,"
+        "\"light_key_to_tone_close_ms\":%.1f,\"exit\":%d}\n",
+        onsets.size(), worst, drift, toneClosed >= 0 && endKey >= 0 ? toneClosed - endKey : -1.0,
+        ran.status);
     return onsets.size() >= 100 && toneClosed >= 0 ? 0 : 1;
 }
