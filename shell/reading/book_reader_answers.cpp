@@ -119,27 +119,36 @@ void moveToEnd() {
         book().fv_moveToEndOfBook();
 }
 
-// Page or heading by number: the count said, the number asked, the move saved first.
-void goToNumbered(int32_t (*count)(), int noneMessage, int countMessage,
-                  void (*move)(int32_t number)) {
-    PausedBook paused;
+// The count said and a number from 1 to it asked: the number, or 0 when there is none, the entry
+// was left or the number is out of range (each told as it happens).
+int32_t askNumberUpTo(int32_t (*count)(), int noneMessage, int countMessage) {
     const int32_t total = call(count);
     if (total <= 0) {
         speakCachedMessage(noneMessage);
-        return;
+        return 0;
     }
     sayWithNumber(countMessage, total);
     const int64_t n = numberEntry();
     if (n < 0)
-        return;
+        return 0;
     if (n == 0 || n > total) {
         speakCachedMessage(kInvalidMessage);
-        return;
+        return 0;
     }
+    return static_cast<int32_t>(n);
+}
+
+// Page or heading by number: the count said, the number asked, the move saved first.
+void goToNumbered(int32_t (*count)(), int noneMessage, int countMessage,
+                  void (*move)(int32_t number)) {
+    PausedBook paused;
+    const int32_t n = askNumberUpTo(count, noneMessage, countMessage);
+    if (n == 0)
+        return;
     if (book().fv_saveCurrentPosition)
         book().fv_saveCurrentPosition();
     if (move)
-        move(static_cast<int32_t>(n));
+        move(n);
     paused.noResume();
 }
 
@@ -283,21 +292,10 @@ void goToHeading() {
 
 void goToBookmark() {
     PausedBook paused;
-    const int32_t total = call(book().fv_getBookmarksCount);
-    if (total <= 0) {
-        speakCachedMessage(312);
+    const int32_t n = askNumberUpTo(book().fv_getBookmarksCount, 312, 301);
+    if (n == 0)
         return;
-    }
-    sayWithNumber(301, total);
-    const int64_t n = numberEntry();
-    if (n < 0)
-        return;
-    if (n == 0 || n > total) {
-        speakCachedMessage(kInvalidMessage);
-        return;
-    }
-    FvBookmark* bookmark =
-        book().fv_getBookmarkByNum ? book().fv_getBookmarkByNum(static_cast<int32_t>(n)) : nullptr;
+    FvBookmark* bookmark = book().fv_getBookmarkByNum ? book().fv_getBookmarkByNum(n) : nullptr;
     if (!bookmark) {
         speakCachedMessage(kNoBookmarkNumberMessage);
         return;

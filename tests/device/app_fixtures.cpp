@@ -4,6 +4,7 @@
 #include "tests/device/app_fixtures.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/audio/wav_file.h"
 #include "tests/device/test_device.h"
@@ -22,6 +23,21 @@ void appendUnit(std::string& bytes, char16_t unit) {
 
 std::string press(uint16_t code, int thenMs) {
     return "press " + chordKeys(code) + "\nwait " + std::to_string(thenMs) + "\n";
+}
+
+std::vector<AudioEvent> audioEvents(const std::string& folder) {
+    std::vector<AudioEvent> events;
+    for (const std::string& line : lines(readHostFile(folder + "/audio-events.log"))) {
+        const std::size_t space = line.find(' ');
+        if (space != std::string::npos)
+            events.push_back({std::atof(line.c_str()), line.substr(space + 1)});
+    }
+    return events;
+}
+
+std::string pressSlot(shell::KeySlot slot, int thenMs) {
+    static const shell::KeyMap defaults;
+    return press(defaults.slot(slot), thenMs);
 }
 
 std::string presses(uint16_t code, int times, int thenMs) {

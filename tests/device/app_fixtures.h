@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/core/key_map.h"
 #include "tests/shell/reading/zip_writer.h"
 
 namespace test {
@@ -18,6 +19,15 @@ inline constexpr char kTestVoiceParameters[] =
 
 // Presses chord code C (held the script's usual 60 ms), then waits `thenMs` device ms.
 std::string press(uint16_t code, int thenMs = 3000);
+// One line of an --audio wav: folder's event log: its device ms and its text after the stamp.
+struct AudioEvent {
+    double ms;
+    std::string text;
+};
+std::vector<AudioEvent> audioEvents(const std::string& folder);
+
+// press() of a key-map slot's default code.
+std::string pressSlot(shell::KeySlot slot, int thenMs = 1500);
 std::string presses(uint16_t code, int times, int thenMs = 3000);
 // Each character of `text` typed as its chord code.
 std::string typed(const std::string& text, int thenMs = 3000);

@@ -21,20 +21,14 @@ namespace {
 using shell::KeySlot;
 using test::inOrder;
 using test::press;
+using test::pressSlot;
 using Texts = std::vector<std::string>;
 
 constexpr uint32_t kSeed = 12345;
+constexpr int kMoveMs = 600;  // a cell's name is short
 constexpr uint16_t kBattleshipKey = 0x0042;
 constexpr int kStatusWhenScriptDone = 3;
 constexpr char kErrorLog[] = "FlashDisk/Vondrel/Errors.log";
-
-uint16_t code(KeySlot slot) {
-    static const shell::KeyMap defaults;
-    return defaults.slot(slot);
-}
-std::string pressSlot(KeySlot slot, int thenMs = 600) {
-    return press(code(slot), thenMs);
-}
 
 // The transcript as one list: say lines by their text, cue lines as "cue <file name>".
 Texts events(const test::HarnessRun& r) {
@@ -94,18 +88,18 @@ TEST(OrlamBattleship, AOneCellShipSunkTheDeviceAnswersAndRepeatedShotsAreNone) {
     // Beside a ship is always water.
     const int waterFirst = shipFirst < 10 ? shipFirst + 1 : shipFirst - 1;
 
-    std::string keys = press(kBattleshipKey, 4000) + pressSlot(KeySlot::kmYes);
+    std::string keys = press(kBattleshipKey, 4000) + pressSlot(KeySlot::kmYes, kMoveMs);
     Texts moves;
     for (int f = 2; f <= shipFirst; ++f) {
-        keys += pressSlot(KeySlot::kmNext);
+        keys += pressSlot(KeySlot::kmNext, kMoveMs);
         moves.push_back(cellName(f, 1));
     }
     for (int s = 2; s <= shipSecond; ++s) {
-        keys += pressSlot(KeySlot::kmDown);
+        keys += pressSlot(KeySlot::kmDown, kMoveMs);
         moves.push_back(cellName(shipFirst, s));
     }
     keys += press(' ', 5000) + press(' ', 600) +
-            pressSlot(waterFirst > shipFirst ? KeySlot::kmNext : KeySlot::kmPrevious) +
+            pressSlot(waterFirst > shipFirst ? KeySlot::kmNext : KeySlot::kmPrevious, kMoveMs) +
             press(' ', 5000) + pressSlot(KeySlot::kmBack, 1000);
     const std::string script = std::string(test::kEverydayStart) + "wait 3000\n" + keys;
     std::vector<std::string> args = test::endWhenScriptDone(script);

@@ -30,21 +30,6 @@ std::string press(uint16_t code, int thenMs) {
     return "press " + test::chordKeys(code) + "\nwait " + std::to_string(thenMs) + "\n";
 }
 
-struct Event {
-    double ms;
-    std::string text;
-};
-
-std::vector<Event> audioEvents(const std::string& folder) {
-    std::vector<Event> events;
-    for (const std::string& line : test::lines(test::readHostFile(folder + "/audio-events.log"))) {
-        const std::size_t space = line.find(' ');
-        if (space != std::string::npos)
-            events.push_back({std::atof(line.c_str()), line.substr(space + 1)});
-    }
-    return events;
-}
-
 bool has(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
@@ -67,11 +52,11 @@ int main() {
         test::runProgram({ORLAM, "--root", device.path(), "--time-scale", "1", "--keys", keys,
                           "--audio", "wav:" + audio, "--board-log", board},
                          run, 300000);
-    const std::vector<Event> events = audioEvents(audio);
+    const std::vector<test::AudioEvent> events = test::audioEvents(audio);
     std::vector<double> onsets;
     std::string toneDevice;
     double toneClosed = -1;
-    for (const Event& e : events) {
+    for (const test::AudioEvent& e : events) {
         if (has(e.text, "cue play") && (has(e.text, "22.wav") || has(e.text, "21.wav")))
             onsets.push_back(e.ms);
         if (toneDevice.empty() && has(e.text, " open rate=44100 bits=16 channels=1"))

@@ -43,21 +43,8 @@ constexpr uint16_t kReset = 0x63;
 
 using Texts = std::vector<std::string>;
 
-// One line of an --audio wav: folder's event log: its device ms and its text after the stamp.
-struct AudioEvent {
-    double ms;
-    std::string text;
-};
-
-std::vector<AudioEvent> audioEvents(const std::string& folder) {
-    std::vector<AudioEvent> events;
-    for (const std::string& line : test::lines(test::readHostFile(folder + "/audio-events.log"))) {
-        const std::size_t space = line.find(' ');
-        if (space != std::string::npos)
-            events.push_back({std::atof(line.c_str()), line.substr(space + 1)});
-    }
-    return events;
-}
+using test::AudioEvent;
+using test::audioEvents;
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;

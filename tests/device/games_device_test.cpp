@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 using shell::KeySlot;
 using test::inOrder;
 using test::press;
+using test::pressSlot;
 using Texts = std::vector<std::string>;
 
 constexpr const char* kStart = test::kEverydayStart;
@@ -43,13 +44,6 @@ constexpr uint16_t kMinesweeperKey = 0x0050;
 constexpr char kMainMenu[] = "m172. m238.";  // said each time a game gives the menu back
 constexpr char kErrorLog[] = "FlashDisk/Vondrel/Errors.log";
 
-uint16_t code(KeySlot slot) {
-    static const shell::KeyMap defaults;
-    return defaults.slot(slot);
-}
-std::string pressSlot(KeySlot slot, int thenMs = 1500) {
-    return press(code(slot), thenMs);
-}
 std::string pressKey(char key, int thenMs = 1500) {
     return press(static_cast<uint16_t>(key), thenMs);
 }

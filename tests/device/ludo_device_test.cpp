@@ -21,6 +21,7 @@ namespace {
 using shell::KeySlot;
 using test::inOrder;
 using test::press;
+using test::pressSlot;
 using Texts = std::vector<std::string>;
 
 constexpr char kSaveFile[] = "FlashDisk/Vondrel_parametry/chinczyk.vdl";
@@ -30,14 +31,6 @@ constexpr int kAfterScriptMs = 60000;
 constexpr int kPowerLatchExit = 90;
 constexpr uint16_t kLudoKey = 0x0068;
 constexpr char kMainMenu[] = "m172. m238.";
-
-uint16_t code(KeySlot slot) {
-    static const shell::KeyMap defaults;
-    return defaults.slot(slot);
-}
-std::string pressSlot(KeySlot slot, int thenMs = 1500) {
-    return press(code(slot), thenMs);
-}
 
 // The first throws after the seeding.
 Texts throws(int count) {
