@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/core/key_map.h"
+#include "tests/device/app_fixtures.h"
 #include "tests/device/test_device.h"
 #include "tests/support/child_process.h"
 #include "tests/support/median.h"
@@ -18,13 +19,11 @@
 
 namespace {
 
+using test::press;
+
 constexpr int kSteps = 20;
 constexpr uint16_t kMenuNext = 0x9E;
 constexpr uint16_t kBattleshipKey = 0x0042;
-
-std::string press(uint16_t code, int thenMs) {
-    return "press " + test::chordKeys(code) + "\nwait " + std::to_string(thenMs) + "\n";
-}
 
 // The delays from the releases [first, first + count) to the next write after each.
 std::vector<double> delaysFrom(const std::vector<double>& releases,
@@ -45,7 +44,7 @@ int main() {
     const test::TestDevice device{{.testVoice = true}};
     const std::string run = device.path() + "/.run";
     std::filesystem::create_directories(run);
-    static const shell::KeyMap defaults;
+    static const shell::KeyMap defaults;  // the cursor's two keys, chosen per move
     const uint16_t next = defaults.slot(shell::KeySlot::kmNext);
     const uint16_t previous = defaults.slot(shell::KeySlot::kmPrevious);
 
@@ -54,10 +53,10 @@ int main() {
         script += press(kMenuNext, 1500);
     // Into the game (a new one, against the device), then 20 moves of the cursor that each
     // reach a new cell: nine right, nine back, two right.
-    script += press(kBattleshipKey, 5000) + press(defaults.slot(shell::KeySlot::kmYes), 3000);
+    script += press(kBattleshipKey, 5000) + test::pressSlot(shell::KeySlot::kmYes, 3000);
     for (int i = 0; i < kSteps; ++i)
         script += press(i < 9 || i >= 18 ? next : previous, 1500);
-    script += press(defaults.slot(shell::KeySlot::kmBack), 1500) + "press power for 4000\n";
+    script += test::pressSlot(shell::KeySlot::kmBack, 1500) + "press power for 4000\n";
     const std::string keys = run + "/games.keys";
     std::ofstream(keys) << script;
     const std::string audio = run + "/audio", board = run + "/board.log";

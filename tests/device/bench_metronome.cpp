@@ -20,15 +20,13 @@
 
 namespace {
 
+using test::press;
+
 constexpr uint16_t kMetronome = 0x4D;
 constexpr uint16_t kLightDetector = 0xA6;
 constexpr uint16_t kYes = 0x74;
 constexpr uint16_t kBack = 0x1A;
 constexpr double kBeatMs = 500;
-
-std::string press(uint16_t code, int thenMs) {
-    return "press " + test::chordKeys(code) + "\nwait " + std::to_string(thenMs) + "\n";
-}
 
 bool has(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
