@@ -34,6 +34,7 @@
 #include "shell/connect/bluetooth_commands.h"
 #include "shell/connect/bluetooth_devices.h"
 #include "shell/connect/bluetooth_links.h"
+#include "shell/connect/hands_free.h"
 #include "shell/connect/wifi_join.h"
 #include "shell/connect/wifi_setup.h"
 #include "shell/tools/calculator.h"
@@ -127,6 +128,8 @@ void registerShellNeighbours() {
     n.connect.loadBluetoothDevices = loadBluetoothDevices;
     n.connect.parseBluetoothList = parseBluetoothList;
     n.connect.closeDeviceLinks = closeDeviceLinks;
+    n.connect.runPhone = runPhone;
+    n.connect.hangUpCall = hangUpCall;
     n.tools.addDaysToDate = addDaysToDate;
     n.tools.readEventDay = readEventDayEntry;
     n.tools.speakDayEvents = speakDayEventsEntry;
