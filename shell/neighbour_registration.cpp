@@ -127,6 +127,7 @@ void registerShellNeighbours() {
     n.connect.loadBluetoothDevices = loadBluetoothDevices;
     n.connect.parseBluetoothList = parseBluetoothList;
     n.connect.closeDeviceLinks = closeDeviceLinks;
+    n.connect.deviceName = bluetoothDeviceName;
     n.tools.addDaysToDate = addDaysToDate;
     n.tools.readEventDay = readEventDayEntry;
     n.tools.speakDayEvents = speakDayEventsEntry;
