@@ -35,6 +35,7 @@
 #include "shell/connect/bluetooth_devices.h"
 #include "shell/connect/bluetooth_links.h"
 #include "shell/connect/hands_free.h"
+#include "shell/connect/phone_book_import.h"
 #include "shell/connect/wifi_join.h"
 #include "shell/connect/wifi_setup.h"
 #include "shell/tools/calculator.h"
@@ -128,8 +129,10 @@ void registerShellNeighbours() {
     n.connect.loadBluetoothDevices = loadBluetoothDevices;
     n.connect.parseBluetoothList = parseBluetoothList;
     n.connect.closeDeviceLinks = closeDeviceLinks;
+    n.connect.deviceName = bluetoothDeviceName;
     n.connect.runPhone = runPhone;
     n.connect.hangUpCall = hangUpCall;
+    n.connect.importPhoneBook = importPhoneBook;
     n.tools.addDaysToDate = addDaysToDate;
     n.tools.readEventDay = readEventDayEntry;
     n.tools.speakDayEvents = speakDayEventsEntry;
