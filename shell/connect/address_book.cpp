@@ -236,8 +236,8 @@ int saveAddressBook(const std::string& number) {
     const int length = editTextLine(name, kNameMask, 0);
     if (length <= 0 || shellState().keys.sleepRequested)
         return 0;
-    contacts.push_back({contactNameFrom(std::u16string(name, static_cast<std::size_t>(length))),
-                        number});
+    contacts.push_back(
+        {contactNameFrom(std::u16string(name, static_cast<std::size_t>(length))), number});
     return writeAddressBook(contacts) ? 1 : 0;
 }
 

@@ -65,8 +65,10 @@ std::u16string decodeName(std::string_view bytes) {
     std::u16string name;
     for (std::size_t i = 0; i < bytes.size();) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                                                                                 : 1;
+        std::size_t length = lead < 0x80             ? 1
+                             : (lead & 0xE0) == 0xC0 ? 2
+                             : (lead & 0xF0) == 0xE0 ? 3
+                                                     : 1;
         length = std::min(length, bytes.size() - i);
         uint32_t packed = 0;
         for (std::size_t k = 0; k < length; ++k)
@@ -178,8 +180,8 @@ std::optional<Contact> parsePhoneBookLine(std::string_view line) {
         number = "+48" + number;
     if (!isPhoneNumber(number))
         return std::nullopt;
-    return Contact{contactNameFrom(decodeName(fields.substr(nameStart + 1, nameEnd - nameStart - 1))),
-                   number};
+    return Contact{
+        contactNameFrom(decodeName(fields.substr(nameStart + 1, nameEnd - nameStart - 1))), number};
 }
 
 int phoneBookSize(std::string_view reply) {

@@ -29,18 +29,12 @@ std::string phoneTable() {
     return slot + std::string(8 * 64, '\0');
 }
 
-// UTF-16LE of UTF-8 text (no byte-order mark).
+// UTF-16LE of a text, without the byte-order mark.
 std::string utf16(const std::u16string& text) {
-    std::string bytes;
-    for (char16_t c : text) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    return bytes;
+    return test::utf16File(text).substr(2);
 }
 
-std::string phoneBookLine(int index, const std::string& number, int type,
-                          const std::string& name) {
+std::string phoneBookLine(int index, const std::string& number, int type, const std::string& name) {
     return "bt phonebook " + std::string(kPhone) + " " + std::to_string(index) + " " + number +
            " " + std::to_string(type) + " " + name + "\n";
 }
@@ -52,12 +46,12 @@ protected:
         device.root().writeFile(kDevicesFile, phoneTable());
     }
     test::HarnessRun import(const std::string& script) {
-        return test::runHarness(device, SHELL_HARNESS,
-                                {"--serial-log", device.path() + "/.serial.log", "bt", "load", "import",
-                                 "0"},
-                                std::string(test::kEverydayStart) + "wait 1\nbt device " + kPhone +
-                                    " hfp Telefon\nbt link " + kPhone + " hfp\n" + script,
-                                120000);
+        return test::runHarness(
+            device, SHELL_HARNESS,
+            {"--serial-log", device.path() + "/.serial.log", "bt", "load", "import", "0"},
+            std::string(test::kEverydayStart) + "wait 1\nbt device " + kPhone +
+                " hfp Telefon\nbt link " + kPhone + " hfp\n" + script,
+            120000);
     }
     std::string file(const std::string& relative) const { return device.root().readFile(relative); }
     Texts sentLines() const {
@@ -73,14 +67,20 @@ protected:
 
 TEST_F(Phone, ImportCopiesThePhoneBook) {
     const std::string book = phoneBookLine(1, "601234567", 129, "Jan Kowalski") +
-                             phoneBookLine(2, "+48221234567", 145, "\xC5\x81ukasz Zi\xC4\x99" "ba") +
+                             phoneBookLine(2, "+48221234567", 145,
+                                           "\xC5\x81ukasz Zi\xC4\x99"
+                                           "ba") +
                              phoneBookLine(3, "112", 129, "Alarmowy");
-    const test::HarnessRun r = import(book + "wait 2000\n" + test::pressSlot(shell::KeySlot::kmYes, 3000));
+    const test::HarnessRun r =
+        import(book + "wait 2000\n" + test::pressSlot(shell::KeySlot::kmYes, 3000));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_EQ(test::lines(r.program.out), (Texts{"load = 1", "import 0 = done", "bt: 0 keys"}));
-    EXPECT_EQ(file(kBookFile), utf16(u"Jan Kowalski%+48601234567\r\n\u0141ukasz Zi\u0119ba%+48221234567\r\nAlarmowy%+48112\r\n"));
-    for (const std::string& s : sentLines()) std::printf("%s\n", s.c_str());
-    for (const std::string& s : r.transcript) std::printf("tr %s\n", s.c_str());
+    EXPECT_EQ(file(kBookFile), utf16(u"Jan Kowalski%+48601234567\r\n\u0141ukasz "
+                                     u"Zi\u0119ba%+48221234567\r\nAlarmowy%+48112\r\n"));
+    for (const std::string& s : sentLines())
+        std::printf("%s\n", s.c_str());
+    for (const std::string& s : r.transcript)
+        std::printf("tr %s\n", s.c_str());
     std::printf("ERR %s\n", r.program.err.c_str());
 }
 

@@ -66,9 +66,9 @@ TEST_F(PhoneSide, ThePhoneBookAnswersOnceItsLinkWasSelected) {
 TEST(PhoneScript, LinesParse) {
     std::function<void()> action;
     std::string reason;
-    for (const char* good : {"bt phonebook 00:1a:7d:00:00:01 1 601234567 129 Jan Kowalski",
-                             "bt call 00:1a:7d:00:00:01 +48601234567",
-                             "bt call 00:1a:7d:00:00:01 601234567 129"})
+    for (const char* good :
+         {"bt phonebook 00:1a:7d:00:00:01 1 601234567 129 Jan Kowalski",
+          "bt call 00:1a:7d:00:00:01 +48601234567", "bt call 00:1a:7d:00:00:01 601234567 129"})
         EXPECT_TRUE(platform::internal::parseBluetoothScriptLine(good, action, reason)) << good;
     for (const char* bad : {"bt phonebook 00:1a:7d:00:00:01 x 601 129 Jan",
                             "bt phonebook 00:1a:7d:00:00:01 1 601 129", "bt call 00:1a:7d 601",
