@@ -48,17 +48,66 @@ std::u16string decodeUtf16Le(const std::string& bytes) {
     return text;
 }
 
-// One line of the book as an entry, or false when it is not one.
-bool parseEntry(std::u16string_view line, Contact& contact) {
+// The name and number of one line of the book, or false when it is not an entry.
+bool splitEntry(std::u16string_view line, std::u16string_view& name, std::u16string_view& number) {
     const std::size_t percent = line.find(u'%');
     if (percent == std::u16string_view::npos)
         return false;
-    const std::u16string_view number = line.substr(percent + 1);
-    if (number.empty() || number.size() > static_cast<std::size_t>(kPhoneNumberMax) ||
-        !std::all_of(number.begin(), number.end(), isNumberChar))
+    number = line.substr(percent + 1);
+    name = line.substr(0, std::min<std::size_t>(percent, kContactNameMax));
+    return !number.empty() && number.size() <= static_cast<std::size_t>(kPhoneNumberMax) &&
+           std::all_of(number.begin(), number.end(), isNumberChar);
+}
+
+// Calls `take` with the name and number of each well-formed line, in order, until it returns
+// true; true when it did.
+template <typename Take>
+bool forEachEntry(std::u16string_view all, Take take) {
+    std::size_t at = 0;
+    while (at < all.size()) {
+        std::size_t end = all.find(u'\n', at);
+        if (end == std::u16string_view::npos)
+            end = all.size();
+        std::u16string_view line = all.substr(at, end - at);
+        while (!line.empty() && line.back() == u'\r')
+            line.remove_suffix(1);
+        std::u16string_view name, number;
+        if (splitEntry(line, name, number) && take(name, number))
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+bool sameNumber(std::u16string_view number, const std::string& wanted) {
+    return number.size() == wanted.size() &&
+           std::equal(number.begin(), number.end(), wanted.begin(),
+                      [](char16_t a, char b) { return a == static_cast<unsigned char>(b); });
+}
+
+// The book's bytes as read, or false when it exists but cannot be read whole.
+bool readBookBytes(std::string& bytes) {
+    bytes.clear();
+    platform::File file = platform::File::open(kAddressBookFile, platform::Access::Read,
+                                               platform::Disposition::OpenExisting);
+    if (!file.isOpen()) {
+        const uint32_t error = platform::lastError();
+        if (error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound)
+            return true;
+        logError(__FILE_NAME__, __LINE__, "addres_book.vdl cannot be read (error %u)",
+                 static_cast<unsigned>(error));
         return false;
-    contact.name = std::u16string(line.substr(0, std::min<std::size_t>(percent, kContactNameMax)));
-    contact.number.assign(number.begin(), number.end());
+    }
+    char chunk[16384];
+    uint32_t done = 0;
+    while (file.read(chunk, sizeof chunk, &done) && done > 0) {
+        bytes.append(chunk, done);
+        if (bytes.size() > kLargestBook) {
+            logError(__FILE_NAME__, __LINE__, "addres_book.vdl is larger than %u bytes",
+                     static_cast<unsigned>(kLargestBook));
+            return false;
+        }
+    }
     return true;
 }
 
@@ -106,22 +155,12 @@ std::u16string contactNameFrom(std::u16string name) {
 }
 
 std::vector<Contact> parseAddressBook(const std::string& bytes) {
-    const std::u16string text = decodeUtf16Le(bytes);
     std::vector<Contact> contacts;
-    const std::u16string_view all(text);
-    std::size_t at = 0;
-    while (at < all.size()) {
-        std::size_t end = all.find(u'\n', at);
-        if (end == std::u16string_view::npos)
-            end = all.size();
-        std::u16string_view line = all.substr(at, end - at);
-        while (!line.empty() && line.back() == u'\r')
-            line.remove_suffix(1);
-        Contact contact;
-        if (parseEntry(line, contact))
-            contacts.push_back(std::move(contact));
-        at = end + 1;
-    }
+    forEachEntry(decodeUtf16Le(bytes), [&contacts](std::u16string_view name,
+                                                   std::u16string_view number) {
+        contacts.push_back({std::u16string(name), std::string(number.begin(), number.end())});
+        return false;
+    });
     return contacts;
 }
 
@@ -145,27 +184,9 @@ std::string encodeAddressBook(const std::vector<Contact>& contacts) {
 
 bool readAddressBook(std::vector<Contact>& contacts) {
     contacts.clear();
-    platform::File file = platform::File::open(kAddressBookFile, platform::Access::Read,
-                                               platform::Disposition::OpenExisting);
-    if (!file.isOpen()) {
-        const uint32_t error = platform::lastError();
-        if (error == platform::kErrorFileNotFound || error == platform::kErrorPathNotFound)
-            return true;
-        logError(__FILE_NAME__, __LINE__, "addres_book.vdl cannot be read (error %u)",
-                 static_cast<unsigned>(error));
-        return false;
-    }
     std::string bytes;
-    char chunk[4096];
-    uint32_t done = 0;
-    while (file.read(chunk, sizeof chunk, &done) && done > 0) {
-        bytes.append(chunk, done);
-        if (bytes.size() > kLargestBook) {
-            logError(__FILE_NAME__, __LINE__, "addres_book.vdl is larger than %u bytes",
-                     static_cast<unsigned>(kLargestBook));
-            return false;
-        }
-    }
+    if (!readBookBytes(bytes))
+        return false;
     contacts = parseAddressBook(bytes);
     return true;
 }
@@ -196,14 +217,19 @@ int findContact(const std::vector<Contact>& contacts, const std::string& number)
 
 int lookupContactName(std::u16string& name, const std::string& number) {
     name.clear();
-    std::vector<Contact> contacts;
-    if (number.empty() || !readAddressBook(contacts))
+    std::string bytes;
+    if (number.empty() || !readBookBytes(bytes))
         return 0;
-    const int found = findContact(contacts, number);
-    if (found < 0)
-        return 0;
-    name = contacts[static_cast<std::size_t>(found)].name;
-    return 1;
+    return forEachEntry(decodeUtf16Le(bytes),
+                        [&name, &number](std::u16string_view entryName,
+                                         std::u16string_view entryNumber) {
+                            if (!sameNumber(entryNumber, number))
+                                return false;
+                            name = std::u16string(entryName);
+                            return true;
+                        })
+               ? 1
+               : 0;
 }
 
 void contactNameOrDigits(std::u16string& text, const std::string& number) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/clock.h"
 #include "shell/connect/address_book.h"
 #include "shell/connect/hands_free.h"
 #include "shell/connect/phone_book_import.h"
@@ -196,6 +197,20 @@ TEST_F(PhoneBookImport, SixtyEntriesComeInTwoBatchesEachNumberOnce) {
     EXPECT_EQ(shell::importPhoneBookOverLink(0), 0) << "importing again changes nothing";
     EXPECT_EQ(phone.book(), test::utf16le(expected));
     EXPECT_EQ(shell::shellState().neighbours.flags.autoSleepInhibit.load(), 0);
+}
+
+// Ten batches well within a minute of device time (the module's own answers take none here).
+TEST_F(PhoneBookImport, FiveHundredEntriesTakeTenBatches) {
+    phone.writeBook(u"");
+    for (int i = 1; i <= 500; ++i)
+        entry(i, std::to_string(600000000 + i), 129, "Kontakt numer " + std::to_string(i));
+    const uint32_t start = platform::tickCount();
+    EXPECT_EQ(shell::importPhoneBookOverLink(0), 500);
+    EXPECT_LE(platform::tickCount() - start, 60000u);
+    EXPECT_EQ(readCommands().size(), 11u);
+    std::vector<shell::Contact> contacts;
+    ASSERT_TRUE(shell::readAddressBook(contacts));
+    EXPECT_EQ(contacts.size(), 500u);
 }
 
 // A number too long for the book, or a line too long for the reader, loses that entry only.
