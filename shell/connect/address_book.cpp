@@ -79,12 +79,6 @@ bool forEachEntry(std::u16string_view all, Take take) {
     return false;
 }
 
-bool sameNumber(std::u16string_view number, const std::string& wanted) {
-    return number.size() == wanted.size() &&
-           std::equal(number.begin(), number.end(), wanted.begin(),
-                      [](char16_t a, char b) { return a == static_cast<unsigned char>(b); });
-}
-
 // The book's bytes as read, or false when it exists but cannot be read whole.
 bool readBookBytes(std::string& bytes) {
     bytes.clear();
@@ -98,16 +92,24 @@ bool readBookBytes(std::string& bytes) {
                  static_cast<unsigned>(error));
         return false;
     }
-    char chunk[16384];
+    uint64_t size = 0;
+    if (!file.size(size))
+        size = 0;
+    // Read at once when the size is known; a file that grows meanwhile is read on in chunks.
+    bytes.resize(static_cast<std::size_t>(std::min<uint64_t>(size, kLargestBook)) + 1);
+    std::size_t held = 0;
     uint32_t done = 0;
-    while (file.read(chunk, sizeof chunk, &done) && done > 0) {
-        bytes.append(chunk, done);
-        if (bytes.size() > kLargestBook) {
+    while (file.read(&bytes[held], static_cast<uint32_t>(bytes.size() - held), &done) && done > 0) {
+        held += done;
+        if (held > kLargestBook) {
             logError(__FILE_NAME__, __LINE__, "addres_book.vdl is larger than %u bytes",
                      static_cast<unsigned>(kLargestBook));
             return false;
         }
+        if (held == bytes.size())
+            bytes.resize(bytes.size() + 65536);
     }
+    bytes.resize(held);
     return true;
 }
 
@@ -156,11 +158,11 @@ std::u16string contactNameFrom(std::u16string name) {
 
 std::vector<Contact> parseAddressBook(const std::string& bytes) {
     std::vector<Contact> contacts;
-    forEachEntry(decodeUtf16Le(bytes), [&contacts](std::u16string_view name,
-                                                   std::u16string_view number) {
-        contacts.push_back({std::u16string(name), std::string(number.begin(), number.end())});
-        return false;
-    });
+    forEachEntry(
+        decodeUtf16Le(bytes), [&contacts](std::u16string_view name, std::u16string_view number) {
+            contacts.push_back({std::u16string(name), std::string(number.begin(), number.end())});
+            return false;
+        });
     return contacts;
 }
 
@@ -220,16 +222,34 @@ int lookupContactName(std::u16string& name, const std::string& number) {
     std::string bytes;
     if (number.empty() || !readBookBytes(bytes))
         return 0;
-    return forEachEntry(decodeUtf16Le(bytes),
-                        [&name, &number](std::u16string_view entryName,
-                                         std::u16string_view entryNumber) {
-                            if (!sameNumber(entryNumber, number))
-                                return false;
-                            name = std::u16string(entryName);
-                            return true;
-                        })
-               ? 1
-               : 0;
+    // The number is looked for as the book stores it, "%number" in UTF-16LE, and only its own
+    // line is decoded and checked: a book of a thousand contacts is not taken apart for one.
+    const std::size_t from = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+                                     static_cast<unsigned char>(bytes[1]) == 0xFE
+                                 ? 2
+                                 : 0;
+    std::string key("%", 2);
+    for (char c : number) {
+        key += c;
+        key += '\0';
+    }
+    for (std::size_t at = bytes.find(key, from); at != std::string::npos;
+         at = bytes.find(key, at + 1)) {
+        if ((at - from) % 2 != 0)
+            continue;
+        std::size_t start = at;
+        while (start >= from + 2 && !(bytes[start - 2] == '\n' && bytes[start - 1] == 0))
+            start -= 2;
+        std::size_t end = at + key.size();
+        while (end + 1 < bytes.size() && !(bytes[end] == '\n' && bytes[end + 1] == 0))
+            end += 2;
+        const std::vector<Contact> line = parseAddressBook(bytes.substr(start, end - start));
+        if (line.size() == 1 && line[0].number == number) {
+            name = line[0].name;
+            return 1;
+        }
+    }
+    return 0;
 }
 
 void contactNameOrDigits(std::u16string& text, const std::string& number) {

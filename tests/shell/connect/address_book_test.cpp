@@ -39,6 +39,9 @@ TEST(AddressBook, ADamagedBookGivesItsWellFormedEntries) {
     std::u16string name;
     EXPECT_EQ(shell::lookupContactName(name, "+48222"), 1);
     EXPECT_EQ(name, u"Ala");
+    EXPECT_EQ(shell::lookupContactName(name, "+4860123"), 0) << "a part of a number is not it";
+    EXPECT_EQ(shell::lookupContactName(name, "+48111"), 1);
+    EXPECT_EQ(name, std::u16string(259, u'N'));
     EXPECT_EQ(shell::lookupContactName(name, "12a"), 0);
     EXPECT_EQ(name, u"");
     shell::contactNameOrDigits(name, "+4860");
@@ -71,8 +74,7 @@ TEST(AddressBook, PowerCutAtAnyByteOfTheRewriteLeavesTheOldOrTheNewBook) {
     loop.restoreOld = [&] { phone.root.writeFile(test::kBookFile, old); };
     loop.readBack = [] { return test::readDeviceFile(shell::kAddressBookFile); };
     loop.oldVersion = old;
-    loop.newVersion =
-        test::utf16le(u"Jan%+48601234567\r\nAla%+48222\r\nSzef%+48500600700\r\n");
+    loop.newVersion = test::utf16le(u"Jan%+48601234567\r\nAla%+48222\r\nSzef%+48500600700\r\n");
     loop.listedFolders = {u"\\Flashdisk\\Vondrel_parametry"};
     const test::PowerCutOutcome outcome = test::runPowerCutLoop(loop);
     EXPECT_TRUE(outcome.faults.empty()) << outcome.faults.size() << " faults, first "
@@ -92,9 +94,9 @@ TEST(AddressBook, ARefusedSaveKeepsTheOldBookLogsAndWarnsOnce) {
     platform::sim::clearTranscript();
     phone.writeBook(u"Jan%+48601234567\r\n");
     const std::string old = phone.book();
-    test::g_app.keys = {'S', 'z', 'e', 'f',
-                        static_cast<int16_t>(shell::shellState().keyMap.slot(
-                            shell::KeySlot::kmConfirm))};
+    test::g_app.keys = {
+        'S', 'z', 'e', 'f',
+        static_cast<int16_t>(shell::shellState().keyMap.slot(shell::KeySlot::kmConfirm))};
     platform::sim::setFreeSpace(u"FlashDisk", 10);  // a full drive
     test::ErrorLogCapture log;
     EXPECT_EQ(shell::saveAddressBook("+48500600700"), 0);
@@ -152,14 +154,14 @@ TEST(PhoneBookLines, LinesAreFoundUpToTheirCrAndTooLongOnesLeftEmpty) {
     EXPECT_FALSE(shell::getPhoneBookLine(text, *at, '3', line)) << "no CR: not read past";
     EXPECT_FALSE(shell::getPhoneBookLine(text, 0, '0', line)) << "another link's id";
 
-    for (const auto& [reply, size] : std::vector<std::pair<std::string, int>>{
-             {"+CPBR: (1-60),40,60", 60},
-             {"+CPBR: (1-0),40,60", 0},
-             {"+CPBR: (1-100000),40,60", 5000},
-             {"+CPBR: (1-),40,60", -1},
-             {"+CPBR: (1-6x),40,60", -1},
-             {"+CPBR: (1-99999999999999),40,60", -1},
-             {"+CPBR: (1-60", -1}})
+    for (const auto& [reply, size] :
+         std::vector<std::pair<std::string, int>>{{"+CPBR: (1-60),40,60", 60},
+                                                  {"+CPBR: (1-0),40,60", 0},
+                                                  {"+CPBR: (1-100000),40,60", 5000},
+                                                  {"+CPBR: (1-),40,60", -1},
+                                                  {"+CPBR: (1-6x),40,60", -1},
+                                                  {"+CPBR: (1-99999999999999),40,60", -1},
+                                                  {"+CPBR: (1-60", -1}})
         EXPECT_EQ(shell::phoneBookSize(reply), size) << reply;
 }
 

@@ -64,8 +64,14 @@ TEST_F(PhoneTest, AKnownCallerIsNamedAnsweredAndHungUpWithThePhoneKey) {
 
 TEST_F(PhoneTest, AnUnknownCallerIsSpeltAndKeptAsAContact) {
     ring("+48500600700");
-    g_app.keys = {slotKey(shell::KeySlot::kmYes), kPhoneKey, slotKey(shell::KeySlot::kmYes),
-                  'S', 'z', 'e', 'f', slotKey(shell::KeySlot::kmConfirm)};
+    g_app.keys = {slotKey(shell::KeySlot::kmYes),
+                  kPhoneKey,
+                  slotKey(shell::KeySlot::kmYes),
+                  'S',
+                  'z',
+                  'e',
+                  'f',
+                  slotKey(shell::KeySlot::kmConfirm)};
     shell::runPhone();
     EXPECT_TRUE(has(g_app.spoken, "text m541. + 4 8 5 0 0 6 0 0 7 0 0 ")) << g_app.spoken[0];
     EXPECT_TRUE(has(g_app.spoken, "message 550"));
@@ -140,8 +146,8 @@ TEST_F(PhoneTest, ContactsStepByTheirFirstLetter) {
     std::string number;
     EXPECT_EQ(shell::chooseContact(number, 'j'), 1);
     EXPECT_EQ(number, "3");
-    EXPECT_EQ(g_app.spoken, (Texts{"text Jan", "text Jola", "text Jurek", "text Jurek",
-                                   "text Jola"}));
+    EXPECT_EQ(g_app.spoken,
+              (Texts{"text Jan", "text Jola", "text Jurek", "text Jurek", "text Jola"}));
 }
 
 TEST_F(PhoneTest, SavingANumberAlreadyThereWritesNothing) {
@@ -218,7 +224,9 @@ TEST_F(PhoneBookImport, ABadEntryIsSkippedAndTheRestOfItsBatchKept) {
     phone.writeBook(u"");
     entry(1, "601234567", 129, "Jan Kowalski");
     entry(2, std::string(45, '7'), 129, "Za dlugi");
-    entry(3, "+48221234567", 145, "\xC5\x81ukasz Zi\xC4\x99" "ba");
+    entry(3, "+48221234567", 145,
+          "\xC5\x81ukasz Zi\xC4\x99"
+          "ba");
     entry(4, "604", 129, std::string(60, 'x'));
     entry(5, "112", 129, "Alarmowy");
     EXPECT_EQ(shell::importPhoneBookOverLink(0), 3);
