@@ -58,9 +58,10 @@ protected:
             120000);
     }
     // orlam from power-on: the phone in range (start-up reconnects it), then the keys.
-    test::HarnessRun orlam(const std::string& keys) {
-        const std::string script = std::string(test::kEverydayStart) + "bt device " + kPhone +
-                                   " hfp Telefon\nwait " + std::to_string(kStartUpMs) + "\n" + keys;
+    test::HarnessRun orlam(const std::string& keys, const std::string& board = "") {
+        const std::string script = std::string(test::kEverydayStart) + board + "bt device " +
+                                   kPhone + " hfp Telefon\nwait " + std::to_string(kStartUpMs) +
+                                   "\n" + keys;
         std::vector<std::string> args = test::endWhenScriptDone(script);
         args.insert(args.end(),
                     {"--time-scale", "20", "--serial-log", device.path() + "/.serial.log"});
@@ -130,7 +131,7 @@ TEST_F(Phone, CallsAreAnsweredRejectedAndDialled) {
     const test::HarnessRun r = orlam(keys);
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
     EXPECT_TRUE(
-        test::inOrder(r.spoken, {"m541. Jan Kowalski", "m542.", "m541. + 4 8 5 0 0 6 0 0 7 0 0",
+        test::inOrder(r.spoken, {"m541. Jan Kowalski", "m542.", "m541. + 4 8 5 0 0 6 0 0 7 0 0 ",
                                  "m550.", "m28.", "m542.", "m541. Jan Kowalski", "m547.", "m542.",
                                  "m547.", "Jan Kowalski", "m542.", "m547.", "m548."}));
     EXPECT_EQ(file(kBookFile), utf16(u"Jan Kowalski%+48601234567\r\nSzef%+48500600700\r\n"));
@@ -147,7 +148,7 @@ TEST_F(Phone, CallsAreAnsweredRejectedAndDialled) {
 
 // The model without a phone: the phone key does nothing at all.
 TEST_F(Phone, TheModelWithoutAPhoneIgnoresThePhoneKey) {
-    const test::HarnessRun r = orlam("accessory 1\n" + call() + test::press(kPhoneKey, 3000));
+    const test::HarnessRun r = orlam(call() + test::press(kPhoneKey, 3000), "accessory 1\n");
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
     for (const std::string& line : sentLines())
         EXPECT_NE(line[0], '@') << line;
