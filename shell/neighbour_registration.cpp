@@ -32,6 +32,7 @@
 #include "shell/reading/utf8_text.h"
 #include "shell/reading/wav_player.h"
 #include "shell/connect/bluetooth_commands.h"
+#include "shell/connect/bluetooth_connect.h"
 #include "shell/connect/bluetooth_devices.h"
 #include "shell/connect/bluetooth_links.h"
 #include "shell/connect/wifi_join.h"
@@ -127,6 +128,10 @@ void registerShellNeighbours() {
     n.connect.loadBluetoothDevices = loadBluetoothDevices;
     n.connect.parseBluetoothList = parseBluetoothList;
     n.connect.closeDeviceLinks = closeDeviceLinks;
+    n.connect.connectBluetoothDevice = connectBluetoothDevice;
+    n.connect.announceBluetoothMode = announceBluetoothMode;
+    n.connect.chooseConnectedDevice = chooseConnectedDevice;
+    n.connect.reconnectBluetoothDevices = [] { static_cast<void>(reconnectBluetoothDevices()); };
     n.tools.addDaysToDate = addDaysToDate;
     n.tools.readEventDay = readEventDayEntry;
     n.tools.speakDayEvents = speakDayEventsEntry;
