@@ -128,10 +128,13 @@ void registerShellNeighbours() {
     n.connect.loadBluetoothDevices = loadBluetoothDevices;
     n.connect.parseBluetoothList = parseBluetoothList;
     n.connect.closeDeviceLinks = closeDeviceLinks;
+    n.connect.deviceName = bluetoothDeviceName;
     n.connect.connectBluetoothDevice = connectBluetoothDevice;
     n.connect.announceBluetoothMode = announceBluetoothMode;
     n.connect.chooseConnectedDevice = chooseConnectedDevice;
     n.connect.reconnectBluetoothDevices = [] { static_cast<void>(reconnectBluetoothDevices()); };
+    n.connect.selectHidLink = selectHidLink;
+    n.connect.selectNextHidDevice = selectNextHidDevice;
     n.tools.addDaysToDate = addDaysToDate;
     n.tools.readEventDay = readEventDayEntry;
     n.tools.speakDayEvents = speakDayEventsEntry;
