@@ -3,6 +3,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/base/clock.h"
 #include "platform/board/bluetooth_module_internal.h"
 #include "platform/board/serial_port.h"
 
@@ -28,6 +29,12 @@ bool bluetoothDevice(const std::string& address, const std::string& profiles,
 void bluetoothLink(const std::string& address, const std::string& profile, bool incoming) {
     internal::withBluetoothModule([&](internal::BluetoothModule& module, bool powered) {
         return module.addLink(address, profile, incoming, powered);
+    });
+}
+
+void bluetoothRing(const std::string& address, double afterMs) {
+    internal::withBluetoothModule([&](internal::BluetoothModule& module, bool powered) {
+        return module.ring(address, powered, deviceElapsedMs(), afterMs);
     });
 }
 

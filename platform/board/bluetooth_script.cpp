@@ -68,7 +68,8 @@ std::string restAfter(const std::string& text, int words) {
 bool splitProfiles(const std::string& list, std::set<std::string>& profiles) {
     std::istringstream in(list);
     for (std::string profile; std::getline(in, profile, ',');) {
-        if (profile != "hid" && profile != "a2dp" && profile != "hfp" && profile != "spp")
+        if (profile != "hid" && profile != "a2dp" && profile != "a2dp1" && profile != "hfp" &&
+            profile != "spp")
             return false;
         profiles.insert(profile);
     }
@@ -123,6 +124,17 @@ bool parseBluetoothScriptLine(const std::string& text, std::function<void()>& ac
         action = [address, profile, incoming] { sim::bluetoothLink(address, profile, incoming); };
         return true;
     }
+    if (op == "ring" && (w.size() == 3 || (w.size() == 5 && w[3] == "after")) && isAddress(w[2])) {
+        const std::string address = w[2];
+        char* end = nullptr;
+        const double afterMs = w.size() == 5 ? std::strtod(w[4].c_str(), &end) : 0;
+        if (w.size() == 5 && (end == w[4].c_str() || *end != '\0' || afterMs < 0)) {
+            reason = "bt ring takes ADDR [after MS]";
+            return false;
+        }
+        action = [address, afterMs] { sim::bluetoothRing(address, afterMs); };
+        return true;
+    }
     if (op == "drop" && w.size() == 3 && isAddress(w[2])) {
         const std::string address = w[2];
         action = [address] { sim::bluetoothDrop(address); };
@@ -141,8 +153,8 @@ bool parseBluetoothScriptLine(const std::string& text, std::function<void()>& ac
         return true;
     }
     reason =
-        "bt needs device ADDR PROFILES NAME, link ADDR PROFILE [in], drop ADDR, silent on|off "
-        "or send TEXT";
+        "bt needs device ADDR PROFILES NAME, link ADDR PROFILE [in], ring ADDR [after MS], drop "
+        "ADDR, silent on|off or send TEXT";
     return false;
 }
 
