@@ -6,6 +6,7 @@
 
 #include "platform/base/clock.h"
 #include "shell/connect/bluetooth_commands.h"
+#include "shell/connect/bluetooth_connect.h"
 #include "shell/connect/bluetooth_devices.h"
 #include "shell/connect/bluetooth_links.h"
 #include "shell/core/error_log.h"
@@ -44,8 +45,17 @@ bool bringUpPhoneLink(int slot) {
     }
     flushBluetoothInput();
     parseBluetoothList(slot);
+    // A phone already connected keeps its link: connecting it again would be refused, as only
+    // one hands-free link may be up.
+    bool up = device(slot).hfpLinks[0] != 0;
+    if (!up && connectHfp(slot)) {
+        static_cast<void>(readModuleOnce());
+        parseBluetoothList(slot);
+        // The phone's audio link would carry the call's sound apart from the hands-free one.
+        up = device(slot).a2dpLinks[0] == 0 || (closeA2dpLinks(slot) && connectHfp(slot));
+    }
     const char id = device(slot).hfpLinks[0];
-    if (id != 0) {
+    if (up && id != 0) {
         shellState().globalKeys.bluetooth.hfpLink = static_cast<uint8_t>(id);
         return true;
     }

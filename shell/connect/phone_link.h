@@ -11,7 +11,8 @@ std::string readModuleOnce();
 // "@<id> " + command on the session's HFP link (nothing without one).
 void sendHandsFree(const char* command);
 // The slot's HFP link up and made the session's: the one the module already reports, else a new
-// connection. False (logged, the warning played) when there is none.
+// connection (an A2DP link of the phone closed and the HFP link made again). False (logged, the
+// warning played) when there is none.
 bool bringUpPhoneLink(int slot);
 // Every link of the slot closed; the session forgets an HFP link that is gone.
 void closePhoneLinks(int slot);

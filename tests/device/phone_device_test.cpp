@@ -146,12 +146,16 @@ TEST_F(Phone, CallsAreAnsweredRejectedAndDialled) {
     EXPECT_FALSE(test::linesWith(file(".serial.log"), "dial 60123").empty());
 }
 
-// The model without a phone: the phone key does nothing at all.
+// The model without a phone: the phone key does nothing at all, even with a call ringing.
 TEST_F(Phone, TheModelWithoutAPhoneIgnoresThePhoneKey) {
     const test::HarnessRun r = orlam(call() + test::press(kPhoneKey, 3000), "accessory 1\n");
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
+    EXPECT_FALSE(test::linesWith(file(".serial.log"), "call 0 ringing").empty())
+        << "the phone rang on its link";
     for (const std::string& line : sentLines())
-        EXPECT_NE(line[0], '@') << line;
+        EXPECT_TRUE(line.rfind("@0 ATA", 0) != 0 && line.rfind("@0 AT+CHUP", 0) != 0 &&
+                    line.rfind("@0 ATD", 0) != 0)
+            << line;
     for (const std::string& text : r.spoken)
         EXPECT_TRUE(text != "m547." && text.rfind("m54", 0) != 0) << text;
 }
