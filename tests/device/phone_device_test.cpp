@@ -49,12 +49,13 @@ protected:
         device.root().writeFile(test::kParameterFile, test::kTestVoiceParameters);
         device.root().writeFile(kDevicesFile, phoneTable());
     }
-    test::HarnessRun import(const std::string& script) {
+    // shell-harness bt import 0 with the phone in range, its HFP link already up or not.
+    test::HarnessRun import(const std::string& script, bool linkUp) {
         return test::runHarness(
             device, SHELL_HARNESS,
             {"--serial-log", device.path() + "/.serial.log", "bt", "load", "import", "0"},
-            std::string(test::kEverydayStart) + "wait 1\nbt device " + kPhone +
-                " hfp Telefon\nbt link " + kPhone + " hfp\n" + script,
+            std::string(test::kEverydayStart) + "wait 1\nbt device " + kPhone + " hfp Telefon\n" +
+                (linkUp ? "bt link " + std::string(kPhone) + " hfp\n" : "") + script,
             120000);
     }
     // orlam from power-on: the phone in range (start-up reconnects it), then the keys.
@@ -83,7 +84,8 @@ protected:
 };
 
 // Done once with the user's yes: the three entries, "+48" before the type-129 numbers without
-// '+', the names from UTF-8; the phone told UTF-8 and its own memory first. Again: nothing new.
+// '+', the names from UTF-8; the phone told UTF-8 and its own memory first. Again, with the phone
+// connected by the import itself as pairing has it: nothing new.
 TEST_F(Phone, ImportCopiesThePhoneBookOnce) {
     const std::string book = phoneBookLine(1, "601234567", 129, "Jan Kowalski") +
                              phoneBookLine(2, "+48221234567", 145,
@@ -94,7 +96,7 @@ TEST_F(Phone, ImportCopiesThePhoneBookOnce) {
     const std::string imported = utf16(
         u"Jan Kowalski%+48601234567\r\n\u0141ukasz Zi\u0119ba%+48221234567\r\nAlarmowy%+48112\r\n");
     for (int run = 0; run < 2; ++run) {
-        const test::HarnessRun r = import(script);
+        const test::HarnessRun r = import(script, run == 0);
         ASSERT_EQ(r.program.status, 0) << r.program.err;
         EXPECT_EQ(test::lines(r.program.out), (Texts{"load = 1", "import 0 = done", "bt: 0 keys"}));
         ASSERT_FALSE(r.spoken.empty());
@@ -105,6 +107,7 @@ TEST_F(Phone, ImportCopiesThePhoneBookOnce) {
                                         "at+cpbr=?\\n", "at+cpbr=1,3\\n", "CLOSE 0\\n"}))
             << "run " << run;
     }
+    EXPECT_TRUE(test::inOrder(sentLines(), {"CALL 00:1a:7d:00:00:01 111F HFP\\n", "SELECT 0\\n"}));
 }
 
 // orlam with the phone reconnected at start-up (slot 0, mode 3: HFP id 0): a known caller named,
