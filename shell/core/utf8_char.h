@@ -1,3 +1,4 @@
+// Application kit: the shell's applications may include this header.
 // One UTF-8 sequence, packed into a word by a reader that meets it byte by byte, to its
 // character. Whole texts are converted by VStrings; how a sign is spoken is the speech filter's.
 #pragma once
