@@ -3,6 +3,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/base/clock.h"
 #include "platform/board/bluetooth_module_internal.h"
 #include "platform/board/serial_port.h"
 
@@ -46,6 +47,14 @@ void bluetoothSilent(bool on) {
 void bluetoothSend(const std::string& bytes) {
     internal::withBluetoothModule([&](internal::BluetoothModule& module, bool powered) {
         return module.send(bytes, powered);
+    });
+}
+
+void bluetoothPair(const std::string& address, double afterMs) {
+    const double at = deviceElapsedMs() + afterMs;
+    internal::withBluetoothModule([&](internal::BluetoothModule& module, bool) {
+        module.requestPairing(address, at);
+        return std::string();
     });
 }
 

@@ -109,14 +109,23 @@ bool parseBluetoothScriptLine(const std::string& text, std::function<void()>& ac
         action = [on] { sim::bluetoothSilent(on); };
         return true;
     }
+    if (op == "pair" && (w.size() == 3 || (w.size() == 5 && w[3] == "after")) && isAddress(w[2])) {
+        const std::string address = w[2];
+        char* end = nullptr;
+        const double after = w.size() == 5 ? std::strtod(w[4].c_str(), &end) : 0;
+        if (w.size() == 3 || (end != nullptr && *end == '\0' && after >= 0)) {
+            action = [address, after] { sim::bluetoothPair(address, after); };
+            return true;
+        }
+    }
     std::string bytes;
     if (op == "send" && w.size() >= 3 && unescape(restAfter(text, 2), bytes)) {
         action = [bytes] { sim::bluetoothSend(bytes); };
         return true;
     }
     reason =
-        "bt needs device ADDR PROFILES NAME, link ADDR PROFILE [in], drop ADDR, silent on|off "
-        "or send TEXT";
+        "bt needs device ADDR PROFILES NAME, link ADDR PROFILE [in], drop ADDR, silent on|off, "
+        "send TEXT or pair ADDR [after MS]";
     return false;
 }
 

@@ -86,6 +86,8 @@ PLATFORM_API void bluetoothLink(const std::string& address, const std::string& p
 PLATFORM_API void bluetoothDrop(const std::string& address);  // the remote leaves
 PLATFORM_API void bluetoothSilent(bool on);                   // nothing answers
 PLATFORM_API void bluetoothSend(const std::string& bytes);    // the module sends these bytes
+// The remote asks the module to pair ("AUTH ADDR?") afterMs device ms from now.
+PLATFORM_API void bluetoothPair(const std::string& address, double afterMs);
 }  // namespace sim
 
 }  // namespace platform
