@@ -34,6 +34,7 @@
 #include "shell/connect/bluetooth_commands.h"
 #include "shell/connect/bluetooth_devices.h"
 #include "shell/connect/bluetooth_links.h"
+#include "shell/connect/bluetooth_menu.h"
 #include "shell/connect/wifi_join.h"
 #include "shell/connect/wifi_setup.h"
 #include "shell/tools/calculator.h"
@@ -127,6 +128,7 @@ void registerShellNeighbours() {
     n.connect.loadBluetoothDevices = loadBluetoothDevices;
     n.connect.parseBluetoothList = parseBluetoothList;
     n.connect.closeDeviceLinks = closeDeviceLinks;
+    n.connect.runBluetoothMenu = runBluetoothMenu;
     n.tools.addDaysToDate = addDaysToDate;
     n.tools.readEventDay = readEventDayEntry;
     n.tools.speakDayEvents = speakDayEventsEntry;

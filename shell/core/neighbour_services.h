@@ -120,7 +120,11 @@ struct ConnectServices {
     // with no current network.
     int (*currentWifiPeer)(char* address, int size) = nullptr;
     void (*saveBluetoothDevices)() = nullptr;
-    void (*sendBluetoothVolume)() = nullptr;  // the session's volume to the headset
+    void (*sendBluetoothVolume)() = nullptr;     // the session's volume to the headset
+    int (*runBluetoothMenu)() = nullptr;         // the chosen slot, or 9
+    int (*selectHidLink)(int device) = nullptr;  // 1 when its HID link became the active one
+    int (*selectNextHidDevice)() = nullptr;      // the newly selected slot, or 9
+    void (*importPhoneBook)(int device) = nullptr;
 };
 
 // The core's own applications, built apart from it.

@@ -56,11 +56,12 @@ TEST_F(PairingPeer, InquiryReportsTheRemotesInRangeAndTheirNames) {
     ASSERT_TRUE(m_module.addDevice(kLaptop, {"hid"}, "Bardzo długa nazwa laptopa"));
     EXPECT_EQ(say("INQUIRY 5 NAME\n"), "");
     EXPECT_EQ(later(1499), "");
-    EXPECT_EQ(later(1), "INQUIRY_PARTIAL 00:07:80:aa:bb:01 240404\r\n"
-                        "INQUIRY_PARTIAL 00:07:80:aa:bb:02 240404\r\n"
-                        "INQUIRY 2\r\n"
-                        "NAME 00:07:80:aa:bb:01 \"Bardzo długa nazwa laptopa\"\r\n"
-                        "NAME 00:07:80:aa:bb:02 \"Telefon\"\r\n");
+    EXPECT_EQ(later(1),
+              "INQUIRY_PARTIAL 00:07:80:aa:bb:01 240404\r\n"
+              "INQUIRY_PARTIAL 00:07:80:aa:bb:02 240404\r\n"
+              "INQUIRY 2\r\n"
+              "NAME 00:07:80:aa:bb:01 \"Bardzo długa nazwa laptopa\"\r\n"
+              "NAME 00:07:80:aa:bb:02 \"Telefon\"\r\n");
     EXPECT_EQ(say("NAME 00:07:80:AA:BB:02 \n"), "NAME 00:07:80:aa:bb:02 \"Telefon\"\r\n");
     EXPECT_EQ(say("NAME 00:07:80:aa:bb:09\n"), "NAME ERROR 00:07:80:aa:bb:09\r\n");
     EXPECT_EQ(say("INQUIRY NAME\n"), "SYNTAX ERROR\r\n");
@@ -72,8 +73,9 @@ TEST(BluetoothPairScriptLines, PairLinesParse) {
         std::string reason;
         EXPECT_TRUE(platform::internal::parseBluetoothScriptLine(good, action, reason)) << good;
     }
-    for (const char* bad : {"bt pair", "bt pair 00:07:80:aa:bb", "bt pair 00:07:80:aa:bb:01 after",
-                            "bt pair 00:07:80:aa:bb:01 after x", "bt pair 00:07:80:aa:bb:01 at 5"}) {
+    for (const char* bad :
+         {"bt pair", "bt pair 00:07:80:aa:bb", "bt pair 00:07:80:aa:bb:01 after",
+          "bt pair 00:07:80:aa:bb:01 after x", "bt pair 00:07:80:aa:bb:01 at 5"}) {
         std::function<void()> action;
         std::string reason;
         EXPECT_FALSE(platform::internal::parseBluetoothScriptLine(bad, action, reason)) << bad;
