@@ -128,6 +128,7 @@ void registerShellNeighbours() {
     n.connect.loadBluetoothDevices = loadBluetoothDevices;
     n.connect.parseBluetoothList = parseBluetoothList;
     n.connect.closeDeviceLinks = closeDeviceLinks;
+    n.connect.deviceName = bluetoothDeviceName;
     n.connect.runBluetoothMenu = runBluetoothMenu;
     n.tools.addDaysToDate = addDaysToDate;
     n.tools.readEventDay = readEventDayEntry;

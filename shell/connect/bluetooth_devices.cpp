@@ -79,6 +79,10 @@ bool slotInUse(int slot) {
     return validSlot(slot) && device(slot).address[2] == ':';
 }
 
+const char16_t* bluetoothDeviceName(int slot) {
+    return slotInUse(slot) ? device(slot).name : u"";
+}
+
 std::string slotAddress(int slot) {
     if (!slotInUse(slot))
         return {};

@@ -52,6 +52,8 @@ BluetoothConnectState& bluetoothState();
 bool slotInUse(int slot);  // a valid slot index whose address holds ':' at byte 2
 // The slot's address as text (empty for an unused or invalid slot).
 std::string slotAddress(int slot);
+// The slot's name (empty for an unused or invalid slot).
+const char16_t* bluetoothDeviceName(int slot);
 
 // Link ids.
 int deviceHasLink(int slot);  // 1 when any of the slot's eight ids is set

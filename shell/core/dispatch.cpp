@@ -7,6 +7,7 @@
 
 #include "UlmetBinding.h"
 #include "platform/base/clock.h"
+#include "shell/core/bluetooth_branch.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/global_keys.h"
 #include "shell/core/help_and_files.h"
@@ -66,9 +67,7 @@ bool lastBook(BookKind kind) {
 }
 
 uint16_t bluetooth(LoopState&) {
-    if (!state().parameters.bluetoothUnavailable)
-        applicationNotBuilt("runBluetoothMenu");
-    return 0;
+    return runBluetoothBranch();
 }
 
 uint16_t fileManager() {

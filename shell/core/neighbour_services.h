@@ -108,11 +108,14 @@ struct ConnectServices {
     int (*closeBluetoothLinks)() = nullptr;  // 1 when no link is left
     int (*closeDeviceLinks)(int device) = nullptr;
     int (*connectBluetoothDevice)(int device) = nullptr;  // mode 0..6, 7 on failure
+    const char16_t* (*deviceName)(int device) = nullptr;  // the slot's name, "" when unused
     void (*hangUpCall)() = nullptr;
+    void (*importPhoneBook)(int device) = nullptr;
     int (*loadBluetoothDevices)() = nullptr;  // used slots read
     int (*parseBluetoothList)(int device) = nullptr;
     void (*reconnectBluetoothDevices)() = nullptr;
     uint32_t (*runBluetoothKeyboard)() = nullptr;  // the key that ended it
+    int (*runBluetoothMenu)() = nullptr;           // the chosen slot, 9 when none
     void (*runPhone)() = nullptr;
     int (*runWifiSetup)() = nullptr;   // non-zero when the set-up succeeded
     int (*reconnectWifi)() = nullptr;  // the joined flag after rejoining a known network
@@ -120,11 +123,9 @@ struct ConnectServices {
     // with no current network.
     int (*currentWifiPeer)(char* address, int size) = nullptr;
     void (*saveBluetoothDevices)() = nullptr;
-    void (*sendBluetoothVolume)() = nullptr;     // the session's volume to the headset
-    int (*runBluetoothMenu)() = nullptr;         // the chosen slot, or 9
     int (*selectHidLink)(int device) = nullptr;  // 1 when its HID link became the active one
-    int (*selectNextHidDevice)() = nullptr;      // the newly selected slot, or 9
-    void (*importPhoneBook)(int device) = nullptr;
+    int (*selectNextHidDevice)() = nullptr;      // the new slot, 9 when none
+    void (*sendBluetoothVolume)() = nullptr;     // the session's volume to the headset
 };
 
 // The core's own applications, built apart from it.
