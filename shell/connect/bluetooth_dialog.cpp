@@ -62,7 +62,8 @@ bool isKeyCode(int key, uint16_t code) {
     return key != 0 && static_cast<uint16_t>(key) == code;
 }
 
-SleepInhibit::SleepInhibit() : m_before(shellState().neighbours.flags.autoSleepInhibit.exchange(1)) {}
+SleepInhibit::SleepInhibit()
+    : m_before(shellState().neighbours.flags.autoSleepInhibit.exchange(1)) {}
 
 SleepInhibit::~SleepInhibit() {
     shellState().neighbours.flags.autoSleepInhibit = m_before;

@@ -111,10 +111,9 @@ void unpairDevice(Menu& menu) {
     readModuleReply(reply.data(), kBluetoothBufferBytes, 0);
     clearBluetoothDevice(slot);
     saveBluetoothDevices();
-    // The count as the file holds it: a failed save keeps the old table in both.
+    // The count as the file holds it: a failed save keeps the old table in both. With no device
+    // left, the list's next pass forgets every pairing before it offers to pair.
     loadBluetoothDevices();
-    if (pairedCount() == 0)
-        forgetAllPairings();
     menu.current = 0;
 }
 
@@ -231,9 +230,20 @@ void menuKey(Menu& menu) {
 }  // namespace
 
 int bluetoothMenuKey(int key) {
-    static constexpr int kItemKeys[kBluetoothMenuItems] = {
-        -1, kSpaceKey, -2, -3, kModeKeys[0], kModeKeys[1], kModeKeys[2], kModeKeys[3],
-        kModeKeys[4], kModeKeys[5], kNextHidDeviceKey, kCloseDeviceKey, kPhoneKey, -4};
+    static constexpr int kItemKeys[kBluetoothMenuItems] = {-1,
+                                                           kSpaceKey,
+                                                           -2,
+                                                           -3,
+                                                           kModeKeys[0],
+                                                           kModeKeys[1],
+                                                           kModeKeys[2],
+                                                           kModeKeys[3],
+                                                           kModeKeys[4],
+                                                           kModeKeys[5],
+                                                           kNextHidDeviceKey,
+                                                           kCloseDeviceKey,
+                                                           kPhoneKey,
+                                                           -4};
     ShellState& state = shellState();
     int16_t& index = state.applications.bluetoothMenuIndex;
     index = static_cast<int16_t>(std::clamp<int>(index, 0, kBluetoothMenuItems - 1));

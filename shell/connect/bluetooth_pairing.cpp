@@ -138,7 +138,8 @@ std::optional<std::u16string> askName(const std::string& address) {
 void importPhoneBook(int slot) {
     const auto import = shellState().neighbours.connect.importPhoneBook;
     if (import == nullptr) {
-        logError(__FILE_NAME__, __LINE__, "pairing: no phone book import, the phone book is skipped");
+        logError(__FILE_NAME__, __LINE__,
+                 "pairing: no phone book import, the phone book is skipped");
         return;
     }
     import(slot);

@@ -41,8 +41,7 @@ bool splitNameLine(std::string_view line, std::string_view& address, std::string
     if (!isBluetoothAddress(address))
         return false;
     const std::size_t open = line.find('"', kWord.size() + kBluetoothAddressBytes);
-    const std::size_t close =
-        open == std::string_view::npos ? open : line.find('"', open + 1);
+    const std::size_t close = open == std::string_view::npos ? open : line.find('"', open + 1);
     if (close == std::string_view::npos)
         return false;
     name = line.substr(open + 1, close - open - 1);
@@ -53,7 +52,10 @@ bool splitNameLine(std::string_view line, std::string_view& address, std::string
 char16_t decodeAt(std::string_view bytes, std::size_t at, std::size_t& length) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
     const unsigned char lead = byte(0);
-    length = lead < 0x80 ? 1 : lead >= 0xC0 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3 : 0;
+    length = lead < 0x80                   ? 1
+             : lead >= 0xC0 && lead < 0xE0 ? 2
+             : lead >= 0xE0 && lead < 0xF0 ? 3
+                                           : 0;
     if (length == 0 || at + length > bytes.size()) {
         length = 1;
         return lead < 0x80 ? lead : kReplacement;
