@@ -46,7 +46,7 @@ int choose(const Chooser& chooser, int start) {
     int value = stepTo(chooser, start, 0);
     sayBluetoothMessage(chooser.messages[value]);
     while (bluetoothSessionGoesOn()) {
-        const int key = readAnswerKey();
+        const int key = readBluetoothKey();
         g_lastKey = key;
         if (key == 0 || isEntryKey(key, KeySlot::kmBack))
             return -1;

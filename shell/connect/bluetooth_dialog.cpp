@@ -31,25 +31,25 @@ void sayBluetoothMessageAndWait(int message) {
     speakMessageAndWait(systemStream(), shellState().menuTexts.systemComments.get(), message);
 }
 
-void sayMessageWithName(int message, const char16_t* name) {
+void sayBluetoothMessageWithName(int message, const char16_t* name) {
     clearSpeechBuffer();
     appendMessage(message);
     appendToSpeechBuffer(name);
     speakText(systemStream(), shellState().spokenTexts.speechBuffer.text.data());
 }
 
-void sayNameWithMessage(const char16_t* name, int message) {
+void sayBluetoothNameWithMessage(const char16_t* name, int message) {
     clearSpeechBuffer();
     appendToSpeechBuffer(name);
     appendMessage(message);
     speakText(systemStream(), shellState().spokenTexts.speechBuffer.text.data());
 }
 
-void sayDeviceName(const char16_t* name) {
+void sayBluetoothDeviceName(const char16_t* name) {
     speakText(systemStream(), name);
 }
 
-int readAnswerKey() {
+int readBluetoothKey() {
     while (bluetoothSessionGoesOn()) {
         const int key = offerGlobalKey(getKey(kKeyWaitMs));
         if (key != 0)
@@ -58,14 +58,14 @@ int readAnswerKey() {
     return 0;
 }
 
-bool isKeyCode(int key, uint16_t code) {
+bool isBluetoothKeyCode(int key, uint16_t code) {
     return key != 0 && static_cast<uint16_t>(key) == code;
 }
 
-SleepInhibit::SleepInhibit()
+PairingSleepInhibit::PairingSleepInhibit()
     : m_before(shellState().neighbours.flags.autoSleepInhibit.exchange(1)) {}
 
-SleepInhibit::~SleepInhibit() {
+PairingSleepInhibit::~PairingSleepInhibit() {
     shellState().neighbours.flags.autoSleepInhibit = m_before;
 }
 

@@ -11,22 +11,22 @@ bool bluetoothSessionGoesOn();
 // Interrupts: system message N alone; or followed by a device name in one utterance.
 void sayBluetoothMessage(int message);
 void sayBluetoothMessageAndWait(int message);
-void sayMessageWithName(int message, const char16_t* name);
-void sayNameWithMessage(const char16_t* name, int message);
+void sayBluetoothMessageWithName(int message, const char16_t* name);
+void sayBluetoothNameWithMessage(const char16_t* name, int message);
 // Interrupts: a device name alone.
-void sayDeviceName(const char16_t* name);
+void sayBluetoothDeviceName(const char16_t* name);
 // The next key the hot keys leave alone; 0 when the session ended first.
-int readAnswerKey();
+int readBluetoothKey();
 // True when key is the 16-bit code; key codes come as signed 16-bit values.
-bool isKeyCode(int key, uint16_t code);
+bool isBluetoothKeyCode(int key, uint16_t code);
 
 // Raises autoSleepInhibit for its scope: a pairing must not be cut by the idle sleep.
-class SleepInhibit {
+class PairingSleepInhibit {
 public:
-    SleepInhibit();
-    ~SleepInhibit();
-    SleepInhibit(const SleepInhibit&) = delete;
-    SleepInhibit& operator=(const SleepInhibit&) = delete;
+    PairingSleepInhibit();
+    ~PairingSleepInhibit();
+    PairingSleepInhibit(const PairingSleepInhibit&) = delete;
+    PairingSleepInhibit& operator=(const PairingSleepInhibit&) = delete;
 
 private:
     uint8_t m_before;

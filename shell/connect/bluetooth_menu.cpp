@@ -55,9 +55,9 @@ void announce(int slot) {
     if (!slotInUse(slot))
         return;
     if (deviceHasLink(slot))
-        sayNameWithMessage(device(slot).name, kConnectedMessage);
+        sayBluetoothNameWithMessage(device(slot).name, kConnectedMessage);
     else
-        sayDeviceName(device(slot).name);
+        sayBluetoothDeviceName(device(slot).name);
 }
 
 struct Menu {
@@ -84,7 +84,7 @@ bool pairDevice(Menu& menu) {
         return true;
     }
     sayBluetoothMessage(kPairQuestion);
-    if (!isEntryKey(readAnswerKey(), KeySlot::kmYes))
+    if (!isEntryKey(readBluetoothKey(), KeySlot::kmYes))
         return false;
     if (pairNewDevice() == kNoSlot) {
         sayBluetoothMessageAndWait(kPairingFailedMessage);
@@ -100,7 +100,7 @@ void unpairDevice(Menu& menu) {
     if (!slotInUse(slot))
         return;
     sayBluetoothMessage(kUnpairQuestion);
-    if (!isEntryKey(readAnswerKey(), KeySlot::kmYes))
+    if (!isEntryKey(readBluetoothKey(), KeySlot::kmYes))
         return;
     if (deviceHasLink(slot))
         closeDeviceLinks(slot);  // no link is left behind a forgotten slot
@@ -121,7 +121,7 @@ void renameDevice(int slot) {
     if (!slotInUse(slot))
         return;
     BluetoothDevice& d = device(slot);
-    sayMessageWithName(kRenameMessage, d.name);
+    sayBluetoothMessageWithName(kRenameMessage, d.name);
     std::array<char16_t, kEntryUnits> text{};
     std::copy(std::begin(d.name), std::end(d.name) - 1, text.begin());
     if (editTextLine(text.data(), kNameClasses, 0) < 0 || !bluetoothSessionGoesOn())
@@ -179,7 +179,7 @@ void setModeAndChoose(Menu& menu, int mode) {
 // One key of the list (the menu's result among them).
 void handle(Menu& menu, int key) {
     for (int mode = 0; mode < static_cast<int>(std::size(kModeKeys)); ++mode) {
-        if (isKeyCode(key, kModeKeys[mode])) {
+        if (isBluetoothKeyCode(key, kModeKeys[mode])) {
             setModeAndChoose(menu, mode);
             return;
         }
@@ -187,9 +187,9 @@ void handle(Menu& menu, int key) {
     if (key == kSpaceKey) {
         menu.chosen = menu.current;
         menu.done = slotInUse(menu.current);
-    } else if (isKeyCode(key, kCloseDeviceKey)) {
+    } else if (isBluetoothKeyCode(key, kCloseDeviceKey)) {
         closeConnectedDevice(menu);
-    } else if (isKeyCode(key, kNextHidDeviceKey)) {
+    } else if (isBluetoothKeyCode(key, kNextHidDeviceKey)) {
         selectNextHid(menu);
     } else if (isEntryKey(key, KeySlot::kmNext)) {
         menu.current = step(menu.current, 1);
@@ -223,7 +223,7 @@ void menuKey(Menu& menu) {
         return;
     }
     sayBluetoothMessage(kCloseMenuQuestion);
-    if (isEntryKey(readAnswerKey(), KeySlot::kmYes))
+    if (isEntryKey(readBluetoothKey(), KeySlot::kmYes))
         menu.open = false;
 }
 

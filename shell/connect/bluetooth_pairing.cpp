@@ -92,9 +92,9 @@ std::optional<FoundRemote> searchActively(KeyPollScope& poll) {
     if (found.empty())
         return std::nullopt;
     std::size_t at = 0;
-    sayDeviceName(found[at].name.c_str());
+    sayBluetoothDeviceName(found[at].name.c_str());
     for (;;) {
-        const int key = readAnswerKey();
+        const int key = readBluetoothKey();
         if (key == 0 || isEntryKey(key, KeySlot::kmBack))
             return std::nullopt;
         if (key == kSpaceKey || isEntryKey(key, KeySlot::kmConfirm))
@@ -103,7 +103,7 @@ std::optional<FoundRemote> searchActively(KeyPollScope& poll) {
             at = (at + 1) % found.size();
         else if (isEntryKey(key, KeySlot::kmPrevious))
             at = (at + found.size() - 1) % found.size();
-        sayDeviceName(found[at].name.c_str());
+        sayBluetoothDeviceName(found[at].name.c_str());
     }
 }
 
@@ -168,7 +168,7 @@ int pairInto(int slot) {
     bool active = false;
     if (state.speech.accessoryDetected > 0) {
         sayBluetoothMessage(kActiveSearchQuestion);
-        active = isEntryKey(readAnswerKey(), KeySlot::kmYes);
+        active = isEntryKey(readBluetoothKey(), KeySlot::kmYes);
     }
     if (active)
         device(slot).profileMode = kSearchedAudioSourceMode;
@@ -220,7 +220,7 @@ int pairInto(int slot) {
     const int kept = keep(slot, address, *asked);
     if (kept == kNoSlot)
         return kNoSlot;
-    sayMessageWithName(kPairedMessage, device(kept).name);
+    sayBluetoothMessageWithName(kPairedMessage, device(kept).name);
     waitForSystemSilence();
     return kept;
 }
@@ -232,7 +232,7 @@ int pairNewDevice() {
     const int slot = firstFreeSlot();
     if (slot == kNoSlot)
         return kNoSlot;
-    SleepInhibit inhibit;
+    PairingSleepInhibit inhibit;
     const int paired = pairInto(slot);
     if (paired == kNoSlot && !slotInUse(slot))
         clearBluetoothDevice(slot);  // the mode chosen for it goes too

@@ -111,8 +111,10 @@ protected:
             return "LIST 0\r\n";
         if (sent == "SET\n")
             return "SET BT NAME OLM-TOLU\r\n";
-        if (sent.rfind("AUTH ", 0) == 0)
+        if (sent.rfind("AUTH ", 0) == 0) {
+            inhibitedWhilePairing = shell::shellState().neighbours.flags.autoSleepInhibit.load();
             return "PAIR " + sent.substr(5, 17) + " OK\r\n";
+        }
         if (sent.rfind("NAME ", 0) == 0)
             return nameReply;
         if (sent == "INQUIRY 5 NAME\n")
@@ -132,6 +134,7 @@ protected:
     std::string request = "\r\nAUTH " + kLaptop + "?\r\n";
     std::string nameReply = "NAME " + kLaptop + " \"Laptop Ani\"\r\n";
     std::string inquiryReply;
+    int inhibitedWhilePairing = 0;
 };
 
 TEST_F(Pairing, TheModeChooserStepsOverTheModesOffered) {
@@ -143,13 +146,14 @@ TEST_F(Pairing, TheModeChooserStepsOverTheModesOffered) {
     };
     const int next = key(KeySlot::kmNext), previous = key(KeySlot::kmPrevious);
     const Case cases[] = {
-        {1, {next, next, next, next, previous, previous, previous, previous, kSpace},
-         {"message 523", "message 524", "message 525", "message 526", "message 545",
-          "message 545", "message 526", "message 525", "message 524", "message 524"},
+        {1,
+         {next, next, next, next, previous, previous, previous, previous, kSpace},
+         {"message 523", "message 524", "message 525", "message 526", "message 545", "message 545",
+          "message 526", "message 525", "message 524", "message 524"},
          0},
-        {0, {next, next, next, next, kSpace},
-         {"message 523", "message 524", "message 525", "message 526", "message 527",
-          "message 544"},
+        {0,
+         {next, next, next, next, kSpace},
+         {"message 523", "message 524", "message 525", "message 526", "message 527", "message 544"},
          4},
         {1, {next, next, next, key(KeySlot::kmConfirm)}, {}, 5},
         {0, {next, key(KeySlot::kmBack)}, {}, -1},
@@ -180,19 +184,19 @@ TEST_F(Pairing, TheModeChooserStepsOverTheModesOffered) {
     keys({next, next, next, previous, kSpace});
     EXPECT_EQ(shell::chooseHostKind(0), 1);
     EXPECT_EQ(slot(0).hostKind, 1);
-    EXPECT_EQ(test::g_app.spoken, (Texts{"message 528", "message 529", "message 530",
-                                         "message 531", "message 531", "message 530"}));
+    EXPECT_EQ(test::g_app.spoken, (Texts{"message 528", "message 529", "message 530", "message 531",
+                                         "message 531", "message 530"}));
 }
 
 TEST_F(Pairing, PassivePairingStoresTheRemoteAskingForItsPin) {
     keys({kSpace, key(KeySlot::kmNext), kSpace});  // mode 0; host kind 1
     EXPECT_EQ(shell::pairNewDevice(), 0);
-    EXPECT_EQ(test::g_app.spoken,
-              (Texts{"message 523", "message 524", "message 515", "message 528", "message 529",
-                     "message 530", "text m516. Laptop Ani"}));
+    EXPECT_EQ(test::g_app.spoken, (Texts{"message 523", "message 524", "message 515", "message 528",
+                                         "message 529", "message 530", "text m516. Laptop Ani"}));
     EXPECT_EQ(radio.sentStarting({"AUTH", "NAME"}),
               (Texts{"AUTH " + kLaptop + " 5862\n", "NAME " + kLaptop + " \n"}));
     EXPECT_EQ(stored(), slotBytes(kLaptop, u"Laptop Ani", 0, 1) + emptySlots(8));
+    EXPECT_EQ(inhibitedWhilePairing, 1) << "no idle sleep while the remote pairs";
     EXPECT_EQ(shell::shellState().neighbours.flags.autoSleepInhibit.load(), 0);
 
     // The same remote again: already paired, the table unchanged.
@@ -245,11 +249,11 @@ TEST_F(Pairing, BadRepliesFailAndStoreNothing) {
 TEST_F(Pairing, ActiveSearchOffersTheNamesFoundAndPairsAnAudioOutput) {
     shell::shellState().speech.accessoryDetected = 2;
     inquiryReply = "INQUIRY_PARTIAL " + kLaptop + " 240404\r\nINQUIRY_PARTIAL " + kPhone +
-                   " 240404\r\nINQUIRY 2\r\nNAME " + kLaptop + " \"Laptop Ani\"\r\nNAME " +
-                   kPhone + " \"Głośnik\"\r\n";
+                   " 240404\r\nINQUIRY 2\r\nNAME " + kLaptop + " \"Laptop Ani\"\r\nNAME " + kPhone +
+                   " \"Głośnik\"\r\n";
     nameReply = "NAME " + kPhone + " \"Głośnik\"\r\n";
-    keys({key(KeySlot::kmYes), key(KeySlot::kmNext), key(KeySlot::kmNext),
-          key(KeySlot::kmPrevious), kSpace});
+    keys({key(KeySlot::kmYes), key(KeySlot::kmNext), key(KeySlot::kmNext), key(KeySlot::kmPrevious),
+          kSpace});
     EXPECT_EQ(shell::pairNewDevice(), 0);
     EXPECT_EQ(test::g_app.spoken,
               (Texts{"message 611", "message 610", "text Laptop Ani", "text G{0142}o{015B}nik",
@@ -286,16 +290,15 @@ protected:
 };
 
 TEST_F(BluetoothMenu, UnpairingForgetsTheRemoteAndTheLastForgetsAll) {
-    keys({key(KeySlot::kmNext), key(KeySlot::kmDelete), key(KeySlot::kmYes),
-          key(KeySlot::kmDelete), key(KeySlot::kmYes), key(KeySlot::kmBack)});
+    keys({key(KeySlot::kmNext), key(KeySlot::kmDelete), key(KeySlot::kmYes), key(KeySlot::kmDelete),
+          key(KeySlot::kmYes), key(KeySlot::kmBack)});
     EXPECT_EQ(shell::runBluetoothMenu(), 9);
     EXPECT_EQ(radio.sentStarting({"SET"}),
               (Texts{"SET BT PAIR " + kPhone + "\n", "SET\n", "SET BT PAIR " + kLaptop + "\n",
                      "SET\n", "SET BT PAIR *\n"}));
     EXPECT_EQ(stored(), emptySlots(9));
-    EXPECT_TRUE(inOrder(test::g_app.spoken,
-                              {"text Laptop Ani", "text Telefon", "message 519", "text Laptop Ani",
-                               "message 519", "message 520"}));
+    EXPECT_TRUE(inOrder(test::g_app.spoken, {"text Laptop Ani", "text Telefon", "message 519",
+                                             "text Laptop Ani", "message 519", "message 520"}));
 }
 
 TEST_F(BluetoothMenu, ModeKeysAndTheMenuChooseADevice) {
@@ -312,8 +315,7 @@ TEST_F(BluetoothMenu, ModeKeysAndTheMenuChooseADevice) {
     test::g_app.keys.assign(codes.begin(), codes.end());
     EXPECT_EQ(shell::runBluetoothMenu(), 0);
     EXPECT_EQ(shell::bluetoothState().devices[0].profileMode, 5);
-    EXPECT_TRUE(inOrder(test::g_app.spoken, {"message 0", "message 1", "message 9",
-                                                   "message 9"}));
+    EXPECT_TRUE(inOrder(test::g_app.spoken, {"message 0", "message 1", "message 9", "message 9"}));
     keys({key(KeySlot::kmBack)});
     EXPECT_EQ(shell::runBluetoothMenu(), 9);
 }
@@ -351,8 +353,8 @@ TEST_F(BluetoothMenu, RenamedNamesAreCutTo14AndAbsentNeighboursLeaveTheListGoing
     std::vector<int> codes = {key(KeySlot::kmFmReturnCode)};
     for (const char c : std::string("Bardzodlugalaptopa"))
         codes.push_back(c);
-    codes.insert(codes.end(), {key(KeySlot::kmConfirm), kSpace, kSpace, 16416 - 65536,
-                               4128, key(KeySlot::kmBack)});
+    codes.insert(codes.end(), {key(KeySlot::kmConfirm), kSpace, kSpace, 16416 - 65536, 4128,
+                               key(KeySlot::kmBack)});
     test::g_app.keys.assign(codes.begin(), codes.end());
     EXPECT_EQ(shell::runBluetoothMenu(), 9);
     EXPECT_EQ(std::u16string(shell::bluetoothState().devices[0].name), u"Bardzodlugalap");
