@@ -45,7 +45,7 @@ bool BluetoothModule::pairingLine(const std::string& text, double now, std::stri
     if (w.size() >= 3 && w[0] == "SET" && w[1] == "BT" && w[2] == "PAIR") {
         // "SET BT PAIR *" forgets every pairing, "SET BT PAIR ADDR" that one; the module stores
         // no line for it.
-        if (w.size() == 4 && w[3] == "*") {
+        if (w.size() == 4 && w[3] == "*" && !m_pairings.empty()) {
             m_pairings.clear();
             m_notes.push_back("pairings forgotten");
         } else if (w.size() == 4 && m_pairings.erase(lowerCase(w[3])) > 0) {

@@ -81,7 +81,7 @@ bool pairDevice(Menu& menu) {
         forgetAllPairings();
     if (deviceHasLink(0)) {
         sayBluetoothMessageAndWait(kStillConnectedMessage);
-        return true;
+        return pairedCount() > 0;  // an empty list would only ask again
     }
     sayBluetoothMessage(kPairQuestion);
     if (!isEntryKey(readBluetoothKey(), KeySlot::kmYes))

@@ -60,7 +60,9 @@ std::string emptySlots(int count) {
 
 class BluetoothPairing : public ::testing::Test {
 protected:
-    BluetoothPairing() { device.root().writeFile(test::kParameterFile, test::kTestVoiceParameters); }
+    BluetoothPairing() {
+        device.root().writeFile(test::kParameterFile, test::kTestVoiceParameters);
+    }
     test::HarnessRun orlam(const std::string& board, const std::string& keys) {
         const std::string script = std::string(test::kEverydayStart) + board + keys;
         Texts args = {"--time-scale", "20", "--serial-log", device.path() + "/.serial.log"};
@@ -89,14 +91,14 @@ TEST_F(BluetoothPairing, PassivePairingTheSameRemoteAgainAndUnpairing) {
     const std::string keys =
         kStarted + test::press(kBluetoothKey, kModuleUpMs) + pressSlot(KeySlot::kmYes, 1500) +
         test::press(kSpace, 0) + pairNow + "wait 28000\n" + test::press(kSpace, 4000) +
-        pressSlot(KeySlot::kmAdd, 1500) + pressSlot(KeySlot::kmYes, 1500) +
-        test::press(kSpace, 0) + pairNow + "wait 20000\n" + pressSlot(KeySlot::kmBack, 3000);
+        pressSlot(KeySlot::kmAdd, 1500) + pressSlot(KeySlot::kmYes, 1500) + test::press(kSpace, 0) +
+        pairNow + "wait 20000\n" + pressSlot(KeySlot::kmBack, 3000);
     test::HarnessRun r =
         orlam(std::string("bt device ") + kLaptop + " hid Bardzo długa nazwa laptopa\n", keys);
     ASSERT_EQ(r.program.status, 3) << r.program.err;
-    EXPECT_TRUE(inOrder(r.spoken, {"m520.", "m523.", "m524.", "m515.", "m528.", "m529.",
-                                   "m516. Bardzo długa n", "Bardzo długa n", "m520.", "m523.",
-                                   "m524.", "m515.", "m517.", "m518."}))
+    EXPECT_TRUE(inOrder(
+        r.spoken, {"m520.", "m523.", "m524.", "m515.", "m528.", "m529.", "m516. Bardzo długa n",
+                   "Bardzo długa n", "m520.", "m523.", "m524.", "m515.", "m517.", "m518."}))
         << joined(r.transcript) << device.root().readFile(".serial.log");
     const std::string auth = std::string("AUTH ") + kLaptop + " 5862\\n";
     Texts all = sent();
@@ -114,8 +116,8 @@ TEST_F(BluetoothPairing, PassivePairingTheSameRemoteAgainAndUnpairing) {
     ASSERT_EQ(r.program.status, 3) << r.program.err;
     EXPECT_TRUE(inOrder(r.spoken, {"Bardzo długa n", "m519.", "m520."})) << joined(r.spoken);
     all = sent();
-    EXPECT_TRUE(inOrder(all, {std::string("SET BT PAIR ") + kLaptop + "\\n", "SET\\n",
-                              "SET BT PAIR *\\n"}))
+    EXPECT_TRUE(
+        inOrder(all, {std::string("SET BT PAIR ") + kLaptop + "\\n", "SET\\n", "SET BT PAIR *\\n"}))
         << joined(all);
     EXPECT_EQ(stored(), emptySlots(9)) << "unpaired and saved";
 }
