@@ -3,8 +3,7 @@
 #include "shell/connect/bluetooth_pairing_replies.h"
 
 #include <cctype>
-
-#include "shell/core/utf8_char.h"
+#include <cstdint>
 
 namespace shell {
 
@@ -48,27 +47,27 @@ bool splitNameLine(std::string_view line, std::string_view& address, std::string
     return true;
 }
 
-// The bytes of one UTF-8 sequence starting at `at` and its length; a bad one is one byte long.
+// One UTF-8 sequence starting at `at` and its length; a bad, overlong or cut one, a surrogate
+// or a character beyond 16 bits is U+FFFD one byte long.
 char16_t decodeAt(std::string_view bytes, std::size_t at, std::size_t& length) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
-    const unsigned char lead = byte(0);
-    length = lead < 0x80                   ? 1
-             : lead >= 0xC0 && lead < 0xE0 ? 2
-             : lead >= 0xE0 && lead < 0xF0 ? 3
-                                           : 0;
-    if (length == 0 || at + length > bytes.size()) {
-        length = 1;
-        return lead < 0x80 ? lead : kReplacement;
-    }
-    uint32_t packed = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-        if (i > 0 && (byte(i) & 0xC0) != 0x80) {
-            length = 1;
+    const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(bytes[at + i]); };
+    const uint8_t lead = byte(0);
+    length = 1;
+    if (lead < 0x80)
+        return lead;
+    const std::size_t size = lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3 : 0;
+    if (size == 0 || at + size > bytes.size())
+        return kReplacement;
+    uint32_t code = lead & (size == 2 ? 0x1F : 0x0F);
+    for (std::size_t i = 1; i < size; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
             return kReplacement;
-        }
-        packed = (packed << 8) | byte(i);
+        code = (code << 6) | (byte(i) & 0x3F);
     }
-    return decodeUtf8Char(packed);
+    if ((size == 3 && code < 0x800) || (code >= 0xD800 && code < 0xE000))
+        return kReplacement;
+    length = size;
+    return static_cast<char16_t>(code);
 }
 
 }  // namespace

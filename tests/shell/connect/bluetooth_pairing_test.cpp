@@ -278,6 +278,9 @@ TEST(PairingReplies, ReadersStayWithinTheReply) {
     EXPECT_FALSE(shell::findPairingRequest("AUTH ").has_value());
     EXPECT_EQ(shell::findPairingRequest("xxAUTH 00:07:80:aa:bb:01?")->address, kLaptop);
     EXPECT_EQ(shell::deviceNameFromUtf8("\xC5"), u"\xFFFD") << "a sequence cut short";
+    EXPECT_EQ(shell::deviceNameFromUtf8("a\xC0\xAF\xED\xA0\x80\xC5\x82"),
+              u"a\xFFFD\xFFFD\xFFFD\xFFFD\xFFFD\x0142")
+        << "overlong, a surrogate's three bytes one by one, then ł";
     EXPECT_EQ(shell::deviceNameFromUtf8("abcdefghijklmnopq"), u"abcdefghijklmn");
 }
 
