@@ -32,6 +32,7 @@
 #include "shell/reading/utf8_text.h"
 #include "shell/reading/wav_player.h"
 #include "shell/connect/bluetooth_commands.h"
+#include "shell/connect/bluetooth_connect.h"
 #include "shell/connect/bluetooth_devices.h"
 #include "shell/connect/bluetooth_links.h"
 #include "shell/connect/bluetooth_menu.h"
@@ -129,6 +130,12 @@ void registerShellNeighbours() {
     n.connect.parseBluetoothList = parseBluetoothList;
     n.connect.closeDeviceLinks = closeDeviceLinks;
     n.connect.deviceName = bluetoothDeviceName;
+    n.connect.connectBluetoothDevice = connectBluetoothDevice;
+    n.connect.announceBluetoothMode = announceBluetoothMode;
+    n.connect.chooseConnectedDevice = chooseConnectedDevice;
+    n.connect.reconnectBluetoothDevices = [] { static_cast<void>(reconnectBluetoothDevices()); };
+    n.connect.selectHidLink = selectHidLink;
+    n.connect.selectNextHidDevice = selectNextHidDevice;
     n.connect.runBluetoothMenu = runBluetoothMenu;
     n.tools.addDaysToDate = addDaysToDate;
     n.tools.readEventDay = readEventDayEntry;

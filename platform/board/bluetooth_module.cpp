@@ -85,6 +85,24 @@ std::string noteText(char16_t c) {
     return out;
 }
 
+// Serial-link bytes for a one-line note: CR, LF, '"', '\\' and other bytes outside printable
+// ASCII escaped.
+std::string sppText(const std::string& bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\r' || c == '\n')
+            out += c == '\r' ? "\\r" : "\\n";
+        else if (c == '"' || c == '\\')
+            out += std::string("\\") + c;
+        else if (b < 0x20 || b >= 0x7F)
+            out += "\\x" + hexByte(b);
+        else
+            out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string BluetoothModule::receive(const std::string& bytes, bool powered, double now) {
@@ -118,6 +136,10 @@ void BluetoothModule::dataBytes(const std::string& bytes) {
     if (bytes.empty())
         return;
     const std::optional<Link>& link = m_links[static_cast<std::size_t>(*m_dataLink)];
+    if (link && link->profile == "RFCOMM") {
+        m_notes.push_back("spp " + std::to_string(*m_dataLink) + " \"" + sppText(bytes) + "\"");
+        return;
+    }
     if (!link || link->profile != "HID") {
         m_notes.push_back("data " + std::to_string(*m_dataLink) + " " +
                           std::to_string(bytes.size()) + " bytes");
@@ -246,23 +268,29 @@ std::string BluetoothModule::call(const std::string& arguments, double now) {
     if (id < 0)
         return noCarrier(9, "406");
     const std::string key = lower(address);
-    m_later.push_back({now + kConnectMs, [this, key, target, kind, id] {
-                           const auto remote = m_devices.find(key);
-                           const bool accepts = remote != m_devices.end() &&
-                                                remote->second.profiles.count(kind->deviceName);
-                           if (!accepts || openLinks(key, kind->name, target, false) != id)
-                               return noCarrier(id, "406");
-                           return "CONNECT " + std::to_string(id) + " " + kind->name + " " +
-                                  target + "\r\n";
-                       }});
+    m_later.push_back(
+        {now + kConnectMs, [this, key, target, kind, id] {
+             const auto remote = m_devices.find(key);
+             const bool accepts =
+                 remote != m_devices.end() && remote->second.profiles.count(kind->deviceName);
+             const bool oneLink = accepts && remote->second.oneA2dpLink && kind == &kProfiles[1];
+             // Such a remote takes one A2DP link at a time.
+             if (oneLink && hasLink(key, kind->name))
+                 return noCarrier(id, "406");
+             const int links = oneLink ? 1 : 0;
+             if (!accepts || openLinks(key, kind->name, target, false, links) != id)
+                 return noCarrier(id, "406");
+             return "CONNECT " + std::to_string(id) + " " + kind->name + " " + target + "\r\n";
+         }});
     return "CALL " + std::to_string(id) + "\r\n";
 }
 
 int BluetoothModule::openLinks(const std::string& address, const std::string& profile,
-                               const std::string& channel, bool incoming) {
+                               const std::string& channel, bool incoming, int links) {
     const ProfileKind* kind = profileNamed(profile);
     const int first = lowestFreeId();
-    const int second = kind && kind->links == 2 && first >= 0 ? lowestFreeId(first + 1) : first;
+    const bool two = kind && (links == 0 ? kind->links : links) == 2;
+    const int second = two && first >= 0 ? lowestFreeId(first + 1) : first;
     if (kind == nullptr || first < 0 || second < 0)
         return -1;
     m_links[static_cast<std::size_t>(first)] = Link{address, kind->name, channel, incoming};
@@ -274,6 +302,14 @@ int BluetoothModule::openLinks(const std::string& address, const std::string& pr
                           " up");
     }
     return first;
+}
+
+bool BluetoothModule::hasLink(const std::string& address, const std::string& profile) const {
+    for (const std::optional<Link>& link : m_links) {
+        if (link && link->address == address && link->profile == profile)
+            return true;
+    }
+    return false;
 }
 
 int BluetoothModule::lowestFreeId(int from) const {
@@ -359,13 +395,40 @@ std::vector<std::string> BluetoothModule::settings() const {
 
 bool BluetoothModule::addDevice(const std::string& address, const std::set<std::string>& profiles,
                                 const std::string& name) {
+    Remote remote{{}, name};
     for (const std::string& profile : profiles) {
-        const ProfileKind* kind = profileNamed(profile);
-        if (kind == nullptr || profile != kind->deviceName)
+        const bool oneLink = profile == "a2dp1";
+        const ProfileKind* kind = profileNamed(oneLink ? "a2dp" : profile);
+        if (kind == nullptr || (!oneLink && profile != kind->deviceName))
             return false;
+        remote.profiles.insert(kind->deviceName);
+        remote.oneA2dpLink = remote.oneA2dpLink || oneLink;
     }
-    m_devices[lower(address)] = Remote{profiles, name};
+    m_devices[lower(address)] = remote;
     return true;
+}
+
+std::string BluetoothModule::ring(const std::string& address, bool powered, double now,
+                                  double afterMs) {
+    const std::string key = lower(address);
+    const auto open = [this, key] {
+        const int id = openLinks(key, "RFCOMM", "1", true);
+        if (id < 0) {
+            m_notes.push_back("ring " + key + " refused: no free link id");
+            return std::string();
+        }
+        return "RING " + std::to_string(id) + " " + key + " 1 RFCOMM\r\n";
+    };
+    if (!powered) {
+        m_notes.push_back("ring " + key + " refused: no supply");
+        return {};
+    }
+    if (afterMs > 0) {
+        m_later.push_back({now + afterMs, open});
+        return {};
+    }
+    const std::string said = open();
+    return m_silent ? std::string() : said;
 }
 
 std::string BluetoothModule::addLink(const std::string& address, const std::string& profile,

@@ -12,7 +12,8 @@
 // "A1 01 mod 00 k1 k2 00 00 00 00" is noted "hid <id> <mod> <k1> <k2>" (hex bytes) and each newly
 // pressed key that makes a character on the host's Polish layout "typed <char>"; a consumer
 // report "A1 02 b" is noted "consumer <id> <b>"; anything else "bad frame" (the rest of that
-// write is dropped). On other links the bytes are only counted.
+// write is dropped). On an RFCOMM link each write is noted "spp <id> "<text>""; on other links
+// the bytes are only counted.
 // The remotes in range, links already up, silence and raw output are the test's (sim::
 // controls). Settings and pairings survive power cycles; links and data mode do not. What
 // happens to links and modes is told as notes for the serial log. Internal to libplatform.
@@ -56,6 +57,9 @@ public:
     // the module says about it. Refused (a note) without supply or without free ids.
     std::string addLink(const std::string& address, const std::string& profile, bool incoming,
                         bool powered);
+    // A computer opens a serial link to the module, now or `afterMs` later: "RING <id> ADDR 1
+    // RFCOMM" and an incoming RFCOMM link (a note when no id is free or there is no supply).
+    std::string ring(const std::string& address, bool powered, double now, double afterMs);
     // The remote leaves: NO CARRIER for each of its links; it no longer answers calls.
     std::string dropDevice(const std::string& address);
     void setSilent(bool silent) { m_silent = silent; }
@@ -83,6 +87,7 @@ private:
     struct Remote {
         std::set<std::string> profiles;
         std::string name;
+        bool oneA2dpLink = false;  // "a2dp1": its A2DP comes up with one link, not two
     };
     struct Later {
         double at;
@@ -102,9 +107,11 @@ private:
     std::string kill(const std::string& address);
     // Links for a profile at the lowest free ids: HID and A2DP make two, HFP and RFCOMM one.
     // The first id, or -1 when too few are free.
+    // `links` 1 makes one link whatever the profile.
     int openLinks(const std::string& address, const std::string& profile,
-                  const std::string& channel, bool incoming);
+                  const std::string& channel, bool incoming, int links = 0);
     int lowestFreeId(int from = 0) const;
+    bool hasLink(const std::string& address, const std::string& profile) const;
     void dropAllLinks();
 
     std::string m_pending;

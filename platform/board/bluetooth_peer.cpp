@@ -32,6 +32,12 @@ void bluetoothLink(const std::string& address, const std::string& profile, bool 
     });
 }
 
+void bluetoothRing(const std::string& address, double afterMs) {
+    internal::withBluetoothModule([&](internal::BluetoothModule& module, bool powered) {
+        return module.ring(address, powered, deviceElapsedMs(), afterMs);
+    });
+}
+
 void bluetoothDrop(const std::string& address) {
     internal::withBluetoothModule(
         [&](internal::BluetoothModule& module, bool) { return module.dropDevice(address); });

@@ -65,10 +65,27 @@ std::string restAfter(const std::string& text, int words) {
     return text.substr(at, end + 1 - at);
 }
 
+// "bt VERB ADDR [after MS]": true for that shape, with the reason set when MS is no delay.
+bool isDelayedAddress(const std::vector<std::string>& w, std::string& address, double& afterMs,
+                      std::string& reason) {
+    if (!(w.size() == 3 || (w.size() == 5 && w[3] == "after")) || !isAddress(w[2]))
+        return false;
+    address = w[2];
+    afterMs = 0;
+    if (w.size() == 5) {
+        char* end = nullptr;
+        afterMs = std::strtod(w[4].c_str(), &end);
+        if (end == w[4].c_str() || *end != '\0' || afterMs < 0)
+            reason = "bt " + w[1] + " takes ADDR [after MS]";
+    }
+    return true;
+}
+
 bool splitProfiles(const std::string& list, std::set<std::string>& profiles) {
     std::istringstream in(list);
     for (std::string profile; std::getline(in, profile, ',');) {
-        if (profile != "hid" && profile != "a2dp" && profile != "hfp" && profile != "spp")
+        if (profile != "hid" && profile != "a2dp" && profile != "a2dp1" && profile != "hfp" &&
+            profile != "spp")
             return false;
         profiles.insert(profile);
     }
@@ -99,6 +116,14 @@ bool parseBluetoothScriptLine(const std::string& text, std::function<void()>& ac
         action = [address, profile, incoming] { sim::bluetoothLink(address, profile, incoming); };
         return true;
     }
+    std::string address;
+    double afterMs = 0;
+    if (op == "ring" && isDelayedAddress(w, address, afterMs, reason)) {
+        if (!reason.empty())
+            return false;
+        action = [address, afterMs] { sim::bluetoothRing(address, afterMs); };
+        return true;
+    }
     if (op == "drop" && w.size() == 3 && isAddress(w[2])) {
         const std::string address = w[2];
         action = [address] { sim::bluetoothDrop(address); };
@@ -109,14 +134,11 @@ bool parseBluetoothScriptLine(const std::string& text, std::function<void()>& ac
         action = [on] { sim::bluetoothSilent(on); };
         return true;
     }
-    if (op == "pair" && (w.size() == 3 || (w.size() == 5 && w[3] == "after")) && isAddress(w[2])) {
-        const std::string address = w[2];
-        char* end = nullptr;
-        const double after = w.size() == 5 ? std::strtod(w[4].c_str(), &end) : 0;
-        if (w.size() == 3 || (end != nullptr && *end == '\0' && after >= 0)) {
-            action = [address, after] { sim::bluetoothPair(address, after); };
-            return true;
-        }
+    if (op == "pair" && isDelayedAddress(w, address, afterMs, reason)) {
+        if (!reason.empty())
+            return false;
+        action = [address, afterMs] { sim::bluetoothPair(address, afterMs); };
+        return true;
     }
     std::string bytes;
     if (op == "send" && w.size() >= 3 && unescape(restAfter(text, 2), bytes)) {
@@ -124,8 +146,8 @@ bool parseBluetoothScriptLine(const std::string& text, std::function<void()>& ac
         return true;
     }
     reason =
-        "bt needs device ADDR PROFILES NAME, link ADDR PROFILE [in], drop ADDR, silent on|off, "
-        "send TEXT or pair ADDR [after MS]";
+        "bt needs device ADDR PROFILES NAME, link ADDR PROFILE [in], ring ADDR [after MS], drop "
+        "ADDR, silent on|off, send TEXT or pair ADDR [after MS]";
     return false;
 }
 

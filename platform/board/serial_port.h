@@ -76,13 +76,16 @@ PLATFORM_API void shortenNextResetReply();
 // The module's stored settings, as its "SET" lists them.
 PLATFORM_API std::vector<std::string> bluetoothSettings();
 // The module's peers (the key script's "bt" lines come here). A remote in range that accepts
-// calls for its profiles (a comma list of hid, a2dp, hfp, spp); false for another profile.
+// calls for its profiles (a comma list of hid, a2dp, hfp, spp, or a2dp1: A2DP with one link);
+// false for another profile.
 PLATFORM_API bool bluetoothDevice(const std::string& address, const std::string& profiles,
                                   const std::string& name);
 // A link already up (a profile as above or HID, A2DP, HFP, RFCOMM); refused with a note in the
 // serial log while the module has no supply.
 PLATFORM_API void bluetoothLink(const std::string& address, const std::string& profile,
                                 bool incoming);
+// A computer opens a serial link, now or afterMs of device time later.
+PLATFORM_API void bluetoothRing(const std::string& address, double afterMs);
 PLATFORM_API void bluetoothDrop(const std::string& address);  // the remote leaves
 PLATFORM_API void bluetoothSilent(bool on);                   // nothing answers
 PLATFORM_API void bluetoothSend(const std::string& bytes);    // the module sends these bytes

@@ -166,19 +166,27 @@ bool readTable() {
 
 int loadBluetoothDevices() {
     BluetoothConnectState& state = bluetoothState();
-    state.tableLoaded = true;
-    state.pairedCount = readTable() ? usedSlots() : 0;
+    const bool whole = readTable();
+    // A file there but not whole is no table, yet it may be mended: nothing read from it may be
+    // saved over it unless the run pairs a device of its own.
+    state.tableLoaded =
+        whole || platform::fileAttributes(kBluetoothDevicesFile) == platform::kInvalidAttributes;
+    state.pairedCount = whole ? usedSlots() : 0;
     return state.pairedCount;
 }
 
 int saveBluetoothDevices() {
     BluetoothConnectState& state = bluetoothState();
     if (!state.tableLoaded) {
-        // The table was never read this run (a key held at start, the module unavailable): the
-        // file's pairings are kept; with no whole file there is nothing to keep, and nothing
-        // changed to write.
-        if (!readTable())
-            return 1;
+        // The table was never read whole this run (a key held at start, the module unavailable,
+        // a file not whole): the file's pairings are kept; with no whole file there is nothing
+        // to keep, and only a device paired in this run is worth writing over it.
+        const auto paired = state.devices;
+        if (!readTable()) {
+            state.devices = paired;
+            if (usedSlots() == 0)
+                return 1;
+        }
         state.tableLoaded = true;
         state.pairedCount = usedSlots();
     }

@@ -182,6 +182,7 @@ int getKey(int timeoutMs) {
             if (sameKey(key, state.keyMap.slot(KeySlot::kmKeyHold))) {
                 std::atomic<uint8_t>& hold = state.neighbours.flags.hidKeyHold;
                 hold = hold.load() ? 0 : 1;
+                state.parameters.hidKeyHold = hold.load();  // kept over a power-off
                 speakMessageAndWait(systemStream(), state.menuTexts.systemComments.get(),
                                     hold.load() ? kKeyHoldOnMessage : kKeyHoldOffMessage);
             }

@@ -288,6 +288,7 @@ void startShellServices() {
     ShellState& state = shellState();
     const KeyboardTable& keyboard = state.boundFunctions.keyboard;
     resetRunTimeState();
+    state.neighbours.flags.hidKeyHold = state.parameters.hidKeyHold != 0 ? 1 : 0;
     configureGauge();
     setUpBluetoothModule();
     startPowerAndClock();

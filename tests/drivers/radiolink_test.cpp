@@ -206,7 +206,7 @@ TEST_F(RadioLink, ScriptedPeerThroughThePort) {
             notes.push_back(line.substr(line.find(' ', 2) + 1));
     }
     EXPECT_EQ(notes,
-              (Lines{"link 0 RFCOMM 00:07:80:aa:bb:01 up", "data 0 3 bytes", "command mode"}));
+              (Lines{"link 0 RFCOMM 00:07:80:aa:bb:01 up", "spp 0 \"AT\\n\"", "command mode"}));
 }
 
 // Raw reports on an HID link reach the remote as frames: the module notes each report and what

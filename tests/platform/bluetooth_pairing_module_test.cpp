@@ -79,7 +79,7 @@ TEST(BluetoothPairScriptLines, PairLinesParse) {
         std::function<void()> action;
         std::string reason;
         EXPECT_FALSE(platform::internal::parseBluetoothScriptLine(bad, action, reason)) << bad;
-        EXPECT_NE(reason.find("pair ADDR"), std::string::npos) << bad;
+        EXPECT_NE(reason.find("pair"), std::string::npos) << bad;
     }
 }
 

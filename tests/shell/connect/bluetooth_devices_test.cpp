@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstring>
 #include <string>
 
@@ -126,7 +128,17 @@ TEST_F(BluetoothDevices, ASaveInARunThatNeverLoadedKeepsThePairings) {
     EXPECT_EQ(shell::saveBluetoothDevices(), 1);
     EXPECT_EQ(shell::saveBluetoothDevices(), 1);
     EXPECT_EQ(stored().size(), 575u);
-    // Once the table was loaded, it is the truth: an empty one is written.
+    // Loading it (start-up's reconnect does, every run) reads no table from it: it is kept
+    // still, until the run pairs a device of its own.
+    EXPECT_EQ(shell::loadBluetoothDevices(), 0);
+    EXPECT_EQ(shell::saveBluetoothDevices(), 1);
+    EXPECT_EQ(stored().size(), 575u);
+    pair(3, "00:07:80:aa:bb:07", u"Nowy");
+    EXPECT_EQ(shell::saveBluetoothDevices(), 1);
+    EXPECT_EQ(stored().substr(0, 17), "00:07:80:aa:bb:07");
+    EXPECT_EQ(stored().size(), 576u);
+    // With no file at all, the table loaded is the truth: an empty one is written.
+    std::remove(root.host(kFile).c_str());
     EXPECT_EQ(shell::loadBluetoothDevices(), 0);
     EXPECT_EQ(shell::saveBluetoothDevices(), 1);
     EXPECT_EQ(stored(), std::string(576, '\0'));
