@@ -36,6 +36,8 @@
 #include "shell/connect/bluetooth_devices.h"
 #include "shell/connect/bluetooth_links.h"
 #include "shell/connect/bluetooth_menu.h"
+#include "shell/connect/hands_free.h"
+#include "shell/connect/phone_book_import.h"
 #include "shell/connect/wifi_join.h"
 #include "shell/connect/wifi_setup.h"
 #include "shell/tools/calculator.h"
@@ -137,6 +139,9 @@ void registerShellNeighbours() {
     n.connect.selectHidLink = selectHidLink;
     n.connect.selectNextHidDevice = selectNextHidDevice;
     n.connect.runBluetoothMenu = runBluetoothMenu;
+    n.connect.runPhone = runPhone;
+    n.connect.hangUpCall = hangUpCall;
+    n.connect.importPhoneBook = importPhoneBook;
     n.tools.addDaysToDate = addDaysToDate;
     n.tools.readEventDay = readEventDayEntry;
     n.tools.speakDayEvents = speakDayEventsEntry;

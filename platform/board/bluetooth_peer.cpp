@@ -56,6 +56,20 @@ void bluetoothSend(const std::string& bytes) {
     });
 }
 
+void bluetoothPhoneBookEntry(const std::string& address, int index, const std::string& number,
+                             int type, const std::string& name) {
+    internal::withBluetoothModule([&](internal::BluetoothModule& module, bool) {
+        module.setPhoneBookEntry(address, index, number, type, name);
+        return std::string();
+    });
+}
+
+void bluetoothIncomingCall(const std::string& address, const std::string& number, int type) {
+    internal::withBluetoothModule([&](internal::BluetoothModule& module, bool powered) {
+        return powered ? module.incomingCall(address, number, type) : std::string();
+    });
+}
+
 void bluetoothPair(const std::string& address, double afterMs) {
     const double at = deviceElapsedMs() + afterMs;
     internal::withBluetoothModule([&](internal::BluetoothModule& module, bool) {

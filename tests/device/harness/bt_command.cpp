@@ -4,7 +4,8 @@
 //   enter, list SLOT, close-all, close SLOT, load, save: the layer's result;
 //   volume N: the Bluetooth volume set to N and sent ("volume N = sent");
 //   table: the used slots as "SLOT ADDRESS a2dp=.. hid=.. hfp=.. rfcomm=.." ('-' for no id),
-//   then "selected N".
+//   then "selected N";
+//   import SLOT: the phone book of the phone in SLOT asked for and imported ("import N = done").
 // It ends like app: the link closed, the parameters saved ("bt: 0 keys").
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "shell/connect/bluetooth_commands.h"
 #include "shell/connect/bluetooth_devices.h"
 #include "shell/connect/bluetooth_links.h"
+#include "shell/connect/phone_book_import.h"
 #include "shell/core/shell_state.h"
 #include "shell/neighbour_registration.h"
 #include "tests/device/harness/harness_boot.h"
@@ -67,6 +69,12 @@ bool runOperation(const CommandArguments& arguments, std::size_t& at) {
         std::printf("%s = %d\n", given.c_str(), value);
         std::fflush(stdout);
         return true;
+    } else if (op == "import" && at < arguments.size() && slotNumber(arguments[at], slot)) {
+        const std::string given = op + " " + arguments[at++];
+        shell::importPhoneBook(slot);
+        std::printf("%s = done\n", given.c_str());
+        std::fflush(stdout);
+        return true;
     } else if (op == "close-all") {
         result = std::to_string(shell::closeBluetoothLinks());
     } else if (op == "load") {
@@ -94,7 +102,7 @@ bool operationsValid(const CommandArguments& arguments) {
     for (std::size_t at = 0; at < arguments.size();) {
         const std::string& op = arguments[at++];
         int slot = 0;
-        if (op == "list" || op == "close" || op == "volume") {
+        if (op == "list" || op == "close" || op == "volume" || op == "import") {
             if (at >= arguments.size() || !slotNumber(arguments[at++], slot))
                 return false;
         } else if (op != "enter" && op != "close-all" && op != "load" && op != "save" &&
@@ -111,7 +119,7 @@ int runBluetooth(const CommandArguments& arguments) {
     if (!operationsValid(arguments)) {
         std::fprintf(stderr,
                      "shell-harness: bt takes enter, list SLOT, close-all, close SLOT, load, save, "
-                     "volume N or table, one or more\n");
+                     "volume N, table or import SLOT, one or more\n");
         return kExitUsage;
     }
     // The script's timed lines wait for the module to be up: the set-up script's resets would
