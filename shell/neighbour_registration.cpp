@@ -35,6 +35,7 @@
 #include "shell/connect/bluetooth_connect.h"
 #include "shell/connect/bluetooth_devices.h"
 #include "shell/connect/bluetooth_links.h"
+#include "shell/connect/bluetooth_menu.h"
 #include "shell/connect/hands_free.h"
 #include "shell/connect/phone_book_import.h"
 #include "shell/connect/wifi_join.h"
@@ -137,6 +138,7 @@ void registerShellNeighbours() {
     n.connect.reconnectBluetoothDevices = [] { static_cast<void>(reconnectBluetoothDevices()); };
     n.connect.selectHidLink = selectHidLink;
     n.connect.selectNextHidDevice = selectNextHidDevice;
+    n.connect.runBluetoothMenu = runBluetoothMenu;
     n.connect.runPhone = runPhone;
     n.connect.hangUpCall = hangUpCall;
     n.connect.importPhoneBook = importPhoneBook;

@@ -190,6 +190,8 @@ std::string BluetoothModule::line(const std::string& text, double now) {
         return *phone;
     if (text == "SET RESET" || text == "RESET")
         return reboot(text);
+    if (std::string paired; pairingLine(text, now, paired))
+        return paired;
     if (text == "SET") {
         std::string reply;
         for (const std::string& setting : settings())
@@ -388,6 +390,8 @@ std::vector<std::string> BluetoothModule::settings() const {
     std::vector<std::string> out;
     for (const auto& entry : m_settings)
         out.push_back(entry.second);
+    for (const std::string& address : m_pairings)
+        out.push_back("SET BT PAIR " + address + " 5862");
     return out;
 }
 

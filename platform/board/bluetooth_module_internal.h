@@ -66,6 +66,11 @@ public:
     // Raw output, as the module would send it (nothing without supply or when silent).
     std::string send(const std::string& bytes, bool powered) const;
 
+    // Pairing and inquiry (bluetooth_pairing_module.cpp). The remote at `address` asks to pair
+    // at device ms `at` ("AUTH ADDR?"); the pairings the module remembers.
+    void requestPairing(const std::string& address, double at);
+    std::set<std::string> pairings() const { return m_pairings; }
+
     // Notes since the last call ("link 0 HID 00:07:80:aa:bb:01 up", "command mode",
     // "data 0 3 bytes"), oldest first.
     std::vector<std::string> takeNotes();
@@ -98,6 +103,9 @@ private:
     };
 
     std::string line(const std::string& text, double now);
+    // "AUTH", "INQUIRY", "NAME" and "SET BT PAIR" lines: true when the text was one of them.
+    bool pairingLine(const std::string& text, double now, std::string& reply);
+    std::string inquiryReply() const;
     void dataBytes(const std::string& bytes);
     void hidFrame(const std::string& payload);
     std::string reboot(const std::string& text);
@@ -135,6 +143,8 @@ private:
     std::map<std::string, Remote> m_devices;  // by lower-case address
     std::vector<Later> m_later;
     std::vector<std::string> m_notes;
+    std::set<std::string> m_pairings;    // lower-case addresses; kept over power cycles
+    std::set<std::string> m_authAsked;   // remotes whose "AUTH ADDR?" awaits its PIN
     std::array<uint8_t, 2> m_hidKeys{};  // the keys of the last keyboard report
     int m_volume = 15;
     bool m_silent = false;

@@ -70,5 +70,13 @@ void bluetoothIncomingCall(const std::string& address, const std::string& number
     });
 }
 
+void bluetoothPair(const std::string& address, double afterMs) {
+    const double at = deviceElapsedMs() + afterMs;
+    internal::withBluetoothModule([&](internal::BluetoothModule& module, bool) {
+        module.requestPairing(address, at);
+        return std::string();
+    });
+}
+
 }  // namespace sim
 }  // namespace platform

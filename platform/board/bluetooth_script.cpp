@@ -65,6 +65,22 @@ std::string restAfter(const std::string& text, int words) {
     return text.substr(at, end + 1 - at);
 }
 
+// "bt VERB ADDR [after MS]": true for that shape, with the reason set when MS is no delay.
+bool isDelayedAddress(const std::vector<std::string>& w, std::string& address, double& afterMs,
+                      std::string& reason) {
+    if (!(w.size() == 3 || (w.size() == 5 && w[3] == "after")) || !isAddress(w[2]))
+        return false;
+    address = w[2];
+    afterMs = 0;
+    if (w.size() == 5) {
+        char* end = nullptr;
+        afterMs = std::strtod(w[4].c_str(), &end);
+        if (end == w[4].c_str() || *end != '\0' || afterMs < 0)
+            reason = "bt " + w[1] + " takes ADDR [after MS]";
+    }
+    return true;
+}
+
 bool splitProfiles(const std::string& list, std::set<std::string>& profiles) {
     std::istringstream in(list);
     for (std::string profile; std::getline(in, profile, ',');) {
@@ -124,14 +140,11 @@ bool parseBluetoothScriptLine(const std::string& text, std::function<void()>& ac
         action = [address, profile, incoming] { sim::bluetoothLink(address, profile, incoming); };
         return true;
     }
-    if (op == "ring" && (w.size() == 3 || (w.size() == 5 && w[3] == "after")) && isAddress(w[2])) {
-        const std::string address = w[2];
-        char* end = nullptr;
-        const double afterMs = w.size() == 5 ? std::strtod(w[4].c_str(), &end) : 0;
-        if (w.size() == 5 && (end == w[4].c_str() || *end != '\0' || afterMs < 0)) {
-            reason = "bt ring takes ADDR [after MS]";
+    std::string address;
+    double afterMs = 0;
+    if (op == "ring" && isDelayedAddress(w, address, afterMs, reason)) {
+        if (!reason.empty())
             return false;
-        }
         action = [address, afterMs] { sim::bluetoothRing(address, afterMs); };
         return true;
     }
@@ -145,6 +158,12 @@ bool parseBluetoothScriptLine(const std::string& text, std::function<void()>& ac
         action = [on] { sim::bluetoothSilent(on); };
         return true;
     }
+    if (op == "pair" && isDelayedAddress(w, address, afterMs, reason)) {
+        if (!reason.empty())
+            return false;
+        action = [address, afterMs] { sim::bluetoothPair(address, afterMs); };
+        return true;
+    }
     if (parsePhoneScriptLine(w, text, action))
         return true;
     std::string bytes;
@@ -154,7 +173,7 @@ bool parseBluetoothScriptLine(const std::string& text, std::function<void()>& ac
     }
     reason =
         "bt needs device ADDR PROFILES NAME, link ADDR PROFILE [in], ring ADDR [after MS], drop "
-        "ADDR, silent on|off or send TEXT";
+        "ADDR, silent on|off, send TEXT or pair ADDR [after MS]";
     return false;
 }
 

@@ -12,6 +12,7 @@ struct ApplicationState {
     int16_t toolsMenuIndex = 0;  // main thread only
     // Main thread only; kept from one opening of the entertainment menu to the next.
     int16_t entertainmentMenuIndex = 0;
+    int16_t bluetoothMenuIndex = 0;  // main thread only; the Bluetooth menu's item, 0..13
     // Set by the main thread before the format thread starts; cleared by that thread when the
     // format call has returned.
     std::atomic<uint8_t> formatting{0};

@@ -89,7 +89,7 @@ TEST(PolishLanguage, TheImageFolderPassesLangcheck) {
     test::TempDeviceRoot scratch;
     const test::ProgramRun run = langcheck(kPolish, scratch.path());
     EXPECT_EQ(0, run.status) << run.out << run.err;
-    EXPECT_NE(std::string::npos, run.out.find("Polish: 32 files, 0 errors")) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find("Polish: 33 files, 0 errors")) << run.out;
 }
 
 // Each damage to a copy of the folder is refused with the file and line it is on.
