@@ -35,6 +35,7 @@
 #include "shell/connect/bluetooth_connect.h"
 #include "shell/connect/bluetooth_devices.h"
 #include "shell/connect/bluetooth_links.h"
+#include "shell/connect/hid_keyboard.h"
 #include "shell/connect/wifi_join.h"
 #include "shell/connect/wifi_setup.h"
 #include "shell/tools/calculator.h"
@@ -135,6 +136,7 @@ void registerShellNeighbours() {
     n.connect.reconnectBluetoothDevices = [] { static_cast<void>(reconnectBluetoothDevices()); };
     n.connect.selectHidLink = selectHidLink;
     n.connect.selectNextHidDevice = selectNextHidDevice;
+    n.connect.runBluetoothKeyboard = runBluetoothKeyboard;
     n.tools.addDaysToDate = addDaysToDate;
     n.tools.readEventDay = readEventDayEntry;
     n.tools.speakDayEvents = speakDayEventsEntry;

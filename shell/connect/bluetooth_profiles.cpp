@@ -85,7 +85,8 @@ char ringId(std::string_view text, std::string_view address) {
         const std::string_view rest = text.substr(at + 5);
         if (rest.size() < 2 + address.size() || rest[1] != ' ')
             continue;
-        if (rest[0] >= '0' && rest[0] <= '9' && sameAddress(rest.substr(2, address.size()), address))
+        if (rest[0] >= '0' && rest[0] <= '9' &&
+            sameAddress(rest.substr(2, address.size()), address))
             return rest[0];
     }
     return 0;
@@ -239,8 +240,7 @@ int waitSppConnection(int slot) {
     if (!mayConnect(slot))
         return 0;
     ShellState& state = shellState();
-    speakMessage(state.speech.systemStream, state.menuTexts.systemComments.get(),
-                 kSppWaitMessage);
+    speakMessage(state.speech.systemStream, state.menuTexts.systemComments.get(), kSppWaitMessage);
     keyPollSlot() = 0;
     const std::string address = slotAddress(slot);
     for (;;) {

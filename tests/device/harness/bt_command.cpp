@@ -4,7 +4,10 @@
 //   enter, list SLOT, close-all, close SLOT, load, save: the layer's result;
 //   volume N: the Bluetooth volume set to N and sent ("volume N = sent");
 //   table: the used slots as "SLOT ADDRESS a2dp=.. hid=.. hfp=.. rfcomm=.." ('-' for no id),
-//   then "selected N".
+//   then "selected N";
+//   connect SLOT: the mode reached; select SLOT: its HID link made the active one (1 or 0);
+//   type FOLDER NAME: the file typed on the active HID link and "typed" said, the characters
+//   typed (-1 none).
 // It ends like app: the link closed, the parameters saved ("bt: 0 keys").
 
 #include <cstdio>
@@ -12,12 +15,15 @@
 
 #include "platform/board/key_source.h"
 #include "shell/connect/bluetooth_commands.h"
+#include "shell/connect/bluetooth_connect.h"
 #include "shell/connect/bluetooth_devices.h"
 #include "shell/connect/bluetooth_links.h"
+#include "shell/connect/hid_keyboard.h"
 #include "shell/core/shell_state.h"
 #include "shell/neighbour_registration.h"
 #include "tests/device/harness/harness_boot.h"
 #include "tests/device/harness/harness_commands.h"
+#include "tests/device/harness/text_escapes.h"
 
 namespace harness {
 
@@ -67,6 +73,22 @@ bool runOperation(const CommandArguments& arguments, std::size_t& at) {
         std::printf("%s = %d\n", given.c_str(), value);
         std::fflush(stdout);
         return true;
+    } else if ((op == "connect" || op == "select") && at < arguments.size() &&
+               slotNumber(arguments[at], slot)) {
+        const std::string given = op + " " + arguments[at++];
+        const int value =
+            op == "connect" ? shell::connectBluetoothDevice(slot) : shell::selectHidLink(slot);
+        std::printf("%s = %d\n", given.c_str(), value);
+        std::fflush(stdout);
+        return true;
+    } else if (op == "type" && at + 1 < arguments.size()) {
+        std::u16string folder, name;
+        const bool valid = unescape(arguments[at], folder) && unescape(arguments[at + 1], name);
+        at += 2;
+        const int typed = valid ? shell::typeNote(name.c_str(), folder.c_str()) : -1;
+        std::printf("type = %d\n", typed);
+        std::fflush(stdout);
+        return true;
     } else if (op == "close-all") {
         result = std::to_string(shell::closeBluetoothLinks());
     } else if (op == "load") {
@@ -94,9 +116,13 @@ bool operationsValid(const CommandArguments& arguments) {
     for (std::size_t at = 0; at < arguments.size();) {
         const std::string& op = arguments[at++];
         int slot = 0;
-        if (op == "list" || op == "close" || op == "volume") {
+        if (op == "list" || op == "close" || op == "volume" || op == "connect" || op == "select") {
             if (at >= arguments.size() || !slotNumber(arguments[at++], slot))
                 return false;
+        } else if (op == "type") {
+            if (at + 1 >= arguments.size())
+                return false;
+            at += 2;
         } else if (op != "enter" && op != "close-all" && op != "load" && op != "save" &&
                    op != "table") {
             return false;
@@ -111,7 +137,8 @@ int runBluetooth(const CommandArguments& arguments) {
     if (!operationsValid(arguments)) {
         std::fprintf(stderr,
                      "shell-harness: bt takes enter, list SLOT, close-all, close SLOT, load, save, "
-                     "volume N or table, one or more\n");
+                     "volume N, table, connect SLOT, select SLOT or type FOLDER NAME, one or "
+                     "more\n");
         return kExitUsage;
     }
     // The script's timed lines wait for the module to be up: the set-up script's resets would

@@ -40,7 +40,10 @@ const HarnessCommand kCommands[] = {
     {"calc", "[--room N] TEXT | --format VALUE...", runCalc},
     {"wifi", "reconnect", runWifi},
     {"events", "YYYY-MM-DD", runEvents},
-    {"bt", "enter|list SLOT|close-all|close SLOT|load|save|volume N|table...", runBluetooth},
+    {"bt",
+     "enter|list SLOT|close-all|close SLOT|load|save|volume N|table|connect SLOT|"
+     "select SLOT|type FOLDER NAME...",
+     runBluetooth},
 };
 
 }  // namespace

@@ -110,9 +110,7 @@ protected:
         s.globalKeys.bluetooth = shell::BluetoothSession{};
         platform::sim::setTimeScale(1);
     }
-    shell::BluetoothSession& session() {
-        return shell::shellState().globalKeys.bluetooth;
-    }
+    shell::BluetoothSession& session() { return shell::shellState().globalKeys.bluetooth; }
 };
 
 TEST_F(BluetoothBranch, TheMenusChoiceIsConnectedAndItsKeyboardRunUntilAllIsSwitchedOff) {
@@ -121,10 +119,10 @@ TEST_F(BluetoothBranch, TheMenusChoiceIsConnectedAndItsKeyboardRunUntilAllIsSwit
     g_fake.chosenToClose = 4;
     g_fake.pressTime = 300;  // a short power press stays in the branch
     EXPECT_EQ(shell::runBluetoothBranch(), 0);
-    const Calls expected = {"power on", "load",     "menu",     "list 2",    "close 2",
+    const Calls expected = {"power on",  "load",       "menu",     "list 2",   "close 2",
                             "connect 2", "announce 0", "keyboard", "keyboard", "next",
-                            "say 533",  "keyboard", "choose",   "close 4",   "say 534",
-                            "keyboard", "keyboard", "closeAll", "clearAll",  "power off"};
+                            "say 533",   "keyboard",   "choose",   "close 4",  "say 534",
+                            "keyboard",  "keyboard",   "closeAll", "clearAll", "power off"};
     EXPECT_EQ(g_fake.calls, expected);
     EXPECT_EQ(session().moduleOn, 0);
     EXPECT_EQ(session().hidLink, 0);
@@ -136,7 +134,8 @@ TEST_F(BluetoothBranch, AnActiveKeyboardLinkIsAnnouncedWithItsDeviceAndResumed) 
     session().selectedDevice = 2;
     g_fake.keyboardKeys = {0x2000};
     g_fake.pressTime = 1500;  // a long power press leaves for the power-off or the suspend
-    EXPECT_EQ(shell::runBluetoothBranch(), shell::shellState().keyMap.slot(shell::KeySlot::kmPower));
+    EXPECT_EQ(shell::runBluetoothBranch(),
+              shell::shellState().keyMap.slot(shell::KeySlot::kmPower));
     const Calls expected = {"speak m549. Laptop", "keyboard"};
     EXPECT_EQ(g_fake.calls, expected);
     EXPECT_EQ(session().moduleOn, 1);  // its link stays up while the device sleeps
@@ -185,10 +184,9 @@ TEST_F(BluetoothBranch, TheMenuAgainAndTheLastLinkClosedEndTheKeyboard) {
         return g_fake.calls.back() == "say 535" ? 0 : 1;
     };
     EXPECT_EQ(shell::runBluetoothBranch(), 0);
-    const Calls expected = {"power on", "load",     "menu",    "list 2",    "close 2",
-                            "connect 2", "announce 0", "keyboard", "menu",      "list 2",
-                            "close 2",  "connect 2", "announce 0", "keyboard", "choose",
-                            "close 2",  "say 535",  "power off"};
+    const Calls expected = {"power on",   "load",     "menu",   "list 2",  "close 2", "connect 2",
+                            "announce 0", "keyboard", "menu",   "list 2",  "close 2", "connect 2",
+                            "announce 0", "keyboard", "choose", "close 2", "say 535", "power off"};
     EXPECT_EQ(g_fake.calls, expected);
 }
 
