@@ -156,8 +156,8 @@ HidKeyOutcome HidKeyboard::press(int key) {
         return out;
     }
     if (is(key, kHidCapsLockSlot) || is(key, kHidNumLockSlot)) {
-        out.presses.push_back({is(key, kHidCapsLockSlot) ? kHidCapsLockUsage : kHidNumLockUsage,
-                               0, 0});
+        out.presses.push_back(
+            {is(key, kHidCapsLockSlot) ? kHidCapsLockUsage : kHidNumLockUsage, 0, 0});
         return out;
     }
     const HidKeyOutcome typed = character(key);
@@ -209,8 +209,8 @@ uint32_t runBluetoothKeyboard() {
     for (;;) {
         if (!state.globalKeys.bluetooth.moduleOn)
             return kHidModuleOffKey;
-        const int key = state.parameters.rawKeyMode == 1 ? getRawKey(kKeyWaitMs)
-                                                         : getKey(kKeyWaitMs);
+        const int key =
+            state.parameters.rawKeyMode == 1 ? getRawKey(kKeyWaitMs) : getKey(kKeyWaitMs);
         if (state.keys.sleepRequested)
             return static_cast<uint32_t>(key);
         if (key == 0 || is(key, KeySlot::kmKeyHold))

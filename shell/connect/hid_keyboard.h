@@ -54,8 +54,8 @@ private:
 
     int m_hostKind;
     HidLanguage m_language;
-    Modifier m_modifiers[4] = {{kHidAlt, kOff}, {kHidControl, kOff}, {kHidShift, kOff},
-                               {kHidGui, kOff}};
+    Modifier m_modifiers[4] = {
+        {kHidAlt, kOff}, {kHidControl, kOff}, {kHidShift, kOff}, {kHidGui, kOff}};
     bool m_functionPrefix = false;
     bool m_insertPrefix = false;
     bool m_capsPrefix = false;

@@ -31,9 +31,14 @@ std::string keyboardSlot() {
     for (const char c : std::string("Laptop"))
         slot += std::string{c, '\0'};
     slot.resize(48, '\0');
-    slot += std::string(4, '\0');                     // mode 0
-    slot += std::string("\0\0" "01" "\0\0" "\0\0", 8);  // stale HID ids
-    slot += std::string(4, '\0');                     // host kind 0
+    slot += std::string(4, '\0');  // mode 0
+    slot += std::string(
+        "\0\0"
+        "01"
+        "\0\0"
+        "\0\0",
+        8);                        // stale HID ids
+    slot += std::string(4, '\0');  // host kind 0
     return slot + std::string(8 * 64, '\0');
 }
 
@@ -74,8 +79,8 @@ protected:
     test::HarnessRun orlam(const std::string& parameters, const std::string& keys) {
         device.root().writeFile(test::kParameterFile, parameters);
         device.root().writeFile(kDevicesFile, keyboardSlot());
-        const std::string script = std::string(test::kEverydayStart) +
-                                   "bt device 00:07:80:aa:bb:01 hid Laptop\n" + keys;
+        const std::string script =
+            std::string(test::kEverydayStart) + "bt device 00:07:80:aa:bb:01 hid Laptop\n" + keys;
         std::vector<std::string> args = {"--serial-log", device.path() + "/.serial.log",
                                          "--time-scale", "20"};
         for (const std::string& a : test::endWhenScriptDone(script))
@@ -105,11 +110,11 @@ TEST_F(HidKeyboardDevice, StartUpReconnectsTheKeyboardAndKeysReachTheHost) {
     const auto held = [](uint16_t code) {
         return "press " + test::chordKeys(code) + " for 1500\nwait 600\n";
     };
-    const std::string keys =
-        "wait 8000\n" + key('a') + key('A') + "press " + chord + "\nwait 400\n" + key(0x13) +
-        key('b') + key('c') + key(0x13) + key(0x13) + key('d') + key(0x13) + key('e') +
-        key(0x06) + key('c') + key(0x09) + key('x') + key(0x1082) + key(0x1061) + held('a') +
-        test::press(0x105F, 2000) + held('a') + test::switchOff();
+    const std::string keys = "wait 8000\n" + key('a') + key('A') + "press " + chord +
+                             "\nwait 400\n" + key(0x13) + key('b') + key('c') + key(0x13) +
+                             key(0x13) + key('d') + key(0x13) + key('e') + key(0x06) + key('c') +
+                             key(0x09) + key('x') + key(0x1082) + key(0x1061) + held('a') +
+                             test::press(0x105F, 2000) + held('a') + test::switchOff();
     const test::HarnessRun r = orlam(test::testParametersWith(kKeyHoldField, "1"), keys);
     ASSERT_EQ(r.program.status, 90) << r.program.err;
     const std::string log = serialLog();
@@ -156,6 +161,29 @@ TEST_F(HidKeyboardDevice, StartUpReconnectsTheKeyboardAndKeysReachTheHost) {
         test::splitText(device.root().readFile(test::kParameterFile), ',');
     ASSERT_GT(fields.size(), static_cast<std::size_t>(kKeyHoldField));
     EXPECT_EQ(fields[kKeyHoldField], "0");
+}
+
+// shell-harness bt: slot 0 connected and a UTF-16 note typed on the host, then "typed" said.
+TEST_F(HidKeyboardDevice, HarnessTypesANoteOnTheActiveLink) {
+    device.root().writeFile(test::kParameterFile, test::kTestVoiceParameters);
+    device.root().writeFile(kDevicesFile, keyboardSlot());
+    device.root().writeFile("FlashDisk/Notes/list.txt", test::utf16File(u"Ab\r\nc"));
+    const test::HarnessRun r = test::runHarness(
+        device, SHELL_HARNESS,
+        {"--serial-log", device.path() + "/.serial.log", "--time-scale", "20", "bt", "load",
+         "connect", "0", "type", R"(\\Flashdisk\\Notes\\)", "list.txt"},
+        std::string(test::kEverydayStart) + "bt device 00:07:80:aa:bb:01 hid Laptop\n", 120000);
+    ASSERT_EQ(r.program.status, 0) << r.program.err;
+    EXPECT_EQ(test::lines(r.program.out),
+              (Texts{"load = 1", "connect 0 = 0", "type = 4", "bt: 0 keys"}));
+    EXPECT_EQ(r.spoken, (Texts{"m769."}));
+    Texts pressed;
+    for (const std::string& note : notes(serialLog(), "hid 0 ")) {
+        if (note.substr(9, 2) != "00")
+            pressed.push_back(note);
+    }
+    EXPECT_EQ(pressed,
+              (Texts{"hid 0 02 04 00", "hid 0 00 05 00", "hid 0 00 28 00", "hid 0 00 06 00"}));
 }
 
 }  // namespace

@@ -154,8 +154,8 @@ protected:
     Presses pressed() const {
         Presses out;
         for (std::size_t i = 0; i + 2 < radio.raw.size(); i += 3)
-            out.push_back({static_cast<uint8_t>(radio.raw[i][6]), 0,
-                           static_cast<uint8_t>(radio.raw[i][4])});
+            out.push_back(
+                {static_cast<uint8_t>(radio.raw[i][6]), 0, static_cast<uint8_t>(radio.raw[i][4])});
         return out;
     }
 
@@ -167,9 +167,13 @@ protected:
 // UTF-16 with its mark: CR dropped, LF the Enter key; 8-bit text to its last byte; files that
 // give nothing to type type nothing; another language types nothing.
 TEST_F(TypeFile, TypesEachCharacterOnce) {
-    EXPECT_EQ(type(std::string("\xFF\xFE" "A\0b\0\r\0\n\0c\0\x05\x01", 14)), 5);
-    EXPECT_EQ(pressed(), (Presses{{0x04, 0, 0x02}, {0x05, 0, 0}, {0x28, 0, 0}, {0x06, 0, 0},
-                                  {0x04, 0, 0x40}}));
+    EXPECT_EQ(type(std::string("\xFF\xFE"
+                               "A\0b\0\r\0\n\0c\0\x05\x01",
+                               14)),
+              5);
+    EXPECT_EQ(
+        pressed(),
+        (Presses{{0x04, 0, 0x02}, {0x05, 0, 0}, {0x28, 0, 0}, {0x06, 0, 0}, {0x04, 0, 0x40}}));
     EXPECT_EQ(type("xy"), 2);
     EXPECT_EQ(pressed(), (Presses{{0x1B, 0, 0}, {0x1C, 0, 0}}));
     for (const std::string& nothing : {std::string(), std::string("\xFF\xFE", 2)}) {
