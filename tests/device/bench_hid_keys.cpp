@@ -29,7 +29,12 @@ constexpr char kRemote[] = "bt device 00:07:80:aa:bb:01 hid Laptop\n";
 std::string keyboardTable() {
     std::string slot = "00:07:80:aa:bb:01";
     slot.resize(52, '\0');
-    slot += std::string("\0\0" "01" "\0\0" "\0\0", 8);
+    slot += std::string(
+        "\0\0"
+        "01"
+        "\0\0"
+        "\0\0",
+        8);
     slot.resize(64, '\0');
     return slot + std::string(8 * 64, '\0');
 }
@@ -56,15 +61,14 @@ std::vector<double> keyToReport(const test::TestDevice& device) {
     const std::string serial = device.path() + "/.run/serial.log";
     const std::string keys = device.path() + "/.run/hid.keys";
     std::ofstream(keys) << script;
-    const test::ProgramRun run = test::runProgram(
-        {ORLAM, "--root", device.path(), "--time-scale", "1", "--keys", keys, "--board-log",
-         board, "--serial-log", serial, "--run-for", "80000"},
-        device.path() + "/.run", 240000);
+    const test::ProgramRun run =
+        test::runProgram({ORLAM, "--root", device.path(), "--time-scale", "1", "--keys", keys,
+                          "--board-log", board, "--serial-log", serial, "--run-for", "80000"},
+                         device.path() + "/.run", 240000);
     if (run.status != 90 && run.status != 3)
         std::fprintf(stderr, "orlam ended with %d: %s\n", run.status, run.err.c_str());
     const std::vector<double> releases = test::stampsWith(test::readHostFile(board), " keys up");
-    const std::vector<double> reports =
-        noteStamps(test::readHostFile(serial), "hid 0 00 04 00");
+    const std::vector<double> reports = noteStamps(test::readHostFile(serial), "hid 0 00 04 00");
     if (reports.size() < kKeys)
         std::fprintf(stderr, "%zu releases, %zu reports (orlam ended with %d)\n", releases.size(),
                      reports.size(), run.status);
@@ -86,11 +90,11 @@ void typing(const test::TestDevice& device) {
     const std::string serial = device.path() + "/.run/type.log";
     const std::string keys = device.path() + "/.run/type.keys";
     std::ofstream(keys) << kRemote;
-    const test::ProgramRun run = test::runProgram(
-        {SHELL_HARNESS, "--root", device.path(), "--time-scale", "20", "--keys", keys,
-         "--serial-log", serial, "bt", "load", "connect", "0", "type", R"(\\Flashdisk\\Notes\\)",
-         "long.txt"},
-        device.path() + "/.run", 240000);
+    const test::ProgramRun run =
+        test::runProgram({SHELL_HARNESS, "--root", device.path(), "--time-scale", "20", "--keys",
+                          keys, "--serial-log", serial, "bt", "load", "connect", "0", "type",
+                          R"(\\Flashdisk\\Notes\\)", "long.txt"},
+                         device.path() + "/.run", 240000);
     const std::string log = test::readHostFile(serial);
     const std::vector<double> typed = noteStamps(log, "typed ");
     if (run.status != 0 || typed.size() < 2) {
@@ -99,8 +103,7 @@ void typing(const test::TestDevice& device) {
         return;
     }
     std::printf("typing %d characters: %.1f device ms a character, %zu typed on the host\n",
-                kNoteCharacters, (typed.back() - typed.front()) / (typed.size() - 1),
-                typed.size());
+                kNoteCharacters, (typed.back() - typed.front()) / (typed.size() - 1), typed.size());
 }
 
 }  // namespace
@@ -111,10 +114,9 @@ int main() {
     device.root().writeFile(test::kParameterFile, test::kTestVoiceParameters);
     device.root().writeFile(kDevicesFile, keyboardTable());
     const std::vector<double> delays = keyToReport(device);
-    std::printf("key to first report: median %.1f ms, longest %.1f ms, %zu keys\n",
-                test::median(delays),
-                delays.empty() ? -1.0 : *std::max_element(delays.begin(), delays.end()),
-                delays.size());
+    std::printf(
+        "key to first report: median %.1f ms, longest %.1f ms, %zu keys\n", test::median(delays),
+        delays.empty() ? -1.0 : *std::max_element(delays.begin(), delays.end()), delays.size());
     device.root().writeFile(kDevicesFile, keyboardTable());
     typing(device);
     return delays.size() == kKeys ? 0 : 1;
