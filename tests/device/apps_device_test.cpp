@@ -39,9 +39,10 @@ protected:
         return test::runHarness(
             device, SHELL_HARNESS,
             // A slower clock than most device tests: a host stall at a
-            // high scale can cost a menu a key.
+            // high scale can cost a menu a key. The first key waits out a start-up under the
+            // sanitizers on a loaded host (over 600 ms of host time beside 16 busy loops).
             {"--time-scale", "5", "--audio", "wav:" + device.path() + "/.audio", "app", app},
-            kStart + std::string("wait 3000\n") + keys);
+            kStart + std::string("wait 8000\n") + keys);
     }
     std::string file(const std::string& relative) const { return device.root().readFile(relative); }
     bool exists(const std::string& relative) const {

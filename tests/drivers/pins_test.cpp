@@ -9,7 +9,9 @@
 #include <array>
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/base/clock.h"
 #include "platform/board/board.h"
@@ -95,6 +97,58 @@ TEST_P(Pins, AColourReadingWaitsOnlyItsGate) {
     EXPECT_EQ(reading.get(), (std::array<int, 3>{300, 600, 900}))
         << b.library << " " << b.moduleType;
     platform::sim::resetBoard();
+}
+
+// The command-back pulse holds both command lines high for the library's length of device time,
+// 200 ms on the later board and 100 ms on the others, however loaded the host is.
+TEST(PinsCommandBack, BothLinesAreHeldHighForThePulse) {
+    const struct {
+        const char* library;
+        const char* moduleType;
+        std::array<int, 2> pins;
+        double ms;
+    } kCases[] = {
+        {"Gorsen61", "za61", {69, 67}, 200},
+        {"Gorsen", "17", {17, 20}, 100},
+        {"Gorsen", "9", {45, 8}, 100},
+    };
+    for (const auto& c : kCases) {
+        platform::sim::setModuleType(c.moduleType);
+        void* library = openLibrary(c.library);
+        symbol<decltype(&Close_GPIO)>(library, "Close_GPIO")();
+        symbol<decltype(&Open_GPIO)>(library, "Open_GPIO")();
+        platform::sim::clearBoardLog();
+        platform::sim::setManualClock(true);
+        const uint64_t waits = platform::sim::manualWaitsBegun();
+        auto pulse = symbol<decltype(&BLUETOOTH_COMMAND_BACK)>(library, "BLUETOOTH_COMMAND_BACK");
+        std::future<void> done = std::async(std::launch::async, pulse);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (platform::sim::manualWaitsBegun() == waits &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        platform::sim::advanceClock(static_cast<uint32_t>(c.ms) - 1);
+        const bool early =
+            done.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready;
+        platform::sim::advanceClock(1);
+        const bool ended = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        platform::sim::setManualClock(false);  // a pulse still waiting ends in device time
+        EXPECT_FALSE(early) << c.library << " " << c.moduleType;
+        ASSERT_TRUE(ended) << c.library << " " << c.moduleType;
+        for (int pin : c.pins) {
+            std::vector<double> high, low;
+            const std::string tag = " gpio " + std::to_string(pin) + " ";
+            for (const std::string& line : platform::sim::boardLog()) {
+                if (line.find(tag + "high") != std::string::npos)
+                    high.push_back(std::stod(line));
+                if (line.find(tag + "low") != std::string::npos)
+                    low.push_back(std::stod(line));
+            }
+            ASSERT_EQ(high.size(), 1u) << c.library << " " << c.moduleType << " pin " << pin;
+            ASSERT_EQ(low.size(), 1u) << c.library << " " << c.moduleType << " pin " << pin;
+            EXPECT_DOUBLE_EQ(low[0] - high[0], c.ms) << c.library << " " << pin;
+        }
+        platform::sim::resetBoard();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ModuleTypes, Pins,

@@ -260,45 +260,6 @@ TEST_F(Tools, BatteryModelWriteOrder) {
     }
 }
 
-// The command lines are raised together and dropped together after the library's pulse.
-TEST_F(Tools, BluetoothCommandBackPulse) {
-    const struct {
-        Lines board;
-        std::vector<int> pins;
-        double ms;
-    } kCases[] = {
-        {{"--library", "Gorsen61"}, {69, 67}, 200},
-        {{"--library", "Gorsen", "--module-type", "17"}, {17, 20}, 100},
-        {{"--library", "Gorsen", "--module-type", "9"}, {45, 8}, 100},
-    };
-    for (const auto& c : kCases) {
-        Lines args = c.board;
-        args.insert(args.end(), {"--board-log", m_root.host("board.log"), "Open_GPIO",
-                                 "BLUETOOTH_COMMAND_BACK"});
-        ToolRun r = run("boardcall", args);
-        ASSERT_EQ(r.status, 0) << r.err;
-        std::vector<double> high, low;
-        bool started = false;
-        for (const std::string& line : boardLog()) {
-            started = started || (line.find(" gpio ") != std::string::npos &&
-                                  line.find(" out ") == std::string::npos &&
-                                  line.find(" in ") == std::string::npos);
-            for (int pin : c.pins) {
-                std::string tag = " gpio " + std::to_string(pin) + " ";
-                if (started && line.find(tag + "high") != std::string::npos)
-                    high.push_back(std::stod(line));
-                if (started && line.find(tag + "low") != std::string::npos)
-                    low.push_back(std::stod(line));
-            }
-        }
-        ASSERT_EQ(high.size(), 2u) << c.board.back();
-        ASSERT_EQ(low.size(), 2u) << c.board.back();
-        // At least the pulse; a loaded machine may oversleep it, but not into the other length.
-        EXPECT_GE(low[0] - high[1], c.ms - 1) << c.board.back();
-        EXPECT_LT(low[0] - high[1], c.ms + 90) << c.board.back();
-    }
-}
-
 TEST_F(Tools, SerialLogFile) {
     ToolRun r = run("boardcall", {"--library", "Halvic", "--serial-log", m_root.host("serial.log"),
                                   "--time-scale", "50", "WT32i_create_comm_connection",

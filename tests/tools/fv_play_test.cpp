@@ -330,7 +330,12 @@ TEST_F(FvPlayTest, ClosingWhileAChunkIsSpokenSaysNothingMore) {
                                    std::to_string(100 + round * 37) + "\nclose\nwait 1500\n",
                                options, &status);
         EXPECT_EQ(status, 0);
-        EXPECT_TRUE(saids(after(lines, "close")).empty());
+        // From the wait's echo on: close has returned. A chunk the thread was already saying
+        // may still print between the close's echo and its return.
+        const auto waitAfterClose =
+            std::find(std::find(lines.begin(), lines.end(), "> close"), lines.end(), "> wait 1500");
+        ASSERT_NE(waitAfterClose, lines.end());
+        EXPECT_TRUE(saids({waitAfterClose + 1, lines.end()}).empty());
     }
 }
 

@@ -164,7 +164,8 @@ TEST_F(WifiStandIn, FailsOnAPeerThatIsNotThere) {
     EXPECT_EQ(Lan_Send_Data("abc", 3), 0);
     EXPECT_EQ(Lan_Connect("not an address", 9100), 0);
     // A peer that never answers (a listener whose queue is full drops the handshake): the
-    // attempt ends at one second of device time.
+    // attempt gives up after its second of device time, not at the system's own time-out of
+    // minutes. The upper bound leaves a loaded host three seconds of its own time.
     const Listener full(0);
     std::vector<int> waiting;
     for (int i = 0; i < 2; ++i) {
@@ -176,10 +177,11 @@ TEST_F(WifiStandIn, FailsOnAPeerThatIsNotThere) {
         ::connect(waiting.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    platform::sim::setTimeScale(50);
+    platform::sim::setTimeScale(10);
     const double started = platform::deviceElapsedMs();
     EXPECT_EQ(Lan_Connect("127.0.0.1", full.port()), 0);
-    EXPECT_LE(platform::deviceElapsedMs() - started, 1500);
+    EXPECT_GE(platform::deviceElapsedMs() - started, 990);
+    EXPECT_LT(platform::deviceElapsedMs() - started, 30000);
     platform::sim::setTimeScale(1);
     for (int socket : waiting)
         ::close(socket);
