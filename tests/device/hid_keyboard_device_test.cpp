@@ -103,7 +103,8 @@ protected:
 // Start-up finds slot 0's keyboard link was up: it calls the remote, selects the link, names the
 // host and runs the keyboard. Keys, Shift latched and locked, the function, Insert and Caps
 // Lock keys and a consumer button reach the host; with key hold on, a key held 1.5 s is held as
-// long on the host; the key-hold key turns it off (a tap again) and the power-off keeps that.
+// long on the host; the key-hold key turns it off (a tap again) and the power-off keeps that. The
+// type-file key asks, opens the file chooser, and its back key types nothing.
 TEST_F(HidKeyboardDevice, StartUpReconnectsTheKeyboardAndKeysReachTheHost) {
     const std::string chord = mapChord(0x0105, "16");
     const auto key = [](uint16_t code) { return test::press(code, 400); };
@@ -114,13 +115,17 @@ TEST_F(HidKeyboardDevice, StartUpReconnectsTheKeyboardAndKeysReachTheHost) {
                              "\nwait 400\n" + key(0x13) + key('b') + key('c') + key(0x13) +
                              key(0x13) + key('d') + key(0x13) + key('e') + key(0x06) + key('c') +
                              key(0x09) + key('x') + key(0x1082) + key(0x1061) + held('a') +
-                             test::press(0x105F, 2000) + held('a') + test::switchOff();
+                             test::press(0x105F, 2000) + held('a') + test::press(0x8073, 2500) +
+                             test::pressSlot(shell::KeySlot::kmYes, 3000) +
+                             test::pressSlot(shell::KeySlot::kmBack, 3000) + test::switchOff();
     const test::HarnessRun r = orlam(test::testParametersWith(kKeyHoldField, "1"), keys);
     ASSERT_EQ(r.program.status, 90) << r.program.err;
     const std::string log = serialLog();
     EXPECT_EQ(test::sentLines(log, "CALL 00:07:80:aa:bb:01 11 HID\\n"), 1);
     ASSERT_FALSE(r.spoken.empty());
-    EXPECT_TRUE(test::inOrder(r.spoken, {"m549. Laptop", "m693."}));
+    EXPECT_TRUE(test::inOrder(r.spoken, {"m549. Laptop", "m693.", "m768."}));
+    EXPECT_EQ(std::count(r.spoken.begin(), r.spoken.end(), "m769."), 0)
+        << "the file chooser left with the back key types nothing";
 
     // Each key: pressed, keys released, all released.
     const Texts reports = notes(log, "hid 0 ");
