@@ -35,6 +35,8 @@
 #include "shell/connect/bluetooth_connect.h"
 #include "shell/connect/bluetooth_devices.h"
 #include "shell/connect/bluetooth_links.h"
+#include "shell/connect/hands_free.h"
+#include "shell/connect/phone_book_import.h"
 #include "shell/connect/hid_keyboard.h"
 #include "shell/connect/wifi_join.h"
 #include "shell/connect/wifi_setup.h"
@@ -137,6 +139,9 @@ void registerShellNeighbours() {
     n.connect.selectHidLink = selectHidLink;
     n.connect.selectNextHidDevice = selectNextHidDevice;
     n.connect.runBluetoothKeyboard = runBluetoothKeyboard;
+    n.connect.runPhone = runPhone;
+    n.connect.hangUpCall = hangUpCall;
+    n.connect.importPhoneBook = importPhoneBook;
     n.tools.addDaysToDate = addDaysToDate;
     n.tools.readEventDay = readEventDayEntry;
     n.tools.speakDayEvents = speakDayEventsEntry;

@@ -186,6 +186,8 @@ std::string BluetoothModule::line(const std::string& text, double now) {
     std::string verb, rest;
     in >> verb;
     std::getline(in >> std::ws, rest);
+    if (const std::optional<std::string> phone = phoneLine(text))
+        return *phone;
     if (text == "SET RESET" || text == "RESET")
         return reboot(text);
     if (text == "SET") {

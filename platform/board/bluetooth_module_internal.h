@@ -69,6 +69,14 @@ public:
     // Notes since the last call ("link 0 HID 00:07:80:aa:bb:01 up", "command mode",
     // "data 0 3 bytes"), oldest first.
     std::vector<std::string> takeNotes();
+
+    // The phone side of a remote with an HFP link (bluetooth_phone.cpp): its phone book, read
+    // with "at+cpbr" once its HFP link was selected, and its calls, answered and ended with
+    // "@<id> ATA", "@<id> ATD<number>;" and "@<id> AT+CHUP".
+    void setPhoneBookEntry(const std::string& address, int index, const std::string& number,
+                           int type, const std::string& name);
+    // "HFP <id> RING" and "HFP <id> CALLERID ..." on the remote's HFP link.
+    std::string incomingCall(const std::string& address, const std::string& number, int type);
     bool dataMode() const { return m_dataLink.has_value(); }
     int volume() const { return m_volume; }
 
@@ -105,6 +113,20 @@ private:
     int lowestFreeId(int from = 0) const;
     bool hasLink(const std::string& address, const std::string& profile) const;
     void dropAllLinks();
+
+    // The phone side: a reply for a hands-free or phone-book line, nothing for any other.
+    std::optional<std::string> phoneLine(const std::string& text);
+    std::string handsFree(int id, const std::string& command);
+    std::string phoneBook(const std::string& command);
+    bool isHfpLink(int id) const;
+    struct PhoneEntry {
+        std::string number;
+        int type = 129;
+        std::string name;
+    };
+    std::map<std::string, std::map<int, PhoneEntry>> m_phoneBooks;  // by lower-case address
+    std::map<int, bool> m_calls;         // by HFP link: false ringing, true up
+    std::optional<int> m_phoneBookLink;  // the HFP link last selected
 
     std::string m_pending;
     std::map<std::string, std::string> m_settings;  // by the words naming the setting

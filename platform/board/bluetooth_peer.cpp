@@ -56,5 +56,19 @@ void bluetoothSend(const std::string& bytes) {
     });
 }
 
+void bluetoothPhoneBookEntry(const std::string& address, int index, const std::string& number,
+                             int type, const std::string& name) {
+    internal::withBluetoothModule([&](internal::BluetoothModule& module, bool) {
+        module.setPhoneBookEntry(address, index, number, type, name);
+        return std::string();
+    });
+}
+
+void bluetoothIncomingCall(const std::string& address, const std::string& number, int type) {
+    internal::withBluetoothModule([&](internal::BluetoothModule& module, bool powered) {
+        return powered ? module.incomingCall(address, number, type) : std::string();
+    });
+}
+
 }  // namespace sim
 }  // namespace platform

@@ -76,6 +76,30 @@ bool splitProfiles(const std::string& list, std::set<std::string>& profiles) {
     return !profiles.empty();
 }
 
+// The phone's lines: "phonebook ADDR INDEX NUMBER TYPE NAME..." (a UTF-8 name) and "call ADDR
+// NUMBER [TYPE]" (type 145 for a number with '+', else 129, when not given).
+bool parsePhoneScriptLine(const std::vector<std::string>& w, const std::string& text,
+                          std::function<void()>& action) {
+    const auto number = [](const std::string& word) {
+        return !word.empty() && word.size() <= 9 &&
+               word.find_first_not_of("0123456789") == std::string::npos;
+    };
+    const std::string op = w.size() > 1 ? w[1] : "";
+    if (op == "phonebook" && w.size() >= 7 && isAddress(w[2]) && number(w[3]) && number(w[5])) {
+        const std::string address = w[2], phone = w[4], name = restAfter(text, 6);
+        const int index = std::stoi(w[3]), type = std::stoi(w[5]);
+        action = [=] { sim::bluetoothPhoneBookEntry(address, index, phone, type, name); };
+        return true;
+    }
+    if (op == "call" && (w.size() == 4 || (w.size() == 5 && number(w[4]))) && isAddress(w[2])) {
+        const std::string address = w[2], phone = w[3];
+        const int type = w.size() == 5 ? std::stoi(w[4]) : phone[0] == '+' ? 145 : 129;
+        action = [=] { sim::bluetoothIncomingCall(address, phone, type); };
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool parseBluetoothScriptLine(const std::string& text, std::function<void()>& action,
@@ -121,6 +145,8 @@ bool parseBluetoothScriptLine(const std::string& text, std::function<void()>& ac
         action = [on] { sim::bluetoothSilent(on); };
         return true;
     }
+    if (parsePhoneScriptLine(w, text, action))
+        return true;
     std::string bytes;
     if (op == "send" && w.size() >= 3 && unescape(restAfter(text, 2), bytes)) {
         action = [bytes] { sim::bluetoothSend(bytes); };

@@ -89,6 +89,13 @@ PLATFORM_API void bluetoothRing(const std::string& address, double afterMs);
 PLATFORM_API void bluetoothDrop(const std::string& address);  // the remote leaves
 PLATFORM_API void bluetoothSilent(bool on);                   // nothing answers
 PLATFORM_API void bluetoothSend(const std::string& bytes);    // the module sends these bytes
+// A remote phone's book entry (a UTF-8 name), and a call it places on its HFP link ("RING" and
+// "CALLERID"; a note in the serial log when it has none).
+PLATFORM_API void bluetoothPhoneBookEntry(const std::string& address, int index,
+                                          const std::string& number, int type,
+                                          const std::string& name);
+PLATFORM_API void bluetoothIncomingCall(const std::string& address, const std::string& number,
+                                        int type);
 }  // namespace sim
 
 }  // namespace platform

@@ -28,17 +28,17 @@ constexpr uint32_t kSelectWaitMs = 100;
 constexpr int kVolumeTop = 15;
 constexpr char16_t kTickSound[] = u"\\Flashdisk\\Vondrel\\Sounds\\bookmark.wav";
 
-void tickReply() {
-    writeCodecVolume(shellState().parameters.masterVolume);
-    static_cast<void>(
-        platform::playSound(kTickSound, platform::kSoundFileName | platform::kSoundAsync));
-}
-
 int16_t caughtKey() {
     return shellState().backgroundThreads.keyPollSlot.load();
 }
 
 }  // namespace
+
+void tickReply() {
+    writeCodecVolume(shellState().parameters.masterVolume);
+    static_cast<void>(
+        platform::playSound(kTickSound, platform::kSoundFileName | platform::kSoundAsync));
+}
 
 bool moduleReachable() {
     const ShellState& state = shellState();

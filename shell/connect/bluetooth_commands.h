@@ -15,6 +15,8 @@ int enterCommandMode();
 // caught while the reply flowed. A key in KeyPollSlot stops the polling; with `tick`, each poll
 // ticks (the codec volume and bookmark.wav).
 int readModuleReply(char* buffer, int size, int tick);
+// The tick of a long module dialogue: the codec volume and bookmark.wav, not waited for.
+void tickReply();
 void flushBluetoothInput();  // drops what the module has sent
 void killDevice(int slot);   // "KILL <address>" for a used slot
 void sendBluetoothVolume();  // "VOLUME n", then the active HID link selected again

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -139,13 +140,14 @@ TEST_F(Sound, TheGreetingAndPromptsReachTheServerAndTheVolumeKeyRaisesThem) {
             GTEST_SKIP() << server.reason();
         serverPid = server.serverPid();
         // After the greeting: next, previous, one step louder, next again; each given time to
-        // be said whole, so each is a burst of its own.
-        const std::string keys = "wait 3000\npress " + test::chordKeys(kNextCode) +
+        // be said whole, so each is a burst of its own. The first waits out a start-up under
+        // the sanitizers on a loaded host (over 3 s beside 16 busy loops).
+        const std::string keys = "wait 8000\npress " + test::chordKeys(kNextCode) +
                                  "\nwait 2000\npress " + test::chordKeys(kPreviousCode) +
                                  "\nwait 2000\npress " + test::chordKeys(kLouderCode) +
                                  "\nwait 3000\npress " + test::chordKeys(kNextCode) + "\n";
         ASSERT_TRUE(server.startRecording());
-        const test::ProgramRun heard = runOrlam(server.address(), "real", keys, "30000");
+        const test::ProgramRun heard = runOrlam(server.address(), "real", keys, "35000");
         const Samples recorded = server.stopRecording();
         ASSERT_EQ(heard.status, 3) << heard.err;  // the run limit ends it
         EXPECT_EQ(test::spokenTexts(device.path() + "/.run/transcript.txt"),
@@ -153,7 +155,7 @@ TEST_F(Sound, TheGreetingAndPromptsReachTheServerAndTheVolumeKeyRaisesThem) {
 
         const std::string captures = device.path() + "/.captures";
         const test::ProgramRun captured =
-            runOrlam(server.address(), "wav:" + captures, keys, "30000", "20");
+            runOrlam(server.address(), "wav:" + captures, keys, "35000", "20");
         ASSERT_EQ(captured.status, 3) << captured.err;
 
         // The bursts heard: the greeting's cue and words, next, previous, the louder key's
@@ -184,8 +186,14 @@ TEST_F(Sound, TheGreetingAndPromptsReachTheServerAndTheVolumeKeyRaisesThem) {
                     greeting.loudWindows * kWindowSeconds, heardSeconds, capturedSeconds,
                     heardBursts[5].rms / heardBursts[2].rms);
         EXPECT_GT(heardSeconds, 3.0);
-        EXPECT_NEAR(heardSeconds / capturedSeconds, 1.0, 0.1)
+        // Nothing is dropped; nothing is added only where the host keeps up with real time: a
+        // host busier than its cores starves the server, and its underruns stretch what is heard.
+        EXPECT_GT(heardSeconds / capturedSeconds, 0.9)
             << heardSeconds << " s heard, " << capturedSeconds << " s captured";
+        double load = 0;
+        if (::getloadavg(&load, 1) == 1 && load < std::thread::hardware_concurrency())
+            EXPECT_LT(heardSeconds / capturedSeconds, 1.1)
+                << heardSeconds << " s heard, " << capturedSeconds << " s captured";
     }
     // The server is gone with its owner: no process of that id is left, not even a zombie.
     EXPECT_EQ(::kill(serverPid, 0), -1);
@@ -199,7 +207,7 @@ TEST_F(Sound, AServerDyingMidRunLeavesOneErrorEntryAndTheDeviceAnswering) {
     if (!server.available())
         GTEST_SKIP() << server.reason();
     const std::string next = "press " + test::chordKeys(kNextCode) + "\n";
-    const std::string keys = "wait 3000\n" + next + "wait 2000\n" + next + "wait 1500\n" + next +
+    const std::string keys = "wait 8000\n" + next + "wait 2000\n" + next + "wait 1500\n" + next +
                              "wait 1500\npress " + test::chordKeys(kPreviousCode) + "\n";
     // Killed as the first answer starts to be said: start-up's length varies with the host.
     const std::string transcript = device.path() + "/.run/transcript.txt";
@@ -209,7 +217,7 @@ TEST_F(Sound, AServerDyingMidRunLeavesOneErrorEntryAndTheDeviceAnswering) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         server.kill();
     });
-    const test::ProgramRun run = runOrlam(server.address(), "real", keys, "20000");
+    const test::ProgramRun run = runOrlam(server.address(), "real", keys, "25000");
     ended = true;
     killer.join();
     ASSERT_EQ(run.status, 3) << run.err;  // ran to its limit (a power-off would clear the log)
@@ -229,8 +237,10 @@ TEST_F(Sound, AServerDyingMidRunLeavesOneErrorEntryAndTheDeviceAnswering) {
 // refused before start-up.
 TEST_F(Sound, WithoutAnyOutputAutoIsSilentAndRealIsRefused) {
     const test::ScopedEnv noAlsa("ALSA_CONFIG_PATH", "/nonexistent");
+    // Eight seconds of host time: the greeting comes after a start-up under the sanitizers,
+    // over 3 s on a loaded host.
     const test::ProgramRun silent =
-        runOrlam("unix:/nonexistent/native", "auto", "wait 500\n", "60000", "20");
+        runOrlam("unix:/nonexistent/native", "auto", "wait 500\n", "40000", "5");
     EXPECT_EQ(silent.status, 3) << silent.err;  // booted and ran until the limit
     EXPECT_NE(silent.err.find("audio: no sound device, speaking silently"), std::string::npos)
         << silent.err;

@@ -7,7 +7,8 @@
 //   then "selected N";
 //   connect SLOT: the mode reached; select SLOT: its HID link made the active one (1 or 0);
 //   type FOLDER NAME: the file typed on the active HID link and "typed" said, the characters
-//   typed (-1 none).
+//   typed (-1 none);
+//   import SLOT: the phone book of the phone in SLOT asked for and imported ("import N = done").
 // It ends like app: the link closed, the parameters saved ("bt: 0 keys").
 
 #include <cstdio>
@@ -15,10 +16,11 @@
 
 #include "platform/board/key_source.h"
 #include "shell/connect/bluetooth_commands.h"
-#include "shell/connect/bluetooth_connect.h"
 #include "shell/connect/bluetooth_devices.h"
+#include "shell/connect/bluetooth_connect.h"
 #include "shell/connect/bluetooth_links.h"
 #include "shell/connect/hid_keyboard.h"
+#include "shell/connect/phone_book_import.h"
 #include "shell/core/shell_state.h"
 #include "shell/neighbour_registration.h"
 #include "tests/device/harness/harness_boot.h"
@@ -89,6 +91,12 @@ bool runOperation(const CommandArguments& arguments, std::size_t& at) {
         std::printf("type = %d\n", typed);
         std::fflush(stdout);
         return true;
+    } else if (op == "import" && at < arguments.size() && slotNumber(arguments[at], slot)) {
+        const std::string given = op + " " + arguments[at++];
+        shell::importPhoneBook(slot);
+        std::printf("%s = done\n", given.c_str());
+        std::fflush(stdout);
+        return true;
     } else if (op == "close-all") {
         result = std::to_string(shell::closeBluetoothLinks());
     } else if (op == "load") {
@@ -116,7 +124,8 @@ bool operationsValid(const CommandArguments& arguments) {
     for (std::size_t at = 0; at < arguments.size();) {
         const std::string& op = arguments[at++];
         int slot = 0;
-        if (op == "list" || op == "close" || op == "volume" || op == "connect" || op == "select") {
+        if (op == "list" || op == "close" || op == "volume" || op == "import" || op == "connect" ||
+            op == "select") {
             if (at >= arguments.size() || !slotNumber(arguments[at++], slot))
                 return false;
         } else if (op == "type") {
@@ -137,8 +146,8 @@ int runBluetooth(const CommandArguments& arguments) {
     if (!operationsValid(arguments)) {
         std::fprintf(stderr,
                      "shell-harness: bt takes enter, list SLOT, close-all, close SLOT, load, save, "
-                     "volume N, table, connect SLOT, select SLOT or type FOLDER NAME, one or "
-                     "more\n");
+                     "volume N, table, import SLOT, connect SLOT, select SLOT or type FOLDER NAME, "
+                     "one or more\n");
         return kExitUsage;
     }
     // The script's timed lines wait for the module to be up: the set-up script's resets would

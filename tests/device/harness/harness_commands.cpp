@@ -42,7 +42,7 @@ const HarnessCommand kCommands[] = {
     {"events", "YYYY-MM-DD", runEvents},
     {"bt",
      "enter|list SLOT|close-all|close SLOT|load|save|volume N|table|connect SLOT|"
-     "select SLOT|type FOLDER NAME...",
+     "select SLOT|type FOLDER NAME|import SLOT...",
      runBluetooth},
 };
 
