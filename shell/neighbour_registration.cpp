@@ -38,6 +38,7 @@
 #include "shell/connect/bluetooth_menu.h"
 #include "shell/connect/hands_free.h"
 #include "shell/connect/phone_book_import.h"
+#include "shell/connect/hid_keyboard.h"
 #include "shell/connect/wifi_join.h"
 #include "shell/connect/wifi_setup.h"
 #include "shell/tools/calculator.h"
@@ -139,6 +140,7 @@ void registerShellNeighbours() {
     n.connect.selectHidLink = selectHidLink;
     n.connect.selectNextHidDevice = selectNextHidDevice;
     n.connect.runBluetoothMenu = runBluetoothMenu;
+    n.connect.runBluetoothKeyboard = runBluetoothKeyboard;
     n.connect.runPhone = runPhone;
     n.connect.hangUpCall = hangUpCall;
     n.connect.importPhoneBook = importPhoneBook;

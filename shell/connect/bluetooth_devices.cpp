@@ -190,6 +190,10 @@ int saveBluetoothDevices() {
         state.tableLoaded = true;
         state.pairedCount = usedSlots();
     }
+    // An empty table where no file is needs no file: start-up loads the table in every run.
+    if (usedSlots() == 0 &&
+        platform::fileAttributes(kBluetoothDevicesFile) == platform::kInvalidAttributes)
+        return 1;
     compactTable();
     if (!platform::createDirectory(kParameterFolder) &&
         platform::lastError() != platform::kErrorAlreadyExists) {

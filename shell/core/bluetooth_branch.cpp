@@ -142,6 +142,8 @@ uint16_t runKeyboardLoop() {
         return 0;
     while (session().moduleOn && session().hidLink) {
         uint32_t key = c.runBluetoothKeyboard();
+        if (state().keys.sleepRequested)
+            return 0;  // READ takes the device to sleep; the keyboard would only end again
         if (key == kCloseDeviceKey && !session().moduleOn)
             key = kAllOffKey;
         if (key == kNextKeyboardKey) {

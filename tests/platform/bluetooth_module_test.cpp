@@ -196,6 +196,31 @@ TEST_F(Peer, SilenceAndPowerCycles) {
     EXPECT_EQ(say("SET\n"), "");
 }
 
+// A computer's serial link: its RING now or later, the text written on it noted as one line.
+TEST_F(Peer, ARingOpensAnIncomingSerialLink) {
+    EXPECT_EQ(m_module.ring(kLaptop, true, m_now, 0), "RING 0 00:07:80:aa:bb:01 1 RFCOMM\r\n");
+    EXPECT_EQ(m_module.ring(kLaptop, true, m_now, 500), "");
+    EXPECT_EQ(later(500), "RING 1 00:07:80:aa:bb:01 1 RFCOMM\r\n");
+    EXPECT_NE(say("LIST\n").find("LIST 0 CONNECTED RFCOMM 667 0 0 3 8d 8d 00:07:80:aa:bb:01 1 "
+                                 "INCOMING"),
+              std::string::npos);
+    m_module.takeNotes();
+    say("SELECT 0\nAla \"ma\"\r\n\x01");
+    EXPECT_EQ(m_module.takeNotes(),
+              std::vector<std::string>{"spp 0 \"Ala \\\"ma\\\"\\r\\n\\x01\""});
+    EXPECT_EQ(m_module.ring(kLaptop, false, m_now, 0), "") << "no supply";
+}
+
+// An "a2dp1" remote brings A2DP up with one link, and one at a time.
+TEST_F(Peer, AnA2dpRemoteWithOneLink) {
+    ASSERT_TRUE(m_module.addDevice(kLaptop, {"a2dp1"}, "Glosnik"));
+    say("CALL 00:07:80:aa:bb:01 19 A2DP\n");
+    EXPECT_EQ(later(50), "CONNECT 0 A2DP 19\r\n");
+    EXPECT_EQ(say("LIST\n").substr(0, 8), "LIST 1\r\n");
+    say("CALL 00:07:80:aa:bb:01 19 A2DP\n");
+    EXPECT_EQ(later(50), "NO CARRIER 1 ERROR 406\r\n");
+}
+
 TEST_F(Peer, ARemoteThatLeaves) {
     m_module.addLink(kLaptop, "a2dp", false, true);
     EXPECT_EQ(m_module.dropDevice(kLaptop), "NO CARRIER 0 ERROR 0\r\nNO CARRIER 1 ERROR 0\r\n");
@@ -209,7 +234,8 @@ TEST(BluetoothScriptLines, GoodLinesParseAndBadOnesSayWhy) {
          {"bt device 00:07:80:aa:bb:01 hid,a2dp Laptop Ani", "bt device 00:07:80:AA:BB:01 spp X",
           "bt link 00:07:80:aa:bb:01 hid", "bt link 00:07:80:aa:bb:01 RFCOMM in",
           "bt drop 00:07:80:aa:bb:01", "bt silent on", "bt silent off", "bt send OK\\r\\n",
-          "bt send \\x00\\xfF\\\\ x"}) {
+          "bt send \\x00\\xfF\\\\ x", "bt device 00:07:80:aa:bb:01 a2dp1,hid Glosnik",
+          "bt ring 00:07:80:aa:bb:01", "bt ring 00:07:80:aa:bb:01 after 2500"}) {
         std::function<void()> action;
         std::string reason;
         EXPECT_TRUE(platform::internal::parseBluetoothScriptLine(good, action, reason)) << good;
@@ -219,7 +245,8 @@ TEST(BluetoothScriptLines, GoodLinesParseAndBadOnesSayWhy) {
          {"bt", "bt device 00:07:80:aa:bb:01 hid", "bt device 00:07:80:aa:bb:01 fax Name",
           "bt device 00:07:80:aa:bb hid Name", "bt link 00:07:80:aa:bb:01",
           "bt link 00:07:80:aa:bb:01 hid out", "bt drop", "bt silent maybe", "bt send",
-          "bt send \\q", "bt send \\x4", "bt fly"}) {
+          "bt send \\q", "bt send \\x4", "bt fly", "bt ring", "bt ring 00:07:80:aa:bb:01 after",
+          "bt ring 00:07:80:aa:bb:01 after -5", "bt ring 00:07:80:aa:bb:01 later 5"}) {
         std::function<void()> action;
         std::string reason;
         EXPECT_FALSE(platform::internal::parseBluetoothScriptLine(bad, action, reason)) << bad;

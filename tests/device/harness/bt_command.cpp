@@ -5,6 +5,9 @@
 //   volume N: the Bluetooth volume set to N and sent ("volume N = sent");
 //   table: the used slots as "SLOT ADDRESS a2dp=.. hid=.. hfp=.. rfcomm=.." ('-' for no id),
 //   then "selected N";
+//   connect SLOT: the mode reached; select SLOT: its HID link made the active one (1 or 0);
+//   type FOLDER NAME: the file typed on the active HID link and "typed" said, the characters
+//   typed (-1 none);
 //   import SLOT: the phone book of the phone in SLOT asked for and imported ("import N = done").
 // It ends like app: the link closed, the parameters saved ("bt: 0 keys").
 
@@ -14,12 +17,15 @@
 #include "platform/board/key_source.h"
 #include "shell/connect/bluetooth_commands.h"
 #include "shell/connect/bluetooth_devices.h"
+#include "shell/connect/bluetooth_connect.h"
 #include "shell/connect/bluetooth_links.h"
+#include "shell/connect/hid_keyboard.h"
 #include "shell/connect/phone_book_import.h"
 #include "shell/core/shell_state.h"
 #include "shell/neighbour_registration.h"
 #include "tests/device/harness/harness_boot.h"
 #include "tests/device/harness/harness_commands.h"
+#include "tests/device/harness/text_escapes.h"
 
 namespace harness {
 
@@ -69,6 +75,22 @@ bool runOperation(const CommandArguments& arguments, std::size_t& at) {
         std::printf("%s = %d\n", given.c_str(), value);
         std::fflush(stdout);
         return true;
+    } else if ((op == "connect" || op == "select") && at < arguments.size() &&
+               slotNumber(arguments[at], slot)) {
+        const std::string given = op + " " + arguments[at++];
+        const int value =
+            op == "connect" ? shell::connectBluetoothDevice(slot) : shell::selectHidLink(slot);
+        std::printf("%s = %d\n", given.c_str(), value);
+        std::fflush(stdout);
+        return true;
+    } else if (op == "type" && at + 1 < arguments.size()) {
+        std::u16string folder, name;
+        const bool valid = unescape(arguments[at], folder) && unescape(arguments[at + 1], name);
+        at += 2;
+        const int typed = valid ? shell::typeNote(name.c_str(), folder.c_str()) : -1;
+        std::printf("type = %d\n", typed);
+        std::fflush(stdout);
+        return true;
     } else if (op == "import" && at < arguments.size() && slotNumber(arguments[at], slot)) {
         const std::string given = op + " " + arguments[at++];
         shell::importPhoneBook(slot);
@@ -102,9 +124,14 @@ bool operationsValid(const CommandArguments& arguments) {
     for (std::size_t at = 0; at < arguments.size();) {
         const std::string& op = arguments[at++];
         int slot = 0;
-        if (op == "list" || op == "close" || op == "volume" || op == "import") {
+        if (op == "list" || op == "close" || op == "volume" || op == "import" || op == "connect" ||
+            op == "select") {
             if (at >= arguments.size() || !slotNumber(arguments[at++], slot))
                 return false;
+        } else if (op == "type") {
+            if (at + 1 >= arguments.size())
+                return false;
+            at += 2;
         } else if (op != "enter" && op != "close-all" && op != "load" && op != "save" &&
                    op != "table") {
             return false;
@@ -119,7 +146,8 @@ int runBluetooth(const CommandArguments& arguments) {
     if (!operationsValid(arguments)) {
         std::fprintf(stderr,
                      "shell-harness: bt takes enter, list SLOT, close-all, close SLOT, load, save, "
-                     "volume N, table or import SLOT, one or more\n");
+                     "volume N, table, import SLOT, connect SLOT, select SLOT or type FOLDER NAME, "
+                     "one or more\n");
         return kExitUsage;
     }
     // The script's timed lines wait for the module to be up: the set-up script's resets would

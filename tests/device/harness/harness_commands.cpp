@@ -40,7 +40,9 @@ const HarnessCommand kCommands[] = {
     {"calc", "[--room N] TEXT | --format VALUE...", runCalc},
     {"wifi", "reconnect", runWifi},
     {"events", "YYYY-MM-DD", runEvents},
-    {"bt", "enter|list SLOT|close-all|close SLOT|load|save|volume N|table|import SLOT...",
+    {"bt",
+     "enter|list SLOT|close-all|close SLOT|load|save|volume N|table|connect SLOT|"
+     "select SLOT|type FOLDER NAME|import SLOT...",
      runBluetooth},
 };
 

@@ -137,9 +137,14 @@ TEST_F(BluetoothDevices, ASaveInARunThatNeverLoadedKeepsThePairings) {
     EXPECT_EQ(shell::saveBluetoothDevices(), 1);
     EXPECT_EQ(stored().substr(0, 17), "00:07:80:aa:bb:07");
     EXPECT_EQ(stored().size(), 576u);
-    // With no file at all, the table loaded is the truth: an empty one is written.
+    // With no file at all, an empty table needs none; the last device unpaired is written.
     std::remove(root.host(kFile).c_str());
     EXPECT_EQ(shell::loadBluetoothDevices(), 0);
+    EXPECT_EQ(shell::saveBluetoothDevices(), 1);
+    EXPECT_FALSE(root.exists(kFile));
+    pair(3, "00:07:80:aa:bb:07", u"Nowy");
+    EXPECT_EQ(shell::saveBluetoothDevices(), 1);
+    shell::clearBluetoothDevice(0);
     EXPECT_EQ(shell::saveBluetoothDevices(), 1);
     EXPECT_EQ(stored(), std::string(576, '\0'));
 }
