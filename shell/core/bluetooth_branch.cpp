@@ -46,8 +46,9 @@ bool includesKeyboard(int mode) {
     return mode == 0 || mode == 2 || mode == 4 || mode == 5;
 }
 
+// The message from system_comments.vdl, interrupting.
 void say(int message) {
-    speakMessage(state().speech.systemStream, u"", message);
+    sayMessage(message);
 }
 
 void powerModuleOn() {

@@ -30,7 +30,6 @@ constexpr uint16_t kPrevious = 0x82;
 constexpr uint16_t kSelect = 0x20;
 constexpr uint16_t kLock = 0x61;
 constexpr uint16_t kFileManager = 0x66;
-constexpr uint16_t kBluetooth = 0x62;  // its keyboard is not built yet
 constexpr uint16_t kQuickSleep = 0xCF;
 constexpr uint16_t kServiceKey = 0x11;
 constexpr uint16_t kServiceFunctions = 0x04;
@@ -166,21 +165,6 @@ TEST_F(OrlamLoop, AFailedSaveAtSwitchOffIsToldAndItsEntryKept) {
                   .find("power-off: the parameters could not be saved"),
               std::string::npos);
     EXPECT_FALSE(exists("FlashDisk/Vondrel/Reports.log"));
-}
-
-TEST_F(OrlamLoop, AnAbsentApplicationIsLoggedAndCued) {
-    useTestVoice();
-    // One paired keyboard device in range: the Bluetooth list chooses it, it connects, and the
-    // keyboard it would run is not built.
-    std::string paired = "00:07:80:aa:bb:01";
-    paired.resize(9 * 64, '\0');
-    device.root().writeFile("FlashDisk/Vondrel_parametry/bluetooth_dev.vdl", paired);
-    const test::HarnessRun r = run("bt device 00:07:80:aa:bb:01 hid Laptop\nwait 1500\n" +
-                                   press(kBluetooth, 60, 6000) + press(kSelect, 60, 8000) +
-                                   pressPower(4000));
-    ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
-    EXPECT_EQ(warningCues(), 1);
-    EXPECT_TRUE(inOrder(r.spoken, {"m134.", "m172. m238.", "m121."}));
 }
 
 }  // namespace

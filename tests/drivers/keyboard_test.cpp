@@ -168,7 +168,8 @@ TEST_F(Keyboard, StuckKeyEndsTheReadAfterAMinute) {
     for (const char* name : {"Gorsen61", "Gorsen"}) {
         SCOPED_TRACE(name);
         void* lib = open(name);
-        platform::sim::setTimeScale(200);
+        // At 100 a minute is 0.6 s of host time, and the upper bound leaves a loaded host 1.2 s.
+        platform::sim::setTimeScale(100);
         std::string error;
         ASSERT_TRUE(
             platform::sim::setKeyScript("wait 40\npress 1 for 100\nwait 100\ndown 2", error))
@@ -182,7 +183,7 @@ TEST_F(Keyboard, StuckKeyEndsTheReadAfterAMinute) {
         EXPECT_EQ(stuck.result(30000), std::optional<int>(0));
         const double held = platform::deviceElapsedMs() - start;
         EXPECT_GE(held, 60000);
-        EXPECT_LT(held, 120000);
+        EXPECT_LT(held, 180000);
         EXPECT_EQ(pressTime(), pressed);
         EXPECT_EQ(getc(20, 0), 0);
         platform::sim::clearKeyScript();

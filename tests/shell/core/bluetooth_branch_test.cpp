@@ -33,8 +33,10 @@ void record(const std::string& call) {
     g_fake.calls.push_back(call);
 }
 
-int fakeMessage(SpeechStreamInfo*, const char16_t*, unsigned short n) {
-    record("say " + std::to_string(n));
+int fakeMessage(SpeechStreamInfo*, const char16_t* text, unsigned short n) {
+    // The line is looked up in the message file the shell loaded, never in another text.
+    const bool fromMessages = text == shell::shellState().menuTexts.systemComments.get();
+    record((fromMessages ? "say " : "say outside the messages ") + std::to_string(n));
     return 1;
 }
 int fakeSpeak(SpeechStreamInfo*, const char16_t* text) {
@@ -188,6 +190,18 @@ TEST_F(BluetoothBranch, TheMenuAgainAndTheLastLinkClosedEndTheKeyboard) {
                             "announce 0", "keyboard", "menu",   "list 2",  "close 2", "connect 2",
                             "announce 0", "keyboard", "choose", "close 2", "say 535", "power off"};
     EXPECT_EQ(g_fake.calls, expected);
+}
+
+TEST_F(BluetoothBranch, AnAbsentConnectFunctionIsLoggedAndTheBranchLeaves) {
+    const test::ErrorLogCapture log;
+    shell::shellState().neighbours.connect.runBluetoothMenu = nullptr;
+    g_fake.linksLeft = false;
+    EXPECT_EQ(shell::runBluetoothBranch(), 0);
+    EXPECT_EQ(g_fake.calls, (Calls{"power on", "load", "power off"}));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("application 'runBluetoothMenu' not built yet"),
+              std::string::npos)
+        << log.lines()[0];
 }
 
 TEST_F(BluetoothBranch, AnUnavailableModuleIsLeftAlone) {

@@ -71,6 +71,15 @@ const char16_t* fakeDescription(void* d, char16_t c) {
     }
 }
 
+void capturePrintedError(const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    g_logLines.emplace_back(line);
+}
+
 void captureError(const char*, const char*, int, const char* format, ...) {
     char line[512];
     va_list args;
@@ -121,10 +130,12 @@ FakeCharClasses::~FakeCharClasses() {
 ErrorLogCapture::ErrorLogCapture() {
     g_logLines.clear();
     g_ulmet.ul_reportError = captureError;
+    g_ulmet.ul_error_printf = capturePrintedError;
 }
 
 ErrorLogCapture::~ErrorLogCapture() {
     g_ulmet.ul_reportError = nullptr;
+    g_ulmet.ul_error_printf = nullptr;
 }
 
 const std::vector<std::string>& ErrorLogCapture::lines() const {

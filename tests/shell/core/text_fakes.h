@@ -33,7 +33,7 @@ public:
     FakeCharClasses& operator=(const FakeCharClasses&) = delete;
 };
 
-// Captures ul_reportError lines while it lives.
+// Captures ul_reportError and ul_error_printf lines while it lives.
 class ErrorLogCapture {
 public:
     ErrorLogCapture();
