@@ -140,9 +140,9 @@ TEST_F(Sound, TheGreetingAndPromptsReachTheServerAndTheVolumeKeyRaisesThem) {
             GTEST_SKIP() << server.reason();
         serverPid = server.serverPid();
         // After the greeting: next, previous, one step louder, next again; each given time to
-        // be said whole, so each is a burst of its own. The first waits out a start-up under
-        // the sanitizers on a loaded host (over 3 s beside 16 busy loops).
-        const std::string keys = "wait 8000\npress " + test::chordKeys(kNextCode) +
+        // be said whole, so each is a burst of its own. The script counts from the greeting;
+        // the run's limit counts from the start, with room for a boot on a loaded host.
+        const std::string keys = "wait 3000\npress " + test::chordKeys(kNextCode) +
                                  "\nwait 2000\npress " + test::chordKeys(kPreviousCode) +
                                  "\nwait 2000\npress " + test::chordKeys(kLouderCode) +
                                  "\nwait 3000\npress " + test::chordKeys(kNextCode) + "\n";
@@ -207,7 +207,7 @@ TEST_F(Sound, AServerDyingMidRunLeavesOneErrorEntryAndTheDeviceAnswering) {
     if (!server.available())
         GTEST_SKIP() << server.reason();
     const std::string next = "press " + test::chordKeys(kNextCode) + "\n";
-    const std::string keys = "wait 8000\n" + next + "wait 2000\n" + next + "wait 1500\n" + next +
+    const std::string keys = "wait 3000\n" + next + "wait 2000\n" + next + "wait 1500\n" + next +
                              "wait 1500\npress " + test::chordKeys(kPreviousCode) + "\n";
     // Killed as the first answer starts to be said: start-up's length varies with the host.
     const std::string transcript = device.path() + "/.run/transcript.txt";
