@@ -3,6 +3,7 @@
 #include "shell/connect/bluetooth_devices.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/base/last_error.h"
@@ -77,6 +78,17 @@ BluetoothConnectState& bluetoothState() {
 
 bool slotInUse(int slot) {
     return validSlot(slot) && device(slot).address[2] == ':';
+}
+
+bool sameBluetoothAddress(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
 }
 
 const char16_t* bluetoothDeviceName(int slot) {

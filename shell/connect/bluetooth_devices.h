@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace shell {
 
@@ -52,6 +53,8 @@ BluetoothConnectState& bluetoothState();
 bool slotInUse(int slot);  // a valid slot index whose address holds ':' at byte 2
 // The slot's address as text (empty for an unused or invalid slot).
 std::string slotAddress(int slot);
+// Two addresses as the module may print them, in either case.
+bool sameBluetoothAddress(std::string_view a, std::string_view b);
 // The slot's name (empty for an unused or invalid slot).
 const char16_t* bluetoothDeviceName(int slot);
 

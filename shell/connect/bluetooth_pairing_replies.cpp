@@ -5,22 +5,13 @@
 #include <cctype>
 #include <cstdint>
 
+#include "shell/connect/bluetooth_devices.h"
+
 namespace shell {
 
 namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
-
-bool sameAddress(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 // The line of the reply that starts at `at`, without its end; nullopt when the line is cut
 // short (no CR or LF before the reply ends).
@@ -123,7 +114,8 @@ std::optional<std::u16string> parseRemoteName(std::string_view reply, std::strin
          at = reply.find("NAME ", at + 1)) {
         const std::optional<std::string_view> line = wholeLine(reply, at);
         std::string_view lineAddress, name;
-        if (line && splitNameLine(*line, lineAddress, name) && sameAddress(lineAddress, address))
+        if (line && splitNameLine(*line, lineAddress, name) &&
+            sameBluetoothAddress(lineAddress, address))
             return deviceNameFromUtf8(name);
     }
     return std::nullopt;

@@ -1,7 +1,6 @@
 // The five profile connects. "Reached" is decided only from the refreshed "LIST", never from a
 // "CONNECT" reply alone, and a connect that fails closes the links of its profile.
 
-#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -66,17 +65,6 @@ std::string_view readOnce() {
     return replyText(receiveModuleBytes(reply.data(), kBluetoothBufferBytes));
 }
 
-bool sameAddress(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 // The link id of a "RING <id> <address>" line for the address, 0 when the text has none. Each
 // "RING " found is read from its own position, wherever in the reply it stands.
 char ringId(std::string_view text, std::string_view address) {
@@ -86,7 +74,7 @@ char ringId(std::string_view text, std::string_view address) {
         if (rest.size() < 2 + address.size() || rest[1] != ' ')
             continue;
         if (rest[0] >= '0' && rest[0] <= '9' &&
-            sameAddress(rest.substr(2, address.size()), address))
+            sameBluetoothAddress(rest.substr(2, address.size()), address))
             return rest[0];
     }
     return 0;
