@@ -71,22 +71,24 @@ const char16_t* fakeDescription(void* d, char16_t c) {
     }
 }
 
-void capturePrintedError(const char* format, ...) {
+void captureLine(const char* format, va_list args) {
     char line[512];
-    va_list args;
-    va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
     g_logLines.emplace_back(line);
 }
 
-void captureError(const char*, const char*, int, const char* format, ...) {
-    char line[512];
+void capturePrintedError(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    captureLine(format, args);
     va_end(args);
-    g_logLines.emplace_back(line);
+}
+
+void captureError(const char*, const char*, int, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    captureLine(format, args);
+    va_end(args);
 }
 
 }  // namespace
