@@ -62,11 +62,4 @@ bool isBluetoothKeyCode(int key, uint16_t code) {
     return key != 0 && static_cast<uint16_t>(key) == code;
 }
 
-PairingSleepInhibit::PairingSleepInhibit()
-    : m_before(shellState().neighbours.flags.autoSleepInhibit.exchange(1)) {}
-
-PairingSleepInhibit::~PairingSleepInhibit() {
-    shellState().neighbours.flags.autoSleepInhibit = m_before;
-}
-
 }  // namespace shell

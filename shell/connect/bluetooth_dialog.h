@@ -1,5 +1,5 @@
 // What the Bluetooth dialogues share: saying messages and device names on the system stream,
-// reading one answer key, and holding off the idle sleep while the module works. Main thread only.
+// and reading one answer key. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -19,17 +19,5 @@ void sayBluetoothDeviceName(const char16_t* name);
 int readBluetoothKey();
 // True when key is the 16-bit code; key codes come as signed 16-bit values.
 bool isBluetoothKeyCode(int key, uint16_t code);
-
-// Raises autoSleepInhibit for its scope: a pairing must not be cut by the idle sleep.
-class PairingSleepInhibit {
-public:
-    PairingSleepInhibit();
-    ~PairingSleepInhibit();
-    PairingSleepInhibit(const PairingSleepInhibit&) = delete;
-    PairingSleepInhibit& operator=(const PairingSleepInhibit&) = delete;
-
-private:
-    uint8_t m_before;
-};
 
 }  // namespace shell

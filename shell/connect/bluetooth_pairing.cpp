@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/base/clock.h"
+#include "shell/connect/bluetooth_busy.h"
 #include "shell/connect/bluetooth_choosers.h"
 #include "shell/connect/bluetooth_commands.h"
 #include "shell/connect/bluetooth_devices.h"
@@ -232,7 +233,7 @@ int pairNewDevice() {
     const int slot = firstFreeSlot();
     if (slot == kNoSlot)
         return kNoSlot;
-    PairingSleepInhibit inhibit;
+    const BluetoothBusy busy;
     const int paired = pairInto(slot);
     if (paired == kNoSlot && !slotInUse(slot))
         clearBluetoothDevice(slot);  // the mode chosen for it goes too

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "shell/connect/bluetooth_busy.h"
 #include "shell/connect/bluetooth_commands.h"
 #include "shell/connect/bluetooth_devices.h"
 #include "shell/connect/bluetooth_links.h"
@@ -38,13 +39,6 @@ constexpr std::size_t kBatchBytes = 64 * 1024;
 constexpr std::size_t kLongestLine = 99;
 constexpr char kEscapedLineEnd[] = "\\r\\n+CPBR:";
 constexpr char kBatchEnd[] = " OK\r\n";
-
-struct SleepInhibit {
-    SleepInhibit() { shellState().neighbours.flags.autoSleepInhibit = 1; }
-    ~SleepInhibit() { shellState().neighbours.flags.autoSleepInhibit = 0; }
-    SleepInhibit(const SleepInhibit&) = delete;
-    SleepInhibit& operator=(const SleepInhibit&) = delete;
-};
 
 std::string linePrefix(char hfpId) {
     return std::string("HFP ") + hfpId + " UNKNOWN (0): " + kEscapedLineEnd;
@@ -225,7 +219,7 @@ int preparePhoneBook() {
 }
 
 int importPhoneBookOverLink(int slot) {
-    const SleepInhibit inhibit;
+    const BluetoothBusy busy;  // an import inside a pairing leaves the pairing's flag up
     const int count = askPhoneBookSize();
     if (count < 0) {
         if (count == -1) {

@@ -200,9 +200,12 @@ TEST_F(PhoneBookImport, SixtyEntriesComeInTwoBatchesEachNumberOnce) {
     EXPECT_EQ(shell::importPhoneBookOverLink(0), 60);
     EXPECT_EQ(readCommands(), (Texts{"at+cpbr=?\n", "at+cpbr=1,51\n", "at+cpbr=51,60\n"}));
     EXPECT_EQ(phone.book(), test::utf16le(expected));
+    // Again inside a pairing, whose own hold on the idle sleep outlasts the import.
+    shell::shellState().neighbours.flags.autoSleepInhibit = 1;
     EXPECT_EQ(shell::importPhoneBookOverLink(0), 0) << "importing again changes nothing";
     EXPECT_EQ(phone.book(), test::utf16le(expected));
-    EXPECT_EQ(shell::shellState().neighbours.flags.autoSleepInhibit.load(), 0);
+    EXPECT_EQ(shell::shellState().neighbours.flags.autoSleepInhibit.load(), 1);
+    shell::shellState().neighbours.flags.autoSleepInhibit = 0;
 }
 
 // Ten batches well within a minute of device time (the module's own answers take none here).
