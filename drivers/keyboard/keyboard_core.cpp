@@ -208,6 +208,10 @@ int readChord(const KeyboardFamily& family, int limit, int mode) {
             chordExtras |= s.extras;
             pacer.wait();
         }
+        // A close raises the stop before it shuts the inputs, and a shut input reads as a
+        // release: a stop seen now means the keys were never let go.
+        if (stop.raised())
+            return 0;
         const auto heldMs = static_cast<uint32_t>(std::max(heldFor, 0.0));
         g_pressTime = static_cast<int>(heldMs);
         extras |= chordExtras;

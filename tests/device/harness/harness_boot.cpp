@@ -4,6 +4,8 @@
 
 #include "tests/device/harness/harness_boot.h"
 
+#include "platform/board/key_source.h"
+
 #include <cstdio>
 
 #include "UlmetBinding.h"
@@ -32,9 +34,15 @@ int failed(const char* function, int status = kExitBootFailed) {
 
 int bootShell() {
     using namespace shell;
+    // A key script's times count from the end of the boot, as orlam's count from its greeting:
+    // a host slow to boot (a loaded one, the sanitizers) then loses no key to the boot.
+    platform::sim::holdKeyTimeline();
     StartFailure failure;
-    if (!startShellCore(failure))
+    const bool started = startShellCore(failure);
+    if (!started) {
+        platform::sim::restartKeyTimeline();
         return failed(failure.function, failure.exitCode == 2 ? kExitMenusFailed : kExitBootFailed);
+    }
     setUpGames();  // when the games library is there
     // The volume keeper re-sends masterVolume to the codec for the rest of the run.
     ShellState& state = shellState();
@@ -42,6 +50,7 @@ int bootShell() {
     state.backgroundThreads.volumeKeeperEnabled = 1;
     resetRunTimeState();
     startPowerAndClock();
+    platform::sim::restartKeyTimeline();
     return 0;
 }
 

@@ -44,7 +44,6 @@ int runReviewer(const CommandArguments& arguments) {
     shell::registerShellNeighbours();
     if (const int status = bootShell())
         return status;
-    platform::sim::restartKeyTimeline();
 
     std::vector<char16_t> buffer(static_cast<std::size_t>(std::max(capacity, 1)), u'\0');
     std::copy_n(text.begin(), std::min(text.size(), static_cast<std::size_t>(capacity)),
