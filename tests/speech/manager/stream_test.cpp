@@ -513,8 +513,12 @@ TEST_F(SpeechStreamTest, ARunsEndKeepsANewerTextSpeaking) {
         ASSERT_EQ(RH(rh_speakWithHandler)(stream, u"Ala ma kota", count, &handled), 1);
         const auto start = Clock::now();
         int gaps = 0;
-        while (handled.load() == before && msSince(start) < 10000)
-            gaps += RH(rh_isSpeaking)(stream) ? 0 : 1;
+        // A silence counts only if the handler had still not run after it was seen: the
+        // thread may be held between the two reads while the text is spoken and drained.
+        while (handled.load() == before && msSince(start) < 10000) {
+            const bool speaking = RH(rh_isSpeaking)(stream) != 0;
+            gaps += !speaking && handled.load() == before ? 1 : 0;
+        }
         ASSERT_NE(handled.load(), before) << "text " << i;
         EXPECT_EQ(gaps, 0) << "text " << i;
         // The handler comes before the audio has played out: wait for the drain to begin.
