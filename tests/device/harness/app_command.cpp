@@ -137,7 +137,7 @@ int runApp(const CommandArguments& given) {
         return kExitUsage;
     }
     shell::registerShellNeighbours();
-    if (const int status = bootShell())
+    if (const int status = bootShell(TimelineAfterBoot::KeptHeld))
         return status;
     if (!book.empty() && !openBook(book)) {
         releaseShell();

@@ -150,11 +150,10 @@ int runBluetooth(const CommandArguments& arguments) {
                      "one or more\n");
         return kExitUsage;
     }
+    shell::registerShellNeighbours();
     // The script's timed lines wait for the module to be up: the set-up script's resets would
     // drop links made during the boot.
-    platform::sim::holdKeyTimeline();
-    shell::registerShellNeighbours();
-    if (const int status = bootShell())
+    if (const int status = bootShell(TimelineAfterBoot::KeptHeld))
         return status;
     openModuleLink();
     shell::ShellState& state = shell::shellState();

@@ -47,7 +47,6 @@ int runDateTime(const CommandArguments& arguments) {
     }
     if (const int status = bootShell())
         return status;
-    platform::sim::restartKeyTimeline();
     shell::runDateTimeSettings();
     return printClockAndEnd();
 }

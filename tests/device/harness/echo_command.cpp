@@ -66,7 +66,7 @@ int runEcho(const CommandArguments& arguments) {
         std::fprintf(stderr, "shell-harness: echo takes no arguments\n");
         return kExitUsage;
     }
-    if (const int status = bootShell())
+    if (const int status = bootShell(TimelineAfterBoot::KeptHeld))
         return status;
     shell::ShellState& state = shell::shellState();
     speakLine(state.menuTexts.systemComments, kStartupMessage);

@@ -4,12 +4,11 @@
 
 #include "tests/device/harness/harness_boot.h"
 
-#include "platform/board/key_source.h"
-
 #include <cstdio>
 
 #include "UlmetBinding.h"
 #include "platform/base/clock.h"
+#include "platform/board/key_source.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/games_host.h"
 #include "shell/core/parameter_files.h"
@@ -32,10 +31,8 @@ int failed(const char* function, int status = kExitBootFailed) {
 
 }  // namespace
 
-int bootShell() {
+int bootShell(TimelineAfterBoot timeline) {
     using namespace shell;
-    // A key script's times count from the end of the boot, as orlam's count from its greeting:
-    // a host slow to boot (a loaded one, the sanitizers) then loses no key to the boot.
     platform::sim::holdKeyTimeline();
     StartFailure failure;
     const bool started = startShellCore(failure);
@@ -50,7 +47,8 @@ int bootShell() {
     state.backgroundThreads.volumeKeeperEnabled = 1;
     resetRunTimeState();
     startPowerAndClock();
-    platform::sim::restartKeyTimeline();
+    if (timeline == TimelineAfterBoot::Restart)
+        platform::sim::restartKeyTimeline();
     return 0;
 }
 

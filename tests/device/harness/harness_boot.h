@@ -18,9 +18,17 @@ using shell::kMp3EnginePath;
 constexpr const char* kReportLog = shell::kReportLogPath;
 constexpr const char* kErrorLog = shell::kErrorLogPath;
 
+// What the key script's timeline does once the shell is up. It is held through the boot either
+// way, so a script counts from the boot's end (as orlam's count from its greeting) and a host
+// slow to boot (a loaded one, the sanitizers) loses no key or board line to the boot.
+enum class TimelineAfterBoot {
+    Restart,
+    KeptHeld,  // the command restarts it once its own set-up is done
+};
+
 // 0 when the shell is up. Otherwise prints "boot: <function> failed" to stderr, releases what
 // was loaded and returns kExitMenusFailed for the menus, else kExitBootFailed.
-int bootShell();
+int bootShell(TimelineAfterBoot timeline = TimelineAfterBoot::Restart);
 
 // Closes an open book (ending its playing thread), stops the volume keeper, frees the texts and
 // streams, closes the board when boot opened it, then

@@ -118,7 +118,7 @@ int runMusic(const CommandArguments& arguments) {
         std::fprintf(stderr, "shell-harness: music takes [--from N | --note N | --names] TEXT\n");
         return kExitUsage;
     }
-    if (const int status = bootShell())
+    if (const int status = bootShell(TimelineAfterBoot::KeptHeld))
         return status;
     shell::EditorDocument doc;
     if (!shell::initEditorDocument(doc, nullptr, nullptr)) {

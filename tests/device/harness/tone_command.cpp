@@ -55,7 +55,7 @@ int runTone(const CommandArguments& arguments) {
         std::fprintf(stderr, "shell-harness: tone takes NOTE MS [--dotted] [--closed]\n");
         return kExitUsage;
     }
-    if (const int status = bootShell())
+    if (const int status = bootShell(TimelineAfterBoot::KeptHeld))
         return status;
     platform::sim::restartKeyTimeline();
 
