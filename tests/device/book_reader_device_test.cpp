@@ -277,14 +277,9 @@ protected:
     OrlamBookReaderDouble() : OrlamBookReader(false) {}
     std::string doublesLog() const { return file(".doubles.log"); }
     // The test language's Braille table gives every chord its own mask as its code; the Polish
-    // letter codes of the device's table come from chords of their own. One of them is mapped
-    // here (the last record of a chord wins), and returns the key-script keys that type it.
+    // letter codes of the device's table come from chords of their own.
     std::string mapChord(uint16_t code, const std::string& dots) const {
-        char record[16];
-        std::snprintf(record, sizeof record, "#%04X%s\r\n", code, dots.c_str());
-        const std::string table = "FlashDisk/Vondrel/Languages/Polish/braille_table.vdl";
-        device.root().writeFile(table, file(table) + record);
-        return dots;
+        return test::mapChord(device, code, dots);
     }
 
     const test::ScopedEnv m_log{"VONDREL_DOUBLES_LOG", device.path() + "/.doubles.log"};

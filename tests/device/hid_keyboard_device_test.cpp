@@ -88,13 +88,8 @@ protected:
         return test::runHarness(device, ORLAM, args, script, 240000);
     }
     std::string serialLog() const { return device.root().readFile(".serial.log"); }
-    // Maps a chord of the Polish table to a key code; returns the key-script keys that type it.
     std::string mapChord(uint16_t code, const std::string& dots) const {
-        char record[16];
-        std::snprintf(record, sizeof record, "#%04X%s\r\n", code, dots.c_str());
-        const std::string table = "FlashDisk/Vondrel/Languages/Polish/braille_table.vdl";
-        device.root().writeFile(table, device.root().readFile(table) + record);
-        return dots;
+        return test::mapChord(device, code, dots);
     }
 
     const test::TestDevice device{{.testVoice = true}};

@@ -3,6 +3,7 @@
 
 #include "tests/device/test_device.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,14 @@ std::string chordKeys(uint16_t code) {
         if (code & gorsen::kDotBits[dot])
             keys += static_cast<char>('1' + dot);
     return keys;
+}
+
+std::string mapChord(const TestDevice& device, uint16_t code, const std::string& dots) {
+    char record[16];
+    std::snprintf(record, sizeof record, "#%04X%s\r\n", code, dots.c_str());
+    const std::string table = "FlashDisk/Vondrel/Languages/Polish/braille_table.vdl";
+    device.root().writeFile(table, device.root().readFile(table) + record);
+    return dots;
 }
 
 std::vector<std::string> spokenTexts(const std::string& transcriptPath) {

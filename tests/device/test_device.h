@@ -49,6 +49,10 @@ private:
 // byte, after the extra keys of its high bits ("x1000 x4000 x8000").
 std::string chordKeys(uint16_t code);
 
+// Maps the chord of `dots` to code C in the device's Polish Braille table (the last record of a
+// chord wins, so it overrides the table's own); returns the key-script keys that type it.
+std::string mapChord(const TestDevice& device, uint16_t code, const std::string& dots);
+
 // One run of the harness program (SHELL_HARNESS of a device test) on the device, time-scaled 20
 // with paced null audio: `args` are its command and options; a non-empty key script is given as
 // .run/keys.keys. The transcript starts empty; its lines and its say texts come back.
