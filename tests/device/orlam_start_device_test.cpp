@@ -298,8 +298,9 @@ TEST(OrlamStart, EachBrokenOrMissingLanguageFileIsToldAndTheKeysStillWork) {
             EXPECT_EQ(test::linesWith(log, row.errorEntry).size(), 1u) << log;
         }
         // A chord table the keyboard cannot use is cued before the greeting.
-        if (builtInTable)
+        if (builtInTable) {
             EXPECT_NE(run.transcript.at(0).find("exclam.wav"), std::string::npos);
+        }
     }
 }
 

@@ -8,12 +8,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "VStrings"
@@ -112,30 +110,32 @@ Wav readWav(const std::string& bytes) {
 // The source as the last opened wave-in device handed it over: each buffer it gave back, in
 // order, less what it lost while no buffer was queued ("overrun"), a host that starved the
 // recorder. `lost` is the sum of those losses.
-std::string deliveredSource(const std::string& events, const std::string& source,
-                            std::size_t& lost) {
-    std::string delivered;
+struct Delivered {
+    std::string bytes;
+    std::size_t lost = 0;
+};
+Delivered deliveredSource(const std::string& events, const std::string& source) {
+    Delivered delivered;
     std::size_t from = 0;
-    lost = 0;
-    const auto number = [](const std::string& line, const char* key) -> std::size_t {
-        const std::size_t at = line.find(key);
-        return at == std::string::npos ? 0 : std::stoul(line.substr(at + std::strlen(key)));
+    const auto bytesOf = [](const std::string& line) -> std::size_t {
+        const std::size_t at = line.find(" bytes=");
+        return at == std::string::npos ? 0 : std::stoul(line.substr(at + 7));
     };
     for (const std::string& line : test::lines(events)) {
         if (line.find(" wavein") == std::string::npos)
             continue;
         if (line.find(" open rate=") != std::string::npos) {
-            delivered.clear();
+            delivered = Delivered{};
             from = 0;
-            lost = 0;
         } else if (line.find(" done buffer=") != std::string::npos) {
-            const std::size_t bytes = number(line, " bytes=");
+            const std::size_t bytes = bytesOf(line);
             if (from < source.size())
-                delivered += source.substr(from, bytes);
+                delivered.bytes += source.substr(from, bytes);
             from += bytes;
         } else if (line.find(" overrun bytes=") != std::string::npos) {
-            from += number(line, " bytes=");
-            lost += number(line, " bytes=");
+            const std::size_t bytes = bytesOf(line);
+            from += bytes;
+            delivered.lost += bytes;
         }
     }
     return delivered;
@@ -214,7 +214,8 @@ protected:
     }
     // A recording of the source at 16 kHz: a whole header, its sizes those of the file, the
     // data the source's first bytes, as long as the device recorded.
-    void expectRecording(const std::string& relative, uint32_t rate = 16000) const {
+    void expectRecording(const std::string& relative, uint32_t rate = 16000,
+                         std::size_t* lostBytes = nullptr) const {
         const std::string bytes = file(relative);
         const Wav w = readWav(bytes);
         EXPECT_EQ(w.riff + w.wave + w.fmt + w.dataTag, "RIFFWAVEfmt data") << relative;
@@ -230,13 +231,15 @@ protected:
         ASSERT_LE(w.data.size(), source.size());
         // Every byte the device gave the recorder is in the file, in order: nothing the recorder
         // had is dropped or repeated, whatever the device itself lost to a starved host.
-        std::size_t lost = 0;
-        const std::string delivered = deliveredSource(events(), source, lost);
-        EXPECT_TRUE(w.data == delivered.substr(0, w.data.size()))
+        const std::string log = events();
+        const Delivered delivered = deliveredSource(log, source);
+        EXPECT_TRUE(w.data == delivered.bytes.substr(0, w.data.size()))
             << "the data are not the source's";
-        EXPECT_NEAR(static_cast<double>(w.data.size() + lost),
-                    recordedMs(events()) * rate * 2 / 1000, kPollSlackBytes * rate / 16000.0)
-            << events();
+        EXPECT_NEAR(static_cast<double>(w.data.size() + delivered.lost),
+                    recordedMs(log) * rate * 2 / 1000, kPollSlackBytes * rate / 16000.0)
+            << log;
+        if (lostBytes)
+            *lostBytes = delivered.lost;
     }
 
     const test::TestDevice device{{.testVoice = true}};
@@ -448,17 +451,14 @@ TEST_F(Recorder, AnHourIsRecordedWithoutASampleDropped) {
         app(press(kSelect, 3600000 + kToRecording) + press(kBack), {"--time-scale", "50"});
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     EXPECT_TRUE(printed(r, "1")) << r.program.out;
-    expectRecording("FlashDisk/m513/m5130.wav", 11025);
     std::size_t lost = 0;
-    deliveredSource(events(), source, lost);
+    expectRecording("FlashDisk/m513/m5130.wav", 11025, &lost);
     EXPECT_GE(file("FlashDisk/m513/m5130.wav").size() - 44 + lost, 3599u * 22050);
-    const Texts overruns = test::linesWith(events(), "overrun");
-    double load = 0;
-    if (::getloadavg(&load, 1) == 1 && load < std::thread::hardware_concurrency())
-        EXPECT_EQ(overruns, Texts{});
-    else if (!overruns.empty())
-        std::printf("load %.1f: the device lost %zu bytes while the host starved the recorder\n",
-                    load, lost);
+    if (test::hostHasACoreToSpare()) {
+        EXPECT_EQ(test::linesWith(events(), "overrun"), Texts{});
+    } else if (lost > 0) {
+        std::printf("the device lost %zu bytes while a loaded host starved the recorder\n", lost);
+    }
 }
 
 // A sample of cuts over one harness run (a whole loop of every position would boot the shell

@@ -190,10 +190,10 @@ TEST_F(Sound, TheGreetingAndPromptsReachTheServerAndTheVolumeKeyRaisesThem) {
         // host busier than its cores starves the server, and its underruns stretch what is heard.
         EXPECT_GT(heardSeconds / capturedSeconds, 0.9)
             << heardSeconds << " s heard, " << capturedSeconds << " s captured";
-        double load = 0;
-        if (::getloadavg(&load, 1) == 1 && load < std::thread::hardware_concurrency())
+        if (test::hostHasACoreToSpare()) {
             EXPECT_LT(heardSeconds / capturedSeconds, 1.1)
                 << heardSeconds << " s heard, " << capturedSeconds << " s captured";
+        }
     }
     // The server is gone with its owner: no process of that id is left, not even a zombie.
     EXPECT_EQ(::kill(serverPid, 0), -1);

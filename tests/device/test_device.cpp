@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "drivers/keyboard/keyboard_core.h"
 #include "tests/support/child_process.h"
@@ -87,6 +88,11 @@ std::string mapChord(const TestDevice& device, uint16_t code, const std::string&
     const std::string table = "FlashDisk/Vondrel/Languages/Polish/braille_table.vdl";
     device.root().writeFile(table, device.root().readFile(table) + record);
     return dots;
+}
+
+bool hostHasACoreToSpare() {
+    double load = 0;
+    return ::getloadavg(&load, 1) == 1 && load < std::thread::hardware_concurrency();
 }
 
 std::vector<std::string> spokenTexts(const std::string& transcriptPath) {

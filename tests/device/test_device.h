@@ -53,6 +53,11 @@ std::string chordKeys(uint16_t code);
 // chord wins, so it overrides the table's own); returns the key-script keys that type it.
 std::string mapChord(const TestDevice& device, uint16_t code, const std::string& dots);
 
+// True while the host's load average is below its core count. Beyond it, a process at a high
+// time scale can be starved longer than its buffers last; checks that the host kept up with the
+// device clock (no overrun, nothing stretched) hold only here.
+bool hostHasACoreToSpare();
+
 // One run of the harness program (SHELL_HARNESS of a device test) on the device, time-scaled 20
 // with paced null audio: `args` are its command and options; a non-empty key script is given as
 // .run/keys.keys. The transcript starts empty; its lines and its say texts come back.

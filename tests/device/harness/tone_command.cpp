@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/board/key_source.h"
 #include "shell/core/tone_output.h"
 #include "tests/device/harness/harness_boot.h"
 #include "tests/device/harness/harness_commands.h"
@@ -55,9 +54,8 @@ int runTone(const CommandArguments& arguments) {
         std::fprintf(stderr, "shell-harness: tone takes NOTE MS [--dotted] [--closed]\n");
         return kExitUsage;
     }
-    if (const int status = bootShell(TimelineAfterBoot::KeptHeld))
+    if (const int status = bootShell())
         return status;
-    platform::sim::restartKeyTimeline();
 
     const int opened = options.closed ? 0 : shell::openToneOutput();
     if (opened)
