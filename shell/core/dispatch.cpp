@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kEmptyPlacesMessage = 509;
 constexpr int kNoFileMessage = 496;
+constexpr int kBookNotOpenedMessage = 346;
 constexpr uint32_t kAfterRecordingsMs = 100;
 constexpr uint32_t kKeyPollMs = 10;
 
@@ -38,7 +39,9 @@ bool bookOpen() {
     return book.fv_isOpen && book.fv_isOpen();
 }
 
-// Reopens the last book of a kind and reads it; false when nothing opened (or no reader).
+// Reopens the last book of a kind and reads it; false when nothing opened (or no reader). A book
+// that does not reopen is said before the main menu speaks over it: silence would sound as if
+// the key had not been taken.
 bool reopenAndRead(BookKind kind) {
     ReadingServices& reading = state().neighbours.reading;
     auto reopen =
@@ -47,8 +50,11 @@ bool reopenAndRead(BookKind kind) {
     if (!neighbourThere(reopen, name))
         return false;
     const int opened = reopen();
-    if (!opened)
+    if (!opened) {
+        sayMessage(kBookNotOpenedMessage);
+        waitForSystemSilence();
         return false;
+    }
     if (neighbourThere(reading.runBookReader, "runBookReader"))
         reading.runBookReader(opened);
     return true;
@@ -196,15 +202,22 @@ void flashcards() {
     applySystemVoiceSettings();
 }
 
-// A last book that does not reopen starts nothing, so its key goes on down the table: the
-// default map gives the last DAISY book's entry Sudoku's code too, and a device without a DAISY
-// book would otherwise never start Sudoku from the main menu or the entertainment menu.
+// The last book's entries use up their key whether a book reopened or not: a key left set would
+// skip the next key read and come back here for ever, or go on to an application that shares
+// its code (the default map gives the last DAISY book's entry Sudoku's code). A key chosen in
+// the tools or entertainment menu names a tool or a game, never a book.
 uint16_t audioBook(LoopState& loop) {
-    return lastBook(BookKind::Audio) ? 0 : loop.key;
+    if (loop.chosenInSubmenu)
+        return loop.key;
+    lastBook(BookKind::Audio);
+    return 0;
 }
 
 uint16_t daisyBook(LoopState& loop) {
-    return lastBook(BookKind::Daisy) ? 0 : loop.key;
+    if (loop.chosenInSubmenu)
+        return loop.key;
+    lastBook(BookKind::Daisy);
+    return 0;
 }
 
 // A tool or game of the neighbours, started by a plain call.
@@ -413,6 +426,7 @@ Station dispatch(LoopState& loop) {
         if (answers(step.key, loop))
             loop.key = step.run(loop);
     }
+    loop.chosenInSubmenu = false;
     ShellState& s = state();
     if (loop.key == 0 && !s.keys.sleepRequested) {
         s.parameters.currentFileName.fill(0);

@@ -183,9 +183,11 @@ void startFromMenu(LoopState& loop) {
     if (loop.menuCopy && isEntry(loop.key, KeySlot::kmTools)) {
         const auto run = n.applications.runToolsMenu;
         loop.key = neighbourThere(run, "runToolsMenu") ? keyFromApplication(run()) : 0;
+        loop.chosenInSubmenu = true;
     } else if (loop.menuCopy && isEntry(loop.key, KeySlot::kmEntertainment)) {
         const auto run = n.tools.runEntertainmentMenu;
         loop.key = neighbourThere(run, "runEntertainmentMenu") ? keyFromApplication(run()) : 0;
+        loop.chosenInSubmenu = true;
     }
     if (isEntry(loop.key, KeySlot::kmNewNote) || isEntry(loop.key, KeySlot::kmFmReturnCode)) {
         if (neighbourThere(n.editor.runEditor, "runEditor")) {

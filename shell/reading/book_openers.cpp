@@ -9,6 +9,7 @@
 #include "platform/storage/files.h"
 #include "shell/core/error_log.h"
 #include "shell/core/shell_state.h"
+#include "shell/core/speaking.h"
 #include "shell/core/speech_start.h"
 #include "shell/reading/book_reader.h"
 #include "shell/reading/converted_text.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr std::size_t kMaxPathUnits = 260;
 constexpr int kEpubCharacters = 2000000;
 constexpr int16_t kOpenOutsideReader = 3;
+constexpr int kBookNotOpenedMessage = 346;  // no path, or the book would not open
 constexpr char16_t kBooksFolder[] = u"\\SD CARD\\BOOKS\\";
 
 enum class BookKind : int16_t { None = 0, Audio = 1, Daisy = 2, Text = 3 };
@@ -177,8 +179,12 @@ void reopenLastDocument() {
     const std::u16string document =
         pathFieldText(p.lastDocumentFolder) + pathFieldText(p.lastDocumentName);
     applyReadingVoiceSettings();
-    if (document.empty() || document.size() >= kMaxPathUnits || !openAndRead(document))
+    if (document.empty() || document.size() >= kMaxPathUnits || !openAndRead(document)) {
         setKind(BookKind::None);
+        // Said before the main menu speaks over it: no document, or one that no longer opens.
+        speakMessageAndWait(state.speech.systemStream, state.menuTexts.systemComments.get(),
+                            kBookNotOpenedMessage);
+    }
     applySystemVoiceSettings();
 }
 

@@ -153,10 +153,11 @@ TEST_F(OrlamGames, MenuDiceAndANewSudokuSaved) {
 
     // Started again: offered, resumed as saved (the first cell's digit or the empty cue), saved
     // once more; then declined, which deletes the file and makes a new puzzle.
-    const test::HarnessRun again = run(
-        press(kSudokuKey, 4000) + pressSlot(KeySlot::kmYes, 3000) + pressSlot(KeySlot::kmFirst) +
-        pressSlot(KeySlot::kmBack) + pressSlot(KeySlot::kmYes) + pressSlot(KeySlot::kmBack) +
-        press(kSudokuKey, 4000) + pressKey('x', 6000) + pressSlot(KeySlot::kmBack));
+    const test::HarnessRun again =
+        run(press(kEntertainmentKey) + press(kSudokuKey, 4000) + pressSlot(KeySlot::kmYes, 3000) +
+            pressSlot(KeySlot::kmFirst) + pressSlot(KeySlot::kmBack) + pressSlot(KeySlot::kmYes) +
+            pressSlot(KeySlot::kmBack) + press(kEntertainmentKey) + press(kSudokuKey, 4000) +
+            pressKey('x', 6000) + pressSlot(KeySlot::kmBack));
     const std::string first =
         grid.cells[0] == ' ' ? std::string("m848.") : std::string(1, grid.cells[0]) + " m848.";
     EXPECT_TRUE(inOrder(again.spoken,
@@ -216,9 +217,10 @@ TEST_F(OrlamGames, ASavedSudokuSolvedAndMinesweeperWonLostAndRetried) {
     const std::string keys =
         // Sudoku resumed: the row's missing digit, a 9 against all three units, a given cell
         // that keeps its digit, and the last digit that solves it.
-        press(kSudokuKey, 4000) + pressSlot(KeySlot::kmYes, 3000) + pressSlot(KeySlot::kmRowInfo) +
-        pressKey('9', 2500) + pressSlot(KeySlot::kmNext) + pressKey('5') +
-        pressSlot(KeySlot::kmPrevious) + pressKey('3', 4000) + pressSlot(KeySlot::kmBack) +
+        press(kEntertainmentKey) + press(kSudokuKey, 4000) + pressSlot(KeySlot::kmYes, 3000) +
+        pressSlot(KeySlot::kmRowInfo) + pressKey('9', 2500) + pressSlot(KeySlot::kmNext) +
+        pressKey('5') + pressSlot(KeySlot::kmPrevious) + pressKey('3', 4000) +
+        pressSlot(KeySlot::kmBack) +
         // Minesweeper, 4 x 4: the free cell's region, then a mine, the retry, all flagged.
         press(kMinesweeperKey, 5000) + pressKey('0', 4000) + moveTo(freeRow, freeColumn) +
         press(' ', 2000) + pressKey('i') + moveTo(mines[0].first, mines[0].second) +
