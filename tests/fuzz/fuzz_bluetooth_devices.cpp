@@ -49,8 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::require(linkId(pair[0]) && linkId(pair[1]));
     }
     for (int slot = 0; slot < shell::kBluetoothDeviceCount; ++slot) {
+        // A slot is in use by its third byte alone: its address is the text before its end.
+        const shell::BluetoothDevice& d = shell::bluetoothState().devices[slot];
         const std::string address = shell::slotAddress(slot);
-        fuzz::require(shell::slotInUse(slot) == (address.size() > 2 && address[2] == ':'));
+        fuzz::require(shell::slotInUse(slot) ? address == d.address : address.empty());
         fuzz::require(shell::slotInUse(slot) || shell::bluetoothDeviceName(slot)[0] == 0);
     }
     const std::string encoded = shell::encodeBluetoothDevices();
