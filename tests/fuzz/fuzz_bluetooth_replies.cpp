@@ -1,7 +1,8 @@
 // The Bluetooth module's replies of any bytes: a pairing request, the names an inquiry found,
-// a remote's name and the module's own name. Every address read is a well-formed one that the
-// reply holds, every name keeps its length and holds no half of a surrogate pair, and the
-// module's name goes back as printable ASCII.
+// a remote's name, a remote's ring, a caller's number and the module's own name. Every address
+// read is a well-formed one that the reply holds, a ring's id is a digit the reply gives that
+// address, every name keeps its length and holds no half of a surrogate pair, a caller's number
+// stays inside its quotes, and the module's name goes back as printable ASCII.
 
 #include <algorithm>
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "shell/connect/bluetooth_pairing_replies.h"
+#include "shell/connect/hands_free.h"
 #include "shell/system/module_name.h"
 #include "tests/fuzz/fuzz_root.h"
 
@@ -25,6 +27,23 @@ bool deviceName(const std::u16string& name) {
             return false;
     }
     return true;
+}
+
+std::string lowered(std::string_view text) {
+    std::string low(text);
+    for (char& c : low)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    return low;
+}
+
+// The ring of the address: none, or a digit id that a "RING <id> <address>" of the reply gives.
+void checkRing(const std::string& reply, std::string_view address) {
+    const char id = shell::findRingId(reply, address);
+    if (id == 0)
+        return;
+    fuzz::require(id >= '0' && id <= '9');
+    fuzz::require(lowered(reply).find(lowered(std::string("RING ") + id + " ") +
+                                      lowered(address)) != std::string::npos);
 }
 
 }  // namespace
@@ -45,7 +64,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The remote-name reader takes any line of that address, so it finds one too.
         const std::optional<std::u16string> name = shell::parseRemoteName(reply, remote.address);
         fuzz::require(name.has_value() && deviceName(*name));
+        checkRing(reply, remote.address);
     }
+    checkRing(reply, "00:07:80:aa:bb:01");
+    if (const std::optional<shell::PairingRequest> request = shell::findPairingRequest(reply))
+        checkRing(reply, request->address);
+
+    const char hfpId = size > 0 ? reply[0] : '0';  // the link id: the first byte
+    const std::string number = shell::callerNumber(reply, hfpId);
+    fuzz::require(number.size() <= 38 && number.find('"') == std::string::npos);
+    if (!number.empty())
+        fuzz::require(reply.find(std::string(1, hfpId) + " CALLERID") != std::string::npos &&
+                      reply.find(number) != std::string::npos);
     if (size >= static_cast<std::size_t>(shell::kBluetoothAddressBytes)) {
         const std::string_view address(reply.data(), shell::kBluetoothAddressBytes);
         if (const std::optional<std::u16string> name = shell::parseRemoteName(reply, address))
