@@ -121,6 +121,19 @@ std::optional<std::u16string> parseRemoteName(std::string_view reply, std::strin
     return std::nullopt;
 }
 
+char findRingId(std::string_view text, std::string_view address) {
+    for (std::size_t at = text.find("RING "); at != std::string_view::npos;
+         at = text.find("RING ", at + 1)) {
+        const std::string_view rest = text.substr(at + 5);
+        if (rest.size() < 2 + address.size() || rest[1] != ' ')
+            continue;
+        if (rest[0] >= '0' && rest[0] <= '9' &&
+            sameBluetoothAddress(rest.substr(2, address.size()), address))
+            return rest[0];
+    }
+    return 0;
+}
+
 std::u16string deviceNameFromUtf8(std::string_view bytes) {
     std::u16string name;
     for (std::size_t at = 0, length = 0;

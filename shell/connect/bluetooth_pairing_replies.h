@@ -1,5 +1,6 @@
 // Reading the module's replies of a pairing: the remote that asks to pair, the names an inquiry
-// found and a remote's name. Every reader stays within the text it is given.
+// found, a remote's name, and the ring of a remote that opened a link. Every reader stays within
+// the text it is given.
 #pragma once
 
 #include <optional>
@@ -34,6 +35,10 @@ std::vector<FoundRemote> parseInquiryNames(std::string_view reply);
 // The name in the reply's `NAME ADDR "name"` line for the address; none for "NAME ERROR", a
 // line without both quotes, or no line of that address.
 std::optional<std::u16string> parseRemoteName(std::string_view reply, std::string_view address);
+
+// The link id of a "RING <id> <address>" line for the address (in either case), 0 when the
+// text has none. Each "RING " found is read from its own position, wherever it stands.
+char findRingId(std::string_view text, std::string_view address);
 
 // UTF-8 bytes as a device name: at most kDeviceNameLength characters, a bad sequence as U+FFFD.
 std::u16string deviceNameFromUtf8(std::string_view bytes);

@@ -9,6 +9,7 @@
 #include "shell/connect/bluetooth_connect.h"
 #include "shell/connect/bluetooth_devices.h"
 #include "shell/connect/bluetooth_links.h"
+#include "shell/connect/bluetooth_pairing_replies.h"
 #include "shell/core/app_keys.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/sound_cues.h"
@@ -63,21 +64,6 @@ std::string_view replyText(int got) {
 std::string_view readOnce() {
     auto& reply = bluetoothState().reply;
     return replyText(receiveModuleBytes(reply.data(), kBluetoothBufferBytes));
-}
-
-// The link id of a "RING <id> <address>" line for the address, 0 when the text has none. Each
-// "RING " found is read from its own position, wherever in the reply it stands.
-char ringId(std::string_view text, std::string_view address) {
-    for (std::size_t at = text.find("RING "); at != std::string_view::npos;
-         at = text.find("RING ", at + 1)) {
-        const std::string_view rest = text.substr(at + 5);
-        if (rest.size() < 2 + address.size() || rest[1] != ' ')
-            continue;
-        if (rest[0] >= '0' && rest[0] <= '9' &&
-            sameBluetoothAddress(rest.substr(2, address.size()), address))
-            return rest[0];
-    }
-    return 0;
 }
 
 // Up to a second for a key in KeyPollSlot: true for the back key; another key is dropped.
@@ -237,7 +223,7 @@ int waitSppConnection(int slot) {
         playBookmarkSound();
         if (waitSecondForBack())
             return 0;
-        if (ringId(readOnce(), address) != 0)
+        if (findRingId(readOnce(), address) != 0)
             break;
     }
     parseBluetoothList(slot);

@@ -56,19 +56,6 @@ bool commandMode() {
     return false;
 }
 
-// The caller's number from "<id> CALLERID \"NUMBER\"": empty without one or without its
-// closing quote.
-std::string callerNumber(std::string_view text) {
-    const std::size_t match = text.find(std::string(1, hfpId()) + " CALLERID");
-    if (match == std::string_view::npos || match + kCallerIdSkip > text.size())
-        return {};
-    const std::size_t start = match + kCallerIdSkip;
-    const std::size_t quote = text.find('"', start);
-    if (quote == std::string_view::npos)
-        return {};
-    return std::string(text.substr(start, std::min(quote - start, kCallerIdMax)));
-}
-
 void sayAndWait(int message) {
     speakMessageAndWait(shellState().speech.systemStream,
                         shellState().menuTexts.systemComments.get(), message);
@@ -129,6 +116,17 @@ bool isNumberKey(int key) {
 
 }  // namespace
 
+std::string callerNumber(std::string_view text, char hfpId) {
+    const std::size_t match = text.find(std::string(1, hfpId) + " CALLERID");
+    if (match == std::string_view::npos || match + kCallerIdSkip > text.size())
+        return {};
+    const std::size_t start = match + kCallerIdSkip;
+    const std::size_t quote = text.find('"', start);
+    if (quote == std::string_view::npos)
+        return {};
+    return std::string(text.substr(start, std::min(quote - start, kCallerIdMax)));
+}
+
 void runPhone() {
     if (!phoneModel() || !moduleReachable() || hfpId() == 0)
         return;
@@ -137,7 +135,7 @@ void runPhone() {
         dialNumber();
         return;
     }
-    const std::string number = callerNumber(text);
+    const std::string number = callerNumber(text, hfpId());
     announceCaller(number);
     int key = 0;
     while (key == 0 && shellState().keys.sleepRequested == 0)

@@ -4,6 +4,9 @@
 // only.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace shell {
 
 // The phone key while no call is up: a ringing call is offered, else dialNumber.
@@ -13,5 +16,9 @@ void runPhone();
 void dialNumber();
 // Ends the call; 542 when the phone confirms it (or has none).
 void hangUpCall();
+
+// The caller's number from "<id> CALLERID \"NUMBER\"" of the link id: at most 38 characters,
+// empty without one or without its closing quote.
+std::string callerNumber(std::string_view text, char hfpId);
 
 }  // namespace shell
