@@ -335,6 +335,56 @@ TEST_F(Recorder, WithoutARecordingsFolderOrRoomNothingIsRecorded) {
     }
 }
 
+// A recording source the device cannot record from is refused as orlam starts, with its reason;
+// a 16-bit mono PCM WAV at one of the recorder's rates is taken.
+TEST_F(Recorder, OrlamRefusesARecordingSourceItCannotRecordFrom) {
+    std::string floatWav = platform::wavHeader(platform::WaveFormat::pcm(16000, 1, 32), 8);
+    floatWav[20] = 3;  // format tag 3: IEEE float
+    floatWav += std::string(8, '\0');
+    const std::string pcm = std::string(64, '\x11');
+    const auto wav = [&](uint32_t rate, uint16_t channels, uint16_t bits) {
+        return platform::wavHeader(platform::WaveFormat::pcm(rate, channels, bits), 64) + pcm;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;  // none: the file is missing
+        const char* reason;
+    } rows[] = {
+        {"missing.wav", "", "cannot read it"},
+        {"text.wav", "words, not sound", "not a RIFF/WAVE file"},
+        {"float.wav", floatWav, "format tag 3, not PCM"},
+        {"headless.wav", wav(16000, 1, 16).substr(0, 36), "no PCM format and data chunks"},
+        {"stereo.wav", wav(16000, 2, 16), "2 channels; wave-in records mono"},
+        {"8bit.wav", wav(16000, 1, 8), "8-bit samples; wave-in records 16-bit"},
+        {"22050.wav", wav(22050, 1, 16),
+         "22050 Hz; the recorder records at 11025, 16000, 32000 "
+         "or 44100 Hz"},
+        {"8000.wav", wav(8000, 1, 16), "8000 Hz; the recorder records at"},
+    };
+    for (const auto& row : rows) {
+        const std::string path = ".in/" + std::string(row.name);
+        if (!row.bytes.empty())
+            device.root().writeFile(path, row.bytes);
+        const test::ProgramRun r =
+            test::runHarness(device, ORLAM,
+                             {"--audio-in", device.root().host(path), "--run-for", "1000"}, "")
+                .program;
+        EXPECT_EQ(r.status, 2) << row.name << r.err;
+        EXPECT_NE(r.err.find("--audio-in"), std::string::npos) << row.name << r.err;
+        EXPECT_NE(r.err.find(row.reason), std::string::npos) << row.name << r.err;
+    }
+    for (const uint32_t rate : {11025u, 16000u, 32000u, 44100u}) {
+        device.root().writeFile(".in/good.wav", wav(rate, 1, 16));
+        const test::ProgramRun r =
+            test::runHarness(
+                device, ORLAM,
+                {"--audio-in", device.root().host(".in/good.wav"), "--run-for", "1000"}, kStart)
+                .program;
+        EXPECT_EQ(r.status, 3) << rate << r.err;  // the run's limit
+        EXPECT_EQ(r.err.find("--audio-in"), std::string::npos) << rate << r.err;
+    }
+}
+
 TEST_F(Recorder, TwentyFiveSecondsOfRoomEndAfterTheSecondBuffer) {
     const test::HarnessRun r =
         app(press(kSelect, 40000), {"--free", "FlashDisk=" + std::to_string(25 * 32000 + 100)});
