@@ -312,26 +312,60 @@ TEST_F(Recorder, NamesFillTheFirstGapALetterPicksASubfolderCodeSixTheBuiltInDisk
     expectRecording("SD Card/m513/m5130.wav");
 }
 
-TEST_F(Recorder, WithoutARecordingsFolderOrRoomNothingIsRecorded) {
+// A new device has no recordings folder: the recorder makes it on the built-in disk and records
+// there, and the no-room message is never said.
+TEST_F(Recorder, OnAFreshRootTheRecorderMakesItsFolderAndRecords) {
+    fs::remove_all(device.root().host("FlashDisk/m513"));
+    const test::HarnessRun r = fromTheMainMenu(press(kSelect, 4000) + press(kBack, 4000));
+    ASSERT_EQ(r.program.status, 3) << r.program.err;  // the run's limit
+    EXPECT_TRUE(inOrder(r.spoken, {"m239.", kPath0, kMainMenu}))
+        << testing::PrintToString(r.spoken);
+    EXPECT_EQ(std::count(r.spoken.begin(), r.spoken.end(), "m173."), 0);
+    ASSERT_TRUE(fs::is_directory(device.root().host("FlashDisk/m513")));
+    ASSERT_TRUE(exists("FlashDisk/m513/m5130.wav"));
+    expectRecording("FlashDisk/m513/m5130.wav");
+    EXPECT_GT(file("FlashDisk/m513/m5130.wav").size(), 44u + 2 * 32000);
+}
+
+// The no-room message only for too little room; a recordings folder that cannot be made is
+// said as such (and logged), and whatever stands in its way is left alone.
+TEST_F(Recorder, TheNoRoomMessageIsSaidOnlyWhenThereIsNoRoom) {
+    const std::string nineSeconds = "FlashDisk=" + std::to_string(9 * 32000 + 31999);
     const struct {
         const char* what;
+        const char* inTheWay;  // a file where the folder goes, or null
         bool folder;
         std::string free;
+        const char* said;
     } rows[] = {
-        {"no recordings folder", false, "FlashDisk=90000000"},
-        {"9 s of room", true, "FlashDisk=" + std::to_string(9 * 32000 + 31999)},
+        {"9 s of room", nullptr, true, nineSeconds, "m173."},
+        {"no folder, 9 s of room", nullptr, false, nineSeconds, "m173."},
+        {"a file where the folder goes", "not a folder", false, "FlashDisk=90000000", "m38."},
     };
     for (const auto& row : rows) {
         fs::remove_all(device.root().host("FlashDisk/m513"));
+        fs::remove_all(device.root().host("FlashDisk/Vondrel/Errors.log"));
         if (row.folder)
             device.root().makeFolder("FlashDisk/m513");
+        if (row.inTheWay)
+            device.root().writeFile("FlashDisk/m513", row.inTheWay);
         const test::HarnessRun r =
             app(press(kSelect, kToRecording) + press(kBack), {"--free", row.free});
         EXPECT_TRUE(printed(r, "0")) << row.what << r.program.out;
-        EXPECT_TRUE(inOrder(r.spoken, {"m239.", "m173."}))
+        EXPECT_TRUE(inOrder(r.spoken, {"m239.", row.said}))
             << row.what << testing::PrintToString(r.spoken);
+        const std::string other = std::string(row.said) == "m173." ? "m38." : "m173.";
+        EXPECT_EQ(std::count(r.spoken.begin(), r.spoken.end(), other), 0) << row.what;
         EXPECT_EQ(cues(r, "dyktafon.wav"), 0) << row.what;
         EXPECT_FALSE(exists("FlashDisk/m513/m5130.wav")) << row.what;
+        if (row.inTheWay) {
+            EXPECT_EQ(file("FlashDisk/m513"), row.inTheWay);
+            EXPECT_NE(file("FlashDisk/Vondrel/Errors.log").find("recordings folder"),
+                      std::string::npos)
+                << row.what;
+        } else {
+            EXPECT_TRUE(fs::is_directory(device.root().host("FlashDisk/m513"))) << row.what;
+        }
     }
 }
 
@@ -383,6 +417,19 @@ TEST_F(Recorder, OrlamRefusesARecordingSourceItCannotRecordFrom) {
         EXPECT_EQ(r.status, 3) << rate << r.err;  // the run's limit
         EXPECT_EQ(r.err.find("--audio-in"), std::string::npos) << rate << r.err;
     }
+}
+
+// A source at another rate than the recorder's setting: the device refuses to open, and the
+// recorder says so with the warning cue and a logged error instead of going back without a word.
+TEST_F(Recorder, ADeviceThatRefusesTheRateIsAWarningNotSilence) {
+    setParameters(0, 44100);
+    const test::HarnessRun r = app(press(kSelect, kToRecording) + press(kBack));
+    ASSERT_EQ(r.program.status, 0) << r.program.err;
+    EXPECT_TRUE(printed(r, "0")) << r.program.out;
+    EXPECT_EQ(cues(r, "exclam.wav"), 1);
+    EXPECT_EQ(cues(r, "dyktafon.wav"), 0);
+    EXPECT_NE(file("FlashDisk/Vondrel/Errors.log").find("44100"), std::string::npos);
+    EXPECT_FALSE(exists("FlashDisk/m513/m5130.wav"));
 }
 
 TEST_F(Recorder, TwentyFiveSecondsOfRoomEndAfterTheSecondBuffer) {
@@ -474,6 +521,23 @@ TEST_F(Recorder, AClipIsRecordedIntoItsFileAndTooLittleRoomKeepsTheOldOne) {
     EXPECT_TRUE(printed(r, "0")) << r.program.out;
     EXPECT_TRUE(inOrder(r.spoken, {"m173."})) << testing::PrintToString(r.spoken);
     EXPECT_EQ(file("FlashDisk/Klipy/7.wav"), old);
+}
+
+// A clip asked for in a folder that is not there: no room can be counted, which is no lack of
+// room; the warning cue and a logged error, and nothing made.
+TEST_F(Recorder, AClipFolderThatIsNotThereIsAWarningNotTheNoRoomMessage) {
+    const test::HarnessRun r =
+        app("wait 3000\n" + press(kBack), {}, {"\\FlashDisk\\Brak\\", "7.wav"});
+    ASSERT_EQ(r.program.status, 0) << r.program.err;
+    EXPECT_TRUE(printed(r, "0")) << r.program.out;
+    EXPECT_EQ(std::count(r.spoken.begin(), r.spoken.end(), "m173."), 0)
+        << testing::PrintToString(r.spoken);
+    EXPECT_EQ(cues(r, "exclam.wav"), 1);
+    EXPECT_EQ(cues(r, "dyktafon.wav"), 0);
+    EXPECT_NE(file("FlashDisk/Vondrel/Errors.log").find("free space of \\FlashDisk\\Brak\\"),
+              std::string::npos)
+        << file("FlashDisk/Vondrel/Errors.log");
+    EXPECT_FALSE(exists("FlashDisk/Brak"));
 }
 
 TEST_F(Recorder, SettingsToggleAmplificationStepTheRateAndAreKept) {
