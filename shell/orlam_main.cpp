@@ -13,6 +13,7 @@
 #include "platform/logs/transcript.h"
 #include "shell/neighbour_registration.h"
 #include "shell/core/shell_main.h"
+#include "shell/reading/recorder_settings.h"
 
 namespace {
 
@@ -55,8 +56,13 @@ int main(int argc, char** argv) {
         std::printf("usage: orlam [options]\n%s", options.usage().c_str());
         return 0;
     }
-    if (!parsed || !rest.empty()) {
+    // A source the recorder can never open would leave it without a device, and the user
+    // without a word of why: refused here, with the reason.
+    const std::string sourceProblem = parsed ? shell::recordingSourceProblem() : "";
+    if (!parsed || !rest.empty() || !sourceProblem.empty()) {
         // Said apart from start-up's own status 2 (no message files), which prints nothing.
+        if (!sourceProblem.empty())
+            error = "--audio-in: " + sourceProblem;
         if (error.empty())
             error = "unexpected argument '" + rest[0] + "'";
         std::fprintf(stderr, "orlam: bad usage: %s\nusage: orlam [options]\n%s", error.c_str(),

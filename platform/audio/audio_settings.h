@@ -21,8 +21,10 @@ namespace sim {
 PLATFORM_API bool setAudioSink(const std::string& value);
 PLATFORM_API bool setAudioSink(const std::string& value, std::string& reason);
 PLATFORM_API std::string audioSink();
-// The recording source of wave-in device 0 ("" removes the device).
+// The recording source of wave-in device 0 ("" removes the device): a 16-bit mono PCM WAV.
+// False for a file that cannot be one (there is then no device); `reason` says why.
 PLATFORM_API bool setAudioInput(const std::string& hostPath);
+PLATFORM_API bool setAudioInput(const std::string& hostPath, std::string& reason);
 
 // The event log, "<device ms> <device> <event> [key=value ...]": kept in memory and, with a
 // wav sink, written to DIR/audio-events.log.

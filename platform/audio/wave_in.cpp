@@ -389,15 +389,48 @@ uint32_t closeWaveIn(WaveInHandle device) {
 
 namespace sim {
 
+namespace {
+
+// Why the bytes cannot be a recording source (empty when they can); `contents` then holds them.
+std::string sourceProblem(const std::string& bytes, WavContents& contents) {
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return "not a RIFF/WAVE file";
+    if (!parseWav(bytes, contents)) {
+        // A format chunk read before the refusal left its tag: the default is PCM.
+        const uint16_t tag = contents.format.formatTag;
+        if (tag != kWaveFormatPcm)
+            return "format tag " + std::to_string(tag) + ", not PCM";
+        return "no PCM format and data chunks";
+    }
+    const WaveFormat& format = contents.format;
+    if (format.channels != 1)
+        return std::to_string(format.channels) + " channels; wave-in records mono";
+    if (format.bitsPerSample != 16)
+        return std::to_string(format.bitsPerSample) + "-bit samples; wave-in records 16-bit";
+    if (format.samplesPerSecond == 0)
+        return "a rate of 0 Hz";
+    return "";
+}
+
+}  // namespace
+
 bool setAudioInput(const std::string& hostPath) {
+    std::string reason;
+    return setAudioInput(hostPath, reason);
+}
+
+bool setAudioInput(const std::string& hostPath, std::string& reason) {
     ensureConfigured();
+    reason.clear();
     std::shared_ptr<Source> source;
     if (!hostPath.empty()) {
         std::string bytes;
         WavContents contents;
-        if (internal::readHostFile(hostPath, bytes) && parseWav(bytes, contents) &&
-            contents.format.channels == 1 && contents.format.bitsPerSample == 16 &&
-            contents.format.samplesPerSecond > 0) {
+        if (!internal::readHostFile(hostPath, bytes))
+            reason = "cannot read it";
+        else
+            reason = sourceProblem(bytes, contents);
+        if (reason.empty()) {
             source = std::make_shared<Source>();
             // Pacing trusts the rate, not the header's byte rate or block size.
             source->format = WaveFormat::pcm(contents.format.samplesPerSecond, 1, 16);

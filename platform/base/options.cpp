@@ -26,15 +26,6 @@ std::string& pendingKeyScript() {
     return path;
 }
 
-// An option whose setter takes any value; the setter reports what it cannot use itself.
-template <typename Set>
-Options::Handler passedOn(Set set) {
-    return [set](const std::string& value, std::string&) {
-        set(value);
-        return true;
-    };
-}
-
 // An option naming a file the program writes: one that cannot be opened is refused at start,
 // not found missing once the run is over.
 Options::Handler writtenFile(bool (*open)(const std::string&), std::string name) {
@@ -134,7 +125,14 @@ Options::Options() {
             return false;
         });
     add("--audio-in", "FILE", "16-bit mono PCM WAV that wave-in device 0 records from",
-        passedOn(sim::setAudioInput));  // an unusable file leaves no device, logged once
+        [](const std::string& value, std::string& error) {
+            // Refused at start: a recorder finding no device later would say nothing of why.
+            std::string reason;
+            if (sim::setAudioInput(value, reason))
+                return true;
+            error = "--audio-in " + value + ": " + reason;
+            return false;
+        });
     add("--module-type", "za61|2|8|9|17", "the processor module the board carries (default za61)",
         refusable(sim::setModuleType, "--module-type needs za61, 2, 8, 9 or 17, not '", "'"));
     add("--keys", "FILE|-", "key script driving the keyboard, or - for the terminal",

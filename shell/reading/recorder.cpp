@@ -10,6 +10,7 @@
 #include "UlmetBinding.h"
 #include "platform/audio/sound_cue.h"
 #include "platform/base/clock.h"
+#include "platform/base/last_error.h"
 #include "platform/storage/attributes.h"
 #include "platform/storage/files.h"
 #include "shell/core/app_keys.h"
@@ -29,6 +30,7 @@ namespace {
 
 constexpr int kPlacePrompt = 239;
 constexpr int kNoRoom = 173;
+constexpr int kFolderNotMade = 38;
 constexpr int kPaused = 240;
 constexpr int kResumed = 241;
 constexpr int64_t kMinimumSeconds = RecordingSession::kBufferSeconds;
@@ -80,19 +82,35 @@ bool clipTarget(const char16_t* folder, const char16_t* name, std::u16string& pa
     return true;
 }
 
-// The capture device at the recording rate and amplification in force; null (reported) when
-// the device refuses.
+// The capture device at the recording rate and amplification in force; null when the device
+// refuses: logged, with the warning cue, so the user is not left without a word.
 std::unique_ptr<RecordingSession> openSession(RecordingSession::Sink sink) {
     const Parameters& p = state().parameters;
     auto session = std::make_unique<RecordingSession>(static_cast<uint32_t>(p.recordingSampleRate),
                                                       p.recorderOption != 0, std::move(sink));
     const uint32_t result = session->open();
     if (result != platform::kWaveOk) {
-        report("wave-in refused " + std::to_string(p.recordingSampleRate) +
-               " Hz 16-bit mono (result " + std::to_string(result) + ")");
+        const std::string what = "wave-in refused " + std::to_string(p.recordingSampleRate) +
+                                 " Hz 16-bit mono (result " + std::to_string(result) + ")";
+        report(what);
+        logError(__FILE_NAME__, __LINE__, "recorder: %s", what.c_str());
+        playWarningSound();
         return nullptr;
     }
     return session;
+}
+
+// Why nothing can be recorded where the place choice ended: too little room is the only case for
+// the no-room message.
+void sayNoPlace(int64_t seconds, const std::u16string& where) {
+    if (seconds == kRoomUnknown) {
+        logError(__FILE_NAME__, __LINE__, "recorder: free space of %s cannot be read",
+                 utf16ToUtf8(where).c_str());
+        playWarningSound();
+        return;
+    }
+    saySystemMessage(seconds == kNoRecordingsFolder ? kFolderNotMade : kNoRoom);
+    waitForSystemSilence();
 }
 
 // The keys while recording. The lock keys toggle the lock (the power key also ends the
@@ -227,7 +245,7 @@ int runRecorder(const char16_t* folder, const char16_t* fileName) {
     if (dictaphone)
         saySystemMessage(kPlacePrompt);
     int64_t seconds = chooseRecordingPlace(byteRateOf(openedRate), folder, path);
-    if (seconds < 0)
+    if (seconds == kPlaceEscaped)
         return 0;
     const Parameters& p = state().parameters;
     if (p.recordingSampleRate != openedRate || (p.recorderOption != 0) != openedAmplify) {
@@ -235,20 +253,28 @@ int runRecorder(const char16_t* folder, const char16_t* fileName) {
         session.reset();
         if (!(session = openSession(sink)))
             return 0;
-        if (seconds > 0)
+        if (seconds >= 0)
             seconds = secondsOfRoom(path.substr(0, path.rfind(u'\\') + 1),
                                     byteRateOf(p.recordingSampleRate));
     }
     if (seconds < kMinimumSeconds) {
         session.reset();
-        saySystemMessage(kNoRoom);
-        waitForSystemSilence();
+        sayNoPlace(seconds, dictaphone ? path : std::u16string(folder));
         return 0;
     }
     const auto rate = static_cast<uint32_t>(p.recordingSampleRate);
     file = dictaphone ? createDictaphoneFile(path, rate) : createClipFile(path, rate);
     if (!file) {
-        logError(__FILE_NAME__, __LINE__, "recorder: cannot create %s", utf16ToUtf8(path).c_str());
+        const uint32_t error = platform::lastError();
+        logError(__FILE_NAME__, __LINE__, "recorder: cannot create %s (error %u)",
+                 utf16ToUtf8(path).c_str(), error);
+        session.reset();
+        if (error == platform::kErrorDiskFull) {
+            saySystemMessage(kNoRoom);
+            waitForSystemSilence();
+        } else {
+            playWarningSound();
+        }
         return 0;
     }
 

@@ -2,6 +2,10 @@
 
 #include "shell/reading/recorder_settings.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "platform/audio/wave_in.h"
 #include "shell/core/app_keys.h"
 #include "shell/core/key_reading.h"
 #include "shell/core/shell_state.h"
@@ -54,6 +58,23 @@ int32_t nextRecordingRate(int32_t rate) {
         if (kRates[i] == rate)
             return kRates[(i + 1) % count];
     return kRates[0];
+}
+
+std::string recordingSourceProblem() {
+    platform::WaveFormat format;
+    if (!platform::waveInSourceFormat(format))
+        return "";
+    const auto rate = static_cast<int32_t>(format.samplesPerSecond);
+    if (std::find(std::begin(kRates), std::end(kRates), rate) != std::end(kRates))
+        return "";
+    std::string rates;
+    for (std::size_t i = 0; i < std::size(kRates); ++i) {
+        if (i > 0)
+            rates += i + 1 == std::size(kRates) ? " or " : ", ";
+        rates += std::to_string(kRates[i]);
+    }
+    return std::to_string(format.samplesPerSecond) + " Hz; the recorder records at " + rates +
+           " Hz";
 }
 
 void runRecorderSettings() {

@@ -3,10 +3,12 @@
 #include <VStrings>
 #include <algorithm>
 
+#include "platform/base/last_error.h"
 #include "platform/storage/attributes.h"
 #include "platform/storage/disk_space.h"
 #include "platform/storage/file_search.h"
 #include "platform/storage/files.h"
+#include "shell/core/error_log.h"
 #include "shell/core/message_lines.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/storage_roots.h"
@@ -54,8 +56,25 @@ std::u16string recordingsWord() {
 int64_t secondsOfRoom(const std::u16string& folder, uint32_t byteRate) {
     uint64_t bytes = 0;
     if (byteRate == 0 || !freeBytes(folder, bytes))
-        return 0;
+        return kRoomUnknown;
     return static_cast<int64_t>(bytes / byteRate);
+}
+
+bool makeBuiltInRecordingsFolder() {
+    const std::u16string word = recordingsWord();
+    if (word.empty()) {
+        logError(__FILE_NAME__, __LINE__, "recordings folder: message %d, its name, is missing",
+                 kMessageRecordingsWord);
+        return false;
+    }
+    const std::u16string folder = storageRoots()[0] + word;
+    if (isFolder(folder))
+        return true;
+    if (platform::createDirectory(folder.c_str()))
+        return true;
+    logError(__FILE_NAME__, __LINE__, "recordings folder %s cannot be made (error %u)",
+             utf16ToUtf8(folder).c_str(), platform::lastError());
+    return false;
 }
 
 int chooseRecordingsFolder(int key) {

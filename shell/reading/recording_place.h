@@ -13,9 +13,18 @@ constexpr uint32_t kMaxCountedFreeBytes = 0xFFFFFFFFu;  // more free space count
 // Empty when the message is missing.
 std::u16string recordingsWord();
 
-// Seconds of recording at the byte rate that fit on the drive holding the folder; 0 when its
-// free space cannot be read.
+// What chooseRecordingPlace and secondsOfRoom give when they find no room to count.
+constexpr int64_t kPlaceEscaped = -1;        // the user escaped the choice
+constexpr int64_t kNoRecordingsFolder = -2;  // none on any storage, and none could be made
+constexpr int64_t kRoomUnknown = -3;         // the drive's free space could not be read
+
+// Seconds of recording at the byte rate that fit on the drive holding the folder;
+// kRoomUnknown when its free space cannot be read.
 int64_t secondsOfRoom(const std::u16string& folder, uint32_t byteRate);
+
+// The built-in disk's recordings folder, made when it is missing (a new device has none). False,
+// with the reason logged, when it is not there and cannot be made.
+bool makeBuiltInRecordingsFolder();
 
 // 1 when some storage root holds a recordings folder (a folder, not a file): the current folder
 // becomes the one on the root with the most free space (ties keep the earlier root), or with key
@@ -32,7 +41,8 @@ std::u16string nextRecordingPath(const std::u16string& folder, const std::u16str
 // Seconds of recording at the byte rate that fit (recording_place_choice.cpp). With a folder:
 // the room on its drive. Without one the user chooses by a key (the menu key opens the
 // settings, previous says the time left, back escapes) and `path` becomes the dictaphone's
-// next file there: -1 when the user escaped, 0 when no storage has a recordings folder.
+// next file there; the built-in disk's recordings folder is made when the choice would find
+// none. Else one of the negative results above.
 int64_t chooseRecordingPlace(uint32_t byteRate, const char16_t* folder, std::u16string& path);
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 // The dictaphone's place choice: message 239 is the prompt the recorder says before it; a key
 // picks the storage and the subfolder, and the file name follows.
 
+#include <algorithm>
 #include <string>
 
 #include "shell/core/app_keys.h"
@@ -33,27 +34,38 @@ std::u16string currentFolder() {
     return pathFieldText(shellState().parameters.currentFolder);
 }
 
+constexpr int kBuiltInDiskKey = 6;
+
+// chooseRecordingsFolder, the built-in disk's folder made first when the choice would find none
+// there (code 6) or anywhere.
+bool chooseOrMakeRecordingsFolder(int key) {
+    if (key == kBuiltInDiskKey && !makeBuiltInRecordingsFolder())
+        return false;
+    return chooseRecordingsFolder(key) ||
+           (makeBuiltInRecordingsFolder() && chooseRecordingsFolder(key));
+}
+
 }  // namespace
 
 int64_t chooseRecordingPlace(uint32_t byteRate, const char16_t* folder, std::u16string& path) {
     if (folder != nullptr)
         return secondsOfRoom(folder, byteRate);
-    if (!chooseRecordingsFolder(0))
-        return 0;
+    if (!chooseOrMakeRecordingsFolder(0))
+        return kNoRecordingsFolder;
     for (;;) {
         const int key = getKey(kKeyWaitMs);
         if (key == 0 || isEntryKey(key, KeySlot::kmBack))
-            return -1;
+            return kPlaceEscaped;
         if (isEntryKey(key, KeySlot::kmMenu)) {
             runRecorderSettings();
             saySystemMessage(kPlacePrompt);
             continue;
         }
-        if (!chooseRecordingsFolder(key))
-            return 0;
+        if (!chooseOrMakeRecordingsFolder(key))
+            return kNoRecordingsFolder;
         const int64_t seconds = secondsOfRoom(currentFolder(), byteRate);
         if (isEntryKey(key, KeySlot::kmPrevious)) {
-            sayTimeLeft(seconds);
+            sayTimeLeft(std::max<int64_t>(seconds, 0));
             continue;
         }
         path = nextRecordingPath(recordingsSubfolder(currentFolder(), key), recordingsWord());

@@ -312,27 +312,124 @@ TEST_F(Recorder, NamesFillTheFirstGapALetterPicksASubfolderCodeSixTheBuiltInDisk
     expectRecording("SD Card/m513/m5130.wav");
 }
 
-TEST_F(Recorder, WithoutARecordingsFolderOrRoomNothingIsRecorded) {
+// A new device has no recordings folder: the recorder makes it on the built-in disk and records
+// there, and the no-room message is never said.
+TEST_F(Recorder, OnAFreshRootTheRecorderMakesItsFolderAndRecords) {
+    fs::remove_all(device.root().host("FlashDisk/m513"));
+    const test::HarnessRun r = fromTheMainMenu(press(kSelect, 4000) + press(kBack, 4000));
+    ASSERT_EQ(r.program.status, 3) << r.program.err;  // the run's limit
+    EXPECT_TRUE(inOrder(r.spoken, {"m239.", kPath0, kMainMenu}))
+        << testing::PrintToString(r.spoken);
+    EXPECT_EQ(std::count(r.spoken.begin(), r.spoken.end(), "m173."), 0);
+    ASSERT_TRUE(fs::is_directory(device.root().host("FlashDisk/m513")));
+    ASSERT_TRUE(exists("FlashDisk/m513/m5130.wav"));
+    expectRecording("FlashDisk/m513/m5130.wav");
+    EXPECT_GT(file("FlashDisk/m513/m5130.wav").size(), 44u + 2 * 32000);
+}
+
+// The no-room message only for too little room; a recordings folder that cannot be made is
+// said as such (and logged), and whatever stands in its way is left alone.
+TEST_F(Recorder, TheNoRoomMessageIsSaidOnlyWhenThereIsNoRoom) {
+    const std::string nineSeconds = "FlashDisk=" + std::to_string(9 * 32000 + 31999);
     const struct {
         const char* what;
+        const char* inTheWay;  // a file where the folder goes, or null
         bool folder;
         std::string free;
+        const char* said;
     } rows[] = {
-        {"no recordings folder", false, "FlashDisk=90000000"},
-        {"9 s of room", true, "FlashDisk=" + std::to_string(9 * 32000 + 31999)},
+        {"9 s of room", nullptr, true, nineSeconds, "m173."},
+        {"no folder, 9 s of room", nullptr, false, nineSeconds, "m173."},
+        {"a file where the folder goes", "not a folder", false, "FlashDisk=90000000", "m38."},
     };
     for (const auto& row : rows) {
         fs::remove_all(device.root().host("FlashDisk/m513"));
+        fs::remove_all(device.root().host("FlashDisk/Vondrel/Errors.log"));
         if (row.folder)
             device.root().makeFolder("FlashDisk/m513");
+        if (row.inTheWay)
+            device.root().writeFile("FlashDisk/m513", row.inTheWay);
         const test::HarnessRun r =
             app(press(kSelect, kToRecording) + press(kBack), {"--free", row.free});
         EXPECT_TRUE(printed(r, "0")) << row.what << r.program.out;
-        EXPECT_TRUE(inOrder(r.spoken, {"m239.", "m173."}))
+        EXPECT_TRUE(inOrder(r.spoken, {"m239.", row.said}))
             << row.what << testing::PrintToString(r.spoken);
+        const std::string other = std::string(row.said) == "m173." ? "m38." : "m173.";
+        EXPECT_EQ(std::count(r.spoken.begin(), r.spoken.end(), other), 0) << row.what;
         EXPECT_EQ(cues(r, "dyktafon.wav"), 0) << row.what;
         EXPECT_FALSE(exists("FlashDisk/m513/m5130.wav")) << row.what;
+        if (row.inTheWay) {
+            EXPECT_EQ(file("FlashDisk/m513"), row.inTheWay);
+            EXPECT_NE(file("FlashDisk/Vondrel/Errors.log").find("recordings folder"),
+                      std::string::npos)
+                << row.what;
+        } else {
+            EXPECT_TRUE(fs::is_directory(device.root().host("FlashDisk/m513"))) << row.what;
+        }
     }
+}
+
+// A recording source the device cannot record from is refused as orlam starts, with its reason;
+// a 16-bit mono PCM WAV at one of the recorder's rates is taken.
+TEST_F(Recorder, OrlamRefusesARecordingSourceItCannotRecordFrom) {
+    std::string floatWav = platform::wavHeader(platform::WaveFormat::pcm(16000, 1, 32), 8);
+    floatWav[20] = 3;  // format tag 3: IEEE float
+    floatWav += std::string(8, '\0');
+    const std::string pcm = std::string(64, '\x11');
+    const auto wav = [&](uint32_t rate, uint16_t channels, uint16_t bits) {
+        return platform::wavHeader(platform::WaveFormat::pcm(rate, channels, bits), 64) + pcm;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;  // none: the file is missing
+        const char* reason;
+    } rows[] = {
+        {"missing.wav", "", "cannot read it"},
+        {"text.wav", "words, not sound", "not a RIFF/WAVE file"},
+        {"float.wav", floatWav, "format tag 3, not PCM"},
+        {"headless.wav", wav(16000, 1, 16).substr(0, 36), "no PCM format and data chunks"},
+        {"stereo.wav", wav(16000, 2, 16), "2 channels; wave-in records mono"},
+        {"8bit.wav", wav(16000, 1, 8), "8-bit samples; wave-in records 16-bit"},
+        {"22050.wav", wav(22050, 1, 16),
+         "22050 Hz; the recorder records at 11025, 16000, 32000 "
+         "or 44100 Hz"},
+        {"8000.wav", wav(8000, 1, 16), "8000 Hz; the recorder records at"},
+    };
+    for (const auto& row : rows) {
+        const std::string path = ".in/" + std::string(row.name);
+        if (!row.bytes.empty())
+            device.root().writeFile(path, row.bytes);
+        const test::ProgramRun r =
+            test::runHarness(device, ORLAM,
+                             {"--audio-in", device.root().host(path), "--run-for", "1000"}, "")
+                .program;
+        EXPECT_EQ(r.status, 2) << row.name << r.err;
+        EXPECT_NE(r.err.find("--audio-in"), std::string::npos) << row.name << r.err;
+        EXPECT_NE(r.err.find(row.reason), std::string::npos) << row.name << r.err;
+    }
+    for (const uint32_t rate : {11025u, 16000u, 32000u, 44100u}) {
+        device.root().writeFile(".in/good.wav", wav(rate, 1, 16));
+        const test::ProgramRun r =
+            test::runHarness(
+                device, ORLAM,
+                {"--audio-in", device.root().host(".in/good.wav"), "--run-for", "1000"}, kStart)
+                .program;
+        EXPECT_EQ(r.status, 3) << rate << r.err;  // the run's limit
+        EXPECT_EQ(r.err.find("--audio-in"), std::string::npos) << rate << r.err;
+    }
+}
+
+// A source at another rate than the recorder's setting: the device refuses to open, and the
+// recorder says so with the warning cue and a logged error instead of going back without a word.
+TEST_F(Recorder, ADeviceThatRefusesTheRateIsAWarningNotSilence) {
+    setParameters(0, 44100);
+    const test::HarnessRun r = app(press(kSelect, kToRecording) + press(kBack));
+    ASSERT_EQ(r.program.status, 0) << r.program.err;
+    EXPECT_TRUE(printed(r, "0")) << r.program.out;
+    EXPECT_EQ(cues(r, "exclam.wav"), 1);
+    EXPECT_EQ(cues(r, "dyktafon.wav"), 0);
+    EXPECT_NE(file("FlashDisk/Vondrel/Errors.log").find("44100"), std::string::npos);
+    EXPECT_FALSE(exists("FlashDisk/m513/m5130.wav"));
 }
 
 TEST_F(Recorder, TwentyFiveSecondsOfRoomEndAfterTheSecondBuffer) {
@@ -424,6 +521,23 @@ TEST_F(Recorder, AClipIsRecordedIntoItsFileAndTooLittleRoomKeepsTheOldOne) {
     EXPECT_TRUE(printed(r, "0")) << r.program.out;
     EXPECT_TRUE(inOrder(r.spoken, {"m173."})) << testing::PrintToString(r.spoken);
     EXPECT_EQ(file("FlashDisk/Klipy/7.wav"), old);
+}
+
+// A clip asked for in a folder that is not there: no room can be counted, which is no lack of
+// room; the warning cue and a logged error, and nothing made.
+TEST_F(Recorder, AClipFolderThatIsNotThereIsAWarningNotTheNoRoomMessage) {
+    const test::HarnessRun r =
+        app("wait 3000\n" + press(kBack), {}, {"\\FlashDisk\\Brak\\", "7.wav"});
+    ASSERT_EQ(r.program.status, 0) << r.program.err;
+    EXPECT_TRUE(printed(r, "0")) << r.program.out;
+    EXPECT_EQ(std::count(r.spoken.begin(), r.spoken.end(), "m173."), 0)
+        << testing::PrintToString(r.spoken);
+    EXPECT_EQ(cues(r, "exclam.wav"), 1);
+    EXPECT_EQ(cues(r, "dyktafon.wav"), 0);
+    EXPECT_NE(file("FlashDisk/Vondrel/Errors.log").find("free space of \\FlashDisk\\Brak\\"),
+              std::string::npos)
+        << file("FlashDisk/Vondrel/Errors.log");
+    EXPECT_FALSE(exists("FlashDisk/Brak"));
 }
 
 TEST_F(Recorder, SettingsToggleAmplificationStepTheRateAndAreKept) {

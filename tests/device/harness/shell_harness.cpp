@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/options.h"
+#include "shell/reading/recorder_settings.h"
 #include "tests/device/harness/harness_commands.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +14,13 @@ int main(int argc, char** argv) {
     options.stopAtFirstOperand();  // "params --save": the command's own options
     std::vector<std::string> rest;
     std::string error;
-    const bool parsed = options.parse(argc, argv, rest, error);
+    bool parsed = options.parse(argc, argv, rest, error);
+    // As orlam: a source the recorder can never open is refused here, with the reason.
+    if (const std::string problem = parsed ? shell::recordingSourceProblem() : "";
+        !problem.empty()) {
+        error = "--audio-in: " + problem;
+        parsed = false;
+    }
     const harness::HarnessCommand* command =
         parsed && !rest.empty() ? harness::findCommand(rest[0]) : nullptr;
     if (!command || options.helpRequested()) {

@@ -63,7 +63,7 @@ TEST_F(RecordingPlace, RoomInSecondsCappedAtFourGigabytes) {
     EXPECT_EQ(shell::secondsOfRoom(u"\\FlashDisk\\", 32000), 9);
     setFreeSpace(u"FlashDisk", 10ull << 32);
     EXPECT_EQ(shell::secondsOfRoom(u"\\FlashDisk\\", 1), 4294967295);
-    EXPECT_EQ(shell::secondsOfRoom(u"\\No Such Drive\\", 32000), 0);
+    EXPECT_EQ(shell::secondsOfRoom(u"\\No Such Drive\\", 32000), shell::kRoomUnknown);
 }
 
 TEST_F(RecordingPlace, ALetterPicksASubfolderAndNamesFillTheFirstGap) {
