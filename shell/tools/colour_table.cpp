@@ -57,10 +57,26 @@ bool readRecord(std::string_view line, ColourRecord& record) {
            readNumber(line, at, record.blue) && readNumber(line, at, record.brightness);
 }
 
+void padTo(std::string& text, int width) {
+    if (static_cast<int>(text.size()) < width)
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+}
+
 // Whole number, then two decimals, rounded as printf rounds (to nearest, ties to even).
 std::string fixedText(float value, int decimals, int width) {
     const double scale = decimals == 2 ? 100.0 : 1.0;
     double scaled = std::nearbyint(static_cast<double>(value) * scale);
+    // A value read from a damaged file may not fit the whole-number arithmetic: written as
+    // printf writes it ("inf", "nan", all its digits), it still reads back as itself.
+    if (!(std::fabs(scaled) < 1e18)) {
+        char digits[64];
+        const std::to_chars_result written =
+            std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
+                          std::chars_format::fixed, decimals);
+        std::string text(digits, written.ec == std::errc() ? written.ptr : digits);
+        padTo(text, width);
+        return text;
+    }
     const bool negative = scaled < 0;
     scaled = std::fabs(scaled);
     const long long units = static_cast<long long>(scaled);
@@ -73,8 +89,7 @@ std::string fixedText(float value, int decimals, int width) {
     }
     if (negative && units != 0)
         text.insert(text.begin(), '-');
-    if (static_cast<int>(text.size()) < width)
-        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    padTo(text, width);
     return text;
 }
 

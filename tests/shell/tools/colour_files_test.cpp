@@ -126,6 +126,28 @@ TEST_F(ColourFiles, DeletingSavesThePairAtEveryPowerCut) {
     EXPECT_EQ(pair(), "|" + utf16ToUtf16le(u"\xFEFF"));
 }
 
+TEST_F(ColourFiles, DeletingKeepsARecordOfNumbersOutOfRangeAndThoseAfterIt) {
+    // A hand-edited or damaged list may hold such numbers: each record is written back as it
+    // reads, so the load after the save still reaches the records behind it.
+    root.writeFile(kTable,
+                   "OLM0001.\t50.00\t30.00\t20.00\t 333 \n"
+                   "OLM0000\t1e30\t-2.5e20\tinf\tnan\r\n"
+                   "OLM0002.\t10.00\t10.00\t80.00\t 700 \n");
+    root.writeFile(kNames, utf16ToUtf16le(u"#0001\ta.\r\n#0000\tb.\r\n#0002\tc.\r\n"));
+    loadColours();
+    ASSERT_EQ(loadColourNames(), 1);
+    ASSERT_EQ(colourState().table.count, 3);
+    ASSERT_TRUE(deleteColour(0));
+    EXPECT_EQ(
+        root.readFile(kTable),
+        "OLM0000\t1000000015047466219876688855040.00\t-250000005010219335680.00\tinf\t nan\r\n"
+        "OLM0000\t10.00\t10.00\t80.00\t 700\r\n");
+    colourState() = ColourState{};
+    loadColours();
+    ASSERT_EQ(colourState().table.count, 2);
+    EXPECT_FLOAT_EQ(colourState().table.records[1].blue, 80);
+}
+
 TEST_F(ColourFiles, AFailedSaveChangesNeitherFileNorTheTable) {
     putOldPair();
     load();
