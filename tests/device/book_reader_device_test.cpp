@@ -270,6 +270,49 @@ TEST_F(OrlamBookReaderAudio, TheLastDaisyBookAndMp3FolderReopenFromTheMainMenu) 
     EXPECT_EQ(events[1], "pause");
 }
 
+// A bookmark set inside the first phrase of heading 2 of a DAISY book with headings and no pages;
+// from heading 5 the previous-bookmark key, and from heading 5 again the bookmark browser and
+// its confirm key, each play the bookmarked phrase from the bookmark's own place on: the engine
+// is started there once and not again (the phrase plays on into the next one, which begins
+// where it ends) until the next key.
+TEST_F(OrlamBookReaderAudio, ABookmarkPlaysFromItsOwnPlace) {
+    const test::ProgramRun made =
+        test::runProgram({MAKE_DAISY_BOOK, "--smil", "6", "--pars", "3", "--clip-ms", "10000",
+                          device.root().host("FlashDisk/Books/daisy")},
+                         device.path());
+    ASSERT_EQ(made.status, 0) << made.err;
+    device.root().writeFile("FlashDisk/Vondrel_parametry/Faroven.vdl",
+                            playerSettings("\\FlashDisk\\Books\\daisy\\ncc.html", "~"));
+    const uint16_t kNextItem = 0x1000;  // the next heading: a DAISY book's navigation mode
+    const uint16_t kNewBookmark = 0x0077;
+    const uint16_t kPrevBookmark = 0x006C;
+    const uint16_t kBrowseBookmarks = 0x007A;
+    const test::HarnessRun r =
+        runWithAudio(press(kDaisyBook, 8000) + press(kNextItem, 3000) + press(kNewBookmark, 2000) +
+                     presses(kNextItem, 3, 1500) + press(kPrevBookmark, 4000) +
+                     presses(kNextItem, 3, 1500) + press(kBrowseBookmarks, 3000) +
+                     press(kConfirm, 4000) + press(kBack, 3000) + test::switchOff());
+    ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
+    // Each start of the engine: where in which file.
+    std::vector<std::pair<int, std::string>> plays;
+    for (const std::string& event : engineEvents()) {
+        const std::size_t file = event.find(" file=");
+        if (event.rfind("play start=", 0) == 0 && file != std::string::npos)
+            plays.emplace_back(std::stoi(event.substr(11)), event.substr(file + 6));
+    }
+    const std::string heading2 = "\\FlashDisk\\Books\\daisy\\s0002.mp3";
+    const std::string heading5 = "\\FlashDisk\\Books\\daisy\\s0005.mp3";
+    // The book's start, headings 2, 3, 4, 5, the bookmark, headings 3, 4, 5, the bookmark.
+    ASSERT_EQ(plays.size(), 10u) << testing::PrintToString(engineEvents());
+    EXPECT_EQ(plays[1], std::make_pair(0, heading2));
+    EXPECT_EQ(plays[4], std::make_pair(0, heading5));
+    EXPECT_EQ(plays[8], std::make_pair(0, heading5));
+    EXPECT_EQ(plays[9], plays[5]) << "both moves reach one place";
+    EXPECT_EQ(plays[5].second, heading2);
+    EXPECT_GT(plays[5].first, 0) << "the bookmark is inside the phrase, not at its start";
+    EXPECT_LT(plays[5].first, 10000) << "the bookmark is in the first phrase";
+}
+
 // The reader over the book library's double, entered by the main menu's DAISY book entry: the
 // double's log holds the calls each key made.
 class OrlamBookReaderDouble : public OrlamBookReader {
