@@ -46,6 +46,21 @@ constexpr uint16_t kTimeInfo = 0x33;
 
 const char kMainMenu[] = "m172. m238.";  // said each time an application gives the menu back
 
+// A DOCX at a host path whose body holds `body` (its paragraphs).
+bool writeDocx(const std::string& host, const std::string& body) {
+    return test::writeZip(
+        host,
+        {{"[Content_Types].xml", "<Types/>"},
+         {"_rels/.rels",
+          "<Relationships><Relationship Id=\"rId1\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+          "officeDocument\" Target=\"/word/document.xml\"/></Relationships>"},
+         {"word/document.xml",
+          "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+          "<w:body>" +
+              body + "</w:body></w:document>"}});
+}
+
 class OrlamBookReader : public ::testing::Test {
 protected:
     explicit OrlamBookReader(bool imageLibrary = true, bool imageEngine = false)
@@ -145,19 +160,10 @@ TEST_F(OrlamBookReader, TheLastDocumentIsReadMovedSearchedAndLeft) {
 // the reader ends, and with no book open the pause key in the main menu reopens it; the close
 // key closes it (265) for the main menu.
 TEST_F(OrlamBookReader, ADocxIsReadThroughItsConvertedTextAndReopenedByThePauseKey) {
-    const std::string body =
-        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-        "<w:body><w:p><w:r><w:t>Raport kwartalny.</w:t></w:r></w:p><w:p><w:r><w:t>Sprzedaz "
-        "rosnie.</w:t></w:r></w:p></w:body></w:document>";
     device.root().makeFolder("FlashDisk/Docs");
-    ASSERT_TRUE(test::writeZip(
-        device.root().host("FlashDisk/Docs/raport.docx"),
-        {{"[Content_Types].xml", "<Types/>"},
-         {"_rels/.rels",
-          "<Relationships><Relationship Id=\"rId1\" "
-          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-          "officeDocument\" Target=\"/word/document.xml\"/></Relationships>"},
-         {"word/document.xml", body}}));
+    ASSERT_TRUE(writeDocx(device.root().host("FlashDisk/Docs/raport.docx"),
+                          "<w:p><w:r><w:t>Raport kwartalny.</w:t></w:r></w:p><w:p><w:r><w:t>"
+                          "Sprzedaz rosnie.</w:t></w:r></w:p>"));
     device.root().writeFile(kBookPaths, test::bookPaths(u"\\FlashDisk\\Docs\\", u"raport.docx"));
     const uint16_t kCloseBook = 0x11;
     const test::HarnessRun r =
@@ -196,6 +202,51 @@ TEST_F(OrlamBookReader, APlaceOnAnHtmlPageIsReadByItsSections) {
     EXPECT_FALSE(exists("FlashDisk/Docs/PAG%.txt")) << "the converted text is deleted";
     EXPECT_TRUE(exists("FlashDisk/Docs/PAGE.HTML"));
     EXPECT_EQ(savedField(0), "3") << "the last book kind: a text";
+}
+
+// "deep.html" and "deep.docx" in one folder, each opened as a book from the file manager and
+// read a while: each is read from its own start in its own text (the second is not read from the
+// place the first was left at), and neither leaves its converted text behind.
+TEST_F(OrlamBookReader, TwoDocumentsOfOneNameEachReadTheirOwnText) {
+    std::string page = "<html><body>";
+    std::string paragraphs;
+    for (int i = 0; i < 40; ++i) {
+        page += "<p>Strona zdanie " + std::to_string(i) + ".</p>";
+        paragraphs += "<w:p><w:r><w:t>Raport zdanie " + std::to_string(i) + ".</w:t></w:r></w:p>";
+    }
+    page += "</body></html>";
+    device.root().writeFile("FlashDisk/Notes/deep.html", page);
+    ASSERT_TRUE(writeDocx(device.root().host("FlashDisk/Notes/deep.docx"), paragraphs));
+    const uint16_t kOpenBook = 0x0F;
+    const int kFileManagerItem = 3;
+    const uint16_t kSpace = 0x20;
+    // The file manager in the notes folder: 'd' reaches deep.docx, a second 'd' deep.html; the
+    // main menu stays on the file manager's item.
+    const test::HarnessRun r =
+        run(test::openMainMenuItem(kFileManagerItem) + press('d') + press('d') +
+            press(kOpenBook, 8000) + press(kBack, 3000) + press(kSpace) + press('d') +
+            press(kOpenBook, 8000) + press(kBack, 3000) + test::switchOff());
+    ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
+    const auto firstWith = [&](const std::string& start) {
+        return std::find_if(r.spoken.begin(), r.spoken.end(),
+                            [&](const std::string& said) { return said.rfind(start, 0) == 0; });
+    };
+    const auto page0 = firstWith("Strona zdanie");
+    const auto report0 = firstWith("Raport zdanie");
+    ASSERT_NE(page0, r.spoken.end()) << testing::PrintToString(r.spoken);
+    ASSERT_NE(report0, r.spoken.end()) << testing::PrintToString(r.spoken);
+    EXPECT_EQ(page0->rfind("Strona zdanie 0.", 0), 0u) << *page0;
+    EXPECT_EQ(report0->rfind("Raport zdanie 0.", 0), 0u) << *report0;
+    EXPECT_LT(page0, report0) << "deep.html was opened first";
+    EXPECT_EQ(std::count_if(
+                  report0, r.spoken.end(),
+                  [](const std::string& said) { return said.find("Strona") != std::string::npos; }),
+              0)
+        << testing::PrintToString(r.spoken);
+    for (const char* name : {"dee%.txt", "deep%html.txt", "deep%docx.txt"})
+        EXPECT_FALSE(exists(std::string("FlashDisk/Notes/") + name)) << name;
+    EXPECT_TRUE(exists("FlashDisk/Notes/deep.html"));
+    EXPECT_TRUE(exists("FlashDisk/Notes/deep.docx"));
 }
 
 // The player's last books in Faroven.vdl: the DAISY book and the MP3 folder, then text playing
