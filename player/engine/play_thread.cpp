@@ -644,11 +644,16 @@ void PlayThread::runCommand(const CommandRecord& command, std::unique_lock<std::
                     result = p.moveToHiliteEnd(bookmark);
                 else
                     result = p.moveToBookmark(bookmark);
-                if (result == 0) {
-                    // The old place's chunk is not spoken to its end: reading goes on here.
+                // The old place's chunk is not spoken to its end: reading goes on here. A
+                // player that already plays the bookmark's place in audio is left playing it:
+                // stopped there, the thread would play on from the next clip, and the
+                // bookmarked phrase would not be heard.
+                if (result == 0 && (!audio || p.hasPendingPosition())) {
                     p.pause();
                     if (audio && code != kCmdPlayHighlight)
                         stopEngine();
+                }
+                if (result == 0) {
                     reached = code <= kCmdNextBookmark ? p.nearestBookmark() : bookmark;
                     reachedKind = code == kCmdPlayHighlight ? 0 : kindByte;
                     reachedEnd = code == kCmdHiliteEnd ? 1 : 0;

@@ -19,8 +19,12 @@ DocumentKind documentKindOf(const char16_t* path);
 
 // Writes into `name` (kMaxDevicePath units) the converted text's path for a document: the last
 // letter of the base name becomes '%' and the extension "txt" (report.docx: repor%.txt;
-// page.html and page.htm: pag%.txt; notes.txt: note%.txt). 1 done; 0, with `name` empty, for a
-// path no converter takes, a base name too short to change or a path of 260 or more.
+// page.html: pag%.txt; notes.txt: note%.txt). Where another document of the folder has that
+// name too (page.html beside page.htm or paga.docx), or the document is itself named so, each
+// such document's converted text is its whole name with the extension after a '%' and "txt"
+// (page%html.txt, page%htm.txt, paga%docx.txt): every document keeps its own. 1 done; 0, with
+// `name` empty, for a path no converter takes, a base name too short to change or a path of 260
+// or more.
 int convertedTextName(const char16_t* path, char16_t* name);
 
 // Appends the section mark of contents entry `number` (1..kLastSectionNumber; others none).

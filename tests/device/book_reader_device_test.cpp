@@ -46,6 +46,21 @@ constexpr uint16_t kTimeInfo = 0x33;
 
 const char kMainMenu[] = "m172. m238.";  // said each time an application gives the menu back
 
+// A DOCX at a host path whose body holds `body` (its paragraphs).
+bool writeDocx(const std::string& host, const std::string& body) {
+    return test::writeZip(
+        host,
+        {{"[Content_Types].xml", "<Types/>"},
+         {"_rels/.rels",
+          "<Relationships><Relationship Id=\"rId1\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+          "officeDocument\" Target=\"/word/document.xml\"/></Relationships>"},
+         {"word/document.xml",
+          "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+          "<w:body>" +
+              body + "</w:body></w:document>"}});
+}
+
 class OrlamBookReader : public ::testing::Test {
 protected:
     explicit OrlamBookReader(bool imageLibrary = true, bool imageEngine = false)
@@ -145,19 +160,10 @@ TEST_F(OrlamBookReader, TheLastDocumentIsReadMovedSearchedAndLeft) {
 // the reader ends, and with no book open the pause key in the main menu reopens it; the close
 // key closes it (265) for the main menu.
 TEST_F(OrlamBookReader, ADocxIsReadThroughItsConvertedTextAndReopenedByThePauseKey) {
-    const std::string body =
-        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-        "<w:body><w:p><w:r><w:t>Raport kwartalny.</w:t></w:r></w:p><w:p><w:r><w:t>Sprzedaz "
-        "rosnie.</w:t></w:r></w:p></w:body></w:document>";
     device.root().makeFolder("FlashDisk/Docs");
-    ASSERT_TRUE(test::writeZip(
-        device.root().host("FlashDisk/Docs/raport.docx"),
-        {{"[Content_Types].xml", "<Types/>"},
-         {"_rels/.rels",
-          "<Relationships><Relationship Id=\"rId1\" "
-          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-          "officeDocument\" Target=\"/word/document.xml\"/></Relationships>"},
-         {"word/document.xml", body}}));
+    ASSERT_TRUE(writeDocx(device.root().host("FlashDisk/Docs/raport.docx"),
+                          "<w:p><w:r><w:t>Raport kwartalny.</w:t></w:r></w:p><w:p><w:r><w:t>"
+                          "Sprzedaz rosnie.</w:t></w:r></w:p>"));
     device.root().writeFile(kBookPaths, test::bookPaths(u"\\FlashDisk\\Docs\\", u"raport.docx"));
     const uint16_t kCloseBook = 0x11;
     const test::HarnessRun r =
@@ -196,6 +202,51 @@ TEST_F(OrlamBookReader, APlaceOnAnHtmlPageIsReadByItsSections) {
     EXPECT_FALSE(exists("FlashDisk/Docs/PAG%.txt")) << "the converted text is deleted";
     EXPECT_TRUE(exists("FlashDisk/Docs/PAGE.HTML"));
     EXPECT_EQ(savedField(0), "3") << "the last book kind: a text";
+}
+
+// "deep.html" and "deep.docx" in one folder, each opened as a book from the file manager and
+// read a while: each is read from its own start in its own text (the second is not read from the
+// place the first was left at), and neither leaves its converted text behind.
+TEST_F(OrlamBookReader, TwoDocumentsOfOneNameEachReadTheirOwnText) {
+    std::string page = "<html><body>";
+    std::string paragraphs;
+    for (int i = 0; i < 40; ++i) {
+        page += "<p>Strona zdanie " + std::to_string(i) + ".</p>";
+        paragraphs += "<w:p><w:r><w:t>Raport zdanie " + std::to_string(i) + ".</w:t></w:r></w:p>";
+    }
+    page += "</body></html>";
+    device.root().writeFile("FlashDisk/Notes/deep.html", page);
+    ASSERT_TRUE(writeDocx(device.root().host("FlashDisk/Notes/deep.docx"), paragraphs));
+    const uint16_t kOpenBook = 0x0F;
+    const int kFileManagerItem = 3;
+    const uint16_t kSpace = 0x20;
+    // The file manager in the notes folder: 'd' reaches deep.docx, a second 'd' deep.html; the
+    // main menu stays on the file manager's item.
+    const test::HarnessRun r =
+        run(test::openMainMenuItem(kFileManagerItem) + press('d') + press('d') +
+            press(kOpenBook, 8000) + press(kBack, 3000) + press(kSpace) + press('d') +
+            press(kOpenBook, 8000) + press(kBack, 3000) + test::switchOff());
+    ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
+    const auto firstWith = [&](const std::string& start) {
+        return std::find_if(r.spoken.begin(), r.spoken.end(),
+                            [&](const std::string& said) { return said.rfind(start, 0) == 0; });
+    };
+    const auto page0 = firstWith("Strona zdanie");
+    const auto report0 = firstWith("Raport zdanie");
+    ASSERT_NE(page0, r.spoken.end()) << testing::PrintToString(r.spoken);
+    ASSERT_NE(report0, r.spoken.end()) << testing::PrintToString(r.spoken);
+    EXPECT_EQ(page0->rfind("Strona zdanie 0.", 0), 0u) << *page0;
+    EXPECT_EQ(report0->rfind("Raport zdanie 0.", 0), 0u) << *report0;
+    EXPECT_LT(page0, report0) << "deep.html was opened first";
+    EXPECT_EQ(std::count_if(
+                  report0, r.spoken.end(),
+                  [](const std::string& said) { return said.find("Strona") != std::string::npos; }),
+              0)
+        << testing::PrintToString(r.spoken);
+    for (const char* name : {"dee%.txt", "deep%html.txt", "deep%docx.txt"})
+        EXPECT_FALSE(exists(std::string("FlashDisk/Notes/") + name)) << name;
+    EXPECT_TRUE(exists("FlashDisk/Notes/deep.html"));
+    EXPECT_TRUE(exists("FlashDisk/Notes/deep.docx"));
 }
 
 // The player's last books in Faroven.vdl: the DAISY book and the MP3 folder, then text playing
@@ -268,6 +319,49 @@ TEST_F(OrlamBookReaderAudio, TheLastDaisyBookAndMp3FolderReopenFromTheMainMenu) 
     ASSERT_GE(events.size(), 2u) << testing::PrintToString(events);
     EXPECT_TRUE(playsFromStart(events[0], "\\FlashDisk\\Music\\album\\01.mp3")) << events[0];
     EXPECT_EQ(events[1], "pause");
+}
+
+// A bookmark set inside the first phrase of heading 2 of a DAISY book with headings and no pages;
+// from heading 5 the previous-bookmark key, and from heading 5 again the bookmark browser and
+// its confirm key, each play the bookmarked phrase from the bookmark's own place on: the engine
+// is started there once and not again (the phrase plays on into the next one, which begins
+// where it ends) until the next key.
+TEST_F(OrlamBookReaderAudio, ABookmarkPlaysFromItsOwnPlace) {
+    const test::ProgramRun made =
+        test::runProgram({MAKE_DAISY_BOOK, "--smil", "6", "--pars", "3", "--clip-ms", "10000",
+                          device.root().host("FlashDisk/Books/daisy")},
+                         device.path());
+    ASSERT_EQ(made.status, 0) << made.err;
+    device.root().writeFile("FlashDisk/Vondrel_parametry/Faroven.vdl",
+                            playerSettings("\\FlashDisk\\Books\\daisy\\ncc.html", "~"));
+    const uint16_t kNextItem = 0x1000;  // the next heading: a DAISY book's navigation mode
+    const uint16_t kNewBookmark = 0x0077;
+    const uint16_t kPrevBookmark = 0x006C;
+    const uint16_t kBrowseBookmarks = 0x007A;
+    const test::HarnessRun r =
+        runWithAudio(press(kDaisyBook, 8000) + press(kNextItem, 3000) + press(kNewBookmark, 2000) +
+                     presses(kNextItem, 3, 1500) + press(kPrevBookmark, 4000) +
+                     presses(kNextItem, 3, 1500) + press(kBrowseBookmarks, 3000) +
+                     press(kConfirm, 4000) + press(kBack, 3000) + test::switchOff());
+    ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
+    // Each start of the engine: where in which file.
+    std::vector<std::pair<int, std::string>> plays;
+    for (const std::string& event : engineEvents()) {
+        const std::size_t file = event.find(" file=");
+        if (event.rfind("play start=", 0) == 0 && file != std::string::npos)
+            plays.emplace_back(std::stoi(event.substr(11)), event.substr(file + 6));
+    }
+    const std::string heading2 = "\\FlashDisk\\Books\\daisy\\s0002.mp3";
+    const std::string heading5 = "\\FlashDisk\\Books\\daisy\\s0005.mp3";
+    // The book's start, headings 2, 3, 4, 5, the bookmark, headings 3, 4, 5, the bookmark.
+    ASSERT_EQ(plays.size(), 10u) << testing::PrintToString(engineEvents());
+    EXPECT_EQ(plays[1], std::make_pair(0, heading2));
+    EXPECT_EQ(plays[4], std::make_pair(0, heading5));
+    EXPECT_EQ(plays[8], std::make_pair(0, heading5));
+    EXPECT_EQ(plays[9], plays[5]) << "both moves reach one place";
+    EXPECT_EQ(plays[5].second, heading2);
+    EXPECT_GT(plays[5].first, 0) << "the bookmark is inside the phrase, not at its start";
+    EXPECT_LT(plays[5].first, 10000) << "the bookmark is in the first phrase";
 }
 
 // The reader over the book library's double, entered by the main menu's DAISY book entry: the

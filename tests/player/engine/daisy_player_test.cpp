@@ -13,11 +13,13 @@
 #include "TambloBinding.h"
 #include "UlmetBinding.h"
 #include "VStrings"
+#include "platform/base/clock.h"
 #include "player/documents/smil_navigation.h"
 #include "player/engine/book_host.h"
 #include "player/engine/bookmark_files.h"
 #include "player/engine/engine_hooks.h"
 #include "player/engine/open_player.h"
+#include "player/engine/play_thread.h"
 #include "player/engine/player_settings.h"
 #include "tests/doubles/tamblo/fake_engine.h"
 #include "tests/player/engine/fake_engine_players.h"
@@ -265,6 +267,58 @@ TEST_F(DaisyPlayerTest, TimeAndPositionsFollowTheEngine) {
     gone.itemIndex = 10;
     EXPECT_EQ(player.moveToPosition(&gone), kEventBadPosition);
     EXPECT_EQ(player.getTimeOfPosition(&gone, &ms), kEventBadPosition);
+}
+
+// A bookmark reached through the playing thread in audio mode, by the previous-bookmark command
+// and by the bookmark command: the engine starts at the bookmark's place and plays on from
+// there, neither stopped nor paused, and no later clip is started in its stead.
+TEST_F(DaisyPlayerTest, ABookmarkReachedThroughThePlayingThreadPlaysFromItsPlace) {
+    test::writeDaisyBook(m_root, "FlashDisk/Books/d1", test::defaultDaisyBook());
+    PlayThread& thread = playThread();
+    ASSERT_EQ(thread.handOver(std::make_unique<DaisyPlayer>(kBook, u"ncc.html", u"default.bmk")),
+              1);
+    ASSERT_EQ(thread.waitBookSettled(10000), 1);
+    FakeEngine& engine = FakeEngine::instance();
+    // The thread takes the engine's position in its playing steps: a few of them after the
+    // engine moved.
+    const auto stepsTaken = [&thread] {
+        const uint64_t woken = thread.wakeUps();
+        for (int n = 0; n < 400 && thread.wakeUps() < woken + 3; ++n)
+            platform::sleep(5);
+    };
+    const auto run = [&thread](int32_t code, intptr_t a = 0, intptr_t b = 0) {
+        thread.post(code, a, b);
+        ASSERT_TRUE(thread.waitCommandsTaken(10000)) << code;
+    };
+    // Heading 2 is s2's first clip (0-1500 ms): a bookmark 600 ms into it.
+    run(kCmdHeadingByNum, 2);
+    engine.advance(600);
+    stepsTaken();
+    run(kCmdNewBookmark);
+    Bookmark* const bookmark =
+        thread.withPlayer<Bookmark*>(nullptr, [](BookPlayer& p) { return p.bookmarkByNum(1); });
+    ASSERT_NE(bookmark, nullptr);
+    for (const int32_t code : {kCmdPrevBookmark, kCmdBookmark}) {
+        // From within heading 3, well past the bookmark's own start.
+        run(kCmdHeadingByNum, 3);
+        engine.advance(1500);
+        stepsTaken();
+        const std::size_t mark = engine.calls().size();
+        if (code == kCmdPrevBookmark)
+            run(code, kFitValidBegin);
+        else
+            run(code, reinterpret_cast<intptr_t>(bookmark));
+        stepsTaken();
+        std::vector<std::string> driven;  // what started, stopped or paused the engine
+        const std::vector<std::string> calls = engine.calls();
+        for (std::size_t i = mark; i < calls.size(); ++i)
+            for (const char* verb : {"tmb_play ", "tmb_stop", "tmb_pause"})
+                if (calls[i].rfind(verb, 0) == 0)
+                    driven.push_back(calls[i]);
+        EXPECT_EQ(driven, std::vector<std::string>{play(2, 600)}) << code;
+        EXPECT_TRUE(engine.progressing()) << code;
+    }
+    thread.close(true);
 }
 
 TEST_F(DaisyPlayerTest, ClosingSavesThePlaceAndReopeningPlaysFromIt) {

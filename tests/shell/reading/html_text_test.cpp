@@ -5,6 +5,7 @@
 #include "shell/reading/html_text.h"
 
 #include <VStrings>
+#include <filesystem>
 #include <string>
 
 #include "tests/shell/reading/converter_fixture.h"
@@ -111,6 +112,12 @@ TEST_F(HtmlText, ThreeHundredLinksAreNumberedInOrder) {
 
 TEST_F(HtmlText, NamesOfBothExtensionsAndBadPages) {
     EXPECT_EQ(convert(page("", "<p>htm</p>"), "page.htm"), u"htm\r\n");
+    // Beside page.htm, page.html has a converted text of its own; alone again, the usual name.
+    writeFile("page.html", page("", "<p>html</p>"));
+    EXPECT_EQ(shell::convertHtmlToText(device(u"page.html").c_str()), 1);
+    EXPECT_EQ(converted("page%html.txt"), u"html\r\n");
+    EXPECT_EQ(converted("pag%.txt"), u"htm\r\n");
+    std::filesystem::remove(host("page.htm"));
     // Binary and cut-off pages are read as far as they go.
     std::string binary;
     for (int k = 0; k < 4096; ++k)

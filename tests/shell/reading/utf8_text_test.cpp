@@ -48,6 +48,36 @@ TEST(ConvertedTextName, EveryKindAndWhatIsRefused) {
     EXPECT_EQ(shell::convertedTextName(nullptr, name), 0);
 }
 
+class ConvertedTextNameInFolder : public test::ConverterTest {};
+
+// Documents whose default names meet get one each, the whole name with its extension after a
+// '%'; a file already at the default name is that converted text, no document sharing it; a
+// document named as its own converted text is never written over.
+TEST_F(ConvertedTextNameInFolder, DocumentsThatShareTheDefaultNameEachGetTheirOwn) {
+    for (const char* name : {"deep.html", "DEEP.docx", "deer.txt", "dee%.txt", "deep", "solo.html",
+                             "sol.htm", "sole%.txt", "x.epub"})
+        writeFile(name, "a");
+    root.makeFolder("FlashDisk/Dokumenty/deex.htm");  // a folder is no document
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"deep.html", u"deep%html.txt"}, {u"DEEP.docx", u"DEEP%docx.txt"},
+        {u"deer.txt", u"deer%txt.txt"},   {u"deep.htm", u"deep%htm.txt"},
+        {u"solo.html", u"sol%.txt"},      {u"sol.htm", u"so%.txt"},
+        {u"sole%.txt", u"sole%%txt.txt"}, {u"x.epub", u"%.txt"},
+        {u"sold.docx", u"sold%docx.txt"},  // not there itself, yet it shares with solo.html
+    };
+    for (const auto& [document, expected] : cases) {
+        char16_t name[kMaxDevicePath];
+        EXPECT_EQ(shell::convertedTextName(device(document).c_str(), name), 1)
+            << utf16ToUtf8(document);
+        EXPECT_EQ(std::u16string(name), device(expected)) << utf16ToUtf8(document);
+    }
+    // A UTF-8 note named as a converted text is converted beside itself, and stays.
+    writeFile("sole%.txt", "\xEF\xBB\xBFnotatka");
+    EXPECT_EQ(shell::convertUtf8Text(device(u"sole%.txt").c_str()), 1);
+    EXPECT_EQ(converted("sole%%txt.txt"), u"notatka");
+    EXPECT_EQ(root.readFile("FlashDisk/Dokumenty/sole%.txt"), "\xEF\xBB\xBFnotatka");
+}
+
 TEST(ConvertedTextLineEnds, OnlyCrLfStays) {
     std::u16string text =
         u"a\r\nb\rc\r\r\nd\r\x7000\x7001"
