@@ -87,6 +87,7 @@ void freeEditorDocument(EditorDocument& doc) {
 }
 
 void clearEditorText(EditorDocument& doc) {
+    doc.partlyReadFrom.clear();
     if (!doc.text)
         return;
     // Only slots in use hold characters; the rest of the store was never written or is zero.

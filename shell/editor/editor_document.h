@@ -52,6 +52,9 @@ struct EditorDocument {
     std::unique_ptr<int16_t[]> lineLength;  // per slot: characters held, 0..1000
     std::u16string fileName;
     std::u16string folder;  // with its trailing backslash
+    // The file this text was read from when some of its bytes could not be read as text (saving
+    // over it would lose them): a save there asks first. Empty otherwise.
+    std::u16string partlyReadFrom;
 
     int32_t cursorLine = 0;
     int32_t cursorColumn = 0;
@@ -84,6 +87,7 @@ int initEditorDocument(EditorDocument& doc, const char16_t* fileName, const char
 // Frees the undo texts, the store and the tables. Harmless on a freed or never made document.
 void freeEditorDocument(EditorDocument& doc);
 // Empties the text, the marks and the undo history of an initialised document; names stay.
+// The text no longer stands for a file read in part (partlyReadFrom is emptied).
 void clearEditorText(EditorDocument& doc);
 // A name shorter than 257 characters; a folder shorter than 261. 0 for null or longer.
 int setEditorFileName(EditorDocument& doc, const char16_t* name);

@@ -174,7 +174,7 @@ void stepRoot(FileManagerRun& run, int step) {
     int index = run.rootIndex;
     for (int tried = 0; tried < kStorageRootCount; ++tried) {
         index = (index + step + kStorageRootCount) % kStorageRootCount;
-        if (folderHasEntries(roots[static_cast<std::size_t>(index)])) {
+        if (folderIsPresent(roots[static_cast<std::size_t>(index)])) {
             run.rootIndex = index;
             break;
         }

@@ -64,10 +64,12 @@ std::vector<ListedEntry> listFolder(const std::u16string& folder, const std::u16
     return entries;
 }
 
-bool folderHasEntries(const std::u16string& folder) {
+bool folderIsPresent(const std::u16string& folder) {
     platform::FileSearch search;
     ListedEntry entry;
-    return search.start((folder + u"**").c_str(), entry);
+    // A search of an empty folder finds no file; of a missing one, no path.
+    return search.start((folder + u"**").c_str(), entry) ||
+           platform::lastError() == platform::kErrorFileNotFound;
 }
 
 }  // namespace shell

@@ -23,7 +23,7 @@ bool isFolderEntry(const ListedEntry& entry);
 std::vector<ListedEntry> listFolder(const std::u16string& folder, const std::u16string& pattern,
                                     int sortMode, bool withHidden, bool* folderMissing = nullptr);
 
-// True when anything at all lies under the path (a root whose medium is in).
-bool folderHasEntries(const std::u16string& folder);
+// True when the folder is there, empty or not (a root whose medium is in, a new card too).
+bool folderIsPresent(const std::u16string& folder);
 
 }  // namespace shell

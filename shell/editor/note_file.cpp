@@ -22,6 +22,7 @@ namespace shell {
 
 namespace {
 
+constexpr int kMessageCannotOpen = 1;
 constexpr int kMessageOverwrite = 2;
 constexpr int kMessageWriteFailed = 40;
 constexpr int kMessageSaveAsTxt = 657;
@@ -40,8 +41,9 @@ bool endsWithBra(const std::u16string& name) {
     return name.size() >= 4 && foldCase(name.substr(name.size() - 4)) == u".bra";
 }
 
-// Lone LFs get a CR in front; zero characters become blanks (0 ends texts in the store).
-std::u16string normaliseLineEnds(const std::u16string& raw) {
+// Lone LFs get a CR in front; zero characters become blanks (0 ends texts in the store), so the
+// text is no longer whole.
+std::u16string normaliseLineEnds(const std::u16string& raw, bool& whole) {
     std::u16string text;
     text.reserve(raw.size() + raw.size() / 32);
     bool zeroLogged = false;
@@ -51,6 +53,7 @@ std::u16string normaliseLineEnds(const std::u16string& raw) {
             if (!zeroLogged)
                 logError(__FILE_NAME__, __LINE__, "note holds a zero character: read as a blank");
             zeroLogged = true;
+            whole = false;
             c = u' ';
         }
         if (c == u'\n' && (i == 0 || raw[i - 1] != u'\r'))
@@ -86,6 +89,24 @@ void appendUtf16(std::string& bytes, const std::u16string& text) {
     }
 }
 
+bool samePathFolded(const std::u16string& a, const std::u16string& b) {
+    return a.size() == b.size() && foldCase(a) == foldCase(b);
+}
+
+// Two bytes of UTF-16 in the order its mark gave.
+std::u16string utf16Units(const unsigned char* b, std::size_t size, bool bigEndian, bool& whole) {
+    if (size % 2 != 0) {
+        logError(__FILE_NAME__, __LINE__, "UTF-16 note of odd size: last byte dropped");
+        whole = false;
+    }
+    std::u16string raw;
+    raw.reserve(size / 2);
+    for (std::size_t i = 2; i + 1 < size; i += 2)
+        raw.push_back(bigEndian ? static_cast<char16_t>((b[i] << 8) | b[i + 1])
+                                : static_cast<char16_t>(b[i] | (b[i + 1] << 8)));
+    return raw;
+}
+
 int failSave(const std::u16string& path) {
     logError(__FILE_NAME__, __LINE__, "cannot save note %s: error %u", narrow(path).c_str(),
              static_cast<unsigned>(platform::lastError()));
@@ -97,22 +118,31 @@ int failSave(const std::u16string& path) {
 }  // namespace
 
 bool decodeNoteBytes(const std::string& bytes, std::u16string& text) {
+    bool whole = true;
+    return decodeNoteBytes(bytes, text, whole);
+}
+
+bool decodeNoteBytes(const std::string& bytes, std::u16string& text, bool& whole) {
+    whole = true;
     std::u16string raw;
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     if (bytes.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
-        if (bytes.size() % 2 != 0)
-            logError(__FILE_NAME__, __LINE__, "UTF-16 note of odd size: last byte dropped");
-        raw.reserve(bytes.size() / 2);
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-            raw.push_back(static_cast<char16_t>(b[i] | (b[i + 1] << 8)));
+        raw = utf16Units(b, bytes.size(), false, whole);
+    } else if (bytes.size() >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
+        raw = utf16Units(b, bytes.size(), true, whole);
     } else if (bytes.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
-        raw = utf8ToUtf16(bytes.substr(3));
+        const std::string rest = bytes.substr(3);
+        if (!isUtf8(rest)) {
+            logError(__FILE_NAME__, __LINE__, "UTF-8 note with malformed sequences");
+            whole = false;
+        }
+        raw = utf8ToUtf16(rest);
     } else if (isUtf8TextWithoutBom(bytes)) {
         raw = utf8ToUtf16(bytes);
     } else {
         raw = cp1250ToUtf16(bytes);
     }
-    text = normaliseLineEnds(raw);
+    text = normaliseLineEnds(raw, whole);
     if (text.size() > static_cast<std::size_t>(kNoteCapacity)) {
         logError(__FILE_NAME__, __LINE__, "note too long: %zu characters", text.size());
         text.clear();
@@ -187,9 +217,12 @@ int loadEditorDocument(EditorDocument& doc) {
     }
     bytes.resize(have);
     std::u16string text;
-    if (!decodeNoteBytes(bytes, text))
+    bool whole = true;
+    if (!decodeNoteBytes(bytes, text, whole))
         return 0;
     fillDocument(doc, text);
+    if (!whole)
+        doc.partlyReadFrom = path;
     return 1;
 }
 
@@ -206,7 +239,19 @@ int saveEditorDocument(EditorDocument& doc, int askForTxt) {
     const bool exists = platform::File::open(path.c_str(), platform::Access::Read,
                                              platform::Disposition::OpenExisting)
                             .isOpen();
-    if (exists && shellState().keys.sleepRequested == 0) {
+    // Bytes the reading could not take as text would be lost: that is said first, and the file
+    // is replaced only on a yes, which a pending power-off never gives.
+    const bool partlyRead = exists && samePathFolded(path, doc.partlyReadFrom);
+    if (partlyRead && shellState().keys.sleepRequested != 0) {
+        logError(__FILE_NAME__, __LINE__, "note %s read in part: not saved over without a yes",
+                 narrow(path).c_str());
+        return kNotConfirmed;
+    }
+    if (partlyRead || (exists && shellState().keys.sleepRequested == 0)) {
+        if (partlyRead) {
+            saySystemMessage(kMessageCannotOpen);
+            waitSpeechOrKey();
+        }
         speakTextWithCharNames(doc.fileName.c_str());
         platform::sleep(100);
         waitSpeechOrKey();
@@ -219,6 +264,8 @@ int saveEditorDocument(EditorDocument& doc, int askForTxt) {
     }
     if (!platform::replaceFile(path.c_str(), encodeNoteBytes(doc, expandGrade)))
         return failSave(path);
+    if (partlyRead)
+        doc.partlyReadFrom.clear();  // the file now holds the text as it stands
     return kSaved;
 }
 

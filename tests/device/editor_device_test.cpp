@@ -205,6 +205,50 @@ TEST_F(OrlamEditor, APowerOffWritesAFreshCopyAndLeavesTheNoteAlone) {
     EXPECT_EQ(note("test.txt"), utf16(u"ala"));
 }
 
+// A note in UTF-16 big-endian reads as its text, and is saved as the device writes its notes.
+TEST_F(OrlamEditor, ABigEndianNoteReadsAsItsTextAndIsSavedAsTheDevicesOwn) {
+    std::string bigEndian = "\xFE\xFF";
+    for (char16_t c : std::u16string(u"za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105\r\npsa")) {
+        bigEndian.push_back(static_cast<char>(c >> 8));
+        bigEndian.push_back(static_cast<char>(c & 0xFF));
+    }
+    device.root().writeFile(std::string(kNotes) + "test.txt", bigEndian);
+    const test::HarnessRun r = run(openNote("test") + press(kSayAll, 8000) + press(kDocumentEnd) +
+                                   typed("x", kTypeMs) + press(kSave, 5000) + press(kYes));
+    ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
+    const std::string said = joined(r.spoken);
+    EXPECT_NE(said.find("za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("psa"), std::string::npos) << said;
+    EXPECT_TRUE(inOrder(r.spoken, {"m11.", "m2.", "m39."})) << said;
+    EXPECT_EQ(std::count(r.spoken.begin(), r.spoken.end(), "m1."), 0) << said;
+    EXPECT_EQ(note("test.txt"), utf16(u"za\u017C\u00F3\u0142\u0107 g\u0119\u015Bl\u0105\r\npsax"));
+}
+
+// A note whose last byte was no text (an odd UTF-16 file): saving over it says first that the
+// file could not be read (message 1) and takes only a yes; a power-off leaves it as it was and
+// keeps the typing in a copy.
+TEST_F(OrlamEditor, ANoteReadInPartIsNeverSavedOverWithoutAYes) {
+    device.root().writeFile(kParameterFile, test::testParametersWith(13, "5"));
+    const std::string odd = utf16(u"ala") + "x";
+    device.root().writeFile(std::string(kNotes) + "test.txt", odd);
+    const test::HarnessRun refused = run(openNote("test") + typed("y", kTypeMs) +
+                                         press(kSave, 3000) + typed("n", kTypeMs) + "wait 12000\n");
+    ASSERT_EQ(refused.program.status, kRunLimitExit) << refused.program.err;
+    EXPECT_TRUE(inOrder(refused.spoken, {"m11.", "m1.", "m2."}))
+        << testing::PrintToString(refused.spoken);
+    EXPECT_EQ(note("test.txt"), odd);
+    EXPECT_EQ(note("kopia-test.txt"), utf16(u"yala"));
+
+    device.root().writeFile(kParameterFile, test::kTestVoiceParameters);
+    const test::HarnessRun agreed =
+        run(openNote("test") + typed("z", kTypeMs) + press(kSave, 5000) + press(kYes));
+    ASSERT_EQ(agreed.program.status, kRunLimitExit) << agreed.program.err;
+    EXPECT_TRUE(inOrder(agreed.spoken, {"m11.", "m1.", "m2.", "m39."}))
+        << testing::PrintToString(agreed.spoken);
+    EXPECT_EQ(note("test.txt"), utf16(u"zala"));
+}
+
 TEST_F(OrlamEditor, SayAllReadsTheWordsAndABlankBlockOnlySounds) {
     writeNote("test.txt", u"ala ma kota\r\npsa");
     writeNote("blank.txt", u"   \r\n  ");

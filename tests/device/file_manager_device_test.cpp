@@ -137,6 +137,20 @@ TEST_F(FileManagerDevice, MarkedFilesArePastedInTheSdCardByteForByte) {
     EXPECT_EQ(file("FlashDisk/Notes/a.txt"), "alfa\r\n");
 }
 
+// A new card holds nothing: it is among the drives all the same (the missing ones are not), and
+// a file copied onto it lands there.
+TEST_F(FileManagerDevice, AnEmptyCardIsOfferedAndTakesACopy) {
+    fs::remove(device.root().host("SD Card/keep.txt"));
+    ASSERT_TRUE(fs::is_empty(device.root().host("SD Card")));
+    const test::HarnessRun r = run(openNotes() + press(kNext) + press(kCopy) + presses(kParent, 2) +
+                                   presses(kNext, 3) + press(kSpace) + press(kPaste));
+    EXPECT_TRUE(inOrder(r.spoken, {"a  txt 2 m232 4.", "m20.", "FlashDisk  .", "SD Card  .",
+                                   "FlashDisk  .", "SD Card  .", "m32.", "m355."}))
+        << testing::PrintToString(r.spoken);
+    EXPECT_EQ(file("SD Card/a.txt"), "alfa\r\n");
+    EXPECT_EQ(file("FlashDisk/Notes/a.txt"), "alfa\r\n");
+}
+
 TEST_F(FileManagerDevice, ACutWithinTheFlashIsARename) {
     const ino_t inode = inodeOf(device.root().host("FlashDisk/Notes/a.txt"));
     const test::HarnessRun r = run(openNotes() + press(kNext) + press(kCut) + press(kFirst) +

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -37,6 +38,15 @@ std::string utf16le(const std::u16string& text, bool mark = true) {
     for (char16_t c : text) {
         bytes.push_back(static_cast<char>(c & 0xFF));
         bytes.push_back(static_cast<char>(c >> 8));
+    }
+    return bytes;
+}
+
+std::string utf16be(const std::u16string& text) {
+    std::string bytes = "\xFE\xFF";
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<char>(c >> 8));
+        bytes.push_back(static_cast<char>(c & 0xFF));
     }
     return bytes;
 }
@@ -115,6 +125,7 @@ TEST_F(NoteFile, EachEncodingReadsAsItsText) {
     };
     const std::vector<Case> cases = {
         {"UTF-16LE", utf16le(u"Ala\r\nma"), u"Ala\r\nma"},
+        {"UTF-16BE", utf16be(polish + u"\r\nma\n"), polish + u"\r\nma\r\n"},
         {"UTF-8 with its mark",
          "\xEF\xBB\xBF"
          "\xC5\xBC\x61",
@@ -133,6 +144,92 @@ TEST_F(NoteFile, EachEncodingReadsAsItsText) {
         EXPECT_EQ(text(), c.expected) << c.what;
         EXPECT_EQ(doc.cursorLine, 0);
     }
+}
+
+// What reading leaves out or changes: those notes are marked as read in part.
+TEST(NoteDecoding, BytesThatAreNotTextMakeTheReadingPartial) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::u16string expected;
+        bool whole;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-16LE", utf16le(u"\u017Ca\U0001F3B5"), u"\u017Ca\U0001F3B5", true},
+        {"UTF-16BE", utf16be(u"\u017Ca\U0001F3B5"), u"\u017Ca\U0001F3B5", true},
+        {"only the big-endian mark", "\xFE\xFF", u"", true},
+        {"odd UTF-16LE", utf16le(u"ab") + "x", u"ab", false},
+        {"odd UTF-16BE", utf16be(u"ab") + "x", u"ab", false},
+        {"a zero character in UTF-16BE", utf16be(std::u16string(u"a\0b", 3)), u"a b", false},
+        {"a zero byte in Windows-1250", std::string("\xB9\0", 2), u"\u0105 ", false},
+        {"marked UTF-8, well formed", "\xEF\xBB\xBF\xC5\xBC", u"\u017C", true},
+        {"marked UTF-8 cut inside a letter",
+         "\xEF\xBB\xBF"
+         "a\xC5",
+         u"a\uFFFD", false},
+        {"Windows-1250, every byte a letter", "\x81\xB9\xFF", u"\u0081\u0105\u02D9", true},
+    };
+    for (const Case& c : cases) {
+        std::u16string text;
+        bool whole = !c.whole;
+        EXPECT_TRUE(shell::decodeNoteBytes(c.bytes, text, whole)) << c.what;
+        EXPECT_EQ(text, c.expected) << c.what;
+        EXPECT_EQ(whole, c.whole) << c.what;
+    }
+}
+
+TEST_F(NoteFile, ABigEndianNoteIsSavedBackAsTheDeviceWritesNotes) {
+    ASSERT_EQ(load(utf16be(u"Za\u017C\u00F3\u0142\u0107\r\n")), 1);
+    EXPECT_TRUE(doc.partlyReadFrom.empty());
+    shell::insertText(u"x", doc, 1, 0);
+    io.keys = {key(shell::KeySlot::kmYes)};
+    EXPECT_EQ(shell::saveEditorDocument(doc, 0), shell::kSaved);
+    EXPECT_EQ(io.spoken.front(), "n.txt.");  // the usual question only
+    EXPECT_EQ(notes("n.txt"), utf16le(u"xZa\u017C\u00F3\u0142\u0107\r\n"));
+}
+
+// A note read in part is saved over only after message 1 and a yes, and never while a power-off
+// is pending; once saved, or under another name, the usual question is all.
+TEST_F(NoteFile, ANoteReadInPartIsSavedOverOnlyAfterItsWarningAndAYes) {
+    const std::string odd = utf16le(u"stara") + "x";
+    ASSERT_EQ(load(odd), 1);
+    EXPECT_EQ(doc.partlyReadFrom, u"\\Flashdisk\\Notes\\n.txt");
+    shell::insertText(u"nowa ", doc, 5, 0);
+
+    shell::shellState().keys.sleepRequested = 1;
+    EXPECT_EQ(shell::saveEditorDocument(doc, 0), shell::kNotConfirmed);
+    EXPECT_TRUE(io.spoken.empty());
+    EXPECT_EQ(notes("n.txt"), odd);
+    shell::shellState().keys.sleepRequested = 0;
+
+    io.keys = {'x'};
+    EXPECT_EQ(shell::saveEditorDocument(doc, 0), shell::kNotConfirmed);
+    EXPECT_EQ(io.spoken, (std::vector<std::string>{"m1.", "n.txt.", "m2."}));
+    EXPECT_EQ(notes("n.txt"), odd);
+
+    // The same file under another spelling of its name.
+    shell::setEditorFileName(doc, u"N.TXT");
+    io.spoken.clear();
+    io.keys = {key(shell::KeySlot::kmYes)};
+    EXPECT_EQ(shell::saveEditorDocument(doc, 0), shell::kSaved);
+    EXPECT_EQ(io.spoken.front(), "m1.");
+    EXPECT_EQ(notes("n.txt"), utf16le(u"nowa stara"));
+
+    io.spoken.clear();
+    io.keys = {key(shell::KeySlot::kmYes)};
+    EXPECT_EQ(shell::saveEditorDocument(doc, 0), shell::kSaved);
+    EXPECT_EQ(io.spoken.back(), "m2.");
+    EXPECT_EQ(std::count(io.spoken.begin(), io.spoken.end(), "m1."), 0);
+
+    // Another file: its own question only.
+    ASSERT_EQ(load(odd), 1);
+    root.writeFile("FlashDisk/Notes/inna.txt", "inna");
+    shell::setEditorFileName(doc, u"inna.txt");
+    io.spoken.clear();
+    io.keys = {key(shell::KeySlot::kmYes)};
+    EXPECT_EQ(shell::saveEditorDocument(doc, 0), shell::kSaved);
+    EXPECT_EQ(std::count(io.spoken.begin(), io.spoken.end(), "m1."), 0);
+    EXPECT_EQ(notes("n.txt"), odd);
 }
 
 TEST_F(NoteFile, ExactlyAThousandCharactersMakeTwoLines) {
