@@ -76,7 +76,8 @@ std::string encodePlaces(const PlaceTable& table) {
 
 bool decodePlaces(std::string_view bytes, PlaceTable& table) {
     table = PlaceTable{};
-    bool whole = bytes.size() == kPlacesFileBytes;
+    // Fewer records than the table holds lose nothing; a partial record or one past the 50th does.
+    bool whole = bytes.size() % kPlaceRecordBytes == 0 && bytes.size() <= kPlacesFileBytes;
     const std::size_t records =
         std::min<std::size_t>(bytes.size() / kPlaceRecordBytes, kPlaceCount);
     std::size_t i = 0;

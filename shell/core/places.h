@@ -41,8 +41,8 @@ std::string encodePlaces(const PlaceTable& table);
 // Fills the table from as many whole records as the bytes hold (at most 50); the rest stay
 // empty. Each field is cut to its length with a final 0, and records after the first empty one
 // are dropped, so a damaged file never gives an unterminated field or a gap. True when the bytes
-// were read whole: exactly the file's size, every field ending inside it, and no place after
-// the first empty record.
+// were read whole: whole records only, at most 50, every field ending inside its record, and no
+// place after the first empty record.
 bool decodePlaces(std::string_view bytes, PlaceTable& table);
 int usedPlaceCount(const PlaceTable& table);
 

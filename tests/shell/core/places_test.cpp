@@ -52,11 +52,11 @@ TEST_F(Places, ShortLongAndDamagedFilesFillOnlyWholeTerminatedRecords) {
     const std::string gap =
         recordBytes(u"\\a\\x", u"x") + recordBytes(u"", u"") + recordBytes(u"\\a\\y", u"y");
     const Case cases[] = {
-        {full.substr(0, 39000), 25, false},
+        {full.substr(0, 39000), 25, true},
         {full.substr(0, 39000 + 1559), 25, false},  // a partial last record is dropped
         {full, 50, false},                          // past 78000: the first 50
         {full.substr(0, 78000), 50, true},
-        {"", 0, false},
+        {"", 0, true},
         {gap + std::string(78000 - gap.size(), '\0'), 1, false},
         {unterminated, 1, false},
     };
