@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <string>
 
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "platform/storage/device_paths.h"
 #include "platform/storage/device_write_internal.h"
 #include "platform/storage/disk_space_internal.h"
+#include "platform/storage/files.h"
 #include "platform/storage/save_temporary_internal.h"
 
 namespace platform {
@@ -125,6 +127,11 @@ bool replaceFile(const char16_t* path, const void* data, std::size_t size) {
 
 bool replaceFile(const char16_t* path, const std::string& bytes) {
     return replaceFile(path, bytes.data(), bytes.size());
+}
+
+bool keepUnreadableCopy(const char16_t* path) {
+    const std::u16string copy = std::u16string(path) + u".bad";
+    return copyFile(path, copy.c_str(), false);
 }
 
 }  // namespace platform

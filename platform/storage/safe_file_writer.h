@@ -65,6 +65,11 @@ private:
                                             std::size_t size);
 [[nodiscard]] PLATFORM_API bool replaceFile(const char16_t* path, const std::string& bytes);
 
+// Before a file the device could not read whole is written over: its bytes copied, through the
+// safe save, to NAME.bad beside it (an older copy replaced), so that what the device could not
+// read is still there for the user. False with the last error (2 when there is no file).
+[[nodiscard]] PLATFORM_API bool keepUnreadableCopy(const char16_t* path);
+
 // Two files of one folder that are read together (line N of one goes with line N of the other)
 // replaced as a pair: after a failure or a power cut at any byte both are the old versions or
 // both the new ones. False with the last error (87 for two folders or one file twice). The

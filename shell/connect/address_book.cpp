@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "VStrings"
 #include "platform/base/last_error.h"
 #include "platform/storage/files.h"
 #include "platform/storage/safe_file_writer.h"
@@ -31,6 +32,8 @@ constexpr int kSpacedDigitsMax = 258;
 // therefore never written over.
 constexpr uint32_t kLargestBook = 8u << 20;
 
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
 bool isNumberChar(char16_t c) {
     return c == u'+' || (c >= u'0' && c <= u'9');
 }
@@ -48,6 +51,16 @@ std::u16string decodeUtf16Le(const std::string& bytes) {
     return text;
 }
 
+bool startsWithUtf8Mark(const std::string& bytes) {
+    return bytes.compare(0, 3, kUtf8Mark) == 0;
+}
+
+std::u16string decodeBook(const std::string& bytes) {
+    if (!isUtf8AddressBook(bytes))
+        return decodeUtf16Le(bytes);
+    return utf8ToUtf16(startsWithUtf8Mark(bytes) ? bytes.substr(3) : bytes);
+}
+
 // The name and number of one line of the book, or false when it is not an entry.
 bool splitEntry(std::u16string_view line, std::u16string_view& name, std::u16string_view& number) {
     const std::size_t percent = line.find(u'%');
@@ -59,10 +72,10 @@ bool splitEntry(std::u16string_view line, std::u16string_view& name, std::u16str
            std::all_of(number.begin(), number.end(), isNumberChar);
 }
 
-// Calls `take` with the name and number of each well-formed line, in order, until it returns
-// true; true when it did.
-template <typename Take>
-bool forEachEntry(std::u16string_view all, Take take) {
+// Calls `visit` with each line without its line end, in order, until it returns true; true when
+// it did.
+template <typename Visit>
+bool forEachLine(std::u16string_view all, Visit visit) {
     std::size_t at = 0;
     while (at < all.size()) {
         std::size_t end = all.find(u'\n', at);
@@ -71,12 +84,21 @@ bool forEachEntry(std::u16string_view all, Take take) {
         std::u16string_view line = all.substr(at, end - at);
         while (!line.empty() && line.back() == u'\r')
             line.remove_suffix(1);
-        std::u16string_view name, number;
-        if (splitEntry(line, name, number) && take(name, number))
+        if (visit(line))
             return true;
         at = end + 1;
     }
     return false;
+}
+
+// Calls `take` with the name and number of each well-formed line, in order, until it returns
+// true; true when it did.
+template <typename Take>
+bool forEachEntry(std::u16string_view all, Take take) {
+    return forEachLine(all, [&take](std::u16string_view line) {
+        std::u16string_view name, number;
+        return splitEntry(line, name, number) && take(name, number);
+    });
 }
 
 // The book's bytes as read, or false when it exists but cannot be read whole.
@@ -156,10 +178,17 @@ std::u16string contactNameFrom(std::u16string name) {
     return name;
 }
 
+bool isUtf8AddressBook(const std::string& bytes) {
+    const bool utf16Mark = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+                           static_cast<unsigned char>(bytes[1]) == 0xFE;
+    return startsWithUtf8Mark(bytes) ||
+           (!bytes.empty() && !utf16Mark && bytes.find('\0') == std::string::npos);
+}
+
 std::vector<Contact> parseAddressBook(const std::string& bytes) {
     std::vector<Contact> contacts;
     forEachEntry(
-        decodeUtf16Le(bytes), [&contacts](std::u16string_view name, std::u16string_view number) {
+        decodeBook(bytes), [&contacts](std::u16string_view name, std::u16string_view number) {
             contacts.push_back({std::u16string(name), std::string(number.begin(), number.end())});
             return false;
         });
@@ -184,16 +213,66 @@ std::string encodeAddressBook(const std::vector<Contact>& contacts) {
     return bytes;
 }
 
-bool readAddressBook(std::vector<Contact>& contacts) {
-    contacts.clear();
-    std::string bytes;
-    if (!readBookBytes(bytes))
+bool addressBookReadWhole(const std::string& bytes) {
+    if (isUtf8AddressBook(bytes) ? !isUtf8(bytes) : bytes.size() % 2 != 0)
         return false;
-    contacts = parseAddressBook(bytes);
+    const bool unread = forEachLine(decodeBook(bytes), [](std::u16string_view line) {
+        std::u16string_view name, number;
+        return !line.empty() && (!splitEntry(line, name, number) ||
+                                 line.find(u'%') > static_cast<std::size_t>(kContactNameMax));
+    });
+    return !unread;
+}
+
+std::string appendToAddressBook(const std::string& bytes, const std::vector<Contact>& added) {
+    std::string book = bytes;
+    if (isUtf8AddressBook(book)) {
+        if (book.back() != '\n' && book != kUtf8Mark)
+            book += "\r\n";
+        for (const Contact& contact : added) {
+            appendUtf16AsUtf8(book, contact.name);
+            book += '%' + contact.number + "\r\n";
+        }
+        return book;
+    }
+    // An odd last byte is made a whole character, so that the entries after it are read aright.
+    if (book.size() % 2 != 0)
+        book += '\0';
+    const std::size_t size = book.size();
+    const bool markOnly = size == 2 && static_cast<unsigned char>(book[0]) == 0xFF &&
+                          static_cast<unsigned char>(book[1]) == 0xFE;
+    if (size >= 2 && !markOnly && !(book[size - 2] == '\n' && book[size - 1] == '\0'))
+        book += std::string("\r\0\n\0", 4);
+    return book + encodeAddressBook(added);
+}
+
+bool loadAddressBook(AddressBook& book) {
+    book.contacts.clear();
+    if (!readBookBytes(book.bytes))
+        return false;
+    book.contacts = parseAddressBook(book.bytes);
     return true;
 }
 
-bool writeAddressBook(const std::vector<Contact>& contacts) {
+bool readAddressBook(std::vector<Contact>& contacts) {
+    AddressBook book;
+    const bool read = loadAddressBook(book);
+    contacts = std::move(book.contacts);
+    return read;
+}
+
+bool addToAddressBook(AddressBook& book, const std::vector<Contact>& added) {
+    if (!book.bytes.empty() && !addressBookReadWhole(book.bytes))
+        keepUnreadableFile(kAddressBookFile);
+    const std::string bytes = appendToAddressBook(book.bytes, added);
+    if (!writeAddressBook(bytes))
+        return false;
+    book.bytes = bytes;
+    book.contacts.insert(book.contacts.end(), added.begin(), added.end());
+    return true;
+}
+
+bool writeAddressBook(const std::string& bytes) {
     if (!platform::createDirectory(kParameterFolder) &&
         platform::lastError() != platform::kErrorAlreadyExists) {
         logError(__FILE_NAME__, __LINE__, "addres_book.vdl: folder cannot be made (error %u)",
@@ -201,7 +280,7 @@ bool writeAddressBook(const std::vector<Contact>& contacts) {
         playWarningSound();
         return false;
     }
-    if (platform::replaceFile(kAddressBookFile, encodeAddressBook(contacts)))
+    if (platform::replaceFile(kAddressBookFile, bytes))
         return true;
     logError(__FILE_NAME__, __LINE__, "addres_book.vdl not saved, the old book kept (error %u)",
              static_cast<unsigned>(platform::lastError()));
@@ -222,6 +301,14 @@ int lookupContactName(std::u16string& name, const std::string& number) {
     std::string bytes;
     if (number.empty() || !readBookBytes(bytes))
         return 0;
+    if (isUtf8AddressBook(bytes)) {
+        const std::vector<Contact> contacts = parseAddressBook(bytes);
+        const int found = findContact(contacts, number);
+        if (found < 0)
+            return 0;
+        name = contacts[static_cast<std::size_t>(found)].name;
+        return 1;
+    }
     // The number is looked for as the book stores it, "%number" in UTF-16LE, and only its own
     // line is decoded and checked: a book of a thousand contacts is not taken apart for one.
     const std::size_t from = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
@@ -267,12 +354,12 @@ void contactNameOrDigits(std::u16string& text, const std::string& number) {
 int saveAddressBook(const std::string& number) {
     if (!isPhoneNumber(number))
         return 0;
-    std::vector<Contact> contacts;
-    if (!readAddressBook(contacts)) {
+    AddressBook book;
+    if (!loadAddressBook(book)) {
         playWarningSound();
         return 0;
     }
-    if (findContact(contacts, number) >= 0) {
+    if (findContact(book.contacts, number) >= 0) {
         speakMessageAndWait(shellState().speech.systemStream,
                             shellState().menuTexts.systemComments.get(), kAlreadyInBookMessage);
         return 0;
@@ -282,9 +369,11 @@ int saveAddressBook(const std::string& number) {
     const int length = editTextLine(name, kNameMask, 0);
     if (length <= 0 || shellState().keys.sleepRequested)
         return 0;
-    contacts.push_back(
-        {contactNameFrom(std::u16string(name, static_cast<std::size_t>(length))), number});
-    return writeAddressBook(contacts) ? 1 : 0;
+    return addToAddressBook(
+               book,
+               {{contactNameFrom(std::u16string(name, static_cast<std::size_t>(length))), number}})
+               ? 1
+               : 0;
 }
 
 void speakContact(const Contact& entry) {

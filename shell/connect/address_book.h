@@ -1,7 +1,8 @@
-// The user's address book, addres_book.vdl in the parameter folder: UTF-16LE text without a
-// byte-order mark, one "name%number" entry a line, each ending CR LF. It is read whole and
-// written whole through the safe save. A damaged book is read for its well-formed lines only,
-// and the next save writes those back. Main thread only.
+// The user's address book, addres_book.vdl in the parameter folder: one "name%number" entry a
+// line, each ending CR LF, in UTF-16LE without a byte-order mark as the device writes it, or in
+// UTF-8 as a phone exports it (a book without a zero byte cannot hold a UTF-16LE entry, whose '%'
+// is 25 00). It is read whole; a new entry is added at its end in the book's own encoding, every
+// byte of the old book kept, and written through the safe save. Main thread only.
 #pragma once
 
 #include <string>
@@ -30,18 +31,35 @@ bool isPhoneNumber(const std::string& number);
 // The name as an entry can hold it: cut to 259 characters, '%', CR and LF made blanks.
 std::u16string contactNameFrom(std::u16string name);
 
+// The book's bytes are UTF-8: a UTF-8 byte-order mark, or bytes without a zero byte.
+bool isUtf8AddressBook(const std::string& bytes);
 // The well-formed entries of a book's bytes: a byte-order mark, an odd last byte, lines without
 // '%' or without a number after it, and a missing last CR LF are passed over; a longer name is
 // cut to 259 characters.
 std::vector<Contact> parseAddressBook(const std::string& bytes);
+// True when every line of the bytes is an entry or empty, and nothing was cut or replaced.
+bool addressBookReadWhole(const std::string& bytes);
+// The entries in the device's own encoding, UTF-16LE.
 std::string encodeAddressBook(const std::vector<Contact>& contacts);
+// The old book's bytes, all of them, with the entries added at the end in the book's encoding
+// (after a line end when the book lacks its last one).
+std::string appendToAddressBook(const std::string& bytes, const std::vector<Contact>& added);
 
+// The book as read: its bytes as the file holds them and the entries read from them.
+struct AddressBook {
+    std::string bytes;
+    std::vector<Contact> contacts;
+};
 // The book on the device: false when it exists but cannot be read whole (too large to hold),
 // so that nothing is written over it. A missing book reads as empty.
+bool loadAddressBook(AddressBook& book);
 bool readAddressBook(std::vector<Contact>& contacts);
-// Writes the whole book through the safe save; a failure keeps the old book, logs an error entry
-// and plays the warning.
-bool writeAddressBook(const std::vector<Contact>& contacts);
+// Writes these bytes as the book through the safe save; a failure keeps the old book, logs an
+// error entry and plays the warning.
+bool writeAddressBook(const std::string& bytes);
+// Adds the entries at the end of the book as read (every old byte kept) and writes it; a book
+// with lines the device could not read is first kept beside it as addres_book.vdl.bad.
+bool addToAddressBook(AddressBook& book, const std::vector<Contact>& added);
 
 // The index of the entry holding exactly this number, or -1.
 int findContact(const std::vector<Contact>& contacts, const std::string& number);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 
 #include "platform/base/last_error.h"
 #include "platform/storage/files.h"
@@ -148,30 +149,72 @@ std::string encodeBluetoothDevices() {
     return std::string(reinterpret_cast<const char*>(devices.data()), kBluetoothDevicesFileBytes);
 }
 
-bool decodeBluetoothDevices(const std::string& bytes) {
+namespace {
+
+bool isLinkId(char id) {
+    return id == 0 || (id >= '0' && id <= '9');
+}
+
+// A slot as the device writes it: all zero when unused; in use, an address of 17 characters and
+// its end, a name that ends inside its field, and link ids the module prints.
+bool slotAsWritten(BluetoothDevice& d) {
+    if (d.address[2] != ':') {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&d);
+        return std::all_of(bytes, bytes + sizeof d, [](unsigned char b) { return b == 0; });
+    }
+    bool ids = true;
+    forEachLinkId(d, [&ids](char id) { ids = ids && isLinkId(id); });
+    return ids && strnlen(d.address, sizeof d.address) == sizeof d.address - 1 &&
+           std::find(std::begin(d.name), std::end(d.name), u'\0') != std::end(d.name);
+}
+
+}  // namespace
+
+bool decodeBluetoothDevices(const std::string& bytes, bool* whole) {
     clearBluetoothDevices();
+    if (whole != nullptr)
+        *whole = false;
     if (bytes.size() != static_cast<std::size_t>(kBluetoothDevicesFileBytes))
         return false;
     auto& devices = bluetoothState().devices;
     std::memcpy(devices.data(), bytes.data(), bytes.size());
+    bool allAsWritten = true;
     for (BluetoothDevice& d : devices) {
+        if (!slotAsWritten(d)) {
+            allAsWritten = false;
+            if (d.address[2] != ':') {
+                d = BluetoothDevice{};  // nothing of an unused slot is read
+                continue;
+            }
+        }
         d.address[sizeof d.address - 1] = 0;
         d.name[kBluetoothNameUnits - 1] = 0;  // a name without its end is cut at 14 units
         forEachLinkId(d, [](char& id) {
-            if (id < '0' || id > '9')
+            if (!isLinkId(id))
                 id = 0;
         });
     }
+    if (whole != nullptr)
+        *whole = allAsWritten;
     return true;
 }
 
 namespace {
 
-// The file read into the table (cleared first): false when it is missing or not 576 bytes.
+// The file read into the table (cleared first): false when it is missing or not 576 bytes. A
+// file there but not read whole is kept as .bad before anything can be written over it.
 bool readTable() {
+    bool whole = false;
     // One byte more than the file holds: a longer file is as unusable as a shorter one.
-    return decodeBluetoothDevices(
-        readWholeFile(kBluetoothDevicesFile, kBluetoothDevicesFileBytes + 1));
+    const bool read = decodeBluetoothDevices(
+        readWholeFile(kBluetoothDevicesFile, kBluetoothDevicesFileBytes + 1), &whole);
+    BluetoothConnectState& state = bluetoothState();
+    if (!whole && !state.unreadableKept &&
+        platform::fileAttributes(kBluetoothDevicesFile) != platform::kInvalidAttributes) {
+        keepUnreadableFile(kBluetoothDevicesFile);
+        state.unreadableKept = true;
+    }
+    return read;
 }
 
 }  // namespace

@@ -46,7 +46,8 @@ struct BluetoothConnectState {
     int32_t hostKind = 0;  // of the selected device, copied when its HID link is selected
     char rfcommLink = 0;
     uint8_t a2dpStreaming = 0;
-    bool tableLoaded = false;  // this run read the file: the table in memory is the truth
+    bool tableLoaded = false;     // this run read the file: the table in memory is the truth
+    bool unreadableKept = false;  // this run kept a file it could not read whole as .bad
 };
 BluetoothConnectState& bluetoothState();
 
@@ -68,8 +69,9 @@ void clearBluetoothDevice(int slot);
 void clearBluetoothDevices();
 
 // The file: the table is cleared first and stays empty for a missing or short file; names lacking
-// their end are cut at 14 units and link ids that are not '0'..'9' are cleared. Returns the used
-// slots.
+// their end are cut at 14 units and link ids that are not '0'..'9' are cleared. A file there
+// but not read whole is kept beside it as bluetooth_dev.vdl.bad first (once a run). Returns the
+// used slots.
 int loadBluetoothDevices();
 // Compacts the table (used slots move down in order; the selected device follows its slot) and
 // writes it through the safe save: 1 when the file holds it. A run that has not read the file
@@ -77,8 +79,11 @@ int loadBluetoothDevices();
 // whole file to keep and nothing loaded, nothing is written. A failure keeps the old file, logs
 // an error entry and plays the warning.
 int saveBluetoothDevices();
-// The table as the file holds it, and back (false for a size other than 576 bytes).
+// The table as the file holds it, and back (false for a size other than 576 bytes). A slot the
+// device could not have written (not in use yet not empty, or in use with an address, name or
+// link id out of shape) is mended as the load describes, or cleared when not in use; `whole`,
+// when given, tells whether every slot was read as it stands.
 std::string encodeBluetoothDevices();
-bool decodeBluetoothDevices(const std::string& bytes);
+bool decodeBluetoothDevices(const std::string& bytes, bool* whole = nullptr);
 
 }  // namespace shell

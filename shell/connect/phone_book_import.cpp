@@ -76,24 +76,24 @@ std::u16string decodeName(std::string_view bytes) {
 // The batch's contacts that the book lacks, added and written: the count added, or -1 when the
 // book could not be read or written.
 int addToBook(const std::string& batch, char hfpId) {
-    std::vector<Contact> contacts;
-    if (!readAddressBook(contacts)) {
+    AddressBook book;
+    if (!loadAddressBook(book)) {
         playWarningSound();
         return -1;
     }
-    int added = 0;
+    std::vector<Contact> added;
     std::string line;
     for (std::optional<std::size_t> at = getPhoneBookLine(batch, 0, hfpId, line); at;
          at = getPhoneBookLine(batch, *at, hfpId, line)) {
         const std::optional<Contact> contact = parsePhoneBookLine(line);
-        if (!contact || findContact(contacts, contact->number) >= 0)
+        if (!contact || findContact(book.contacts, contact->number) >= 0 ||
+            findContact(added, contact->number) >= 0)
             continue;
-        contacts.push_back(*contact);
-        ++added;
+        added.push_back(*contact);
     }
-    if (added > 0 && !writeAddressBook(contacts))
+    if (!added.empty() && !addToAddressBook(book, added))
         return -1;
-    return added;
+    return static_cast<int>(added.size());
 }
 
 // Reads one batch's answer until the phone's closing OK: false when the back key ended it.

@@ -35,13 +35,17 @@ WifiState& wifiState();
 // The file's records as they are, texts cut at their field's end; the table is cleared first,
 // and stays empty for a missing file or one shorter than 1,660 bytes. Returns the entries in use.
 int loadWifiNetworks();
-// The whole table through the safe save: 1 when the file holds it. A failure keeps the old file,
-// logs an error entry and returns 0.
+// The whole table through the safe save: 1 when the file holds it. A file there that does not
+// read whole is first kept beside it as wifi_net.vdl.bad. A failure keeps the old file, logs an
+// error entry and returns 0.
 int saveWifiNetworks();
 
-// The records' bytes, and back (a short text gives an empty table).
+// The records' bytes, and back (a short text gives an empty table). A record whose name, key,
+// security or peer is not text (a control character, a lone surrogate, a non-character) is
+// left out, so that it is never read aloud. True when the bytes were exactly 1,660 and every
+// record was read as it stands, each field ending inside it.
 std::string encodeWifiNetworks(const std::array<WifiNetwork, kWifiNetworkCount>& networks);
-void decodeWifiNetworks(const std::string& bytes,
+bool decodeWifiNetworks(const std::string& bytes,
                         std::array<WifiNetwork, kWifiNetworkCount>& networks);
 
 }  // namespace shell

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "UlmetBinding.h"
+#include "VStrings"
+#include "platform/base/last_error.h"
+#include "platform/storage/safe_file_writer.h"
 #include "shell/core/sound_cues.h"
 
 namespace shell {
@@ -26,6 +29,18 @@ void logError(const char* source, int line, const char* format, ...) {
         std::vsnprintf(text.data(), text.size() + 1, format, args);
     va_end(args);
     report(nullptr, source, line, "%s", text.c_str());
+}
+
+void keepUnreadableFile(const char16_t* path) {
+    std::string name = utf16ToUtf8(path);
+    name.erase(0, name.rfind('\\') + 1);
+    if (platform::keepUnreadableCopy(path))
+        logError(__FILE_NAME__, __LINE__, "%s could not be read whole; its bytes kept as %s.bad",
+                 name.c_str(), name.c_str());
+    else
+        logError(__FILE_NAME__, __LINE__,
+                 "%s could not be read whole, and %s.bad could not be written (error %u)",
+                 name.c_str(), name.c_str(), static_cast<unsigned>(platform::lastError()));
 }
 
 void applicationNotBuilt(const char* name) {

@@ -58,6 +58,8 @@ void loadParameterLine(Parameters& parameters) {
                                  std::to_string(result.outOfRange) +
                                  " out of range; defaults kept for the rest";
         reportProblem(__LINE__, "parametry.vdl", what);
+        // The next save writes the line over it: what could not be read is kept first.
+        keepUnreadableFile(kParameterFilePath);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "shell/core/places.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "platform/base/last_error.h"
@@ -33,14 +34,17 @@ void appendField(std::string& bytes, const std::array<char16_t, N>& field) {
     }
 }
 
+// True when the field ended inside it.
 template <std::size_t N>
-void readField(const char* bytes, std::array<char16_t, N>& field) {
+bool readField(const char* bytes, std::array<char16_t, N>& field) {
     for (std::size_t i = 0; i < N; ++i) {
         const auto low = static_cast<unsigned char>(bytes[2 * i]);
         const auto high = static_cast<unsigned char>(bytes[2 * i + 1]);
         field[i] = static_cast<char16_t>(low | (high << 8));
     }
+    const bool ended = std::find(field.begin(), field.end(), u'\0') != field.end();
     field[N - 1] = 0;
+    return ended;
 }
 
 std::optional<std::string> readPlacesFile() {
@@ -70,19 +74,27 @@ std::string encodePlaces(const PlaceTable& table) {
     return bytes;
 }
 
-void decodePlaces(std::string_view bytes, PlaceTable& table) {
+bool decodePlaces(std::string_view bytes, PlaceTable& table) {
     table = PlaceTable{};
-    const std::size_t whole = std::min<std::size_t>(bytes.size() / kPlaceRecordBytes, kPlaceCount);
-    for (std::size_t i = 0; i < whole; ++i) {
+    // Fewer records than the table holds lose nothing; a partial record or one past the 50th does.
+    bool whole = bytes.size() % kPlaceRecordBytes == 0 && bytes.size() <= kPlacesFileBytes;
+    const std::size_t records =
+        std::min<std::size_t>(bytes.size() / kPlaceRecordBytes, kPlaceCount);
+    std::size_t i = 0;
+    for (; i < records; ++i) {
         const char* record = bytes.data() + i * kPlaceRecordBytes;
         PlaceRecord& place = table[i];
-        readField(record, place.path);
-        readField(record + kPlacePathUnits * 2, place.name);
+        whole = readField(record, place.path) && whole;
+        whole = readField(record + kPlacePathUnits * 2, place.name) && whole;
         if (place.empty()) {
             place = PlaceRecord{};
             break;
         }
     }
+    // A place after the gap is dropped: the file was not read whole.
+    for (++i; whole && i < records; ++i)
+        whole = bytes[i * kPlaceRecordBytes] == 0 && bytes[i * kPlaceRecordBytes + 1] == 0;
+    return whole;
 }
 
 int usedPlaceCount(const PlaceTable& table) {
@@ -106,6 +118,12 @@ int savePlaces() {
         playWarningSound();
         return 0;
     }
+    // What a load could not read whole (a damaged or cut file) is kept before it is written over.
+    const auto onFile = std::make_unique<PlaceTable>();
+    const std::optional<std::string> old =
+        readFilePrefix(kPlacesFilePath, static_cast<uint32_t>(kPlacesFileBytes) + 1);
+    if (old && !decodePlaces(*old, *onFile))
+        keepUnreadableFile(kPlacesFilePath);
     if (platform::replaceFile(kPlacesFilePath, encodePlaces(places().table)))
         return 1;
     reportProblem(__LINE__, "not saved, the old file kept (error " +

@@ -40,14 +40,17 @@ struct PlaceState {
 std::string encodePlaces(const PlaceTable& table);
 // Fills the table from as many whole records as the bytes hold (at most 50); the rest stay
 // empty. Each field is cut to its length with a final 0, and records after the first empty one
-// are dropped, so a damaged file never gives an unterminated field or a gap.
-void decodePlaces(std::string_view bytes, PlaceTable& table);
+// are dropped, so a damaged file never gives an unterminated field or a gap. True when the bytes
+// were read whole: whole records only, at most 50, every field ending inside its record, and no
+// place after the first empty record.
+bool decodePlaces(std::string_view bytes, PlaceTable& table);
 int usedPlaceCount(const PlaceTable& table);
 
 // On ShellState's places. loadPlaces empties the table, then reads the file when it is there.
 void loadPlaces();
 // The whole table through the platform's safe save: 1 when saved; 0 with an error entry and
-// the warning cue, the old file kept.
+// the warning cue, the old file kept. A file there that does not read whole is first kept
+// beside it as moje_lokalizacje.vdl.bad.
 int savePlaces();
 // The current folder + file as a new place named by the file: 1 when added and saved; 0 for no
 // current file, a place already there (exact path) or a full table.

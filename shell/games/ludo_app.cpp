@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shell/core/app_keys.h"
+#include "shell/core/error_log.h"
 #include "shell/core/line_editor.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/speaking.h"
@@ -66,10 +67,14 @@ Start offerSavedGame(bool& resumed) {
     const int key = readGameKey();
     if (key == 0 || isEntryKey(key, KeySlot::kmBack))
         return Start::Leave;
-    if (isEntryKey(key, KeySlot::kmYes))
+    if (isEntryKey(key, KeySlot::kmYes)) {
         resumed = parseLudoSave(readLudoSave(), ludoState());  // a bad file: a new game
-    else
+        // Its next save would write over it: what could not be read is kept first.
+        if (!resumed)
+            keepUnreadableFile(kLudoSavePath);
+    } else {
         deleteLudoSave();
+    }
     return Start::Play;
 }
 

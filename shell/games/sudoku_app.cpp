@@ -6,6 +6,7 @@
 
 #include "platform/base/random.h"
 #include "shell/core/app_keys.h"
+#include "shell/core/error_log.h"
 #include "shell/core/help_and_files.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/speaking.h"
@@ -94,10 +95,14 @@ Start offerSavedGame(Game& game, bool& resumed) {
     const int key = readGameKey();
     if (key == 0 || isEntryKey(key, KeySlot::kmBack))
         return Start::Leave;
-    if (isEntryKey(key, KeySlot::kmYes))
+    if (isEntryKey(key, KeySlot::kmYes)) {
         resumed = parseSudokuSave(readSudokuSave(), game.grid);  // a bad file: a new puzzle
-    else
+        // Its next save would write over it: what could not be read is kept first.
+        if (!resumed)
+            keepUnreadableFile(kSudokuSavePath);
+    } else {
         deleteSudokuSave();
+    }
     return Start::Play;
 }
 

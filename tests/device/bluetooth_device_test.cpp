@@ -135,4 +135,26 @@ TEST(BluetoothOrlam, PowerOffKeepsThePairingsItNeverLoaded) {
     EXPECT_EQ(device.root().readFile(kDevicesFile), shortFile);
 }
 
+// Random bytes where the unused slots should be: the phone in slot 0 is still read, the old
+// bytes are kept once as bluetooth_dev.vdl.bad, and power-off writes the table back with the
+// unused slots empty, never the random bytes half cleared. (Power-off clears the error log.)
+TEST(BluetoothOrlam, AFileNotReadWholeIsKeptAsBadBeforePowerOffWritesIt) {
+    const test::TestDevice device{{.testVoice = true}};
+    device.root().writeFile(test::kParameterFile, test::kTestVoiceParameters);
+    std::string noise;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 8 * 64; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        noise += static_cast<char>((seed >> 16) & 0xFF);
+    }
+    for (int slot = 0; slot < 8; ++slot)
+        noise[static_cast<std::size_t>(slot) * 64 + 2] = 'x';  // no slot in use
+    const std::string old = slotBytes(kFirst) + noise;
+    device.root().writeFile(kDevicesFile, old);
+    const test::HarnessRun run = orlam(device, "");
+    ASSERT_EQ(run.program.status, kPowerOffExit) << run.program.err;
+    EXPECT_EQ(device.root().readFile(std::string(kDevicesFile) + ".bad"), old);
+    EXPECT_EQ(device.root().readFile(kDevicesFile), slotBytes(kFirst) + emptySlots(8));
+}
+
 }  // namespace

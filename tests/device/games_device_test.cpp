@@ -166,6 +166,17 @@ TEST_F(OrlamGames, MenuDiceAndANewSudokuSaved) {
     EXPECT_FALSE(exists(kSaveFile));
 }
 
+// A save the game could not read, resumed with yes: a new puzzle, and the old bytes kept as
+// sudoku.vdl.bad before anything can be saved over them.
+TEST_F(OrlamGames, ASaveThatCannotBeReadIsKeptAsBad) {
+    const std::string damaged = "nie sudoku\x01\x02";
+    device.root().writeFile(kSaveFile, damaged);
+    const test::HarnessRun r =
+        run(press(kSudokuKey, 4000) + pressSlot(KeySlot::kmYes, 6000) + pressSlot(KeySlot::kmBack));
+    EXPECT_TRUE(inOrder(r.spoken, {"m715.", "m577.", "m578."})) << testing::PrintToString(r.spoken);
+    EXPECT_EQ(device.root().readFile(std::string(kSaveFile) + ".bad"), damaged);
+}
+
 // Solution 1 with cell 0 empty, every other cell given.
 std::string fixtureSave() {
     shell::SudokuGrid grid = shell::solvedGrid(1);

@@ -207,4 +207,15 @@ TEST_F(OrlamLudo, ASavedGameResumedPlayedOneMoveAndResumedAgain) {
     EXPECT_EQ(device.root().readFile(kSaveFile), wanted);
 }
 
+// A save the game could not read, resumed with yes: a new game is set up, and the old bytes are
+// kept as chinczyk.vdl.bad before anything can be saved over them.
+TEST_F(OrlamLudo, ASaveThatCannotBeReadIsKeptAsBad) {
+    const std::string damaged = "not a game\x01";
+    device.root().writeFile(kSaveFile, damaged);
+    const test::HarnessRun r = run(press(kLudoKey, 4000) + pressSlot(KeySlot::kmYes, 4000) +
+                                   pressSlot(KeySlot::kmBack, 3000));
+    EXPECT_TRUE(inOrder(r.spoken, {"m604.", "m577."})) << testing::PrintToString(r.spoken);
+    EXPECT_EQ(device.root().readFile(std::string(kSaveFile) + ".bad"), damaged);
+}
+
 }  // namespace

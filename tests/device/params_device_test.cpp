@@ -46,4 +46,16 @@ TEST(ShellParams, ASavedFileReadsBackNormalised) {
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')), kDefaults);
 }
 
+// A damaged settings file is read for what it holds, its bytes kept once as parametry.vdl.bad
+// before the save writes the line over it (the log entry is parameter_files_test's).
+TEST(ShellParams, ADamagedFileIsKeptAsBadBeforeTheSaveWritesOverIt) {
+    test::TestDevice device({.languageFolder = false});
+    const std::string damaged = std::string(kDefaults).substr(0, 40) + "\x01\xFFzepsute";
+    device.root().writeFile("FlashDisk/Vondrel_parametry/parametry.vdl", damaged);
+    const test::ProgramRun run = runParams(device, true);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(device.root().readFile("FlashDisk/Vondrel_parametry/parametry.vdl"), kDefaults);
+    EXPECT_EQ(device.root().readFile("FlashDisk/Vondrel_parametry/parametry.vdl.bad"), damaged);
+}
+
 }  // namespace

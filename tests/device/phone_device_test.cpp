@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ using Texts = std::vector<std::string>;
 
 constexpr char kDevicesFile[] = "FlashDisk/Vondrel_parametry/bluetooth_dev.vdl";
 constexpr char kBookFile[] = "FlashDisk/Vondrel_parametry/addres_book.vdl";
+constexpr char kBadBookFile[] = "FlashDisk/Vondrel_parametry/addres_book.vdl.bad";
+constexpr char kErrorLog[] = "FlashDisk/Vondrel/Errors.log";
 constexpr char kPhone[] = "00:1a:7d:00:00:01";
 constexpr uint16_t kPhoneKey = 0x802E;
 constexpr int kStartUpMs = 15000;  // the boot, the module's set-up and the phone reconnected
@@ -147,6 +150,54 @@ TEST_F(Phone, CallsAreAnsweredRejectedAndDialled) {
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "@0 ATA\\n"), 2) << "the rejected call not";
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "@0 AT+CHUP\\n"), 5);
     EXPECT_FALSE(test::linesWith(file(".serial.log"), "dial 60123").empty());
+}
+
+// A call answered and hung up with the phone key, its number kept as "Szef": every byte of the
+// old book stays and the entry is added in the book's own encoding; a UTF-8 book (as a phone
+// exports it) names its callers; a book with a line the device cannot read is also kept beside
+// it as addres_book.vdl.bad, and the error log says so.
+TEST_F(Phone, SavingACallerKeepsEveryByteOfTheBook) {
+    const std::string utf8Book = "Jan Kowalski%+48601234567\r\nSzef%+48500600700\r\n";
+    const std::string damaged = utf16(u"Jan Kowalski%+48601234567\r\nbez numeru\r\n");
+    const struct {
+        const char* what;
+        std::string old;
+        std::string number;
+        std::string announced;  // after "m541. "
+        std::string added;      // empty: the caller is known, nothing is asked
+        bool keptAsBad;
+    } cases[] = {
+        {"UTF-8, a known caller", utf8Book, "+48601234567", "Jan Kowalski", "", false},
+        {"UTF-8, a new caller", utf8Book, "+48222333444", "+ 4 8 2 2 2 3 3 3 4 4 4 ",
+         "Szef%+48222333444\r\n", false},
+        {"UTF-16LE with a line it cannot read", damaged, "+48222333444", "+ 4 8 2 2 2 3 3 3 4 4 4 ",
+         utf16(u"Szef%+48222333444\r\n"), true},
+    };
+    const std::string yes = test::pressSlot(shell::KeySlot::kmYes, 2000);
+    const std::string phoneKey = test::press(kPhoneKey, 3000);
+    for (const auto& c : cases) {
+        device.root().writeFile(kBookFile, c.old);
+        std::filesystem::remove(device.root().host(kBadBookFile));
+        std::filesystem::remove(device.root().host(kErrorLog));
+        const std::string call = "bt call " + std::string(kPhone) + " " + c.number + "\nwait 500\n";
+        std::string keys = call + phoneKey + yes + phoneKey;  // rings, answered, hung up
+        if (!c.added.empty())
+            keys += yes + test::typed("Szef", 400) +
+                    test::pressSlot(shell::KeySlot::kmConfirm, 2000) + phoneKey;
+        const test::HarnessRun r = orlam(keys);
+        ASSERT_EQ(r.program.status, kRunLimitExit) << c.what << r.program.err;
+        EXPECT_TRUE(test::inOrder(r.spoken, {"m541. " + c.announced, "m542."})) << c.what;
+        const bool asked = std::find(r.spoken.begin(), r.spoken.end(), "m550.") != r.spoken.end();
+        EXPECT_EQ(asked, !c.added.empty()) << c.what;
+        EXPECT_EQ(file(kBookFile), c.old + c.added) << c.what;
+        EXPECT_EQ(device.root().exists(kBadBookFile), c.keptAsBad) << c.what;
+        if (c.keptAsBad) {
+            EXPECT_EQ(file(kBadBookFile), c.old) << c.what;
+            EXPECT_FALSE(
+                test::linesWith(file(kErrorLog), "addres_book.vdl could not be read whole").empty())
+                << c.what;
+        }
+    }
 }
 
 // The model without a phone: the phone key does nothing at all, even with a call ringing.

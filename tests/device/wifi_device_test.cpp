@@ -131,4 +131,48 @@ TEST_F(Wifi, ReconnectJoinsOnlyAKnownNetworkInSight) {
     EXPECT_TRUE(inOrder(r.spoken, {"m640. Biuro"})) << testing::PrintToString(r.spoken);
 }
 
+// A file the device could not read whole is kept beside it as wifi_net.vdl.bad, and logged,
+// before a network is saved over it: a cut file (read as empty) and a full one whose fourth
+// record's name is control characters (left out, so its entry is free and never read aloud).
+TEST_F(Wifi, AFileNotReadWholeIsKeptAsBadBeforeANetworkIsSaved) {
+    std::string full;
+    for (int i = 0; i < 10; ++i)
+        full += record(i == 3 ? std::string("\x07\x1b\x01", 3) : "Siec" + std::to_string(i), "k",
+                       "PSK", "10.0.0.1");
+    const std::string biuro = record("Biuro", "haslo", "PSK", "127.0.0.1");
+    std::string fullSaved = full;
+    fullSaved.replace(3 * 166, 166, biuro);
+    const struct {
+        const char* what;
+        std::string old, saved;
+    } cases[] = {
+        {"cut",
+         (record("Dom", "k", "PSK", "10.0.0.1") + record("Siec1", "k", "PSK", "10.0.0.1"))
+             .substr(0, 300),
+         biuro + emptyRecords(9)},
+        {"a name not text", full, fullSaved},
+    };
+    const std::string bad = std::string(kNetworksFile) + ".bad";
+    for (const auto& c : cases) {
+        device.root().writeFile(kNetworksFile, c.old);
+        device.root().writeFile("FlashDisk/Vondrel/Errors.log", "");
+        const test::HarnessRun r =
+            orlam(press(kSettings) + press(kPrevious, 1500) + press(kNext, 1500) +
+                  chooseNetwork(1) + entryText("haslo") + entryText("127.0.0.1") + press(kBack));
+        ASSERT_EQ(r.program.status, kRunLimitExit) << c.what << r.program.err;
+        EXPECT_TRUE(inOrder(r.spoken, {"Biuro", "m639.", "m640.", "m644."}))
+            << c.what << testing::PrintToString(r.spoken);
+        for (const std::string& text : r.spoken)
+            EXPECT_EQ(text.find_first_of(std::string("\x07\x1b\x01", 3)), std::string::npos)
+                << c.what << ": " << text;
+        EXPECT_EQ(file(kNetworksFile), c.saved) << c.what;
+        EXPECT_EQ(file(bad), c.old) << c.what;
+        EXPECT_EQ(test::linesWith(file("FlashDisk/Vondrel/Errors.log"),
+                                  "wifi_net.vdl could not be read whole")
+                      .size(),
+                  1u)
+            << c.what;
+    }
+}
+
 }  // namespace

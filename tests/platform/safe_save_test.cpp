@@ -237,6 +237,18 @@ TEST_F(SafeSave, CopyIsASafeSaveThatKeepsTheSourceTime) {
     EXPECT_EQ(copy.lastWrite / 10000, source.lastWrite / 10000);
 }
 
+// What the device could not read is copied beside the file once, the newest copy replacing an
+// older one; the file itself stays as it was.
+TEST_F(SafeSave, AnUnreadableFileIsKeptBesideItAsBad) {
+    root.writeFile("FlashDisk/Notes/Config.INI.bad", "older damage");
+    ASSERT_TRUE(keepUnreadableCopy(u"\\FlashDisk\\Notes\\Config.INI"));
+    EXPECT_EQ(root.readFile("FlashDisk/Notes/Config.INI.bad"), "old settings");
+    EXPECT_EQ(root.readFile("FlashDisk/Notes/Config.INI"), "old settings");
+    EXPECT_EQ(notesOnHost(), (std::set<std::string>{"Config.INI", "Config.INI.bad"}));
+    EXPECT_FALSE(keepUnreadableCopy(u"\\FlashDisk\\Notes\\none.vdl"));
+    EXPECT_EQ(lastError(), kErrorFileNotFound);
+}
+
 TEST(FreeSpace, WritesUseTheDriveAndDeletionsCutsAndMovesGiveItBack) {
     test::TempDeviceRoot root;
     root.makeFolder("SD Card");

@@ -1,6 +1,6 @@
-// addres_book.vdl: a damaged book read for its well-formed lines and rewritten whole through the
-// safe save (cut at every byte), a refused save, lookups; the phone-book lines as the module
-// prints them, cut, too long or with bad UTF-8.
+// addres_book.vdl: a damaged book read for its well-formed lines, a UTF-8 book read as UTF-8, new
+// entries added at the end of every old byte through the safe save (cut at every byte), a refused
+// save, lookups; the phone-book lines as the module prints them, cut, too long or with bad UTF-8.
 
 #include <gtest/gtest.h>
 
@@ -26,10 +26,7 @@ std::string damagedBook() {
     return test::utf16le(text) + std::string(1, 'x');
 }
 
-const std::u16string kRepaired =
-    u"Jan%+48601234567\r\n" + std::u16string(259, u'N') + u"%+48111\r\nAla%+48222\r\n";
-
-TEST(AddressBook, ADamagedBookGivesItsWellFormedEntries) {
+TEST(AddressBook, ADamagedBookGivesItsWellFormedEntriesAndKeepsItsBytes) {
     test::PhoneFixture phone;
     phone.root.writeFile(test::kBookFile, damagedBook());
     std::vector<shell::Contact> contacts;
@@ -46,35 +43,98 @@ TEST(AddressBook, ADamagedBookGivesItsWellFormedEntries) {
     EXPECT_EQ(name, u"");
     shell::contactNameOrDigits(name, "+4860");
     EXPECT_EQ(name, u"+ 4 8 6 0 ");
-    // The next save writes the well-formed entries back whole.
-    ASSERT_TRUE(shell::writeAddressBook(contacts));
-    EXPECT_EQ(phone.book(), test::utf16le(kRepaired));
+    // The next save adds the entry after every old byte; what could not be read is also kept
+    // beside the book, and logged.
+    shell::AddressBook book;
+    ASSERT_TRUE(shell::loadAddressBook(book));
+    test::ErrorLogCapture log;
+    ASSERT_TRUE(shell::addToAddressBook(book, {{u"Szef", "+48500"}}));
+    EXPECT_EQ(phone.book(),
+              damagedBook() + std::string(1, '\0') + test::utf16le(u"\r\nSzef%+48500\r\n"));
+    EXPECT_EQ(phone.root.readFile(std::string(test::kBookFile) + ".bad"), damagedBook());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("addres_book.vdl could not be read whole"), std::string::npos);
+    ASSERT_TRUE(shell::readAddressBook(contacts));
+    ASSERT_EQ(contacts.size(), 3u)
+        << "Jan, the long name and Szef: the odd byte now ends Ala's line";
+    EXPECT_EQ(contacts[2].name, u"Szef");
+}
+
+// Each book gets the new entry in its own encoding, after a line end where it lacks its last.
+TEST(AddressBook, NewEntriesFollowEveryOldByteInTheBooksEncoding) {
+    const std::vector<shell::Contact> szef{{u"Szef \u0141\u00f3d\u017a", "+48500"}};
+    const std::string utf8Szef =
+        "Szef \xC5\x81\xC3\xB3"
+        "d\xC5\xBA%+48500\r\n";
+    const struct {
+        const char* what;
+        std::string old;
+        std::string added;  // after the old bytes
+        bool whole;
+    } cases[] = {
+        {"missing", "", test::utf16le(u"Szef \u0141\u00f3d\u017a%+48500\r\n"), true},
+        {"UTF-8", "Jan Kowalski%+48601234567\r\nSzef%+48500600700\r\n", utf8Szef, true},
+        {"UTF-8, no last line end", "Jan%+48601\nz\xC5\x82y", "\r\n" + utf8Szef, false},
+        {"UTF-8 with its mark only", "\xEF\xBB\xBF", utf8Szef, true},
+        {"8-bit, not UTF-8", "Ma\xB3gosia%+48602\r\n", utf8Szef, false},
+        {"UTF-16LE with its mark only", "\xFF\xFE",
+         test::utf16le(u"Szef \u0141\u00f3d\u017a%+48500\r\n"), true},
+        {"UTF-16LE, no last line end", test::utf16le(u"Jan%+48601\r\n\r\nAla%+48602"),
+         test::utf16le(u"\r\nSzef \u0141\u00f3d\u017a%+48500\r\n"), true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shell::appendToAddressBook(c.old, szef), c.old + c.added) << c.what;
+        EXPECT_EQ(shell::addressBookReadWhole(c.old), c.whole) << c.what;
+        const std::vector<shell::Contact> read = shell::parseAddressBook(c.old + c.added);
+        ASSERT_FALSE(read.empty()) << c.what;
+        EXPECT_TRUE(read.back().name == szef[0].name) << c.what;
+    }
+    const std::vector<shell::Contact> read =
+        shell::parseAddressBook("\xEF\xBB\xBF\xC5\x81ukasz%+48221\r\nJan%+48601234567\r\n");
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_TRUE(read[0].name == u"\u0141ukasz");
+    EXPECT_EQ(read[1].number, "+48601234567");
+}
+
+TEST(AddressBook, AUtf8BookIsLookedUpAsUtf8) {
+    test::PhoneFixture phone;
+    phone.root.writeFile(test::kBookFile, "Jan Kowalski%+48601234567\r\n\xC5\x81ukasz%+48221\r\n");
+    std::u16string name;
+    EXPECT_EQ(shell::lookupContactName(name, "+48221"), 1);
+    EXPECT_TRUE(name == u"\u0141ukasz");
+    EXPECT_EQ(shell::lookupContactName(name, "+4822"), 0);
+    shell::contactNameOrDigits(name, "+48601234567");
+    EXPECT_TRUE(name == u"Jan Kowalski");
 }
 
 TEST(AddressBook, AMissingBookIsEmptyAndMadeAtTheFirstSave) {
     test::PhoneFixture phone;
-    std::vector<shell::Contact> contacts{{u"x", "1"}};
-    ASSERT_TRUE(shell::readAddressBook(contacts));
-    EXPECT_TRUE(contacts.empty());
-    ASSERT_TRUE(shell::writeAddressBook({{u"Mama", "+48600"}}));
+    shell::AddressBook book{"x", {{u"x", "1"}}};
+    ASSERT_TRUE(shell::loadAddressBook(book));
+    EXPECT_TRUE(book.contacts.empty());
+    EXPECT_TRUE(book.bytes.empty());
+    ASSERT_TRUE(shell::addToAddressBook(book, {{u"Mama", "+48600"}}));
     EXPECT_EQ(phone.book(), test::utf16le(u"Mama%+48600\r\n"));
+    EXPECT_EQ(book.contacts.size(), 1u);
 }
 
-TEST(AddressBook, PowerCutAtAnyByteOfTheRewriteLeavesTheOldOrTheNewBook) {
+TEST(AddressBook, PowerCutAtAnyByteOfTheSaveLeavesTheOldOrTheNewBook) {
     test::PhoneFixture phone;
     // Small, as the loop cuts the save at every byte: damaged, but without the long name.
     const std::string old =
         test::utf16le(u"\uFEFFJan%+48601234567\r\nbez procentu\r\nAla%+48222") + "x";
     phone.root.writeFile(test::kBookFile, old);
-    std::vector<shell::Contact> contacts;
-    ASSERT_TRUE(shell::readAddressBook(contacts));
-    contacts.push_back({u"Szef", "+48500600700"});
+    phone.root.writeFile(std::string(test::kBookFile) + ".bad", old);  // as the first save left it
+    shell::AddressBook book;
+    ASSERT_TRUE(shell::loadAddressBook(book));
     test::PowerCutLoop loop;
-    loop.run = test::forkedSave([&contacts] { return shell::writeAddressBook(contacts); });
+    loop.run = test::forkedSave([&book] {
+        return shell::addToAddressBook(book, {{u"Szef", "+48500600700"}});
+    });
     loop.restoreOld = [&] { phone.root.writeFile(test::kBookFile, old); };
     loop.readBack = [] { return test::readDeviceFile(shell::kAddressBookFile); };
     loop.oldVersion = old;
-    loop.newVersion = test::utf16le(u"Jan%+48601234567\r\nAla%+48222\r\nSzef%+48500600700\r\n");
+    loop.newVersion = old + std::string(1, '\0') + test::utf16le(u"\r\nSzef%+48500600700\r\n");
     loop.listedFolders = {u"\\Flashdisk\\Vondrel_parametry"};
     const test::PowerCutOutcome outcome = test::runPowerCutLoop(loop);
     EXPECT_TRUE(outcome.faults.empty()) << outcome.faults.size() << " faults, first "

@@ -104,10 +104,38 @@ TEST_F(BluetoothDevices, ShortLongAndDamagedFiles) {
     damaged[2 * 64 + 54] = '\x01';
     damaged[2 * 64 + 55] = '9';
     root.writeFile(kFile, damaged);
+    shell::bluetoothState().unreadableKept = false;
     EXPECT_EQ(shell::loadBluetoothDevices(), 2);
     EXPECT_EQ(std::u16string(slot(2).name), std::u16string(14, u'N'));
     EXPECT_EQ(slot(2).hidLinks[0], '\0');
     EXPECT_EQ(slot(2).hidLinks[1], '9');
+    EXPECT_EQ(root.readFile(std::string(kFile) + ".bad"), damaged) << "kept before a save";
+}
+
+// Which tables read whole: an unused slot must be empty (its bytes are never read), a used one
+// must hold what the device writes.
+TEST_F(BluetoothDevices, OnlyATableAsTheDeviceWritesItReadsWhole) {
+    const std::string whole = slotsTwoAndFive();
+    const struct {
+        const char* what;
+        std::size_t at;
+        char byte;
+        bool whole;
+    } cases[] = {
+        {"as written", 0, '\0', true},
+        {"noise in an unused slot", 7 * 64 + 30, '\x5a', false},
+        {"an address without its end", 2 * 64 + 17, 'x', false},
+        {"a link id the module never prints", 5 * 64 + 57, '\x01', false},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = whole;
+        bytes[c.at] = c.byte;
+        bool read = true;
+        ASSERT_TRUE(shell::decodeBluetoothDevices(bytes, &read)) << c.what;
+        EXPECT_EQ(read, c.whole) << c.what;
+        EXPECT_EQ(shell::encodeBluetoothDevices().substr(7 * 64), std::string(128, '\0')) << c.what;
+        EXPECT_TRUE(shell::slotInUse(2) && shell::slotInUse(5)) << c.what;
+    }
 }
 
 TEST_F(BluetoothDevices, ASaveInARunThatNeverLoadedKeepsThePairings) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -68,12 +70,52 @@ TEST_F(WifiNetworks, AShortFileLoadsAsNoNetworksAndFieldsEndAtTheirSize) {
     EXPECT_EQ(shell::wifiState().networks[5].name[0], 0);  // cleared first
     root.writeFile(kFile, bytes);
     EXPECT_EQ(shell::loadWifiNetworks(), 10);
+    std::array<shell::WifiNetwork, shell::kWifiNetworkCount> read{};
+    EXPECT_FALSE(shell::decodeWifiNetworks(bytes, read)) << "read, but not whole";
     const shell::WifiNetwork& n = shell::wifiState().networks[9];
     EXPECT_EQ(std::u16string(n.name), std::u16string(31, u'\x4141'));
     EXPECT_EQ(std::u16string(n.key).size(), 31u);
     EXPECT_EQ(std::u16string(n.security).size(), 9u);
     EXPECT_EQ(std::string(n.peer), std::string(15, 'A'));
     EXPECT_EQ(n.port, 0x4141);
+}
+
+// A record that is not text is left out (never read aloud); a file not read whole is kept as
+// wifi_net.vdl.bad, and logged, before the table is saved over it.
+TEST_F(WifiNetworks, RecordsThatAreNotTextAreLeftOutAndTheFileKeptBeforeASave) {
+    const auto bytesOf = [](const std::u16string& name) {
+        std::array<shell::WifiNetwork, shell::kWifiNetworkCount> table{};
+        table[0] = network(u"Dom", u"k", u"PSK", "10.0.0.1");
+        table[1] = network(name, u"k", u"PSK", "10.0.0.2");
+        return shell::encodeWifiNetworks(table);
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool whole;
+        int used;
+    } cases[] = {
+        {"text", bytesOf(u"Kawiarnia \U0001F600"), true, 2},
+        {"a control character", bytesOf(u"Ka\x0007wa"), false, 1},
+        {"a lone surrogate", bytesOf(u"Ka\xD800wa"), false, 1},
+        {"a non-character", bytesOf(u"\xFFFF"), false, 1},
+        {"cut", bytesOf(u"Kawa").substr(0, 1000), false, 0},
+    };
+    for (const auto& c : cases) {
+        std::array<shell::WifiNetwork, shell::kWifiNetworkCount> read{};
+        EXPECT_EQ(shell::decodeWifiNetworks(c.bytes, read), c.whole) << c.what;
+        root.writeFile(kFile, c.bytes);
+        EXPECT_EQ(shell::loadWifiNetworks(), c.used) << c.what;
+        EXPECT_EQ(std::u16string(shell::wifiState().networks[0].name), c.used > 0 ? u"Dom" : u"")
+            << c.what;
+        std::remove(root.host(std::string(kFile) + ".bad").c_str());
+        test::ErrorLogCapture log;
+        ASSERT_EQ(shell::saveWifiNetworks(), 1) << c.what;
+        EXPECT_EQ(root.exists(std::string(kFile) + ".bad"), !c.whole) << c.what;
+        EXPECT_EQ(log.lines().size(), c.whole ? 0u : 1u) << c.what;
+        if (!c.whole)
+            EXPECT_EQ(root.readFile(std::string(kFile) + ".bad"), c.bytes) << c.what;
+    }
 }
 
 TEST_F(WifiNetworks, ARefusedSaveKeepsTheOldFileAndLogsIt) {

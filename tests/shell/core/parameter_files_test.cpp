@@ -162,8 +162,14 @@ TEST_F(ParameterFiles, LoadedLineTable) {
         g_errorEntries.clear();
         shell::shellState().parameters = shell::Parameters{};  // field 10 outlives a load
         root.writeFile(kLineFile, row.file);
+        std::remove(root.host(std::string(kLineFile) + ".bad").c_str());
         EXPECT_EQ(firstLine(params()), row.loaded);
-        EXPECT_EQ(g_errorEntries.size(), row.errorEntries);
+        // A line not read clean is also kept as parametry.vdl.bad, with an entry of its own.
+        const bool kept = row.errorEntries > 0;
+        EXPECT_EQ(g_errorEntries.size(), row.errorEntries + (kept ? 1 : 0));
+        EXPECT_EQ(root.exists(std::string(kLineFile) + ".bad"), kept);
+        if (kept)
+            EXPECT_EQ(root.readFile(std::string(kLineFile) + ".bad"), row.file);
     }
 }
 

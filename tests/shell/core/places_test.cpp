@@ -46,18 +46,24 @@ TEST_F(Places, ShortLongAndDamagedFilesFillOnlyWholeTerminatedRecords) {
     struct Case {
         std::string bytes;
         int used;
+        bool whole;  // as the device writes it: a save writes over it without keeping it
     };
     const std::string unterminated(shell::kPlaceRecordBytes, 'x');  // every unit 0x7878
+    const std::string gap =
+        recordBytes(u"\\a\\x", u"x") + recordBytes(u"", u"") + recordBytes(u"\\a\\y", u"y");
     const Case cases[] = {
-        {full.substr(0, 39000), 25},
-        {full.substr(0, 39000 + 1559), 25},  // a partial last record is dropped
-        {full, 50},                          // past 78000: the first 50
-        {"", 0},
-        {recordBytes(u"\\a\\x", u"x") + recordBytes(u"", u"") + recordBytes(u"\\a\\y", u"y"), 1},
-        {unterminated, 1},
+        {full.substr(0, 39000), 25, true},
+        {full.substr(0, 39000 + 1559), 25, false},  // a partial last record is dropped
+        {full, 50, false},                          // past 78000: the first 50
+        {full.substr(0, 78000), 50, true},
+        {"", 0, true},
+        {gap + std::string(78000 - gap.size(), '\0'), 1, false},
+        {unterminated, 1, false},
     };
     for (const Case& c : cases) {
         root.writeFile(test::kPlacesFile, c.bytes);
+        shell::PlaceTable decoded;
+        EXPECT_EQ(shell::decodePlaces(c.bytes, decoded), c.whole) << c.bytes.size();
         shell::loadPlaces();
         EXPECT_EQ(shell::usedPlaceCount(table()), c.used) << c.bytes.size();
         for (const shell::PlaceRecord& record : table()) {
@@ -68,6 +74,22 @@ TEST_F(Places, ShortLongAndDamagedFilesFillOnlyWholeTerminatedRecords) {
     ASSERT_TRUE(std::remove(root.host(test::kPlacesFile).c_str()) == 0);
     shell::loadPlaces();
     EXPECT_EQ(shell::usedPlaceCount(table()), 0);
+}
+
+// A file the load could not read whole is kept beside it before the first save writes over it;
+// one read whole is not.
+TEST_F(Places, ASaveKeepsAFileNotReadWholeAsBad) {
+    const std::string cut = recordBytes(u"\\a\\x", u"x") + "\x01";
+    root.writeFile(test::kPlacesFile, cut);
+    shell::loadPlaces();
+    setCurrent(u"\\Ksiazki\\", u"Pan Tadeusz.txt");
+    ASSERT_EQ(shell::addPlace(), 1);
+    EXPECT_EQ(root.readFile(std::string(test::kPlacesFile) + ".bad"), cut);
+    EXPECT_EQ(shell::usedPlaceCount(table()), 2);
+    std::remove(root.host(std::string(test::kPlacesFile) + ".bad").c_str());
+    setCurrent(u"\\Ksiazki\\", u"Lalka.txt");
+    ASSERT_EQ(shell::addPlace(), 1);
+    EXPECT_FALSE(root.exists(std::string(test::kPlacesFile) + ".bad"));
 }
 
 TEST_F(Places, AddingTwiceOrWithoutAFileAddsNothing) {
