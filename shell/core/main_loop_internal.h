@@ -17,6 +17,7 @@ struct LoopState {
     int32_t menuCopy = 1;           // mainMenuActive as TOP or DISPATCH took it
     bool keysLocked = false;        // the main menu's keyboard lock
     bool quickSleepActive = false;  // asleep after a long back key with quick sleep on
+    bool spinWithoutKeys = false;   // a test switch: READ goes on without reading a key
 };
 
 enum class Station { Top, Read, Dispatch, Power, End };
