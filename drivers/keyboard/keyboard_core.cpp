@@ -8,6 +8,7 @@
 
 #include "drivers/keyboard/keyboard_core.h"
 #include "platform/base/clock.h"
+#include "platform/base/stop_signals.h"
 #include "platform/audio/sound_cue.h"
 #include "platform/board/board.h"
 #include "platform/board/key_source.h"
@@ -35,14 +36,18 @@ std::atomic<double> g_keysUpAt{-1e18};
 constexpr double kFreshPressMs = 4;  // moved by stopKeyReads; a read in progress then ends
 
 // A read's view of the keyboard's stop flag: raised once stopKeyReads is called after the read
-// began.
+// began, or once a person's stop signal (Ctrl-C) came during it: the program looks for that
+// between reads, and a read of the full limit would keep it waiting seconds.
 class StopFlag {
 public:
-    StopFlag() : m_start(g_stopCount.load()) {}
-    bool raised() const { return g_stopCount.load() != m_start; }
+    StopFlag() : m_start(g_stopCount.load()), m_signalled(platform::stopRequested()) {}
+    bool raised() const {
+        return g_stopCount.load() != m_start || (!m_signalled && platform::stopRequested());
+    }
 
 private:
     unsigned m_start;
+    bool m_signalled;
 };
 
 bool twoHand(uint8_t chord) {

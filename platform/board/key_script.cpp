@@ -3,12 +3,17 @@
 #include "platform/board/key_script.h"
 
 #include <KeyCode.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
 #include "platform/board/board.h"
+#include "platform/board/board_internal.h"
+#include "platform/logs/transcript.h"
 #include "platform/board/bluetooth_module_internal.h"
 #include "platform/base/calendar_internal.h"
 
@@ -190,8 +195,28 @@ bool parseBoardLine(const std::vector<std::string>& w, std::function<void()>& ac
         action = [=] { sim::setRtc(y, mo, d, h, mi, s, wd); };
         return true;
     }
-    static const char* const kBoardVerbs[] = {"battery", "charger", "accessory", "colour",
-                                              "light",   "pin",     "i2c"};
+    // A person's Ctrl-C or SIGTERM at a known device time, noted in the board log first.
+    if (verb == "signal" && w.size() == 2 && (w[1] == "int" || w[1] == "term")) {
+        const int number = w[1] == "int" ? SIGINT : SIGTERM;
+        action = [number] {
+            const char* line = number == SIGINT ? "signal SIGINT" : "signal SIGTERM";
+            addBoardLogLine(line);
+            transcriptEvent(line);
+            ::kill(::getpid(), number);
+        };
+        return true;
+    }
+    // A test's own mark between what was said before and after it.
+    if (verb == "mark" && w.size() == 2) {
+        const std::string line = "mark " + w[1];
+        action = [line] {
+            addBoardLogLine(line);
+            transcriptEvent(line);
+        };
+        return true;
+    }
+    static const char* const kBoardVerbs[] = {"battery", "charger", "accessory", "colour", "light",
+                                              "pin",     "i2c",     "signal",    "mark"};
     for (const char* known : kBoardVerbs) {
         if (verb == known) {
             reason = "bad " + verb + " line";

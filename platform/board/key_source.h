@@ -9,7 +9,8 @@
 //   x8000/pause, x2000/power
 //   battery mv|ma|percent|temp N; charger on|off; accessory none|1|2; colour R G B [per MS];
 //   light A B C; pin N high|low; i2c ADDR absent|present; i2c ADDR REG VALUE;
-//   rtc YYYY-MM-DD HH:MM:SS W
+//   rtc YYYY-MM-DD HH:MM:SS W; signal int|term; mark WORD (noted in the board log and the
+//   transcript: a stop signal sent, or only the mark)
 //   bt device ADDR PROFILES NAME (PROFILES: hid,a2dp,hfp,spp); bt link ADDR PROFILE [in];
 //   bt drop ADDR; bt silent on|off; bt send TEXT (escapes \r \n \\ \xHH): the simulated
 //   Bluetooth module's remotes, links, silence and raw output (serial_port.h)

@@ -98,6 +98,14 @@ void transcriptCue(const std::u16string& path, bool async) {
     writeLine(s);
 }
 
+void transcriptEvent(const std::string& text) {
+    ensureConfigured();
+    TranscriptState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.line.assign("event\t").append(text);
+    writeLine(s);
+}
+
 namespace internal {
 
 bool transcriptConfigure(const std::string& hostPath) {

@@ -9,6 +9,7 @@
 #include "shell/core/shell_state.h"
 #include "shell/core/audio_codec.h"
 #include "shell/core/error_log.h"
+#include "shell/core/key_reading.h"
 
 namespace shell {
 
@@ -101,6 +102,10 @@ bool BackgroundThreads::startKeyPoll() {
     m_keyPoll = std::make_unique<platform::DeviceThread>("key poll");
     m_keyPoll->start([this, getcKlaw, mode] { keyPollThread(getcKlaw, mode); });
     return true;
+}
+
+int16_t BackgroundThreads::takeKeyPollKey() {
+    return static_cast<int16_t>(keyOrBackOnPowerRequest(keyPollSlot.exchange(0)));
 }
 
 void BackgroundThreads::stopKeyPoll() {

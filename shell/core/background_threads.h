@@ -47,8 +47,9 @@ public:
     // Returns once the poller has ended: a read in progress finishes first (a key it took is
     // left in the slot for the application).
     void stopKeyPoll();
-    // The key in KeyPollSlot, emptying it; 0 when none is there.
-    int16_t takeKeyPollKey() { return keyPollSlot.exchange(0); }
+    // The key in KeyPollSlot, emptying it; 0 when none is there. Main thread: while a power
+    // request stands it is the back key (keyOrBackOnPowerRequest), so a polling loop leaves.
+    int16_t takeKeyPollKey();
 
     // The busy tick: a codec volume write and one sound each second while busyTickEnabled is
     // set. Only when none runs: clears its stop flag, sets busyTickEnabled. False when one runs.

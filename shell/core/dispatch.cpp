@@ -422,12 +422,15 @@ const DispatchStep kDispatchSteps[] = {
 }  // namespace
 
 Station dispatch(LoopState& loop) {
+    ShellState& s = state();
     for (const DispatchStep& step : kDispatchSteps) {
+        // An application left for a power request: nothing else starts before POWER.
+        if (s.keys.powerRequest != PowerRequest::None)
+            break;
         if (answers(step.key, loop))
             loop.key = step.run(loop);
     }
     loop.chosenInSubmenu = false;
-    ShellState& s = state();
     if (loop.key == 0 && !s.keys.sleepRequested) {
         s.parameters.currentFileName.fill(0);
         loop.menuCopy = s.parameters.mainMenuActive;

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "platform/base/clock.h"
+#include "platform/base/stop_signals.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/output_loss_report.h"
 #include "shell/core/power_off.h"
@@ -23,6 +24,10 @@ constexpr int kDigitModeOnMessage = 492;
 constexpr int kDigitModeOffMessage = 491;
 constexpr int kKeyHoldOnMessage = 692;
 constexpr int kKeyHoldOffMessage = 693;
+constexpr int kPowerOffHoldMs = 3200;  // the power key held this long inside an application
+// How long an application may take to leave for a power-off request: one still reading keys
+// after it is switched off from its key wait.
+constexpr uint32_t kLeaveMs = 1000;
 
 int asKeyCode(int value) {
     return static_cast<int16_t>(static_cast<uint16_t>(value));
@@ -72,8 +77,7 @@ int waitCountingKeys(int timeoutMs) {
     keys.idleCounter = 0;
     keys.sleepCounter = 0;
     int key = 0;
-    while (key == 0 && keys.sleepRequested == 0) {
-        powerOffIfStopRequested();
+    while (key == 0 && !powerRequestPending() && keys.sleepRequested == 0) {
         reportLostSoundOutput();
         key = readChord(state.boundFunctions.keyboard.getc_klaw, timeoutMs);
         const bool playing = bookIsProgressing();
@@ -99,8 +103,7 @@ int waitCountingRawKeys(int timeoutMs) {
     int idle = 0;
     int sleep = 0;
     int key = 0;
-    while (key == 0 && keys.sleepRequested == 0) {
-        powerOffIfStopRequested();
+    while (key == 0 && !powerRequestPending() && keys.sleepRequested == 0) {
         reportLostSoundOutput();
         key = readChord(state.boundFunctions.keyboard.getb_klaw, timeoutMs);
         const bool playing = bookIsProgressing();
@@ -114,6 +117,33 @@ int waitCountingRawKeys(int timeoutMs) {
             keys.sleepRequested = 1;
     }
     return key;
+}
+
+// A power-off request is never lowered to a suspend.
+void raisePowerRequest(PowerRequest request) {
+    KeyState& keys = shellState().keys;
+    if (keys.powerRequest == PowerRequest::PowerOff)
+        return;
+    keys.powerRequest = request;
+    keys.powerRequestAtMs = platform::tickCount();
+    keys.sleepRequested = 1;
+}
+
+// The power key held inside an application becomes a request for the main loop, which the
+// application meets as the sleep request: true when it did. The main loop's own read keeps it.
+bool raisedPowerKeyRequest(int key) {
+    KeyState& keys = shellState().keys;
+    if (!sameKey(key, kPowerSlot) || keys.mainLoopReading)
+        return false;
+    const int held = pressTime();
+    if (held < kLongPressMs)
+        return false;
+    raisePowerRequest(held >= kPowerOffHoldMs ? PowerRequest::PowerOff : PowerRequest::Suspend);
+    return true;
+}
+
+int backKey() {
+    return asKeyCode(shellState().keyMap.slot(KeySlot::kmBack));
 }
 
 SpeechStreamInfo* systemStream() {
@@ -158,10 +188,25 @@ constexpr char16_t kCasePairs[] =
 
 }  // namespace
 
+bool powerRequestPending() {
+    KeyState& keys = shellState().keys;
+    if (platform::stopRequested() && keys.powerRequest != PowerRequest::PowerOff)
+        raisePowerRequest(PowerRequest::PowerOff);
+    if (keys.powerRequest == PowerRequest::None)
+        return false;
+    keys.sleepRequested = 1;
+    if (keys.powerRequest == PowerRequest::PowerOff &&
+        platform::tickCount() - keys.powerRequestAtMs >= kLeaveMs)
+        powerOffFromKeyWait();  // an application that did not leave
+    return true;
+}
+
 int getKey(int timeoutMs) {
     ShellState& state = shellState();
     if (state.parameters.rawKeyMode == 1)
         return getRawKey(timeoutMs);
+    if (powerRequestPending())
+        return 0;
     if (const int pending = takePendingKey()) {
         stopSpeechAndWait();
         return pending;
@@ -170,6 +215,8 @@ int getKey(int timeoutMs) {
     const bool hidKeyboard = state.neighbours.flags.hidKeyboardActive.load() != 0;
     for (;;) {
         int key = waitCountingKeys(timeoutMs);
+        if (raisedPowerKeyRequest(key))
+            key = 0;
         if (sameKey(key, state.keyMap.slot(KeySlot::KEY_PAUSE))) {
             const int held = pressTime();
             keys.idleCounter = held;
@@ -208,11 +255,15 @@ int getUnhandledKey(int timeoutMs) {
 }
 
 int getRawKey(int timeoutMs) {
+    if (powerRequestPending())
+        return 0;
     if (const int pending = takePendingKey()) {
         stopSpeechAndWait();
         return pending;
     }
     int key = waitCountingRawKeys(timeoutMs);
+    if (raisedPowerKeyRequest(key))
+        key = 0;
     if (sameKey(key, shellState().keyMap.slot(KeySlot::KEY_PAUSE)))
         key = longPressKey(key, pressTime());
     stopSpeechAndWait();
@@ -220,8 +271,16 @@ int getRawKey(int timeoutMs) {
 }
 
 int readKeyNow(int timeoutMs) {
+    if (powerRequestPending())
+        return backKey();
     const auto read = shellState().boundFunctions.keyboard.getc_klaw;
-    return read != nullptr ? asKeyCode(read(timeoutMs, shellState().parameters.keyboardMode)) : 0;
+    const int key =
+        read != nullptr ? asKeyCode(read(timeoutMs, shellState().parameters.keyboardMode)) : 0;
+    return keyOrBackOnPowerRequest(key);
+}
+
+int keyOrBackOnPowerRequest(int key) {
+    return raisedPowerKeyRequest(key) || powerRequestPending() ? backKey() : key;
 }
 
 int translateDigitMode(int key) {
@@ -299,7 +358,7 @@ int waitFlagOrKey(const std::atomic<int32_t>& flag) {
     PromptState& prompts = state.prompts;
     const auto read = state.boundFunctions.keyboard.getc_klaw;
     int last = 0;
-    while (flag.load() == 0 && prompts.pendingKey == 0) {
+    while (flag.load() == 0 && prompts.pendingKey == 0 && !powerRequestPending()) {
         last = readChord(read, kWaitFlagStepMs);
         prompts.pendingKey = static_cast<uint16_t>(last);
     }

@@ -22,13 +22,24 @@ constexpr uint32_t kSpeechStopStepMs = 10;
 // first, as it is. A key stops system speech; the two mode keys toggle their modes and are
 // consumed; while a mode is on, letters are translated. With rawKeyMode 1, getRawKey.
 int getKey(int timeoutMs);
+// True while a power-off or suspend request stands for the main loop (KeyState::powerRequest),
+// which also keeps sleepRequested set. A stop signal (Ctrl-C, SIGTERM) becomes the power-off
+// request here; a power-off request still standing a second later switches the device off from
+// this call, for an application that never left. getKey and getRawKey give 0 at once while one
+// stands, and the power key (0x2000) held 1000 ms or more inside an application raises the suspend
+// request, 3200 ms or more the power-off request.
+bool powerRequestPending();
 // getKey until a key that handleGlobalKey does not take.
 int getUnhandledKey(int timeoutMs);
 // getKey over getb_klaw (Braille number and capital signs applied by the keyboard library):
 // its counters are its own, no mode keys, no translation.
 int getRawKey(int timeoutMs);
-// One getc_klaw read: no counting, no modes, no speech stop.
+// One getc_klaw read: no counting, no modes, no speech stop. While a power request stands
+// (raised before or by this read) it gives the back key, so a polling loop leaves as on it.
 int readKeyNow(int timeoutMs);
+// For a key read outside getKey (the key poller's): the power key held raises the power request
+// as in getKey, and while one stands the back key comes instead; else the key as it is.
+int keyOrBackOnPowerRequest(int key);
 
 // The letter modes; both change nothing unless the voices are Polish while reading.
 // a..i give 1..9 and j gives 0.
@@ -49,7 +60,8 @@ void setPendingKey(int key);
 int isPendingKey(int key);  // compared on 16 bits
 int takePendingKey();       // returns it and clears it
 
-// Reads keys in 10 ms steps into the pending key until the flag is set or a key is pending;
+// Reads keys in 10 ms steps into the pending key until the flag is set, a key is pending or a
+// power request stands (powerRequestPending);
 // ending with a key pending sets speechInterrupted. Returns the last key read (0 if none).
 int waitFlagOrKey(const std::atomic<int32_t>& flag);
 // Stops systemStream and waits (10 ms steps, at most 300 ms) until it is silent; then clears

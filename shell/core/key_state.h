@@ -6,6 +6,9 @@
 
 namespace shell {
 
+// What the main loop is asked to do once the running application has left.
+enum class PowerRequest : uint8_t { None, Suspend, PowerOff };
+
 // Main thread only: key reads, the main loop and the games library (on it) use them.
 struct KeyState {
     // Waiting steps of the current getKey call without and with a book playing; after a long
@@ -21,6 +24,13 @@ struct KeyState {
     int (*idleInhibitor)() = nullptr;
     uint8_t caseMode = 0;   // letters change case
     uint8_t digitMode = 0;  // a..j type the digits
+    // Raised by the power key held inside an application, or by a stop signal seen in a key
+    // wait; while it stands sleepRequested is set too, so every key read gives 0 at once and
+    // every application leaves as on the sleep request. The main loop carries it out.
+    PowerRequest powerRequest = PowerRequest::None;
+    uint32_t powerRequestAtMs = 0;  // device ms (tickCount) when it was raised
+    // Set while the main loop reads its own keys: the main menu's power key is its own.
+    bool mainLoopReading = false;
     // The key that ended the last line entry, so callers tell the ending keys apart; an
     // escaped entry leaves it 0.
     uint16_t lastEntryKey = 0;

@@ -3,6 +3,7 @@
 
 #include "shell/core/main_loop.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "UlmetBinding.h"
@@ -104,10 +105,21 @@ void toggleLock(LoopState& loop) {
     sayMessage(loop.keysLocked ? kLockedMessage : kUnlockedMessage);
 }
 
+// The main loop's own key reads: the power key keeps its meaning here (POWER decides).
+class MainLoopReading {
+public:
+    MainLoopReading() { state().keys.mainLoopReading = true; }
+    ~MainLoopReading() { state().keys.mainLoopReading = false; }
+    MainLoopReading(const MainLoopReading&) = delete;
+    MainLoopReading& operator=(const MainLoopReading&) = delete;
+};
+
 uint16_t readLoopKey(const LoopState& loop) {
     ShellState& s = state();
-    if (!loop.quickSleepActive)
+    if (!loop.quickSleepActive) {
+        const MainLoopReading reading;
         return static_cast<uint16_t>(getKey(1000));
+    }
     // Asleep: the raw read, without idle counting; a timeout is no key.
     uint16_t key = 0;
     while (key == 0) {
@@ -226,6 +238,8 @@ Station read(LoopState& loop) {
     if (isEntry(loop.key, KeySlot::kmCalibrateColours) || loop.key == powerKey() ||
         s.keys.sleepRequested || isEntry(loop.key, KeySlot::kmUpgrade))
         return Station::Power;
+    if (loop.spinWithoutKeys)
+        return Station::Read;
     if (!isEntry(loop.key, KeySlot::kmAudioBook) && !isEntry(loop.key, KeySlot::kmFmReturnCode))
         takeNewKey(loop);
     // A long previous key in the menu closes an open book.
@@ -268,7 +282,8 @@ Station serviceKey(LoopState& loop) {
 Station suspend(LoopState& loop) {
     ShellState& s = state();
     const bool powerKeyAsked =
-        loop.key == powerKey() && !s.keys.sleepRequested && !loop.quickSleepActive;
+        (loop.key == powerKey() && !s.keys.sleepRequested && !loop.quickSleepActive) ||
+        s.keys.powerRequest == PowerRequest::Suspend;
     if (s.power.batteryPercent < kLowBatteryPercent)
         lowBatteryPowerOff();
     if (!(loop.quickSleepActive && s.keys.sleepRequested))
@@ -282,12 +297,16 @@ Station suspend(LoopState& loop) {
     loop.key = 0;
     s.parameters.mainMenuActive = 1;
     s.keys.sleepRequested = 0;
+    s.keys.powerRequest = PowerRequest::None;
     loop.key = entryKey(KeySlot::kmBluetooth);
     return s.globalKeys.bluetooth.hidLink ? Station::Dispatch : Station::Top;
 }
 
 Station power(LoopState& loop) {
     ShellState& s = state();
+    // The power key held inside an application, or a stop signal: the application has left.
+    if (s.keys.powerRequest == PowerRequest::PowerOff)
+        orderlyPowerOff(s.parameters.mainMenuActive);
     const int held = pressTime();
     const bool isPower = loop.key == powerKey();
     if (isPower && held < kLongHoldMs && !s.keys.sleepRequested) {
@@ -337,6 +356,7 @@ void announceMainMenu(const LoopState& loop) {
 }
 
 uint16_t readKey() {
+    const MainLoopReading reading;
     const auto key = static_cast<uint16_t>(getKey(1000));
     stopSpeaking(state().speech.systemStream);
     return key;
@@ -345,8 +365,13 @@ uint16_t readKey() {
 int runMainLoop(uint16_t firstKey) {
     LoopState loop;
     loop.key = firstKey;
+    // A test switch: READ goes round without reading a key, as a loop stuck on a key would.
+    loop.spinWithoutKeys = std::getenv("VONDREL_TEST_SPIN_MAIN_LOOP") != nullptr;
     Station at = state().globalKeys.bluetooth.hidLink ? Station::Dispatch : Station::Top;
     for (;;) {
+        // A stop signal reaches the loop even when no station reads a key: POWER carries it out.
+        if (powerRequestPending() && at != Station::Power && at != Station::End)
+            at = Station::Power;
         switch (at) {
             case Station::Top:
                 state().parameters.mainMenuActive = 1;

@@ -18,6 +18,7 @@ struct LoopState {
     bool keysLocked = false;        // the main menu's keyboard lock
     bool quickSleepActive = false;  // asleep after a long back key with quick sleep on
     bool chosenInSubmenu = false;   // the key came from the tools or entertainment menu
+    bool spinWithoutKeys = false;   // a test switch: READ goes on without reading a key
 };
 
 enum class Station { Top, Read, Dispatch, Power, End };

@@ -215,7 +215,15 @@ void switchOff() {
     }
 }
 
+namespace {
+
+// Set once the orderly power-off has begun: a key wait during its steps never starts another.
+std::atomic<bool> g_orderlyPowerOffBegun{false};
+
+}  // namespace
+
 void orderlyPowerOff(int32_t mainMenuActive) {
+    g_orderlyPowerOffBegun = true;
     prepareOrderlyPowerOff(mainMenuActive);
     switchOff();
 }
@@ -225,15 +233,18 @@ void lowBatteryPowerOff() {
     switchOff();
 }
 
-void powerOffIfStopRequested() {
+void powerOffFromKeyWait() {
     // The first key reader is the program's thread: a power-off from any other would join the
     // threads from inside one of them.
     static const std::thread::id keyThread = std::this_thread::get_id();
-    static std::atomic<bool> begun{false};
-    if (!platform::stopRequested() || std::this_thread::get_id() != keyThread ||
-        begun.exchange(true))
+    if (std::this_thread::get_id() != keyThread || g_orderlyPowerOffBegun.exchange(true))
         return;
     orderlyPowerOff(shellState().parameters.mainMenuActive);
+}
+
+void powerOffIfStopRequested() {
+    if (platform::stopRequested())
+        powerOffFromKeyWait();
 }
 
 }  // namespace shell

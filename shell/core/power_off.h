@@ -45,10 +45,14 @@ void prepareLowBatteryPowerOff();
 [[noreturn]] void lowBatteryPowerOff();
 
 // A person's Ctrl-C or SIGTERM (platform/base/stop_signals.h) becomes the orderly power-off, on
-// the thread that took keys first (the program's own): the key waits, and the wake from a
-// suspend (a stop wakes the device), call this. Returns when no stop was asked, on any other
-// thread, or once the power-off has begun.
+// the thread that took keys first (the program's own): the main loop's sleeping key wait, and
+// the wake from a suspend (a stop wakes the device), call this; inside an application the key
+// reads make it a power request instead (key_reading.h). Returns when no stop was asked, on any
+// other thread, or once the power-off has begun.
 void powerOffIfStopRequested();
+// The orderly power-off from inside a key wait, for a power request that an application did not
+// leave for; on the program's thread only, and never once the orderly power-off has begun.
+void powerOffFromKeyWait();
 
 // Suspends the device and returns after the wake, everything started again (monitor included).
 void suspendDevice();

@@ -31,12 +31,29 @@ void setUnsavedNoteFlag() {
     shellState().parameters.startupMessagePending = 1;
 }
 
-// One document's save on leaving: true to go on, false to return to editing.
+// A "kopia-" copy of one document, under a name no file has; a failure is logged and flagged.
+void saveSafetyCopy(EditorDocument& doc) {
+    const std::u16string copy = safetyCopyName(doc.folder, doc.fileName);
+    if (copy.empty() || !setEditorFileName(doc, copy.c_str())) {
+        logError(__FILE_NAME__, __LINE__, "no free name for the copy of an unsaved note");
+        setUnsavedNoteFlag();
+        return;
+    }
+    if (saveNote(doc, 0) != kSaved)
+        setUnsavedNoteFlag();
+}
+
+// One document's save on leaving: true to go on, false to return to editing. A power-off that
+// came at a question of the save leaves the document's copy instead.
 bool saveOnLeaving(EditorDocument& doc) {
     const int result = saveNote(doc, 0);
     if (result == kSaved)
         return true;
-    if (result == kNotConfirmed || powerOffPending()) {
+    if (powerOffPending()) {
+        saveSafetyCopy(doc);
+        return true;
+    }
+    if (result == kNotConfirmed) {
         setUnsavedNoteFlag();
         return true;
     }
@@ -86,17 +103,8 @@ std::u16string safetyCopyName(const std::u16string& folder, const std::u16string
 
 void saveSafetyCopies(EditorSession& session) {
     const int loaded = session.secondState == 2 ? 2 : 1;
-    for (int i = 0; i < loaded; ++i) {
-        EditorDocument& doc = session.documents[i];
-        const std::u16string copy = safetyCopyName(doc.folder, doc.fileName);
-        if (copy.empty() || !setEditorFileName(doc, copy.c_str())) {
-            logError(__FILE_NAME__, __LINE__, "no free name for the copy of an unsaved note");
-            setUnsavedNoteFlag();
-            continue;
-        }
-        if (saveNote(doc, 0) != kSaved)
-            setUnsavedNoteFlag();
-    }
+    for (int i = 0; i < loaded; ++i)
+        saveSafetyCopy(session.documents[i]);
     session.modified = false;
 }
 

@@ -17,6 +17,7 @@
 #include "shell/core/audio_codec.h"
 #include "shell/core/background_threads.h"
 #include "shell/core/error_log.h"
+#include "shell/core/key_reading.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/sound_cues.h"
 #include "shell/core/speaking.h"
@@ -121,12 +122,15 @@ public:
 
     Action next() {
         BackgroundThreads& threads = state().backgroundThreads;
-        const int16_t key = threads.keyPollSlot.load();
-        if (key == 0)
+        if (powerRequestPending()) {  // a stop signal or the power key held: kept and left
+            m_last = state().keyMap.slot(KeySlot::kmBack);
+            return Action::End;
+        }
+        if (threads.keyPollSlot.load() == 0)
             return Action::None;
         const auto held = state().boundFunctions.keyboard.getc_klaw_press_time;
         const int heldMs = held ? held() : 0;  // the poller reads nothing till the slot empties
-        threads.takeKeyPollKey();
+        const int16_t key = threads.takeKeyPollKey();  // the back key for the power key held
         const bool keyLock = isEntryKey(key, KeySlot::kmKeyLock) && heldMs > kLockHoldMs;
         if (keyLock || isEntryKey(key, KeySlot::kmLockToggle) ||
             isEntryKey(key, KeySlot::kmSleep)) {

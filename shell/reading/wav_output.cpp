@@ -7,6 +7,7 @@
 
 #include "platform/base/clock.h"
 #include "shell/core/error_log.h"
+#include "shell/core/key_reading.h"
 #include "shell/core/shell_state.h"
 
 namespace shell {
@@ -16,8 +17,10 @@ namespace {
 constexpr uint32_t kRefillPollMs = 2;
 constexpr uint32_t kDrainPollMs = 10;
 
+// The back key while a power request stands: playing ends as on it.
 int16_t capturedKey() {
-    return shellState().backgroundThreads.keyPollSlot.load();
+    return static_cast<int16_t>(
+        keyOrBackOnPowerRequest(shellState().backgroundThreads.keyPollSlot.load()));
 }
 
 }  // namespace

@@ -100,6 +100,10 @@ uint32_t runPlaces() {
         key = getKey(kKeyWaitMs);
         if (key != 0 && handleGlobalKey(key) != 0)
             key = 0;
+        if (key == 0 && state.keys.sleepRequested != 0) {
+            endedAsBack = true;  // a sleep or power request leaves as the back key does
+            break;
+        }
         if (key == 0)
             continue;  // nothing pressed: the place is not said again every second
         const int used = usedPlaceCount(places.table);

@@ -99,7 +99,8 @@ void runLightDetector() {
         thread.start([&thread] { lightToneThread(thread); });
     }
     BackgroundThreads& threads = state.backgroundThreads;
-    while (threads.keyPollSlot.load() == 0 && state.keys.sleepRequested == 0) {
+    while (threads.keyPollSlot.load() == 0 && !powerRequestPending() &&
+           state.keys.sleepRequested == 0) {
         if (!tones)
             speakLevel(g_lightLevel.load());
         g_lightLevel = readLightLevel();
