@@ -197,6 +197,10 @@ struct MenuApplication {
     // Sudoku's back key at its level question starts the easiest game; its back key then asks
     // whether to save.
     std::string leaving = press(kBack, 6000);
+    // The stop comes this long after the second choice. Bluetooth powers its module first (a
+    // second's pause) and waits for the module's replies, which a key cuts short: it says nothing
+    // for more than 2 s, and a key in that time only ends the wait.
+    int signalAfterMs = 2000;
 };
 
 std::string PrintToString(const MenuApplication& app) {
@@ -249,7 +253,7 @@ TEST_P(EveryMenuApplication, SpeaksGoesBackAndStopsInOrder) {
     // Chosen, left with back 2 s later; chosen again, typed in, and stopped 2 s later.
     const std::string keys = steps.first + "mark first\n" + press(kSpace, app.dwellMs) +
                              app.leaving + steps.again + "mark again\n" + press(kSpace, 0) +
-                             app.typing + "wait 2000\n" + kSignal + "wait 5000\n";
+                             app.typing + "wait " + std::to_string(app.signalAfterMs) + "\n" + kSignal + "wait 5000\n";
     const test::HarnessRun r = run(keys);
     expectSwitchedOffAfterTheSignal(r);
     const Texts first = saidBetween(r.transcript, "mark first", "mark again");
@@ -270,7 +274,7 @@ const MenuApplication kMenuApplications[] = {
     {"Notes", 3, -1},
     {"NewNote", kNewNoteItem, -1, typed("t", kTypeMs) + press(kEnter) + typed("xyz", kTypeMs),
      "kopia-t.txt", u"xyz"},
-    {"Bluetooth", 5, -1},
+    {"Bluetooth", 5, -1, "", nullptr, u"", 6000, press(kBack, 6000), 6000},
     {"LastAudioBook", 6, -1},
     {"LastDaisyBook", 7, -1},
     {"LastDocument", 8, -1},
