@@ -132,7 +132,8 @@ TEST_F(OrlamMenu, AnItemNeverStartsTheApplicationThatSharesItsKey) {
     int pairs = 0;
     for (const MenuItem& chosen : menuItems()) {
         for (const MenuItem& other : menuItems()) {
-            if (chosen.entry == other.entry || defaultCode(chosen.entry) != defaultCode(other.entry))
+            if (chosen.entry == other.entry ||
+                defaultCode(chosen.entry) != defaultCode(other.entry))
                 continue;
             ++pairs;
             const std::string pair = "entry " + std::to_string(static_cast<int>(chosen.entry)) +
@@ -141,8 +142,8 @@ TEST_F(OrlamMenu, AnItemNeverStartsTheApplicationThatSharesItsKey) {
             SCOPED_TRACE(pair);
             // A new clash in the default map needs both starts named here.
             ASSERT_FALSE(chosen.startSaid.empty() || other.startSaid.empty()) << pair;
-            const test::HarnessRun r = run(chosen.choose + press(kBack) + press(kBack) +
-                                           press(kBack) + test::switchOff());
+            const test::HarnessRun r =
+                run(chosen.choose + press(kBack) + press(kBack) + press(kBack) + test::switchOff());
             ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
             EXPECT_TRUE(inOrder(r.spoken, {chosen.startSaid, kMainMenu, "m121."}))
                 << testing::PrintToString(r.spoken);

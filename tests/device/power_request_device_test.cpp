@@ -67,9 +67,7 @@ std::string openSubmenuItem(int menuItem, int item) {
 class PowerRequests : public ::testing::Test {
 protected:
     // The built-in voice reads (field 17), so that the settings' first item has a name to say.
-    PowerRequests() {
-        device.root().writeFile(kParameterFile, test::testParametersWith(17, "0"));
-    }
+    PowerRequests() { device.root().writeFile(kParameterFile, test::testParametersWith(17, "0")); }
 
     test::HarnessRun run(const std::string& keys) {
         const std::string script = std::string(kStart) + "wait 3000\n" + keys;
@@ -131,8 +129,7 @@ TEST_F(PowerRequests, ThePowerKeyHeldInsideAnApplicationSwitchesOffOrSuspends) {
     const Row rows[] = {
         {"editor, off", openNote("test") + typed("x", kTypeMs), 3400, "kopia-test.txt"},
         {"editor, suspend", openNote("test") + typed("x", kTypeMs), 1500, "kopia-test.txt"},
-        {"calculator", openSubmenuItem(kToolsItem, kCalculatorTool) + "wait 2000\n", 3400,
-         nullptr},
+        {"calculator", openSubmenuItem(kToolsItem, kCalculatorTool) + "wait 2000\n", 3400, nullptr},
         {"scheduler", openSubmenuItem(kToolsItem, kSchedulerTool) + "wait 2000\n", 3400, nullptr},
     };
     for (const Row& row : rows) {
@@ -243,7 +240,7 @@ MenuSteps menuSteps(const MenuApplication& app) {
         return {toItem + open + within, open + within};
     }
     const std::string within = app.submenuItem == 0 ? press(kPrevious, kStepMs)
-                                                     : presses(kNext, app.submenuItem - 1, kStepMs);
+                                                    : presses(kNext, app.submenuItem - 1, kStepMs);
     return {toItem + open + within, open + press(kPrevious, kStepMs)};
 }
 
@@ -253,7 +250,8 @@ TEST_P(EveryMenuApplication, SpeaksGoesBackAndStopsInOrder) {
     // Chosen, left with back 2 s later; chosen again, typed in, and stopped 2 s later.
     const std::string keys = steps.first + "mark first\n" + press(kSpace, app.dwellMs) +
                              app.leaving + steps.again + "mark again\n" + press(kSpace, 0) +
-                             app.typing + "wait " + std::to_string(app.signalAfterMs) + "\n" + kSignal + "wait 5000\n";
+                             app.typing + "wait " + std::to_string(app.signalAfterMs) + "\n" +
+                             kSignal + "wait 5000\n";
     const test::HarnessRun r = run(keys);
     expectSwitchedOffAfterTheSignal(r);
     const Texts first = saidBetween(r.transcript, "mark first", "mark again");
