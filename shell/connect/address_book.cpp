@@ -181,8 +181,10 @@ std::u16string contactNameFrom(std::u16string name) {
 bool isUtf8AddressBook(const std::string& bytes) {
     const bool utf16Mark = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
                            static_cast<unsigned char>(bytes[1]) == 0xFE;
-    return startsWithUtf8Mark(bytes) ||
-           (!bytes.empty() && !utf16Mark && bytes.find('\0') == std::string::npos);
+    // The zero bytes decide, the UTF-8 mark does not: every entry the device writes holds one
+    // (its '%' is 25 00), UTF-8 text never does, and a UTF-16 book whose first name begins with
+    // U+BBEF starts with the very bytes of the UTF-8 mark.
+    return !bytes.empty() && !utf16Mark && bytes.find('\0') == std::string::npos;
 }
 
 std::vector<Contact> parseAddressBook(const std::string& bytes) {

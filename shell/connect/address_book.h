@@ -31,7 +31,7 @@ bool isPhoneNumber(const std::string& number);
 // The name as an entry can hold it: cut to 259 characters, '%', CR and LF made blanks.
 std::u16string contactNameFrom(std::u16string name);
 
-// The book's bytes are UTF-8: a UTF-8 byte-order mark, or bytes without a zero byte.
+// The book's bytes are UTF-8: bytes without a zero byte (a UTF-8 byte-order mark or none).
 bool isUtf8AddressBook(const std::string& bytes);
 // The well-formed entries of a book's bytes: a byte-order mark, an odd last byte, lines without
 // '%' or without a number after it, and a missing last CR LF are passed over; a longer name is

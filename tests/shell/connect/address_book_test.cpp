@@ -107,6 +107,27 @@ TEST(AddressBook, AUtf8BookIsLookedUpAsUtf8) {
     EXPECT_TRUE(name == u"Jan Kowalski");
 }
 
+// The zero bytes tell the encodings apart, whatever the first bytes are: a UTF-16 book whose
+// first name begins with U+BBEF starts with the bytes of the UTF-8 mark.
+TEST(AddressBook, TheZeroBytesTellTheBooksEncoding) {
+    const struct {
+        std::string bytes;
+        bool utf8;
+    } cases[] = {
+        {"Jan%+48601\r\n", true},
+        {"\xEF\xBB\xBFJan%+48601\r\n", true},
+        {test::utf16le(u"\uBBEF\u00BFJan%+48601\r\n"), false},
+        {"\xFF\xFE" + test::utf16le(u"Jan%+48601\r\n"), false},
+        {test::utf16le(u"Jan%+48601\r\n"), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shell::isUtf8AddressBook(c.bytes), c.utf8) << c.bytes;
+        const std::vector<shell::Contact> read = shell::parseAddressBook(c.bytes);
+        ASSERT_EQ(read.size(), 1u) << c.bytes;
+        EXPECT_EQ(read[0].number, "+48601");
+    }
+}
+
 TEST(AddressBook, AMissingBookIsEmptyAndMadeAtTheFirstSave) {
     test::PhoneFixture phone;
     shell::AddressBook book{"x", {{u"x", "1"}}};
