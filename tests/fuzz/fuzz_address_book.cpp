@@ -13,10 +13,11 @@
 
 namespace {
 
-// A name as it is heard: a leading U+FEFF, which a reader that meets it at the start of a file
-// or of a line takes for a byte-order mark, says nothing.
+// A name as it is heard: leading U+FEFFs, which a reader that meets one at the start of a file
+// or of a line takes for a byte-order mark, say nothing.
 std::u16string heard(const std::u16string& name) {
-    return !name.empty() && name[0] == u'\uFEFF' ? name.substr(1) : name;
+    const std::size_t start = name.find_first_not_of(u'\uFEFF');
+    return start == std::u16string::npos ? std::u16string() : name.substr(start);
 }
 
 bool sameContacts(const std::vector<shell::Contact>& a, const std::vector<shell::Contact>& b) {
