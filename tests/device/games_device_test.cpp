@@ -171,8 +171,8 @@ TEST_F(OrlamGames, MenuDiceAndANewSudokuSaved) {
 TEST_F(OrlamGames, ASaveThatCannotBeReadIsKeptAsBad) {
     const std::string damaged = "nie sudoku\x01\x02";
     device.root().writeFile(kSaveFile, damaged);
-    const test::HarnessRun r =
-        run(press(kSudokuKey, 4000) + pressSlot(KeySlot::kmYes, 6000) + pressSlot(KeySlot::kmBack));
+    const test::HarnessRun r = run(press(kEntertainmentKey) + press(kSudokuKey, 4000) +
+                                   pressSlot(KeySlot::kmYes, 6000) + pressSlot(KeySlot::kmBack));
     EXPECT_TRUE(inOrder(r.spoken, {"m715.", "m577.", "m578."})) << testing::PrintToString(r.spoken);
     EXPECT_EQ(device.root().readFile(std::string(kSaveFile) + ".bad"), damaged);
 }
