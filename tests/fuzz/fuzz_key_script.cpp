@@ -7,7 +7,14 @@
 #include <sstream>
 #include <string>
 
+#include "platform/board/board_internal.h"
 #include "platform/board/key_script.h"
+
+// The board's log lives inside the platform library, out of this target's reach; the steps
+// parsed here are never carried out, so a signal or mark step never writes it.
+void platform::internal::addBoardLogLine(const std::string&) {
+    std::abort();
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
