@@ -38,11 +38,12 @@ bool isNumberChar(char16_t c) {
     return c == u'+' || (c >= u'0' && c <= u'9');
 }
 
+bool startsWithUtf16Mark(const std::string& bytes) {
+    return bytes.compare(0, 2, "\xFF\xFE") == 0;
+}
+
 std::u16string decodeUtf16Le(const std::string& bytes) {
-    std::size_t from = 0;
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xFE)
-        from = 2;
+    const std::size_t from = startsWithUtf16Mark(bytes) ? 2 : 0;
     std::u16string text;
     text.reserve(bytes.size() / 2);
     for (std::size_t i = from; i + 1 < bytes.size(); i += 2)
@@ -179,12 +180,10 @@ std::u16string contactNameFrom(std::u16string name) {
 }
 
 bool isUtf8AddressBook(const std::string& bytes) {
-    const bool utf16Mark = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-                           static_cast<unsigned char>(bytes[1]) == 0xFE;
     // The zero bytes decide, the UTF-8 mark does not: every entry the device writes holds one
     // (its '%' is 25 00), UTF-8 text never does, and a UTF-16 book whose first name begins with
     // U+BBEF starts with the very bytes of the UTF-8 mark.
-    return !bytes.empty() && !utf16Mark && bytes.find('\0') == std::string::npos;
+    return !bytes.empty() && !startsWithUtf16Mark(bytes) && bytes.find('\0') == std::string::npos;
 }
 
 std::vector<Contact> parseAddressBook(const std::string& bytes) {
@@ -241,8 +240,7 @@ std::string appendToAddressBook(const std::string& bytes, const std::vector<Cont
     if (book.size() % 2 != 0)
         book += '\0';
     const std::size_t size = book.size();
-    const bool markOnly = size == 2 && static_cast<unsigned char>(book[0]) == 0xFF &&
-                          static_cast<unsigned char>(book[1]) == 0xFE;
+    const bool markOnly = size == 2 && startsWithUtf16Mark(book);
     if (size >= 2 && !markOnly && !(book[size - 2] == '\n' && book[size - 1] == '\0'))
         book += std::string("\r\0\n\0", 4);
     return book + encodeAddressBook(added);
@@ -313,10 +311,7 @@ int lookupContactName(std::u16string& name, const std::string& number) {
     }
     // The number is looked for as the book stores it, "%number" in UTF-16LE, and only its own
     // line is decoded and checked: a book of a thousand contacts is not taken apart for one.
-    const std::size_t from = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-                                     static_cast<unsigned char>(bytes[1]) == 0xFE
-                                 ? 2
-                                 : 0;
+    const std::size_t from = startsWithUtf16Mark(bytes) ? 2 : 0;
     std::string key("%", 2);
     for (char c : number) {
         key += c;

@@ -89,10 +89,6 @@ void appendUtf16(std::string& bytes, const std::u16string& text) {
     }
 }
 
-bool samePathFolded(const std::u16string& a, const std::u16string& b) {
-    return a.size() == b.size() && foldCase(a) == foldCase(b);
-}
-
 // Two bytes of UTF-16 in the order its mark gave.
 std::u16string utf16Units(const unsigned char* b, std::size_t size, bool bigEndian, bool& whole) {
     if (size % 2 != 0) {
@@ -241,7 +237,7 @@ int saveEditorDocument(EditorDocument& doc, int askForTxt) {
                             .isOpen();
     // Bytes the reading could not take as text would be lost: that is said first, and the file
     // is replaced only on a yes, which a pending power-off never gives.
-    const bool partlyRead = exists && samePathFolded(path, doc.partlyReadFrom);
+    const bool partlyRead = exists && compareNoCase(path.c_str(), doc.partlyReadFrom.c_str()) == 0;
     if (partlyRead && shellState().keys.sleepRequested != 0) {
         logError(__FILE_NAME__, __LINE__, "note %s read in part: not saved over without a yes",
                  narrow(path).c_str());

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 #include <VStrings>
@@ -17,6 +16,7 @@
 #include "shell/tools/colour_names.h"
 #include "shell/tools/colour_table.h"
 #include "tests/fuzz/fuzz_root.h"
+#include "tests/fuzz/root_file.h"
 
 namespace {
 
@@ -31,8 +31,7 @@ public:
         shellState().speech.languageFolder = u"\\FlashDisk\\Lang\\";
     }
     void write(const char* name, const std::string& bytes) const {
-        std::ofstream(folder() + "/FlashDisk/Lang/" + name, std::ios::binary | std::ios::trunc)
-            << bytes;
+        fuzz::putRootFile(*this, std::string("FlashDisk/Lang/") + name, bytes);
     }
 };
 

@@ -4,11 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 #include "shell/reading/mp3_resume.h"
 #include "tests/fuzz/fuzz_root.h"
+#include "tests/fuzz/root_file.h"
 
 namespace {
 
@@ -21,9 +21,7 @@ public:
         std::filesystem::create_directories(folder() + "/Flashdisk/Vondrel_parametry");
     }
     void write(const std::string& bytes) const {
-        std::ofstream(folder() + "/Flashdisk/Vondrel_parametry/parametry_pilku_MP3.vdl",
-                      std::ios::binary | std::ios::trunc)
-            << bytes;
+        fuzz::putRootFile(*this, "Flashdisk/Vondrel_parametry/parametry_pilku_MP3.vdl", bytes);
     }
 };
 

@@ -6,13 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "shell/reading/wav_chunks.h"
 #include "shell/reading/wav_header.h"
 #include "shell/reading/wav_marks.h"
 #include "tests/fuzz/fuzz_root.h"
+#include "tests/fuzz/root_file.h"
 
 namespace {
 
@@ -67,8 +67,7 @@ void checkHeader(const WavAudio& audio) {
 }
 
 void checkMarks(const fuzz::TempRoot& root, const std::string& bytes) {
-    std::ofstream(root.folder() + "/FlashDisk/Nagrania/n.vdl", std::ios::binary | std::ios::trunc)
-        << bytes;
+    fuzz::putRootFile(root, "FlashDisk/Nagrania/n.vdl", bytes);
     WavMarks marks;
     marks.fill(7);
     require(readWavMarks(kRecording, marks) == 1);
