@@ -141,8 +141,11 @@ int runWifiSetup() {
         state.boundFunctions.wifi.WiFi_Connect == nullptr)
         return 0;
     const std::vector<std::u16string> visible = visibleWifiNetworks();
-    if (visible.empty())
+    if (visible.empty()) {
+        // The caller's failure alone would not tell the user why.
+        announceFound(0);
         return 0;
+    }
     announceFound(static_cast<int>(visible.size()));
     sayAndWait(kChooseNetworkMessage);
     const int chosen = chooseFrom(visible);

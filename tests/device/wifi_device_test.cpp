@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,19 @@ TEST_F(Wifi, SettingsJoinAndStoreTheChosenNetwork) {
     EXPECT_EQ(file(kNetworksFile), record("Biuro", "haslo", "PSK", "10.0.0.9") + emptyRecords(9));
     EXPECT_FALSE(test::linesWith(file(".board.log"), "wifi connect Biuro PSK 0").empty());
     EXPECT_FALSE(test::linesWith(file(".board.log"), "wifi connect Biuro WPA2PSK 1").empty());
+}
+
+// With no network in range the set-up says that none was found before it says it failed, and
+// nothing is stored.
+TEST_F(Wifi, NoNetworkInRangeIsSaidBeforeTheFailure) {
+    device.root().writeFile(kVisibleFile, "");
+    const test::HarnessRun r = orlam(press(kSettings) + press(kPrevious, 1500) +
+                                     press(kNext, 1500) + press(kSpace, 4000) + press(kBack));
+    ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
+    EXPECT_TRUE(inOrder(r.spoken, {"m642.", "m3. 0 m646.", "m643."}))
+        << testing::PrintToString(r.spoken);
+    EXPECT_EQ(std::count(r.spoken.begin(), r.spoken.end(), "m645."), 0);
+    EXPECT_FALSE(device.root().exists(kNetworksFile));
 }
 
 TEST_F(Wifi, WithTenOtherNetworksTheUserPicksTheEntryToReplace) {
