@@ -146,13 +146,17 @@ void importPhoneBook(int slot) {
     import(slot);
 }
 
-// The new device written into its slot and the table saved: its slot after the save, or none.
-int keep(int slot, const std::string& address, const std::u16string& name) {
+// The new device written into its slot: the phone-book import reaches the phone by its address.
+void fill(int slot, const std::string& address, const std::u16string& name) {
     BluetoothDevice& d = device(slot);
     std::memset(d.address, 0, sizeof d.address);
     std::memcpy(d.address, address.data(), std::min(address.size(), sizeof d.address - 1));
     std::fill(std::begin(d.name), std::end(d.name), u'\0');
     std::copy_n(name.begin(), std::min<std::size_t>(name.size(), kBluetoothNameUnits - 1), d.name);
+}
+
+// The new device's links closed and the table saved: its slot after the save, or none.
+int keep(int slot, const std::string& address) {
     for (int tries = 0; tries < kCloseTries && !closeDeviceLinks(slot); ++tries) {
     }
     if (!saveBluetoothDevices()) {
@@ -216,9 +220,10 @@ int pairInto(int slot) {
     const int mode = device(slot).profileMode;
     if (profileModeAsksHostKind(mode))
         chooseHostKind(slot);  // left, the kind stays the first
+    fill(slot, address, *asked);
     if (profileModeImportsPhoneBook(mode))
         importPhoneBook(slot);
-    const int kept = keep(slot, address, *asked);
+    const int kept = keep(slot, address);
     if (kept == kNoSlot)
         return kNoSlot;
     sayBluetoothMessageWithName(kPairedMessage, device(kept).name);

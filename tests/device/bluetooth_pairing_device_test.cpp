@@ -24,6 +24,8 @@ using test::pressSlot;
 constexpr char kDevicesFile[] = "FlashDisk/Vondrel_parametry/bluetooth_dev.vdl";
 constexpr char kLaptop[] = "00:07:80:aa:bb:01";
 constexpr char kSpeaker[] = "00:07:80:aa:bb:02";
+constexpr char kPhone[] = "00:1a:7d:00:00:01";
+constexpr char kBookFile[] = "FlashDisk/Vondrel_parametry/addres_book.vdl";
 constexpr uint16_t kBluetoothKey = 0x62;
 constexpr uint16_t kSpace = 0x20;
 constexpr int kDeviceBytes = 64;
@@ -120,6 +122,38 @@ TEST_F(BluetoothPairing, PassivePairingTheSameRemoteAgainAndUnpairing) {
         inOrder(all, {std::string("SET BT PAIR ") + kLaptop + "\\n", "SET\\n", "SET BT PAIR *\\n"}))
         << joined(all);
     EXPECT_EQ(stored(), emptySlots(9)) << "unpaired and saved";
+}
+
+// A phone paired in the hands-free mode offers its phone book once the pairing knows the phone:
+// with yes, its three entries are read over its HFP link into the address book, the links are
+// closed and the pairing is kept. The question comes about 35 s of device time after the phone
+// asks (the PIN and the name each wait out empty reads); the yes is pressed well after it.
+TEST_F(BluetoothPairing, PairingAPhoneImportsItsPhoneBook) {
+    const std::string phonebook = std::string("bt phonebook ") + kPhone +
+                                  " 1 601234567 129 Jan Kowalski\n" + "bt phonebook " + kPhone +
+                                  " 2 +48221234567 145 \xC5\x81ukasz Zi\xC4\x99" + "ba\n" +
+                                  "bt phonebook " + kPhone + " 3 112 129 Alarmowy\n";
+    std::string keys =
+        kStarted + test::press(kBluetoothKey, kModuleUpMs) + pressSlot(KeySlot::kmYes, 1500);
+    for (int i = 0; i < 3; ++i)
+        keys += pressSlot(KeySlot::kmNext, 800);
+    keys += test::press(kSpace, 0) + "bt pair " + kPhone + " after " +
+            std::to_string(kAfterFlushMs) + "\nwait 50000\n" + pressSlot(KeySlot::kmYes, 0);
+    const test::HarnessRun r =
+        orlam(std::string("bt device ") + kPhone + " hfp Telefon\n" + phonebook, keys);
+    ASSERT_EQ(r.program.status, 3) << r.program.err;
+    EXPECT_TRUE(
+        inOrder(r.spoken, {"m520.", "m523.", "m524.", "m527.", "m515.", "m557.", "m516. Telefon"}))
+        << joined(r.transcript) << device.root().readFile(".serial.log");
+    EXPECT_TRUE(inOrder(sent(), {std::string("NAME ") + kPhone + " \\n",
+                                 std::string("CALL ") + kPhone + " 111F HFP\\n", "at+cpbr=?\\n",
+                                 "at+cpbr=1,3\\n", "CLOSE 0\\n"}))
+        << joined(sent());
+    EXPECT_EQ(device.root().readFile(kBookFile),
+              test::utf16File(u"Jan Kowalski%+48601234567\r\n\u0141ukasz Zi\u0119ba%+48221234567"
+                              u"\r\nAlarmowy%+48112\r\n")
+                  .substr(2));
+    EXPECT_EQ(stored(), slotBytes(kPhone, u"Telefon", 3) + emptySlots(8));
 }
 
 // With the accessory the chooser offers 0, 1, 2, 5; the back key there ends the pairing. The
