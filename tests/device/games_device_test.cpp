@@ -100,9 +100,10 @@ TEST_F(OrlamGames, MenuDiceAndANewSudokuSaved) {
         // throws, a digit among them, then back.
         press(kDiceKey) + pressKey('5') + press(' ') + pressSlot(KeySlot::kmNext) +
         pressSlot(KeySlot::kmBack) +
-        // The menu: entry 1 first, back twice to 16, Space gives the absent library's code.
+        // The menu: entry 1 first, back twice to 16, whose game of the absent library is said
+        // missing at Space; the menu stays until back.
         press(kEntertainmentKey) + pressSlot(KeySlot::kmPrevious) + pressSlot(KeySlot::kmPrevious) +
-        press(' ') +
+        press(' ') + pressSlot(KeySlot::kmBack) +
         // Opened again at 0; Sudoku's hot key starts it at once; level 0, then left and saved.
         press(kEntertainmentKey) + press(kSudokuKey, 6000) + pressKey('0', 8000) +
         pressSlot(KeySlot::kmBack) + pressSlot(KeySlot::kmYes) + pressSlot(KeySlot::kmBack) +
@@ -114,9 +115,10 @@ TEST_F(OrlamGames, MenuDiceAndANewSudokuSaved) {
     for (int i = 0; i < 3; ++i)
         throws.push_back(std::to_string(1 + platform::randomValue() % 6));
     EXPECT_TRUE(inOrder(
-        r.spoken, {"m575.", throws[0], throws[1], throws[2], kMainMenu, "rozrywka_menu 1.",
-                   "rozrywka_menu 0.", "rozrywka_menu 16.", kMainMenu, "rozrywka_menu 0.", "m715.",
-                   "m578.", "m580. 0", "m576.", "m581.", kMainMenu, "rozrywka_menu 1.", kMainMenu}))
+        r.spoken,
+        {"m575.", throws[0], throws[1], throws[2], kMainMenu, "rozrywka_menu 1.",
+         "rozrywka_menu 0.", "rozrywka_menu 16.", "m940.", kMainMenu, "rozrywka_menu 0.", "m715.",
+         "m578.", "m580. 0", "m576.", "m581.", kMainMenu, "rozrywka_menu 1.", kMainMenu}))
         << testing::PrintToString(r.spoken) << errors();
     const Texts cues = cueNames(r);
     EXPECT_TRUE(inOrder(cues, {"cue sudoku_poczatek.wav", "cue gong_początku.wav"}))
@@ -164,6 +166,68 @@ TEST_F(OrlamGames, MenuDiceAndANewSudokuSaved) {
                         {"m715.", "m577.", first, "m576.", "m581.", "m715.", "m577.", "m578."}))
         << testing::PrintToString(again.spoken);
     EXPECT_FALSE(exists(kSaveFile));
+}
+
+// What was heard in order: each spoken text, and each sound cue as "cue N" with N its file name.
+Texts heard(const test::HarnessRun& r) {
+    Texts out;
+    for (const std::string& line : r.transcript) {
+        if (line.rfind("say\t", 0) == 0) {
+            std::string text = line.substr(line.rfind('\t') + 1);
+            if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\\r") == 0)
+                text.resize(text.size() - 2);  // a message line's own line end
+            out.push_back(text);
+        } else if (line.rfind("cue\t", 0) == 0) {
+            const std::size_t slash = line.find_last_of("\\/");
+            const std::size_t name = slash == std::string::npos ? 4 : slash + 1;
+            out.push_back("cue " + line.substr(name, line.find('\t', name) - name));
+        }
+    }
+    return out;
+}
+
+// Without the outside games library (the test root has none), each of its games in the
+// entertainment menu, chosen with Space or its hot key, and the timer in the tools menu, chosen
+// with Space or its key, sound the warning cue and say that they are not on this device; the
+// menu stays where it was, so the next key moves on in it.
+TEST_F(OrlamGames, TheOutsideLibrarysGamesSayTheyAreMissingAndTheMenuStays) {
+    constexpr int kFirstOutsideGame = 6;
+    constexpr int kEntertainmentItems = 17;
+    constexpr int kTimerItem = 4;
+    const uint16_t hotKeys[] = {74, 112, 78};  // positions 6, 7 and 14
+    // The menu opens at entry 1: on to the first outside game, then each one chosen in turn.
+    std::string keys = press(kEntertainmentKey);
+    for (int i = 1; i < kFirstOutsideGame; ++i)
+        keys += pressSlot(KeySlot::kmNext);
+    Texts wanted;
+    for (int item = kFirstOutsideGame; item < kEntertainmentItems; ++item) {
+        keys += press(' ', 2500) + pressSlot(KeySlot::kmNext);
+        const std::string line = "rozrywka_menu " + std::to_string(item) + ".";
+        wanted.insert(wanted.end(), {line, "cue exclam.wav", "m940."});
+    }
+    wanted.push_back("rozrywka_menu 0.");  // the menu went on from 16 to 0
+    for (const uint16_t key : hotKeys) {
+        keys += press(key, 2500);
+        wanted.insert(wanted.end(), {"cue exclam.wav", "m940."});
+    }
+    keys += pressSlot(KeySlot::kmNext) + pressSlot(KeySlot::kmBack);
+    wanted.insert(wanted.end(), {"rozrywka_menu 1.", kMainMenu});
+    // The tools menu: the timer with Space, the next tool, the timer's key, back.
+    keys += pressSlot(KeySlot::kmTools);
+    for (int i = 0; i < kTimerItem; ++i)
+        keys += pressSlot(KeySlot::kmNext);
+    keys += press(' ', 2500) + pressSlot(KeySlot::kmNext) + press('3', 2500) +
+            pressSlot(KeySlot::kmBack);
+    wanted.insert(wanted.end(), {"tools_menu 4.", "cue exclam.wav", "m941.", "tools_menu 5.",
+                                 "cue exclam.wav", "m941.", kMainMenu});
+    const test::HarnessRun r = run(keys);
+    const Texts said = heard(r);
+    EXPECT_TRUE(inOrder(said, wanted)) << testing::PrintToString(said) << errors();
+    // The entertainment menu was not left before its back key: all 14 answers came before the
+    // main menu was said again.
+    const auto opened = std::find(said.begin(), said.end(), "rozrywka_menu 6.");
+    const auto left = std::find(opened, said.end(), std::string(kMainMenu));
+    EXPECT_EQ(std::count(opened, left, std::string("m940.")), 14) << testing::PrintToString(said);
 }
 
 // A save the game could not read, resumed with yes: a new puzzle, and the old bytes kept as
