@@ -58,6 +58,23 @@ void speakThrow(int value) {
     speakLudoLine();
 }
 
+// The players' names for one utterance, set apart by commas so that the voice pauses between
+// them (the device's name ends in a blank of its own); empty names are left out.
+std::u16string playerNames() {
+    std::u16string names;
+    for (const LudoPlayer& record : ludoState().players) {
+        std::u16string name = record.name.data();
+        while (!name.empty() && name.back() == u' ')
+            name.pop_back();
+        if (name.empty())
+            continue;
+        if (!names.empty())
+            names += u", ";
+        names += name;
+    }
+    return names;
+}
+
 // A saved game resumed when the user wants it and it is whole; declined, it goes.
 Start offerSavedGame(bool& resumed) {
     resumed = false;
@@ -152,12 +169,9 @@ Start setUp() {
             return Start::Leave;
     }
     LudoState& game = ludoState();
-    std::u16string names;
-    for (const LudoPlayer& record : game.players)
-        names += record.name.data();
     clearSpeechBuffer();
     appendMessage(kPlayersMessage);
-    appendToSpeechBuffer(names.c_str());
+    appendToSpeechBuffer(playerNames().c_str());
     speakLudoLine();
     clearSpeechBuffer();
     appendMessage(kStartsMessage);

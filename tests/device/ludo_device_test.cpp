@@ -116,35 +116,23 @@ TEST_F(OrlamLudo, OnePlayerAgainstTheDeviceSetUpPlayedAndLeftSaved) {
                              press(kLudoKey, 4000) + pressSlot(KeySlot::kmYes, 5000) +
                              pressSlot(KeySlot::kmBack, 2000) + pressSlot(KeySlot::kmYes, 3000);
     const test::HarnessRun r = run(keys);
-    EXPECT_TRUE(inOrder(r.spoken, {"m604.",
-                                   "m577.",
-                                   "m594.",
-                                   "m595. 1",
-                                   "m596.",
-                                   "m598.",
-                                   "1",
-                                   "TOLU 1",
-                                   "m599. AlaTOLU ",
-                                   "m600. Ala",
-                                   "Ala m598.",
-                                   "2",
-                                   "TOLU m598.",
-                                   "4",
-                                   "Ala m598.",
-                                   "3",
-                                   "TOLU m598.",
-                                   "6",
-                                   "m601.",
-                                   "TOLU m598.",
-                                   "4",
-                                   "m585. m586. m586.",
-                                   "m582. 23",
-                                   "Ala m598.",
-                                   "m576.",
-                                   kMainMenu}))
+    EXPECT_TRUE(inOrder(r.spoken, {"m604.",       "m577.",      "m594.",
+                                   "m595. 1",     "m596.",      "m598.",
+                                   "1",           "TOLU 1",     "m599. Ala, TOLU",
+                                   "m600. Ala",   "Ala m598.",  "2",
+                                   "TOLU m598.",  "4",          "Ala m598.",
+                                   "3",           "TOLU m598.", "6",
+                                   "m601.",       "TOLU m598.", "4",
+                                   "m585. m586.", "m582. 23",   "Ala m598.",
+                                   "m576.",       kMainMenu}))
         << testing::PrintToString(r.spoken) << errors();
+    // Each name apart, and no pawn said twice in a row.
+    for (const std::string& text : r.spoken) {
+        for (const char* pawn : {"m586.", "m587.", "m588.", "m589."})
+            EXPECT_EQ(text.find(std::string(pawn) + " " + pawn), std::string::npos) << text;
+    }
     // The second start resumes with Ala to play.
-    EXPECT_TRUE(inOrder(r.spoken, {"m576.", kMainMenu, "m604.", "m577.", "m599. AlaTOLU ",
+    EXPECT_TRUE(inOrder(r.spoken, {"m576.", kMainMenu, "m604.", "m577.", "m599. Ala, TOLU",
                                    "m600. Ala", "Ala m598.", "m576.", kMainMenu}))
         << testing::PrintToString(r.spoken);
     const Texts cues = cueNames(r);
@@ -197,7 +185,7 @@ TEST_F(OrlamLudo, ASavedGameResumedPlayedOneMoveAndResumedAgain) {
     const test::HarnessRun r = run(keys);
     const std::string progress = d1 <= 2 ? "m582. " + std::to_string(3 - d1) : "m603.";
     EXPECT_TRUE(inOrder(
-        r.spoken, {"m604.", "m577.", "m599. AlaOla", "m600. Ala", "Ala m598.", std::to_string(d1),
+        r.spoken, {"m604.", "m577.", "m599. Ala, Ola", "m600. Ala", "Ala m598.", std::to_string(d1),
                    "m585. m586. m587. m588. m589. m586.", progress, next + " m598.", "m576.",
                    kMainMenu, "m577.", "m600. " + next, "m576.", kMainMenu}))
         << testing::PrintToString(r.spoken) << errors();
