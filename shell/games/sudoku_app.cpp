@@ -6,7 +6,6 @@
 
 #include "platform/base/random.h"
 #include "shell/core/app_keys.h"
-#include "shell/core/error_log.h"
 #include "shell/core/help_and_files.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/speaking.h"
@@ -14,6 +13,7 @@
 #include "shell/games/dice.h"
 #include "shell/games/game_cues.h"
 #include "shell/games/game_keys.h"
+#include "shell/games/game_save_file.h"
 #include "shell/games/sudoku_grid.h"
 #include "shell/games/sudoku_save.h"
 
@@ -86,20 +86,24 @@ int chooseLevel() {
     }
 }
 
-// The saved game when the user wants it: resumed (true), declined (the file goes) or left.
+// The saved game when the user wants it: resumed (true), declined (the file goes) or left. A
+// save that does not read back whole is not offered: it is said and kept, and a new puzzle made.
 Start offerSavedGame(Game& game, bool& resumed) {
     resumed = false;
     if (!sudokuSaveExists())
         return Start::Play;
+    SudokuGrid saved;
+    if (!parseSudokuSave(readSudokuSave(), saved)) {
+        reportUnreadableGameSave(kSudokuSavePath);
+        return Start::Play;
+    }
     saySystemMessage(kResumeQuestion);
     const int key = readGameKey();
     if (key == 0 || isEntryKey(key, KeySlot::kmBack))
         return Start::Leave;
     if (isEntryKey(key, KeySlot::kmYes)) {
-        resumed = parseSudokuSave(readSudokuSave(), game.grid);  // a bad file: a new puzzle
-        // Its next save would write over it: what could not be read is kept first.
-        if (!resumed)
-            keepUnreadableFile(kSudokuSavePath);
+        game.grid = saved;
+        resumed = true;
     } else {
         deleteSudokuSave();
     }

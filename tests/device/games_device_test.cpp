@@ -9,12 +9,16 @@
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/random.h"
 #include "shell/core/key_map.h"
+#include "shell/games/ludo_board.h"
+#include "shell/games/ludo_save.h"
 #include "shell/games/minesweeper_board.h"
 #include "shell/games/sudoku_grid.h"
 #include "tests/device/app_fixtures.h"
@@ -230,23 +234,62 @@ TEST_F(OrlamGames, TheOutsideLibrarysGamesSayTheyAreMissingAndTheMenuStays) {
     EXPECT_EQ(std::count(opened, left, std::string("m940.")), 14) << testing::PrintToString(said);
 }
 
-// A save the game could not read, resumed with yes: a new puzzle, and the old bytes kept as
-// sudoku.vdl.bad before anything can be saved over them.
-TEST_F(OrlamGames, ASaveThatCannotBeReadIsKeptAsBad) {
-    const std::string damaged = "nie sudoku\x01\x02";
-    device.root().writeFile(kSaveFile, damaged);
-    const test::HarnessRun r = run(press(kEntertainmentKey) + press(kSudokuKey, 4000) +
-                                   pressSlot(KeySlot::kmYes, 6000) + pressSlot(KeySlot::kmBack));
-    EXPECT_TRUE(inOrder(r.spoken, {"m715.", "m577.", "m578."})) << testing::PrintToString(r.spoken);
-    EXPECT_EQ(device.root().readFile(std::string(kSaveFile) + ".bad"), damaged);
-}
-
 // Solution 1 with cell 0 empty, every other cell given.
 std::string fixtureSave() {
     shell::SudokuGrid grid = shell::solvedGrid(1);
     grid.cells[0] = ' ';
     grid.given[0] = 0;
     return shell::sudokuSaveBytes(grid);
+}
+
+// A save that does not read back whole, empty, cut or of random bytes, for Sudoku and for Ludo:
+// never offered (no question whether to resume it), said to be unreadable, its bytes kept as
+// NAME.bad beside the file, which stays as it was; the game starts as with no save (Sudoku asks
+// the level, Ludo the number of players).
+TEST_F(OrlamGames, ASaveThatCannotBeReadIsNotOfferedButKeptAsBad) {
+    constexpr char kLudoSave[] = "FlashDisk/Vondrel_parametry/chinczyk.vdl";
+    constexpr uint16_t kLudoKey = 0x0068;
+    std::mt19937 random(kSeed);
+    auto randomBytes = [&](std::size_t size) {
+        std::string bytes(size, '\0');
+        for (char& byte : bytes)
+            byte = static_cast<char>(random() & 0xFF);
+        return bytes;
+    };
+    shell::LudoState ludo;
+    ludo.players[0].name[0] = u'A';
+    struct Row {
+        const char* label;
+        std::string sudoku, ludo;
+    };
+    const Row rows[] = {
+        {"empty", "", ""},
+        {"cut", fixtureSave().substr(0, 100), shell::ludoSaveBytes(ludo).substr(0, 2000)},
+        {"random", randomBytes(static_cast<std::size_t>(shell::kSudokuSaveBytes)),
+         randomBytes(shell::kLudoSaveBytes)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        shell::SudokuGrid grid;
+        ASSERT_FALSE(shell::parseSudokuSave(row.sudoku, grid));
+        ASSERT_FALSE(shell::parseLudoSave(row.ludo, ludo));
+        for (const std::string file : {std::string(kSaveFile), std::string(kLudoSave)})
+            fs::remove(device.root().host(file + ".bad"));
+        device.root().writeFile(kSaveFile, row.sudoku);
+        device.root().writeFile(kLudoSave, row.ludo);
+        const test::HarnessRun r =
+            run(press(kEntertainmentKey) + press(kSudokuKey, 6000) + pressSlot(KeySlot::kmBack) +
+                press(kLudoKey, 6000) + pressSlot(KeySlot::kmBack));
+        EXPECT_TRUE(inOrder(
+            r.spoken, {"m715.", "m942.", "m578.", kMainMenu, "m604.", "m942.", "m594.", kMainMenu}))
+            << testing::PrintToString(r.spoken) << errors();
+        EXPECT_EQ(count(r.spoken, "m577."), 0) << testing::PrintToString(r.spoken);
+        for (const auto& [file, bytes] : {std::pair{std::string(kSaveFile), row.sudoku},
+                                          std::pair{std::string(kLudoSave), row.ludo}}) {
+            EXPECT_TRUE(device.root().readFile(file + ".bad") == bytes) << file << ".bad";
+            EXPECT_TRUE(device.root().readFile(file) == bytes) << file;
+        }
+    }
 }
 
 // From the first cell to (row, column) with the board's move keys.

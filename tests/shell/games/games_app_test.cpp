@@ -135,15 +135,18 @@ TEST_F(Games, SudokuLeftBySleepSavesTheTypedDigits) {
     EXPECT_EQ(root.readFile(kSaveFile), wanted);
 }
 
-TEST_F(Games, SudokuTakesABadSaveForANewPuzzleAndKeepsItUntilDeclined) {
+TEST_F(Games, SudokuSaysABadSaveInsteadOfOfferingItAndKeepsIt) {
     const std::string shortSave = fixtureSave(1).substr(0, 100);
     root.writeFile(kSaveFile, shortSave);
-    g_app.keys = {key(KeySlot::kmYes), key(KeySlot::kmBack)};
+    g_app.keys = {key(KeySlot::kmBack)};
     shell::runSudoku();
-    EXPECT_EQ(g_app.spoken, (Lines{"message 715", "message 577", "message 578"}));
+    EXPECT_EQ(g_app.spoken, (Lines{"message 715", "message 942", "message 578"}));
     EXPECT_EQ(root.readFile(kSaveFile), shortSave);
+    EXPECT_EQ(root.readFile(std::string(kSaveFile) + ".bad"), shortSave);
 
-    // Another key than yes or back declines it: the file goes and a new puzzle is made.
+    // A whole save declined with another key than yes or back: the file goes and a new puzzle
+    // is made.
+    root.writeFile(kSaveFile, fixtureSave(1));
     g_app.spoken.clear();
     g_app.keys = {'x', key(KeySlot::kmBack)};
     shell::runSudoku();

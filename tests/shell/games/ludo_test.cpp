@@ -316,13 +316,15 @@ TEST_F(Ludo, TheSaveHoldsTheRecordsFieldByFieldAndOnlyAWholeOneIsTaken) {
     EXPECT_TRUE(shell::parseLudoSave(patched(2180, 1), one));
 }
 
-TEST_F(Ludo, ABadSaveStartsANewGameAndStaysUntilDeclined) {
+TEST_F(Ludo, ABadSaveIsSaidNotOfferedAndAWholeOneGoesWhenDeclined) {
     const std::string shortSave = fixtureSave().substr(0, 2000);
     root.writeFile(kSaveFile, shortSave);
-    g_app.keys = {key(KeySlot::kmYes), key(KeySlot::kmBack)};
+    g_app.keys = {key(KeySlot::kmBack)};
     shell::runLudo();
-    EXPECT_EQ(g_app.spoken, (Lines{"message 604", "message 577", "message 594"}));
+    EXPECT_EQ(g_app.spoken, (Lines{"message 604", "message 942", "message 594"}));
     EXPECT_EQ(root.readFile(kSaveFile), shortSave);
+    EXPECT_EQ(root.readFile(std::string(kSaveFile) + ".bad"), shortSave);
+    root.writeFile(kSaveFile, fixtureSave());
     g_app.spoken.clear();
     g_app.keys = {'x', key(KeySlot::kmBack)};
     shell::runLudo();
