@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "platform/base/random.h"
 #include "shell/core/app_keys.h"
 #include "shell/core/help_and_files.h"
 #include "shell/core/shell_state.h"
@@ -60,9 +59,9 @@ bool asleep() {
     return state().keys.sleepRequested != 0;
 }
 
-// The emptying's draws: the die without its pause, so a new puzzle is ready at once.
-int quickDraw(int sides) {
-    return platform::randomValue() % sides + 1;
+// The die without its sound: each draw takes its pause, as every throw does.
+int silentDraw(int sides) {
+    return rollDice(sides, false);
 }
 
 // The level, 0..6, or -1 when the user left.
@@ -118,7 +117,7 @@ Start startGame(Game& game) {
         return Start::Leave;
     if (!resumed) {
         game.grid = solvedGrid(rollDice(4, false));
-        shuffleSudokuDigits(game.grid.cells, [](int sides) { return rollDice(sides, false); });
+        shuffleSudokuDigits(game.grid.cells, silentDraw);
         const int level = chooseLevel();
         if (level < 0)
             return Start::Leave;
@@ -126,7 +125,10 @@ Start startGame(Game& game) {
         appendMessage(kLevelMessage);
         appendNumber(level);
         speakComposed();
-        emptySudokuCells(game.grid, level, quickDraw);
+        // The draws' pauses let the level be said while the cells empty; the gong waits for
+        // its last word all the same, however slowly the voice speaks.
+        emptySudokuCells(game.grid, level, silentDraw);
+        waitForSystemSilence();
     }
     playGameCue(u"gong_początku.wav");
     game.row = 0;

@@ -234,6 +234,57 @@ TEST_F(OrlamGames, TheOutsideLibrarysGamesSayTheyAreMissingAndTheMenuStays) {
     EXPECT_EQ(std::count(opened, left, std::string("m940.")), 14) << testing::PrintToString(said);
 }
 
+// A new puzzle at level 0, heard through the wave-out capture: the level's words are spoken
+// whole before the ready gong begins, and the gong comes after the cells were emptied at the
+// die's pace (level 0 takes two passes over the nine rows, 100 ms a draw).
+TEST_F(OrlamGames, ANewSudokusLevelIsHeardBeforeItsReadyGong) {
+    constexpr double kLeastEmptyingMs = 2 * 9 * 100;
+    const std::string audio = device.path() + "/.audio";
+    const std::string script = std::string(kStart) + "wait 3000\n" + press(kEntertainmentKey) +
+                               press(kSudokuKey, 6000) + pressKey('0', 8000) +
+                               pressSlot(KeySlot::kmBack) + pressSlot(KeySlot::kmBack) +
+                               pressSlot(KeySlot::kmBack) + test::switchOff();
+    std::vector<std::string> args = test::endWhenScriptDone(script);
+    args.insert(args.end(),
+                {"--time-scale", "10", "--seed", std::to_string(kSeed), "--audio", "wav:" + audio});
+    const test::HarnessRun r = test::runHarness(device, ORLAM, args, script, 120000);
+    EXPECT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
+    EXPECT_TRUE(inOrder(r.spoken, {"m578.", "m580. 0", "m576."}))
+        << testing::PrintToString(r.spoken);
+    const Texts cues = cueNames(r);
+    EXPECT_TRUE(inOrder(cues, {"cue sudoku_poczatek.wav", "cue gong_początku.wav"}))
+        << testing::PrintToString(cues);
+
+    // The speech device's buffers (every "waveoutN" line; the cues' device is "cue"): those
+    // written before the gong, the last of them the level's, and those played out before it.
+    const std::vector<test::AudioEvent> events = test::audioEvents(audio);
+    std::string log;
+    double gong = -1;
+    double lastWrite = -1;
+    int written = 0;
+    int played = 0;
+    for (const test::AudioEvent& e : events) {
+        log += std::to_string(static_cast<long>(e.ms)) + " " + e.text + "\n";
+        if (gong >= 0)
+            continue;
+        if (e.text.find("cue play") != std::string::npos &&
+            e.text.find("gong_początku.wav") != std::string::npos) {
+            gong = e.ms;
+        } else if (e.text.rfind("waveout", 0) == 0 &&
+                   e.text.find(" write buffer=") != std::string::npos) {
+            lastWrite = e.ms;
+            ++written;
+        } else if (e.text.rfind("waveout", 0) == 0 &&
+                   e.text.find(" done buffer=") != std::string::npos) {
+            ++played;
+        }
+    }
+    ASSERT_GE(gong, 0) << log;
+    ASSERT_GE(lastWrite, 0) << log;
+    EXPECT_EQ(played, written) << "speech still playing when the gong began\n" << log;
+    EXPECT_GE(gong - lastWrite, kLeastEmptyingMs) << log;
+}
+
 // Solution 1 with cell 0 empty, every other cell given.
 std::string fixtureSave() {
     shell::SudokuGrid grid = shell::solvedGrid(1);
