@@ -4,6 +4,8 @@
 // The applications' own steps are in their files.
 #pragma once
 
+#include <cstdint>
+
 #include "shell/core/key_names.h"
 
 namespace shell {
@@ -21,5 +23,12 @@ int offerGlobalKey(int key);
 void speakComposed();
 // Interrupts: system message N alone on the system stream.
 void saySystemMessage(int message);
+
+// True when `code` starts an entry of the outside games library that was not bound (the library
+// is absent, or lacks that entry); false for every other code.
+bool outsideGameMissing(uint32_t code);
+// What a menu says for an item whose outside game is missing, and the menu stays: the warning
+// cue, then system message N.
+void sayOutsideGameMissing(int message);
 
 }  // namespace shell

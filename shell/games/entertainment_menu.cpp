@@ -13,6 +13,8 @@ namespace shell {
 
 namespace {
 
+constexpr int kGameMissingMessage = 940;
+
 // Each position's key-map entry, or its fixed code when it has none.
 struct GameItem {
     KeySlot entry;
@@ -37,15 +39,22 @@ constexpr std::array<GameItem, kEntertainmentMenuItems> kGameItems = {
     fixedCode(kGra33Slot, false),
 };
 
-// The code of a game's hot key that ends the menu at once, or 0.
-uint32_t hotKeyCode(int key) {
+// The position whose game's hot key ends the menu at once with itself, or -1.
+int hotKeyItem(int key) {
     for (int item = 0; item < kEntertainmentMenuItems; ++item) {
         const uint32_t code = entertainmentMenuCode(item);
         if (kGameItems[static_cast<std::size_t>(item)].hotKey && code != 0 &&
             static_cast<uint32_t>(static_cast<uint16_t>(key)) == code)
-            return code;
+            return item;
     }
-    return 0;
+    return -1;
+}
+
+// True when the position's game belongs to the outside games library, which did not give it:
+// choosing it would start nothing.
+bool gameMissing(int item) {
+    const GameItem& game = kGameItems[static_cast<std::size_t>(item)];
+    return game.code != 0 && outsideGameMissing(game.code);
 }
 
 }  // namespace
@@ -84,11 +93,19 @@ uint32_t runEntertainmentMenu() {
         const int key = readGameKey();
         if (key == 0 || isEntryKey(key, KeySlot::kmBack))
             return 0;
-        if (const uint32_t hot = hotKeyCode(key))
-            return hot;
-        const uint32_t chosen = entertainmentMenuKey(key);
-        if (key == kSpaceKey)
-            return chosen;
+        int chosen = hotKeyItem(key);
+        if (chosen < 0) {
+            const uint32_t code = entertainmentMenuKey(key);
+            if (key != kSpaceKey)
+                continue;
+            if (code == 0)
+                return 0;  // no menu text, or an entry without a key
+            chosen = state.applications.entertainmentMenuIndex;
+        }
+        // A game that is not there is said, and the user goes on in the menu.
+        if (!gameMissing(chosen))
+            return entertainmentMenuCode(chosen);
+        sayOutsideGameMissing(kGameMissingMessage);
     }
 }
 

@@ -6,9 +6,15 @@
 #include "platform/storage/files.h"
 #include "platform/storage/safe_file_writer.h"
 #include "shell/core/error_log.h"
+#include "shell/core/shell_state.h"
 #include "shell/core/sound_cues.h"
+#include "shell/core/speaking.h"
 
 namespace shell {
+
+namespace {
+constexpr int kUnreadableSaveMessage = 942;
+}  // namespace
 
 bool gameSaveExists(const char16_t* path) {
     const uint32_t attributes = platform::fileAttributes(path);
@@ -40,6 +46,13 @@ bool writeGameSave(const char16_t* path, const std::string& bytes, const char* g
 
 void deleteGameSave(const char16_t* path) {
     static_cast<void>(platform::deleteFile(path));
+}
+
+void reportUnreadableGameSave(const char16_t* path) {
+    keepUnreadableFile(path);
+    ShellState& state = shellState();
+    speakMessageAndWait(state.speech.systemStream, state.menuTexts.systemComments.get(),
+                        kUnreadableSaveMessage);
 }
 
 }  // namespace shell

@@ -14,5 +14,8 @@ std::string readGameSave(const char16_t* path, std::size_t maxBytes);
 // of with the warning cue. True when saved.
 bool writeGameSave(const char16_t* path, const std::string& bytes, const char* game);
 void deleteGameSave(const char16_t* path);
+// A save that does not read back whole: its bytes kept as NAME.bad (the file itself stays), and
+// the user told that the saved game cannot be read, waited for.
+void reportUnreadableGameSave(const char16_t* path);
 
 }  // namespace shell

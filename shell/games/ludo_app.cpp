@@ -8,7 +8,6 @@
 #include <string>
 
 #include "shell/core/app_keys.h"
-#include "shell/core/error_log.h"
 #include "shell/core/line_editor.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/speaking.h"
@@ -16,6 +15,7 @@
 #include "shell/games/dice.h"
 #include "shell/games/game_cues.h"
 #include "shell/games/game_keys.h"
+#include "shell/games/game_save_file.h"
 #include "shell/games/ludo_board.h"
 #include "shell/games/ludo_moves.h"
 #include "shell/games/ludo_save.h"
@@ -58,20 +58,44 @@ void speakThrow(int value) {
     speakLudoLine();
 }
 
-// A saved game resumed when the user wants it and it is whole; declined, it goes.
+// The players' names for one utterance, set apart by commas so that the voice pauses between
+// them (the device's name ends in a blank of its own); empty names are left out.
+std::u16string playerNames() {
+    std::u16string names;
+    for (const LudoPlayer& record : ludoState().players) {
+        std::u16string name = record.name.data();
+        while (!name.empty() && name.back() == u' ')
+            name.pop_back();
+        if (name.empty())
+            continue;
+        if (!names.empty())
+            names += u", ";
+        names += name;
+    }
+    return names;
+}
+
+// A saved game resumed when the user wants it; declined, it goes. A save that does not read
+// back whole is not offered: it is said and kept, and a new game set up.
 Start offerSavedGame(bool& resumed) {
     resumed = false;
     if (!ludoSaveExists())
         return Start::Play;
+    LudoState saved;
+    if (!parseLudoSave(readLudoSave(), saved)) {
+        reportUnreadableGameSave(kLudoSavePath);
+        return Start::Play;
+    }
     sayLudoMessage(kResumeQuestion);
     const int key = readGameKey();
     if (key == 0 || isEntryKey(key, KeySlot::kmBack))
         return Start::Leave;
     if (isEntryKey(key, KeySlot::kmYes)) {
-        resumed = parseLudoSave(readLudoSave(), ludoState());  // a bad file: a new game
-        // Its next save would write over it: what could not be read is kept first.
-        if (!resumed)
-            keepUnreadableFile(kLudoSavePath);
+        LudoState& game = ludoState();
+        game.players = saved.players;
+        game.currentPlayer = saved.currentPlayer;
+        game.playerCount = saved.playerCount;
+        resumed = true;
     } else {
         deleteLudoSave();
     }
@@ -152,12 +176,9 @@ Start setUp() {
             return Start::Leave;
     }
     LudoState& game = ludoState();
-    std::u16string names;
-    for (const LudoPlayer& record : game.players)
-        names += record.name.data();
     clearSpeechBuffer();
     appendMessage(kPlayersMessage);
-    appendToSpeechBuffer(names.c_str());
+    appendToSpeechBuffer(playerNames().c_str());
     speakLudoLine();
     clearSpeechBuffer();
     appendMessage(kStartsMessage);

@@ -129,10 +129,14 @@ int choosePawn(const LudoPlayer& record) {
     for (const int pawn : list)
         appendMessage(kFirstPawnMessage + pawn - 1);
     int key = 0;
+    // The list, then the current pawn: not said twice when the list has just ended with it.
+    bool listSaid = false;
     while (key != kSpaceKey && !isEntryKey(key, KeySlot::kmConfirm) &&
            !isEntryKey(key, KeySlot::kmBack) && !asleep()) {
         const int pawn = list[static_cast<std::size_t>(index)];
-        appendMessage(kFirstPawnMessage + pawn - 1);
+        if (listSaid || pawn != list.back())
+            appendMessage(kFirstPawnMessage + pawn - 1);
+        listSaid = true;
         if (game.devicePlays) {
             speakLudoLine();
             key = kSpaceKey;

@@ -4,9 +4,7 @@
 
 #include <string>
 
-#include "platform/base/random.h"
 #include "shell/core/app_keys.h"
-#include "shell/core/error_log.h"
 #include "shell/core/help_and_files.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/speaking.h"
@@ -14,6 +12,7 @@
 #include "shell/games/dice.h"
 #include "shell/games/game_cues.h"
 #include "shell/games/game_keys.h"
+#include "shell/games/game_save_file.h"
 #include "shell/games/sudoku_grid.h"
 #include "shell/games/sudoku_save.h"
 
@@ -60,9 +59,9 @@ bool asleep() {
     return state().keys.sleepRequested != 0;
 }
 
-// The emptying's draws: the die without its pause, so a new puzzle is ready at once.
-int quickDraw(int sides) {
-    return platform::randomValue() % sides + 1;
+// The die without its sound: each draw takes its pause, as every throw does.
+int silentDraw(int sides) {
+    return rollDice(sides, false);
 }
 
 // The level, 0..6, or -1 when the user left.
@@ -86,20 +85,24 @@ int chooseLevel() {
     }
 }
 
-// The saved game when the user wants it: resumed (true), declined (the file goes) or left.
+// The saved game when the user wants it: resumed (true), declined (the file goes) or left. A
+// save that does not read back whole is not offered: it is said and kept, and a new puzzle made.
 Start offerSavedGame(Game& game, bool& resumed) {
     resumed = false;
     if (!sudokuSaveExists())
         return Start::Play;
+    SudokuGrid saved;
+    if (!parseSudokuSave(readSudokuSave(), saved)) {
+        reportUnreadableGameSave(kSudokuSavePath);
+        return Start::Play;
+    }
     saySystemMessage(kResumeQuestion);
     const int key = readGameKey();
     if (key == 0 || isEntryKey(key, KeySlot::kmBack))
         return Start::Leave;
     if (isEntryKey(key, KeySlot::kmYes)) {
-        resumed = parseSudokuSave(readSudokuSave(), game.grid);  // a bad file: a new puzzle
-        // Its next save would write over it: what could not be read is kept first.
-        if (!resumed)
-            keepUnreadableFile(kSudokuSavePath);
+        game.grid = saved;
+        resumed = true;
     } else {
         deleteSudokuSave();
     }
@@ -114,7 +117,7 @@ Start startGame(Game& game) {
         return Start::Leave;
     if (!resumed) {
         game.grid = solvedGrid(rollDice(4, false));
-        shuffleSudokuDigits(game.grid.cells, [](int sides) { return rollDice(sides, false); });
+        shuffleSudokuDigits(game.grid.cells, silentDraw);
         const int level = chooseLevel();
         if (level < 0)
             return Start::Leave;
@@ -122,7 +125,10 @@ Start startGame(Game& game) {
         appendMessage(kLevelMessage);
         appendNumber(level);
         speakComposed();
-        emptySudokuCells(game.grid, level, quickDraw);
+        // The draws' pauses let the level be said while the cells empty; the gong waits for
+        // its last word all the same, however slowly the voice speaks.
+        emptySudokuCells(game.grid, level, silentDraw);
+        waitForSystemSilence();
     }
     playGameCue(u"gong_początku.wav");
     game.row = 0;

@@ -14,6 +14,8 @@ namespace shell {
 
 namespace {
 
+constexpr int kToolMissingMessage = 941;
+
 // Each item's key-map entry, or its fixed code when it has none.
 struct ToolItem {
     KeySlot entry;
@@ -38,6 +40,14 @@ constexpr std::array<ToolItem, kToolsMenuItems> kToolItems = {
     fixedCode(kMetronomeSlot),
     onEntry(KeySlot::kmUpgrade),
 };
+
+// True when the item's tool belongs to the outside games library, which did not give it.
+bool toolMissing(int item) {
+    if (item < 0 || item >= kToolsMenuItems)
+        return false;
+    const ToolItem& tool = kToolItems[static_cast<std::size_t>(item)];
+    return tool.code != 0 && outsideGameMissing(tool.code);
+}
 
 }  // namespace
 
@@ -65,23 +75,33 @@ uint32_t speakToolsMenuItem(int key) {
 }
 
 uint32_t runToolsMenu() {
+    const int16_t& index = shellState().applications.toolsMenuIndex;
     shellState().applications.toolsMenuIndex = -1;
     int key = kKeyNext;
-    while (!isEntryKey(key, KeySlot::kmBack)) {
-        const uint32_t chosen = speakToolsMenuItem(key);
-        if (key == kSpaceKey)
-            return chosen;
+    for (;;) {
+        // A tool that is not there is said, and the user goes on in the menu.
+        if (key == kSpaceKey && toolMissing(index)) {
+            sayOutsideGameMissing(kToolMissingMessage);
+        } else if (key != 0) {
+            const uint32_t chosen = speakToolsMenuItem(key);
+            if (key == kSpaceKey)
+                return chosen;
+        }
         do {
             key = offerGlobalKey(getKey(kKeyWaitMs));
         } while (key == 0 && shellState().keys.sleepRequested == 0);
-        if (key == 0)
+        if (key == 0 || isEntryKey(key, KeySlot::kmBack))
             return 0;
         for (int item = 0; item < kToolsMenuItems; ++item) {
-            if (static_cast<uint32_t>(static_cast<uint16_t>(key)) == toolsMenuCode(item))
+            if (static_cast<uint32_t>(static_cast<uint16_t>(key)) != toolsMenuCode(item))
+                continue;
+            if (!toolMissing(item))
                 return toolsMenuCode(item);
+            sayOutsideGameMissing(kToolMissingMessage);
+            key = 0;  // said: the item's line is not said over it
+            break;
         }
     }
-    return 0;
 }
 
 }  // namespace shell

@@ -9,12 +9,16 @@
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/random.h"
 #include "shell/core/key_map.h"
+#include "shell/games/ludo_board.h"
+#include "shell/games/ludo_save.h"
 #include "shell/games/minesweeper_board.h"
 #include "shell/games/sudoku_grid.h"
 #include "tests/device/app_fixtures.h"
@@ -100,9 +104,10 @@ TEST_F(OrlamGames, MenuDiceAndANewSudokuSaved) {
         // throws, a digit among them, then back.
         press(kDiceKey) + pressKey('5') + press(' ') + pressSlot(KeySlot::kmNext) +
         pressSlot(KeySlot::kmBack) +
-        // The menu: entry 1 first, back twice to 16, Space gives the absent library's code.
+        // The menu: entry 1 first, back twice to 16, whose game of the absent library is said
+        // missing at Space; the menu stays until back.
         press(kEntertainmentKey) + pressSlot(KeySlot::kmPrevious) + pressSlot(KeySlot::kmPrevious) +
-        press(' ') +
+        press(' ') + pressSlot(KeySlot::kmBack) +
         // Opened again at 0; Sudoku's hot key starts it at once; level 0, then left and saved.
         press(kEntertainmentKey) + press(kSudokuKey, 6000) + pressKey('0', 8000) +
         pressSlot(KeySlot::kmBack) + pressSlot(KeySlot::kmYes) + pressSlot(KeySlot::kmBack) +
@@ -114,9 +119,10 @@ TEST_F(OrlamGames, MenuDiceAndANewSudokuSaved) {
     for (int i = 0; i < 3; ++i)
         throws.push_back(std::to_string(1 + platform::randomValue() % 6));
     EXPECT_TRUE(inOrder(
-        r.spoken, {"m575.", throws[0], throws[1], throws[2], kMainMenu, "rozrywka_menu 1.",
-                   "rozrywka_menu 0.", "rozrywka_menu 16.", kMainMenu, "rozrywka_menu 0.", "m715.",
-                   "m578.", "m580. 0", "m576.", "m581.", kMainMenu, "rozrywka_menu 1.", kMainMenu}))
+        r.spoken,
+        {"m575.", throws[0], throws[1], throws[2], kMainMenu, "rozrywka_menu 1.",
+         "rozrywka_menu 0.", "rozrywka_menu 16.", "m940.", kMainMenu, "rozrywka_menu 0.", "m715.",
+         "m578.", "m580. 0", "m576.", "m581.", kMainMenu, "rozrywka_menu 1.", kMainMenu}))
         << testing::PrintToString(r.spoken) << errors();
     const Texts cues = cueNames(r);
     EXPECT_TRUE(inOrder(cues, {"cue sudoku_poczatek.wav", "cue gong_początku.wav"}))
@@ -166,15 +172,117 @@ TEST_F(OrlamGames, MenuDiceAndANewSudokuSaved) {
     EXPECT_FALSE(exists(kSaveFile));
 }
 
-// A save the game could not read, resumed with yes: a new puzzle, and the old bytes kept as
-// sudoku.vdl.bad before anything can be saved over them.
-TEST_F(OrlamGames, ASaveThatCannotBeReadIsKeptAsBad) {
-    const std::string damaged = "nie sudoku\x01\x02";
-    device.root().writeFile(kSaveFile, damaged);
-    const test::HarnessRun r = run(press(kEntertainmentKey) + press(kSudokuKey, 4000) +
-                                   pressSlot(KeySlot::kmYes, 6000) + pressSlot(KeySlot::kmBack));
-    EXPECT_TRUE(inOrder(r.spoken, {"m715.", "m577.", "m578."})) << testing::PrintToString(r.spoken);
-    EXPECT_EQ(device.root().readFile(std::string(kSaveFile) + ".bad"), damaged);
+// What was heard in order: each spoken text, and each sound cue as "cue N" with N its file name.
+Texts heard(const test::HarnessRun& r) {
+    Texts out;
+    for (const std::string& line : r.transcript) {
+        if (line.rfind("say\t", 0) == 0) {
+            std::string text = line.substr(line.rfind('\t') + 1);
+            if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\\r") == 0)
+                text.resize(text.size() - 2);  // a message line's own line end
+            out.push_back(text);
+        } else if (line.rfind("cue\t", 0) == 0) {
+            const std::size_t slash = line.find_last_of("\\/");
+            const std::size_t name = slash == std::string::npos ? 4 : slash + 1;
+            out.push_back("cue " + line.substr(name, line.find('\t', name) - name));
+        }
+    }
+    return out;
+}
+
+// Without the outside games library (the test root has none), each of its games in the
+// entertainment menu, chosen with Space or its hot key, and the timer in the tools menu, chosen
+// with Space or its key, sound the warning cue and say that they are not on this device; the
+// menu stays where it was, so the next key moves on in it.
+TEST_F(OrlamGames, TheOutsideLibrarysGamesSayTheyAreMissingAndTheMenuStays) {
+    constexpr int kFirstOutsideGame = 6;
+    constexpr int kEntertainmentItems = 17;
+    constexpr int kTimerItem = 4;
+    const uint16_t hotKeys[] = {74, 112, 78};  // positions 6, 7 and 14
+    // The menu opens at entry 1: on to the first outside game, then each one chosen in turn.
+    std::string keys = press(kEntertainmentKey);
+    for (int i = 1; i < kFirstOutsideGame; ++i)
+        keys += pressSlot(KeySlot::kmNext);
+    Texts wanted;
+    for (int item = kFirstOutsideGame; item < kEntertainmentItems; ++item) {
+        keys += press(' ', 2500) + pressSlot(KeySlot::kmNext);
+        const std::string line = "rozrywka_menu " + std::to_string(item) + ".";
+        wanted.insert(wanted.end(), {line, "cue exclam.wav", "m940."});
+    }
+    wanted.push_back("rozrywka_menu 0.");  // the menu went on from 16 to 0
+    for (const uint16_t key : hotKeys) {
+        keys += press(key, 2500);
+        wanted.insert(wanted.end(), {"cue exclam.wav", "m940."});
+    }
+    keys += pressSlot(KeySlot::kmNext) + pressSlot(KeySlot::kmBack);
+    wanted.insert(wanted.end(), {"rozrywka_menu 1.", kMainMenu});
+    // The tools menu: the timer with Space, the next tool, the timer's key, back.
+    keys += pressSlot(KeySlot::kmTools);
+    for (int i = 0; i < kTimerItem; ++i)
+        keys += pressSlot(KeySlot::kmNext);
+    keys += press(' ', 2500) + pressSlot(KeySlot::kmNext) + press('3', 2500) +
+            pressSlot(KeySlot::kmBack);
+    wanted.insert(wanted.end(), {"tools_menu 4.", "cue exclam.wav", "m941.", "tools_menu 5.",
+                                 "cue exclam.wav", "m941.", kMainMenu});
+    const test::HarnessRun r = run(keys);
+    const Texts said = heard(r);
+    EXPECT_TRUE(inOrder(said, wanted)) << testing::PrintToString(said) << errors();
+    // The entertainment menu was not left before its back key: all 14 answers came before the
+    // main menu was said again.
+    const auto opened = std::find(said.begin(), said.end(), "rozrywka_menu 6.");
+    const auto left = std::find(opened, said.end(), std::string(kMainMenu));
+    EXPECT_EQ(std::count(opened, left, std::string("m940.")), 14) << testing::PrintToString(said);
+}
+
+// A new puzzle at level 0, heard through the wave-out capture: the level's words are spoken
+// whole before the ready gong begins, and the gong comes after the cells were emptied at the
+// die's pace (level 0 takes two passes over the nine rows, 100 ms a draw).
+TEST_F(OrlamGames, ANewSudokusLevelIsHeardBeforeItsReadyGong) {
+    constexpr double kLeastEmptyingMs = 2 * 9 * 100;
+    const std::string audio = device.path() + "/.audio";
+    const std::string script = std::string(kStart) + "wait 3000\n" + press(kEntertainmentKey) +
+                               press(kSudokuKey, 6000) + pressKey('0', 8000) +
+                               pressSlot(KeySlot::kmBack) + pressSlot(KeySlot::kmBack) +
+                               pressSlot(KeySlot::kmBack) + test::switchOff();
+    std::vector<std::string> args = test::endWhenScriptDone(script);
+    args.insert(args.end(),
+                {"--time-scale", "10", "--seed", std::to_string(kSeed), "--audio", "wav:" + audio});
+    const test::HarnessRun r = test::runHarness(device, ORLAM, args, script, 120000);
+    EXPECT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
+    EXPECT_TRUE(inOrder(r.spoken, {"m578.", "m580. 0", "m576."}))
+        << testing::PrintToString(r.spoken);
+    const Texts cues = cueNames(r);
+    EXPECT_TRUE(inOrder(cues, {"cue sudoku_poczatek.wav", "cue gong_początku.wav"}))
+        << testing::PrintToString(cues);
+
+    // The speech device's buffers (every "waveoutN" line; the cues' device is "cue"): those
+    // written before the gong, the last of them the level's, and those played out before it.
+    const std::vector<test::AudioEvent> events = test::audioEvents(audio);
+    std::string log;
+    double gong = -1;
+    double lastWrite = -1;
+    int written = 0;
+    int played = 0;
+    for (const test::AudioEvent& e : events) {
+        log += std::to_string(static_cast<long>(e.ms)) + " " + e.text + "\n";
+        if (gong >= 0)
+            continue;
+        if (e.text.find("cue play") != std::string::npos &&
+            e.text.find("gong_początku.wav") != std::string::npos) {
+            gong = e.ms;
+        } else if (e.text.rfind("waveout", 0) == 0 &&
+                   e.text.find(" write buffer=") != std::string::npos) {
+            lastWrite = e.ms;
+            ++written;
+        } else if (e.text.rfind("waveout", 0) == 0 &&
+                   e.text.find(" done buffer=") != std::string::npos) {
+            ++played;
+        }
+    }
+    ASSERT_GE(gong, 0) << log;
+    ASSERT_GE(lastWrite, 0) << log;
+    EXPECT_EQ(played, written) << "speech still playing when the gong began\n" << log;
+    EXPECT_GE(gong - lastWrite, kLeastEmptyingMs) << log;
 }
 
 // Solution 1 with cell 0 empty, every other cell given.
@@ -183,6 +291,56 @@ std::string fixtureSave() {
     grid.cells[0] = ' ';
     grid.given[0] = 0;
     return shell::sudokuSaveBytes(grid);
+}
+
+// A save that does not read back whole, empty, cut or of random bytes, for Sudoku and for Ludo:
+// never offered (no question whether to resume it), said to be unreadable, its bytes kept as
+// NAME.bad beside the file, which stays as it was; the game starts as with no save (Sudoku asks
+// the level, Ludo the number of players).
+TEST_F(OrlamGames, ASaveThatCannotBeReadIsNotOfferedButKeptAsBad) {
+    constexpr char kLudoSave[] = "FlashDisk/Vondrel_parametry/chinczyk.vdl";
+    constexpr uint16_t kLudoKey = 0x0068;
+    std::mt19937 random(kSeed);
+    auto randomBytes = [&](std::size_t size) {
+        std::string bytes(size, '\0');
+        for (char& byte : bytes)
+            byte = static_cast<char>(random() & 0xFF);
+        return bytes;
+    };
+    shell::LudoState ludo;
+    ludo.players[0].name[0] = u'A';
+    struct Row {
+        const char* label;
+        std::string sudoku, ludo;
+    };
+    const Row rows[] = {
+        {"empty", "", ""},
+        {"cut", fixtureSave().substr(0, 100), shell::ludoSaveBytes(ludo).substr(0, 2000)},
+        {"random", randomBytes(static_cast<std::size_t>(shell::kSudokuSaveBytes)),
+         randomBytes(shell::kLudoSaveBytes)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        shell::SudokuGrid grid;
+        ASSERT_FALSE(shell::parseSudokuSave(row.sudoku, grid));
+        ASSERT_FALSE(shell::parseLudoSave(row.ludo, ludo));
+        for (const std::string file : {std::string(kSaveFile), std::string(kLudoSave)})
+            fs::remove(device.root().host(file + ".bad"));
+        device.root().writeFile(kSaveFile, row.sudoku);
+        device.root().writeFile(kLudoSave, row.ludo);
+        const test::HarnessRun r =
+            run(press(kEntertainmentKey) + press(kSudokuKey, 6000) + pressSlot(KeySlot::kmBack) +
+                press(kLudoKey, 6000) + pressSlot(KeySlot::kmBack));
+        EXPECT_TRUE(inOrder(
+            r.spoken, {"m715.", "m942.", "m578.", kMainMenu, "m604.", "m942.", "m594.", kMainMenu}))
+            << testing::PrintToString(r.spoken) << errors();
+        EXPECT_EQ(count(r.spoken, "m577."), 0) << testing::PrintToString(r.spoken);
+        for (const auto& [file, bytes] : {std::pair{std::string(kSaveFile), row.sudoku},
+                                          std::pair{std::string(kLudoSave), row.ludo}}) {
+            EXPECT_TRUE(device.root().readFile(file + ".bad") == bytes) << file << ".bad";
+            EXPECT_TRUE(device.root().readFile(file) == bytes) << file;
+        }
+    }
 }
 
 // From the first cell to (row, column) with the board's move keys.

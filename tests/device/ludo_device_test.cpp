@@ -104,11 +104,10 @@ TEST_F(OrlamLudo, OnePlayerAgainstTheDeviceSetUpPlayedAndLeftSaved) {
     // the device 6 enters a pawn and throws again, 4 moves it from 15 to 19.
     const Texts d = throws(7);
     ASSERT_EQ(d, (Texts{"1", "1", "2", "4", "3", "6", "4"}));
-    // A file that is no save: declined with another key than yes, it goes and a game is set up.
+    // A file that is no save: said to be unreadable, not offered, and a game is set up.
     device.root().writeFile(kSaveFile, "not a game");
-    const std::string keys = press(kLudoKey, 4000) + press('x', 3000) + press('1', 3000) +
-                             test::typed("Ala", 800) + pressSlot(KeySlot::kmConfirm, 2500) +
-                             press(' ', 8000) +
+    const std::string keys = press(kLudoKey, 4000) + press('1', 3000) + test::typed("Ala", 800) +
+                             pressSlot(KeySlot::kmConfirm, 2500) + press(' ', 8000) +
                              // Ala's throws; the device's turns after each take no key.
                              press(' ', 10000) + press(' ', 16000) +
                              pressSlot(KeySlot::kmBack, 2000) + pressSlot(KeySlot::kmYes, 3000) +
@@ -116,35 +115,23 @@ TEST_F(OrlamLudo, OnePlayerAgainstTheDeviceSetUpPlayedAndLeftSaved) {
                              press(kLudoKey, 4000) + pressSlot(KeySlot::kmYes, 5000) +
                              pressSlot(KeySlot::kmBack, 2000) + pressSlot(KeySlot::kmYes, 3000);
     const test::HarnessRun r = run(keys);
-    EXPECT_TRUE(inOrder(r.spoken, {"m604.",
-                                   "m577.",
-                                   "m594.",
-                                   "m595. 1",
-                                   "m596.",
-                                   "m598.",
-                                   "1",
-                                   "TOLU 1",
-                                   "m599. AlaTOLU ",
-                                   "m600. Ala",
-                                   "Ala m598.",
-                                   "2",
-                                   "TOLU m598.",
-                                   "4",
-                                   "Ala m598.",
-                                   "3",
-                                   "TOLU m598.",
-                                   "6",
-                                   "m601.",
-                                   "TOLU m598.",
-                                   "4",
-                                   "m585. m586. m586.",
-                                   "m582. 23",
-                                   "Ala m598.",
-                                   "m576.",
-                                   kMainMenu}))
+    EXPECT_TRUE(inOrder(r.spoken, {"m604.",       "m942.",      "m594.",
+                                   "m595. 1",     "m596.",      "m598.",
+                                   "1",           "TOLU 1",     "m599. Ala, TOLU",
+                                   "m600. Ala",   "Ala m598.",  "2",
+                                   "TOLU m598.",  "4",          "Ala m598.",
+                                   "3",           "TOLU m598.", "6",
+                                   "m601.",       "TOLU m598.", "4",
+                                   "m585. m586.", "m582. 23",   "Ala m598.",
+                                   "m576.",       kMainMenu}))
         << testing::PrintToString(r.spoken) << errors();
+    // Each name apart, and no pawn said twice in a row.
+    for (const std::string& text : r.spoken) {
+        for (const char* pawn : {"m586.", "m587.", "m588.", "m589."})
+            EXPECT_EQ(text.find(std::string(pawn) + " " + pawn), std::string::npos) << text;
+    }
     // The second start resumes with Ala to play.
-    EXPECT_TRUE(inOrder(r.spoken, {"m576.", kMainMenu, "m604.", "m577.", "m599. AlaTOLU ",
+    EXPECT_TRUE(inOrder(r.spoken, {"m576.", kMainMenu, "m604.", "m577.", "m599. Ala, TOLU",
                                    "m600. Ala", "Ala m598.", "m576.", kMainMenu}))
         << testing::PrintToString(r.spoken);
     const Texts cues = cueNames(r);
@@ -197,7 +184,7 @@ TEST_F(OrlamLudo, ASavedGameResumedPlayedOneMoveAndResumedAgain) {
     const test::HarnessRun r = run(keys);
     const std::string progress = d1 <= 2 ? "m582. " + std::to_string(3 - d1) : "m603.";
     EXPECT_TRUE(inOrder(
-        r.spoken, {"m604.", "m577.", "m599. AlaOla", "m600. Ala", "Ala m598.", std::to_string(d1),
+        r.spoken, {"m604.", "m577.", "m599. Ala, Ola", "m600. Ala", "Ala m598.", std::to_string(d1),
                    "m585. m586. m587. m588. m589. m586.", progress, next + " m598.", "m576.",
                    kMainMenu, "m577.", "m600. " + next, "m576.", kMainMenu}))
         << testing::PrintToString(r.spoken) << errors();
@@ -207,15 +194,19 @@ TEST_F(OrlamLudo, ASavedGameResumedPlayedOneMoveAndResumedAgain) {
     EXPECT_EQ(device.root().readFile(kSaveFile), wanted);
 }
 
-// A save the game could not read, resumed with yes: a new game is set up, and the old bytes are
-// kept as chinczyk.vdl.bad before anything can be saved over them.
+// A save the game cannot read is said, never offered, and kept as chinczyk.vdl.bad; the new
+// game is set up as with no save, and a set-up left unsaved leaves the file as it was.
 TEST_F(OrlamLudo, ASaveThatCannotBeReadIsKeptAsBad) {
     const std::string damaged = "not a game\x01";
     device.root().writeFile(kSaveFile, damaged);
-    const test::HarnessRun r = run(press(kLudoKey, 4000) + pressSlot(KeySlot::kmYes, 4000) +
-                                   pressSlot(KeySlot::kmBack, 3000));
-    EXPECT_TRUE(inOrder(r.spoken, {"m604.", "m577."})) << testing::PrintToString(r.spoken);
+    // Two players asked for; the switch-off at the first name leaves the set-up unsaved.
+    const test::HarnessRun r = run(press(kLudoKey, 4000) + press('2', 3000));
+    EXPECT_TRUE(inOrder(r.spoken, {"m604.", "m942.", "m594.", "m595. 2", "m596."}))
+        << testing::PrintToString(r.spoken);
+    EXPECT_EQ(std::count(r.spoken.begin(), r.spoken.end(), "m577."), 0)
+        << testing::PrintToString(r.spoken);
     EXPECT_EQ(device.root().readFile(std::string(kSaveFile) + ".bad"), damaged);
+    EXPECT_EQ(device.root().readFile(kSaveFile), damaged);
 }
 
 }  // namespace

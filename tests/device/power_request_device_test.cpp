@@ -207,7 +207,7 @@ std::string PrintToString(const MenuApplication& app) {
 class EveryMenuApplication : public PowerRequests,
                              public ::testing::WithParamInterface<MenuApplication> {};
 
-// The transcript's say lines between the event lines `from` and `to`.
+// The transcript's say lines between the event lines `from` and `to`, as spokenTexts gives them.
 Texts saidBetween(const Texts& transcript, const std::string& from, const std::string& to) {
     Texts said;
     bool inside = false;
@@ -216,8 +216,12 @@ Texts saidBetween(const Texts& transcript, const std::string& from, const std::s
             inside = true;
         else if (line == "event\t" + to)
             break;
-        else if (inside && line.rfind("say\t", 0) == 0)
-            said.push_back(line.substr(line.rfind('\t') + 1));
+        else if (inside && line.rfind("say\t", 0) == 0) {
+            std::string text = line.substr(line.rfind('\t') + 1);
+            if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\\r") == 0)
+                text.resize(text.size() - 2);  // a message line's own line end
+            said.push_back(text);
+        }
     }
     return said;
 }
@@ -228,6 +232,18 @@ Texts saidBetween(const Texts& transcript, const std::string& from, const std::s
 struct MenuSteps {
     std::string first, again;
 };
+
+// What an item of the outside games library says when chosen on a root without the library
+// (the entertainment menu's items from 6, the tools menu's timer), or nullptr.
+const char* missingMessage(const MenuApplication& app) {
+    constexpr int kFirstOutsideGame = 6;
+    constexpr int kTimerTool = 4;
+    if (app.menuItem == kEntertainmentItem && app.submenuItem >= kFirstOutsideGame)
+        return "m940.";
+    if (app.menuItem == kToolsItem && app.submenuItem == kTimerTool)
+        return "m941.";
+    return nullptr;
+}
 
 MenuSteps menuSteps(const MenuApplication& app) {
     constexpr int kStepMs = 500;
@@ -258,8 +274,13 @@ TEST_P(EveryMenuApplication, SpeaksGoesBackAndStopsInOrder) {
     EXPECT_FALSE(first.empty()) << testing::PrintToString(r.transcript);
     EXPECT_NE(std::find(first.begin(), first.end(), std::string(kMainMenu)), first.end())
         << testing::PrintToString(r.transcript);
-    EXPECT_FALSE(saidBetween(r.transcript, "mark again", "signal SIGTERM").empty())
-        << testing::PrintToString(r.transcript);
+    const Texts again = saidBetween(r.transcript, "mark again", "signal SIGTERM");
+    EXPECT_FALSE(again.empty()) << testing::PrintToString(r.transcript);
+    // A game that is not on the device says so, and its menu stays until the back key.
+    if (const char* missing = missingMessage(app)) {
+        EXPECT_TRUE(test::inOrder(first, {missing, kMainMenu})) << testing::PrintToString(first);
+        EXPECT_EQ(again, Texts{missing}) << testing::PrintToString(again);
+    }
     if (app.keptFile) {
         EXPECT_EQ(note(app.keptFile), utf16(app.keptText));
     }

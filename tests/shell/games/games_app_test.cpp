@@ -45,10 +45,17 @@ protected:
     test::TempDeviceRoot root;
 };
 
+int fakeGame() {
+    return 0;
+}
+
 TEST_F(Games, MenuGoesRoundKeepsItsPlaceAndGivesTheChosenCode) {
+    shell::GamesTable& games = shell::shellState().boundFunctions.games;
+    games.Gra_33 = fakeGame;
     shell::shellState().applications.toolsMenuIndex = 4;
     g_app.keys = {key(KeySlot::kmPrevious), key(KeySlot::kmPrevious), ' '};
     EXPECT_EQ(shell::runEntertainmentMenu(), shell::kGra33Slot);
+    games = shell::GamesTable{};
     EXPECT_EQ(g_app.spoken, (Lines{"message 1", "message 0", "message 16"}));
     EXPECT_EQ(shell::shellState().applications.toolsMenuIndex, -1);
 
@@ -70,6 +77,17 @@ TEST_F(Games, MenuGoesRoundKeepsItsPlaceAndGivesTheChosenCode) {
     EXPECT_EQ(shell::entertainmentMenuCode(0), key(KeySlot::kmChessClock));
     EXPECT_EQ(shell::entertainmentMenuCode(2), key(KeySlot::kmDice));
     EXPECT_EQ(shell::entertainmentMenuCode(17), 0u);
+}
+
+// Without the games library, its games (Space at their entry, or a hot key) sound the warning
+// cue and say they are missing, and the menu goes on; the shell's own games still start.
+TEST_F(Games, MenuSaysAMissingOutsideGameAndStays) {
+    shell::shellState().applications.entertainmentMenuIndex = 5;
+    g_app.keys = {' ', shell::kPuzzleSlot,   key(KeySlot::kmNext),
+                  ' ', key(KeySlot::kmNext), shell::kMinesweeperSlot};
+    EXPECT_EQ(shell::runEntertainmentMenu(), shell::kMinesweeperSlot);
+    EXPECT_EQ(g_app.spoken, (Lines{"message 6", "message 940", "message 940", "message 7",
+                                   "message 940", "message 8"}));
 }
 
 TEST_F(Games, MenuWithoutItsTextSaysNothingAndBackStillLeaves) {
@@ -117,15 +135,18 @@ TEST_F(Games, SudokuLeftBySleepSavesTheTypedDigits) {
     EXPECT_EQ(root.readFile(kSaveFile), wanted);
 }
 
-TEST_F(Games, SudokuTakesABadSaveForANewPuzzleAndKeepsItUntilDeclined) {
+TEST_F(Games, SudokuSaysABadSaveInsteadOfOfferingItAndKeepsIt) {
     const std::string shortSave = fixtureSave(1).substr(0, 100);
     root.writeFile(kSaveFile, shortSave);
-    g_app.keys = {key(KeySlot::kmYes), key(KeySlot::kmBack)};
+    g_app.keys = {key(KeySlot::kmBack)};
     shell::runSudoku();
-    EXPECT_EQ(g_app.spoken, (Lines{"message 715", "message 577", "message 578"}));
+    EXPECT_EQ(g_app.spoken, (Lines{"message 715", "message 942", "message 578"}));
     EXPECT_EQ(root.readFile(kSaveFile), shortSave);
+    EXPECT_EQ(root.readFile(std::string(kSaveFile) + ".bad"), shortSave);
 
-    // Another key than yes or back declines it: the file goes and a new puzzle is made.
+    // A whole save declined with another key than yes or back: the file goes and a new puzzle
+    // is made.
+    root.writeFile(kSaveFile, fixtureSave(1));
     g_app.spoken.clear();
     g_app.keys = {'x', key(KeySlot::kmBack)};
     shell::runSudoku();

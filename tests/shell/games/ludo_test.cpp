@@ -150,7 +150,7 @@ TEST_F(Ludo, EnteringAskOnlyWithPawnsInPlayAndRefusesOntoOnesOwn) {
     shell::playLudoThrow(6);
     EXPECT_EQ(player(1).pawns[0], 7);
     EXPECT_EQ(g_app.spoken,
-              (Lines{"message 591", "message 593", "text m585. m586. m586.", "text m582. 21"}));
+              (Lines{"message 591", "message 593", "text m585. m586.", "text m582. 21"}));
 
     // Ola enters onto Ala's pawn on square 15: no question about entering, one about capturing.
     place(1, {15});
@@ -174,7 +174,7 @@ TEST_F(Ludo, EnteringAskOnlyWithPawnsInPlayAndRefusesOntoOnesOwn) {
     shell::playLudoThrow(1);
     EXPECT_EQ(player(1).pawns[0], 15);
     EXPECT_EQ(player(2).pawns[0], 22);
-    EXPECT_EQ(g_app.spoken, (Lines{"text m585. m586. m586.", "text m582. 20"}));
+    EXPECT_EQ(g_app.spoken, (Lines{"text m585. m586.", "text m582. 20"}));
 }
 
 TEST_F(Ludo, TheDeviceTriesItsLastPawnFirstAndPassesAfterRefusals) {
@@ -185,14 +185,14 @@ TEST_F(Ludo, TheDeviceTriesItsLastPawnFirstAndPassesAfterRefusals) {
     place(2, {12, 11, 2, 3}, {0, 0, 1, 1});
     g_app.keys = {' '};
     shell::playLudoThrow(6);
-    EXPECT_EQ(g_app.spoken, (Lines{"text m585. m586. m587. m587.", "message 602",
+    EXPECT_EQ(g_app.spoken, (Lines{"text m585. m586. m587.", "message 602",
                                    "text m585. m586. m587. m586.", "message 602"}));
     EXPECT_EQ(g_app.keys.size(), 1u);  // no key read
     // A throw that fits moves the last pawn.
     g_app.spoken.clear();
     shell::playLudoThrow(2);
     EXPECT_EQ(player(2).pawns[1], 13);
-    EXPECT_EQ(g_app.spoken, (Lines{"text m585. m586. m587. m587.", "text m582. 2"}));
+    EXPECT_EQ(g_app.spoken, (Lines{"text m585. m586. m587.", "text m582. 2"}));
 }
 
 TEST_F(Ludo, APersonChoosesWithPreviousNextAndBackPasses) {
@@ -225,8 +225,8 @@ TEST_F(Ludo, TheWalkTellsWhatLiesAheadAndBehind) {
     place(1, {0, 0, 0, 0});
     g_app.keys = {'i', ' '};
     EXPECT_EQ(shell::choosePawn(player(2)), 1);
-    EXPECT_EQ(g_app.spoken, (Lines{"text m585. m586. m586.", "text m582. 15",
-                                   "text m608. Ala m583. 1", "text m586."}));
+    EXPECT_EQ(g_app.spoken,
+              (Lines{"text m585. m586.", "text m582. 15", "text m608. Ala m583. 1", "text m586."}));
 }
 
 TEST_F(Ludo, TheWinnersMessageFollowsASmallFinalA) {
@@ -316,13 +316,15 @@ TEST_F(Ludo, TheSaveHoldsTheRecordsFieldByFieldAndOnlyAWholeOneIsTaken) {
     EXPECT_TRUE(shell::parseLudoSave(patched(2180, 1), one));
 }
 
-TEST_F(Ludo, ABadSaveStartsANewGameAndStaysUntilDeclined) {
+TEST_F(Ludo, ABadSaveIsSaidNotOfferedAndAWholeOneGoesWhenDeclined) {
     const std::string shortSave = fixtureSave().substr(0, 2000);
     root.writeFile(kSaveFile, shortSave);
-    g_app.keys = {key(KeySlot::kmYes), key(KeySlot::kmBack)};
+    g_app.keys = {key(KeySlot::kmBack)};
     shell::runLudo();
-    EXPECT_EQ(g_app.spoken, (Lines{"message 604", "message 577", "message 594"}));
+    EXPECT_EQ(g_app.spoken, (Lines{"message 604", "message 942", "message 594"}));
     EXPECT_EQ(root.readFile(kSaveFile), shortSave);
+    EXPECT_EQ(root.readFile(std::string(kSaveFile) + ".bad"), shortSave);
+    root.writeFile(kSaveFile, fixtureSave());
     g_app.spoken.clear();
     g_app.keys = {'x', key(KeySlot::kmBack)};
     shell::runLudo();
@@ -349,7 +351,7 @@ TEST_F(Ludo, AtThePromptIGivesTheStatusAndHelpThrowsOnceClosed) {
     const Lines& spoken = g_app.spoken;
     ASSERT_GE(spoken.size(), 9u);
     EXPECT_EQ(Lines(spoken.begin(), spoken.begin() + 7),
-              (Lines{"message 604", "message 577", "text m599. AlaOla", "text m600. Ala",
+              (Lines{"message 604", "message 577", "text m599. Ala, Ola", "text m600. Ala",
                      "text Ala m598.", "text Ala m605. 4 m606. 0", "text Ala m605. 4 m606. 0"}));
     // The throw's digit, then the choice, left with back: the turn passes and the game asks to
     // save (the script's end, a sleep request, saves).

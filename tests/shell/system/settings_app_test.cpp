@@ -201,4 +201,13 @@ TEST_F(ToolsMenu, SpaceOrAToolsOwnKeyGivesItsCode) {
     EXPECT_EQ(fixed, (std::vector<uint32_t>{51, 166, 77}));
 }
 
+// The timer belongs to the games library: without it, Space or its key says so and the menu
+// goes on.
+TEST_F(ToolsMenu, TheTimerWithoutTheGamesLibrarySaysSoAndStays) {
+    g_app.keys = {next(), next(), next(), next(), kSpace, next(), 51, back()};
+    EXPECT_EQ(shell::runToolsMenu(), 0u);
+    EXPECT_EQ(g_app.spoken, (Lines{"tools 0", "tools 1", "tools 2", "tools 3", "tools 4",
+                                   "message 941", "tools 5", "message 941"}));
+}
+
 }  // namespace
