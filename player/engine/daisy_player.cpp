@@ -388,6 +388,8 @@ bool DaisyPlayer::isNavigationModeAvailable(int32_t mode) {
         case 0:
             return getHeadingsCount() >= 1;
         case 2:
+            // Only where the page count offers pages to go to; audio without page marks has none.
+            return getPagesCount() >= 1;
         case 5:
         case 6:
         case 7:

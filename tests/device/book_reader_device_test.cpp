@@ -551,4 +551,51 @@ TEST_F(OrlamBookReaderDouble, EveryKeyMakesItsRowsCall) {
         << testing::PrintToString(r.spoken);
 }
 
+// A DAISY book made by make-daisy-book in the device's books folder, the player's last DAISY
+// book; false (and the tool's complaint as a test failure) when it was not made.
+bool makeLastDaisyBook(const test::TestDevice& device, const Texts& options) {
+    Texts command = {MAKE_DAISY_BOOK};
+    command.insert(command.end(), options.begin(), options.end());
+    command.push_back(device.root().host("FlashDisk/Books/daisy"));
+    const test::ProgramRun made = test::runProgram(command, device.path());
+    EXPECT_EQ(made.status, 0) << made.err;
+    device.root().writeFile("FlashDisk/Vondrel_parametry/Faroven.vdl",
+                            playerSettings("\\FlashDisk\\Books\\daisy\\ncc.html", "~"));
+    return made.status == 0;
+}
+
+// The element cycle (next mode to the characters, then next element round the kinds) offers
+// pages in a book with page marks and passes them in one without: there, as the go-to-page key
+// says, the book has no pages.
+TEST_F(OrlamBookReader, TheElementCycleOffersPagesOnlyInABookWithPages) {
+    const uint16_t kNextMode = 0x809E;
+    const uint16_t kNextElement = 0x5000;
+    const char kCharacter[] = "m194.", kWord[] = "m195.", kSentence[] = "m263.",
+               kPhrase[] = "m225.", kPage[] = "m224.";
+    const struct {
+        bool pages;
+        Texts cycle;  // said by next mode, then by each next element
+    } cases[] = {
+        {true, {kCharacter, kWord, kSentence, kPhrase, kPage, kCharacter}},
+        {false, {kCharacter, kWord, kSentence, kPhrase, kCharacter, kWord}},
+    };
+    for (const auto& c : cases) {
+        Texts options = {"--smil", "3", "--pars", "3", "--clip-ms", "10000"};
+        if (c.pages)
+            options.push_back("--pages");
+        ASSERT_TRUE(makeLastDaisyBook(device, options));
+        const test::HarnessRun r =
+            run(press(kDaisyBook, 6000) + press(kNextMode, 2000) + presses(kNextElement, 5, 2000) +
+                press(kBack, 2000) + test::switchOff());
+        ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
+        Texts modes;  // the navigation kinds said, in order
+        for (const std::string& said : r.spoken)
+            for (const char* kind : {kCharacter, kWord, kSentence, kPhrase, kPage, "m262."})
+                if (said == kind)
+                    modes.push_back(said);
+        EXPECT_EQ(modes, c.cycle) << "pages " << c.pages << testing::PrintToString(r.spoken);
+        fs::remove_all(device.root().host("FlashDisk/Books/daisy"));
+    }
+}
+
 }  // namespace
