@@ -598,4 +598,47 @@ TEST_F(OrlamBookReader, TheElementCycleOffersPagesOnlyInABookWithPages) {
     }
 }
 
+// An HTML page opened as a book from the file manager and searched: a word it holds is found
+// and read from there ("kot"), a word it lacks says 220 and the reading goes on where it was, not
+// elsewhere.
+TEST_F(OrlamBookReader, ABookSearchThatFindsNothingSaysSoAndStays) {
+    std::string page = "<html><body>";
+    for (int i = 0; i < 60; ++i)
+        page += i == 30 ? std::string("<p>Tu mieszka kot Filemon.</p>")
+                        : "<p>Strona zdanie " + std::to_string(i) + ".</p>";
+    page += "</body></html>";
+    device.root().writeFile("FlashDisk/Notes/deep.html", page);
+    const uint16_t kOpenBook = 0x0F;
+    const int kFileManagerItem = 3;
+    const test::HarnessRun r =
+        run(test::openMainMenuItem(kFileManagerItem) + press('d') + press(kOpenBook, 4000) +
+            press(kFind) + typed("kot") + press(kConfirm, 4000) + press(kConfirm, 4000) +
+            press(kFind) + typed("pies") + press(kConfirm, 5000) + press(kBack, 3000) +
+            press(kBack, 3000) + test::switchOff());
+    ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
+    const Texts& said = r.spoken;
+    // "Searching" (399) may be cut, even before it is heard, by the outcome that follows it.
+    EXPECT_TRUE(
+        inOrder(said, {"m397.", "kot Filemon.", "m210.", "m396.", "m220.", "m210.", kMainMenu}))
+        << testing::PrintToString(said);
+    // Where the reader stood when the second search began: the page's text said last before it.
+    const auto ask = std::find(said.begin(), said.end(), "m396.");
+    const auto notFound = std::find(ask, said.end(), "m220.");
+    ASSERT_NE(notFound, said.end()) << testing::PrintToString(said);
+    const auto isPage = [](const std::string& text) {
+        return text.rfind("Strona zdanie ", 0) == 0 ||
+               text.find("kot Filemon.") != std::string::npos;
+    };
+    const auto before = std::find_if(std::make_reverse_iterator(ask), said.rend(), isPage);
+    const auto after = std::find_if(notFound, said.end(), isPage);
+    ASSERT_NE(before, said.rend()) << testing::PrintToString(said);
+    ASSERT_NE(after, said.end()) << testing::PrintToString(said);
+    // The reading goes on from the sentence it was in, or the one it had just handed on.
+    const auto number = [](const std::string& text) {
+        return text.find("Filemon") != std::string::npos ? 30 : std::stoi(text.substr(14));
+    };
+    EXPECT_LE(std::abs(number(*after) - number(*before)), 1)
+        << *before << " / " << *after << testing::PrintToString(said);
+}
+
 }  // namespace
