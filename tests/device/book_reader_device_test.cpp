@@ -641,4 +641,69 @@ TEST_F(OrlamBookReader, ABookSearchThatFindsNothingSaysSoAndStays) {
         << *before << " / " << *after << testing::PrintToString(said);
 }
 
+// The menu key in each way a book is read. A note or a DOCX opened with space in the file
+// manager is read aloud by the file manager itself: any key that is not the shell's own ends
+// that reading, and the file manager leaves; so the menu key gives the main menu back, its name
+// said first, and the next key walks on in it. The same note opened as a book, and a DAISY book,
+// run the reader, where the menu key opens the reader's menu on its first item.
+TEST_F(OrlamBookReader, TheMenuKeyInEachWayABookIsRead) {
+    std::string text = "\xEF\xBB\xBF";
+    std::string paragraphs;
+    for (int i = 0; i < 40; ++i) {
+        text += "Zdanie numer " + std::to_string(i) + " stoi tu. ";
+        paragraphs += "<w:p><w:r><w:t>Raport zdanie " + std::to_string(i) + ".</w:t></w:r></w:p>";
+    }
+    device.root().writeFile("FlashDisk/Notes/dlugi.txt", text);
+    ASSERT_TRUE(writeDocx(device.root().host("FlashDisk/Notes/raport.docx"), paragraphs));
+    ASSERT_TRUE(makeLastDaisyBook(device, {"--smil", "2", "--pars", "3", "--clip-ms", "10000"}));
+    const uint16_t kMenu = 0x8E;
+    const uint16_t kNext = 0x9E;
+    const uint16_t kSpace = 0x20;
+    const uint16_t kOpenBook = 0x0F;
+    const int kFileManagerItem = 3;
+    const std::string kReaderMenu = "Odtwarzaj lub wstrzymaj.";
+    const struct {
+        const char* label;
+        std::string open;       // from the main menu to the book being read
+        std::string readStart;  // how the book's own text begins
+        Texts after;            // said after the menu key and then the next key
+    } cases[] = {
+        {"note, space",
+         test::openMainMenuItem(kFileManagerItem) + press('d') + press(kSpace),
+         "Zdanie numer",
+         {kMainMenu, test::mainMenuLine(kFileManagerItem + 1)}},
+        {"DOCX, space",
+         test::openMainMenuItem(kFileManagerItem) + press('r') + press(kSpace),
+         "Raport zdanie",
+         {kMainMenu, test::mainMenuLine(kFileManagerItem + 1)}},
+        {"note, open-book key",
+         test::openMainMenuItem(kFileManagerItem) + press('d') + press(kOpenBook),
+         "Zdanie numer",
+         {kReaderMenu, "Poprzedni element."}},
+        {"DAISY book", press(kDaisyBook, 6000), "", {kReaderMenu, "Poprzedni element."}},
+    };
+    for (const auto& c : cases) {
+        const test::HarnessRun r = run(c.open + press(kMenu, 3000) + press(kNext, 2000) +
+                                       press(kBack, 2000) + press(kBack, 2000) + test::switchOff());
+        ASSERT_EQ(r.program.status, kPowerLatchExit) << c.label << r.program.err;
+        const Texts& said = r.spoken;
+        const auto first = std::find(said.begin(), said.end(), c.after.front());
+        ASSERT_NE(first, said.end()) << c.label << testing::PrintToString(said);
+        const auto isBook = [&](const std::string& text) {
+            return !c.readStart.empty() && text.rfind(c.readStart, 0) == 0;
+        };
+        // The book was being read when the key came; the next key's answer is said next, but
+        // for the book's own reading, which goes on only in the reader.
+        if (!c.readStart.empty())
+            EXPECT_TRUE(std::any_of(said.begin(), first, isBook))
+                << c.label << testing::PrintToString(said);
+        const auto answer = std::find_if_not(first + 1, said.end(), isBook);
+        ASSERT_NE(answer, said.end()) << c.label << testing::PrintToString(said);
+        EXPECT_EQ(*answer, c.after.back()) << c.label << testing::PrintToString(said);
+        if (c.after.front() == kMainMenu)
+            EXPECT_TRUE(std::none_of(first, said.end(), isBook))
+                << c.label << ": the reading ended" << testing::PrintToString(said);
+    }
+}
+
 }  // namespace
