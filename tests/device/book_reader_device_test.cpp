@@ -706,4 +706,30 @@ TEST_F(OrlamBookReader, TheMenuKeyInEachWayABookIsRead) {
     }
 }
 
+// A DAISY book with its text in a content document and none of its MP3 files: each missing file
+// is said once (218), and each par is read from its text in its clip's place, on through the
+// book; the begin key brings the first section back, read again without a second message.
+TEST_F(OrlamBookReaderAudio, ADaisyBookWhoseAudioIsMissingIsReadFromItsText) {
+    ASSERT_TRUE(makeLastDaisyBook(
+        device, {"--smil", "2", "--pars", "3", "--text", "content", "--mp3", "none"}));
+    const uint16_t kBegin = 0x0C;
+    const test::HarnessRun r = runWithAudio(press(kDaisyBook, 8000) + press(kBegin, 4000) +
+                                            press(kBack, 2000) + test::switchOff());
+    ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
+    const Texts& said = r.spoken;
+    // Each wanted text begins a spoken one, after the one before it.
+    auto next = said.begin();
+    for (const char* wanted :
+         {"m218.", "Rozdział 1", "Zdanie 2 rozdziału 1.", "Zdanie 3 rozdziału 1.", "m218.",
+          "Rozdział 2", "Zdanie 2 rozdziału 2.", "Zdanie 3 rozdziału 2.", "Rozdział 1",
+          "Zdanie 2 rozdziału 1."}) {
+        next = std::find_if(next, said.end(),
+                            [&](const std::string& text) { return text.rfind(wanted, 0) == 0; });
+        ASSERT_NE(next, said.end()) << wanted << testing::PrintToString(said);
+        ++next;
+    }
+    EXPECT_EQ(std::count(said.begin(), said.end(), "m218."), 2) << testing::PrintToString(said);
+    EXPECT_TRUE(engineEvents().empty()) << "nothing played: " << testing::PrintToString(said);
+}
+
 }  // namespace
