@@ -32,8 +32,12 @@ int32_t DaisyPlayer::playClip(SmilAudio* audio, int32_t startMs) {
     // A book whose audio is missing is still read: each par from its text, as text mode reads.
     const bool missing = platform::fileAttributes(joinPath(m_bookFolder, file).c_str()) ==
                          platform::kInvalidAttributes;
-    if (missing && startClipText(audio))
+    if (missing && startClipText(audio)) {
+        // Nothing of the file played before may sound on under the text.
+        if (bookEngineHooks().pause)
+            bookEngineHooks().pause();
         return firstRefusal ? kEventClipReadAsText : kEventDone;
+    }
     return firstRefusal ? kEventPlayFailed : kEventUnitFinished;
 }
 
