@@ -145,12 +145,14 @@ int32_t AudioBookPlayer::getCurrentHeadingNum() {
 bool AudioBookPlayer::isNavigationModeAvailable(int32_t mode) {
     switch (mode) {
         case 1:
-        case 2:
         case 5:
         case 6:
         case 7:
         case 8:
             return true;
+        case 2:
+            // The page keys step by time here; the cycle offers pages only to a book that has some.
+            return getPagesCount() >= 1;
         case 3:
             return getPhrasesCount() >= 1;
         case 4:

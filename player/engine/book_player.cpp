@@ -253,19 +253,23 @@ int32_t BookPlayer::speakNextChunk() {
         ++m_unitOffset;
         return kEventDone;
     }
-    const int32_t level = hostPunctuationLevel();
     const uint32_t base = static_cast<uint32_t>(getCurrentCharIndex());
     const uint32_t left = getTextLength() > base ? getTextLength() - base : 0;
-    const uint32_t available = std::min(m_unitLength, left);
     const TextCharReader read = [this](uint32_t index, char16_t& out) {
         return getCharAt(out, index);
     };
-    if (int32_t error = buildTextChunk(read, base, m_unitOffset, available, level, m_unitText);
+    return speakChunkOf(read, base, std::min(m_unitLength, left), m_unitOffset);
+}
+
+int32_t BookPlayer::speakChunkOf(const TextCharReader& read, uint32_t base, uint32_t available,
+                                 uint32_t& offset) {
+    const int32_t level = hostPunctuationLevel();
+    if (int32_t error = buildTextChunk(read, base, offset, available, level, m_unitText);
         error != 0)
         return error;
-    if (m_unitText.nextOffset == m_unitOffset)
+    if (m_unitText.nextOffset == offset)
         return kEventNoChunk;
-    m_unitOffset = m_unitText.nextOffset;
+    offset = m_unitText.nextOffset;
     if (m_unitText.length > 0) {
         void* token = chunkSpeechGate().beginChunk();
         hostSpeakText(m_unitText.text, &ChunkSpeechGate::onSpeechDone, token);

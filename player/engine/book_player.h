@@ -30,6 +30,9 @@ enum BookEventCode : int32_t {
     kEventNoNextBookmark = 7,
     kEventNoBookmark = 8,
     kEventUnitFinished = 9,  // inside the library only
+    // Inside the library only: a clip's file is missing and its par's text is read in its
+    // place; the host hears 109 and the book reads on.
+    kEventClipReadAsText = 10,
     kEventOpenFailed = 100,
     kEventNoChunk = 107,
     kEventPlayFailed = 109,
@@ -39,6 +42,11 @@ enum BookEventCode : int32_t {
 };
 
 constexpr uint32_t kReadOn = 0xFFFFFFFF;  // unitLength: read on without end
+
+// The event the host hears for a move's or a step's outcome.
+constexpr int32_t hostEventOf(int32_t result) {
+    return result == kEventClipReadAsText ? kEventPlayFailed : result;
+}
 
 // The outside MP3 engine as the base needs it; null members refuse (playing: 109).
 // connectPlayersToEngine (engine_hooks.h) sets them to the engine driving.
@@ -243,6 +251,11 @@ protected:
 
     // Speaks one chunk of the current unit: 0, 107 nothing left, 2 at the end, a read error.
     int32_t speakNextChunk();
+    // Hands the reading voice the chunk of `read`'s text that starts `offset` characters after
+    // `base`, of `available` characters in all; offset moves past it. 0, 107 when nothing is
+    // left, or the reader's error.
+    int32_t speakChunkOf(const TextCharReader& read, uint32_t base, uint32_t available,
+                         uint32_t& offset);
     void insertHighlight(Bookmark* bookmark);
     void unlinkHighlight(Bookmark* bookmark);
 

@@ -74,12 +74,13 @@ int32_t BookPlayer::restoreLastPosition() {
         if (result == kEventBadPosition) {
             // A place the book no longer has: reading starts from the beginning.
             const int32_t begun = moveToBegin(true);
-            return begun >= kEventOpenFailed ? begun : kEventBadPosition;
+            return begun >= kEventOpenFailed || begun == kEventClipReadAsText ? begun
+                                                                              : kEventBadPosition;
         }
         return result == kEventDone ? revertPendingPosition() : result;
     }
     const int32_t result = moveToBegin(true);
-    if (result >= kEventOpenFailed)
+    if (result >= kEventOpenFailed || result == kEventClipReadAsText)
         return result;
     return m_pBookmarkSet && m_pBookmarkSet->lastPosition.src ? kEventNoPosition : kEventDone;
 }

@@ -10,6 +10,7 @@
 #include "player/documents/smil_elements.h"
 #include "player/documents/smil_navigation.h"
 #include "player/documents/xhtml_document.h"
+#include "player/engine/book_host.h"
 #include "player/engine/player_settings.h"
 
 namespace faroven {
@@ -108,6 +109,7 @@ int32_t DaisyPlayer::toggleAudioPlayingMode() {
     // of the par heard (the caller's time move finds the same par); audio mode is placed by
     // the caller's time move, which text mode takes from the par read.
     pause();
+    endClipText();
     SmilText* heard = m_atEnd ? nullptr : m_currentText;
     const bool wasAtEnd = m_atEnd;
     const int32_t mode = BookPlayer::toggleAudioPlayingMode();
@@ -122,6 +124,17 @@ int32_t DaisyPlayer::toggleAudioPlayingMode() {
         }
     }
     return mode;
+}
+
+int32_t DaisyPlayer::pause() {
+    // A par read in place of its missing clip falls silent too; it is heard again from the chunk
+    // it stopped in.
+    if (m_clipText.text) {
+        m_clipText.offset = m_clipText.chunkStart;
+        chunkSpeechGate().cancel();
+        hostStopReadingSpeech();
+    }
+    return BookPlayer::pause();
 }
 
 bool DaisyPlayer::isAtEndOfBook() {
@@ -194,6 +207,7 @@ int32_t DaisyPlayer::openBook(const char16_t* recordingsName) {
 // ---- Resolving
 
 void DaisyPlayer::clearElements() {
+    endClipText();
     m_currentText = nullptr;
     m_currentAudio = nullptr;
     m_currentTarget = nullptr;
@@ -388,6 +402,8 @@ bool DaisyPlayer::isNavigationModeAvailable(int32_t mode) {
         case 0:
             return getHeadingsCount() >= 1;
         case 2:
+            // Only where the page count offers pages to go to; audio without page marks has none.
+            return getPagesCount() >= 1;
         case 5:
         case 6:
         case 7:

@@ -52,6 +52,7 @@ public:
     int32_t getCharAt(char16_t& out, uint32_t index) override;
     int32_t isAudioPlayingMode() override;
     int32_t toggleAudioPlayingMode() override;
+    int32_t pause() override;
     int32_t createDataFolder(const char16_t* name) override;
     void storeLastBookPath() override;
     bool isBookLoaded() override { return m_ncc != nullptr; }
@@ -134,8 +135,16 @@ private:
 
     // ---- Clips (daisy_player_clips.cpp)
     // The clip's file from startMs (negative: the clip's begin). A file the engine refuses is
-    // reported (109) the first time only; later it stops playing quietly (9).
+    // reported (109) the first time only; later it stops playing quietly (9). A missing file
+    // whose par has text has that text read in its place (10 the first time, else 0).
     int32_t playClip(SmilAudio* audio, int32_t startMs);
+    // The par of `audio` read from its text: false when it has none to read.
+    bool startClipText(SmilAudio* audio);
+    // No par is read in place of its clip any more; what the voice still says of it is stopped.
+    void endClipText();
+    // One step of reading a par in place of its clip: the next chunk, or when the par has been
+    // read the clip after it (and after any other clip of the same text).
+    int32_t readClipText();
     int32_t stepClipForward();
     int32_t stepClipBackward();
     XhtmlTextElement* itemOfOtherFile(XhtmlTextElement* item, bool forward) const;
@@ -203,6 +212,13 @@ private:
     std::u16string m_text;                    // an owned copy: searches reuse the document's
     std::atomic<bool> m_atEnd{false};         // audio: past the last clip
     std::set<std::u16string> m_refusedClipFiles;
+    // A par read from its text in audio mode, because its clip's file is missing.
+    struct ClipText {
+        SmilText* text = nullptr;  // null: none is read
+        std::u16string words;
+        uint32_t offset = 0;      // where the next chunk starts
+        uint32_t chunkStart = 0;  // the chunk the voice was given last
+    } m_clipText;
     bool m_hasAudio = true;  // false: a text-only book, always in text mode
     // Text mode: where the NCC's items land in the text read (m_textDocument's body).
     BodyTextOffsets m_offsets;

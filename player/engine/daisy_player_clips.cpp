@@ -3,6 +3,7 @@
 // Resolving items is daisy_player.cpp's; the engine is reached through the base's playClipAt.
 #include <algorithm>
 
+#include "platform/storage/files.h"
 #include "player/documents/smil_document.h"
 #include "player/documents/smil_elements.h"
 #include "player/documents/smil_navigation.h"
@@ -11,10 +12,12 @@
 #include "player/engine/daisy_player.h"
 #include "player/engine/engine_driving.h"
 #include "player/engine/player_settings.h"
+#include "player/engine/text_units.h"
 
 namespace faroven {
 
 int32_t DaisyPlayer::playClip(SmilAudio* audio, int32_t startMs) {
+    endClipText();
     const char16_t* file = getSmilAudioSrc(audio);
     if (!file)
         return kEventPlayFailed;
@@ -23,9 +26,71 @@ int32_t DaisyPlayer::playClip(SmilAudio* audio, int32_t startMs) {
         return kEventPlayFailed;
     m_enginePosition = start;
     const int32_t played = playClipAt(file, start);
-    if (played == kEventPlayFailed && !m_refusedClipFiles.insert(file).second)
-        return kEventUnitFinished;
-    return played;
+    if (played != kEventPlayFailed)
+        return played;
+    const bool firstRefusal = m_refusedClipFiles.insert(file).second;
+    // A book whose audio is missing is still read: each par from its text, as text mode reads.
+    const bool missing = platform::fileAttributes(joinPath(m_bookFolder, file).c_str()) ==
+                         platform::kInvalidAttributes;
+    if (missing && startClipText(audio)) {
+        // Nothing of the file played before may sound on under the text.
+        if (bookEngineHooks().pause)
+            bookEngineHooks().pause();
+        return firstRefusal ? kEventClipReadAsText : kEventDone;
+    }
+    return firstRefusal ? kEventPlayFailed : kEventUnitFinished;
+}
+
+bool DaisyPlayer::startClipText(SmilAudio* audio) {
+    SmilText* text = getAudioTextElement(audio);
+    if (!text)
+        text = m_currentText;
+    XhtmlDocument* holder = nullptr;
+    XmlElementBase* target = nullptr;
+    std::u16string words;
+    if (!text || findTarget(text, &holder, &target) != kEventDone ||
+        !gatherSubtreeText(holder, target, words) ||
+        words.find_first_not_of(u" \t\r\n") == std::u16string::npos)
+        return false;
+    m_clipText.text = text;
+    m_clipText.words = std::move(words);
+    m_clipText.offset = m_clipText.chunkStart = 0;
+    return true;
+}
+
+void DaisyPlayer::endClipText() {
+    if (!m_clipText.text)
+        return;
+    m_clipText = ClipText{};
+    chunkSpeechGate().cancel();
+    hostStopReadingSpeech();
+}
+
+int32_t DaisyPlayer::readClipText() {
+    if (hostIsReadingSpeaking() || isChunkPending())
+        return kEventDone;
+    const std::u16string& words = m_clipText.words;
+    const TextCharReader reader = [&words](uint32_t index, char16_t& out) {
+        if (index >= words.size())
+            return int32_t(kEventNotOffered);
+        out = words[index] ? words[index] : u' ';
+        return int32_t(kEventDone);
+    };
+    const uint32_t start = m_clipText.offset;
+    const int32_t spoken =
+        speakChunkOf(reader, 0, static_cast<uint32_t>(words.size()), m_clipText.offset);
+    if (spoken == kEventDone) {
+        m_clipText.chunkStart = start;
+        return kEventDone;
+    }
+    // Read to its end: on with the next par, whose clip may play again.
+    SmilText* read = m_clipText.text;
+    m_clipText = ClipText{};
+    int32_t result = kEventDone;
+    do
+        result = stepClipForward();
+    while (result == kEventDone && m_currentText == read);
+    return result != kEventDone ? result : playClip(m_currentAudio, -1);
 }
 
 // The next item after (before) `item` whose SMIL file differs from its own.
@@ -114,7 +179,7 @@ int32_t DaisyPlayer::playOn() {
     if (result != kEventDone)
         return result;
     const int32_t played = playClip(m_currentAudio, -1);
-    if (played != kEventDone) {
+    if (played != kEventDone && played != kEventClipReadAsText) {
         m_currentItem = item;
         m_currentSmil = smil;
         m_atEnd = false;
@@ -126,7 +191,7 @@ int32_t DaisyPlayer::playOn() {
 
 int32_t DaisyPlayer::playFromCurrentPosition() {
     if (isAudioPlayingMode()) {
-        const int32_t result = playOn();
+        const int32_t result = m_clipText.text ? readClipText() : playOn();
         takeCachedPosition();  // for the bookmark crossings the thread looks at next
         return result;
     }

@@ -328,7 +328,7 @@ void PlayThread::resetBookState() {
 
 void PlayThread::report(std::unique_lock<std::mutex>& lock, int32_t code) {
     lock.unlock();
-    reportBookEvent(code);
+    reportBookEvent(hostEventOf(code));
     lock.lock();
 }
 
@@ -345,7 +345,7 @@ bool PlayThread::openPending(std::unique_lock<std::mutex>& lock) {
     lock.unlock();
     int32_t result = player->openBook(name.c_str());
     if (result != 0)
-        reportBookEvent(result);
+        reportBookEvent(hostEventOf(result));
     if (result >= kEventOpenFailed) {
         player.reset();
         lock.lock();
@@ -358,7 +358,7 @@ bool PlayThread::openPending(std::unique_lock<std::mutex>& lock) {
     }
     result = player->restoreLastPosition();
     if (result != 0)
-        reportBookEvent(result);
+        reportBookEvent(hostEventOf(result));
     player->rebuildHighlightChain();
     player->updateNearestBookmarks();
     lock.lock();
@@ -503,6 +503,8 @@ void PlayThread::playStep(std::unique_lock<std::mutex>& lock) {
     if (atEnd || result == kEventUnitFinished) {
         m_playing = false;  // a unit read to its end is no news
         m_highlightPlay = atEnd ? false : m_highlightPlay;
+    } else if (result == kEventClipReadAsText) {
+        report(lock, result);  // said before the text read in the clip's place
     } else if (result != 0) {
         m_playing = false;
         report(lock, result);

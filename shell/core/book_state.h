@@ -22,6 +22,7 @@ struct BookState {
     std::atomic<int32_t> bookmarkListState{0};            // the bookmark-list browser's word
     std::atomic<uint8_t> resumeAfterCharSearch{0};        // event 4 resumes in place of replaying
     std::atomic<uint8_t> documentMode{0};                 // a converted document is open as a book
+    std::atomic<uint8_t> userSearch{0};                   // the user's text search runs
     // The parts announced when reading passes a bookmark: the settings write it on the main
     // thread, the position callback reads it on the playing thread.
     std::atomic<uint8_t> bookmarkAnnounceMask{kDefaultBookmarkAnnounceMask};

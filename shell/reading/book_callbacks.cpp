@@ -82,7 +82,9 @@ void onBookEvent(int32_t code) {
     voice.stopAndWait();
     const bool document = shellState().book.documentMode != 0;
     if (code == kEventTextNotFound) {
-        if (!document)
+        // A document's section marks are searched for quietly; a text the user asked for is
+        // said not found in every kind of book.
+        if (!document || shellState().book.userSearch != 0)
             voice.sayMessage(220);
         playCurrentPhrase();
     } else if (code == kEventFound) {

@@ -161,6 +161,11 @@ int bookMenuIndex() {
 }
 
 int findTextInBook(int askText) {
+    // While it runs, a search that finds nothing is said so (book_callbacks.cpp).
+    struct UserSearch {
+        UserSearch() { shellState().book.userSearch = 1; }
+        ~UserSearch() { shellState().book.userSearch = 0; }
+    } const running;
     int result = -1;
     while (result < 0) {
         if (!takeSearchText(askText))

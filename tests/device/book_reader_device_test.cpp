@@ -551,4 +551,185 @@ TEST_F(OrlamBookReaderDouble, EveryKeyMakesItsRowsCall) {
         << testing::PrintToString(r.spoken);
 }
 
+// A DAISY book made by make-daisy-book in the device's books folder, the player's last DAISY
+// book; false (and the tool's complaint as a test failure) when it was not made.
+bool makeLastDaisyBook(const test::TestDevice& device, const Texts& options) {
+    Texts command = {MAKE_DAISY_BOOK};
+    command.insert(command.end(), options.begin(), options.end());
+    command.push_back(device.root().host("FlashDisk/Books/daisy"));
+    const test::ProgramRun made = test::runProgram(command, device.path());
+    EXPECT_EQ(made.status, 0) << made.err;
+    device.root().writeFile("FlashDisk/Vondrel_parametry/Faroven.vdl",
+                            playerSettings("\\FlashDisk\\Books\\daisy\\ncc.html", "~"));
+    return made.status == 0;
+}
+
+// The element cycle (next mode to the characters, then next element round the kinds) offers
+// pages in a book with page marks and passes them in one without: there, as the go-to-page key
+// says, the book has no pages.
+TEST_F(OrlamBookReader, TheElementCycleOffersPagesOnlyInABookWithPages) {
+    const uint16_t kNextMode = 0x809E;
+    const uint16_t kNextElement = 0x5000;
+    const char kCharacter[] = "m194.", kWord[] = "m195.", kSentence[] = "m263.",
+               kPhrase[] = "m225.", kPage[] = "m224.";
+    const struct {
+        bool pages;
+        Texts cycle;  // said by next mode, then by each next element
+    } cases[] = {
+        {true, {kCharacter, kWord, kSentence, kPhrase, kPage, kCharacter}},
+        {false, {kCharacter, kWord, kSentence, kPhrase, kCharacter, kWord}},
+    };
+    for (const auto& c : cases) {
+        Texts options = {"--smil", "3", "--pars", "3", "--clip-ms", "10000"};
+        if (c.pages)
+            options.push_back("--pages");
+        ASSERT_TRUE(makeLastDaisyBook(device, options));
+        const test::HarnessRun r =
+            run(press(kDaisyBook, 6000) + press(kNextMode, 2000) + presses(kNextElement, 5, 2000) +
+                press(kBack, 2000) + test::switchOff());
+        ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
+        Texts modes;  // the navigation kinds said, in order
+        for (const std::string& said : r.spoken)
+            for (const char* kind : {kCharacter, kWord, kSentence, kPhrase, kPage, "m262."})
+                if (said == kind)
+                    modes.push_back(said);
+        EXPECT_EQ(modes, c.cycle) << "pages " << c.pages << testing::PrintToString(r.spoken);
+        fs::remove_all(device.root().host("FlashDisk/Books/daisy"));
+    }
+}
+
+// An HTML page opened as a book from the file manager and searched: a word it holds is found
+// and read from there ("kot"), a word it lacks says 220 and the reading goes on where it was, not
+// elsewhere.
+TEST_F(OrlamBookReader, ABookSearchThatFindsNothingSaysSoAndStays) {
+    std::string page = "<html><body>";
+    for (int i = 0; i < 60; ++i)
+        page += i == 30 ? std::string("<p>Tu mieszka kot Filemon.</p>")
+                        : "<p>Strona zdanie " + std::to_string(i) + ".</p>";
+    page += "</body></html>";
+    device.root().writeFile("FlashDisk/Notes/deep.html", page);
+    const uint16_t kOpenBook = 0x0F;
+    const int kFileManagerItem = 3;
+    const test::HarnessRun r =
+        run(test::openMainMenuItem(kFileManagerItem) + press('d') + press(kOpenBook, 4000) +
+            press(kFind) + typed("kot") + press(kConfirm, 4000) + press(kConfirm, 4000) +
+            press(kFind) + typed("pies") + press(kConfirm, 5000) + press(kBack, 3000) +
+            press(kBack, 3000) + test::switchOff());
+    ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
+    const Texts& said = r.spoken;
+    // "Searching" (399) may be cut, even before it is heard, by the outcome that follows it.
+    EXPECT_TRUE(
+        inOrder(said, {"m397.", "kot Filemon.", "m210.", "m396.", "m220.", "m210.", kMainMenu}))
+        << testing::PrintToString(said);
+    // Where the reader stood when the second search began: the page's text said last before it.
+    const auto ask = std::find(said.begin(), said.end(), "m396.");
+    const auto notFound = std::find(ask, said.end(), "m220.");
+    ASSERT_NE(notFound, said.end()) << testing::PrintToString(said);
+    const auto isPage = [](const std::string& text) {
+        return text.rfind("Strona zdanie ", 0) == 0 ||
+               text.find("kot Filemon.") != std::string::npos;
+    };
+    const auto before = std::find_if(std::make_reverse_iterator(ask), said.rend(), isPage);
+    const auto after = std::find_if(notFound, said.end(), isPage);
+    ASSERT_NE(before, said.rend()) << testing::PrintToString(said);
+    ASSERT_NE(after, said.end()) << testing::PrintToString(said);
+    // The reading goes on from the sentence it was in, or the one it had just handed on.
+    const auto number = [](const std::string& text) {
+        return text.find("Filemon") != std::string::npos ? 30 : std::stoi(text.substr(14));
+    };
+    EXPECT_LE(std::abs(number(*after) - number(*before)), 1)
+        << *before << " / " << *after << testing::PrintToString(said);
+}
+
+// The menu key in each way a book is read. A note or a DOCX opened with space in the file
+// manager is read aloud by the file manager itself: any key that is not the shell's own ends
+// that reading, and the file manager leaves; so the menu key gives the main menu back, its name
+// said first, and the next key walks on in it. The same note opened as a book, and a DAISY book,
+// run the reader, where the menu key opens the reader's menu on its first item.
+TEST_F(OrlamBookReader, TheMenuKeyInEachWayABookIsRead) {
+    std::string text = "\xEF\xBB\xBF";
+    std::string paragraphs;
+    for (int i = 0; i < 40; ++i) {
+        text += "Zdanie numer " + std::to_string(i) + " stoi tu. ";
+        paragraphs += "<w:p><w:r><w:t>Raport zdanie " + std::to_string(i) + ".</w:t></w:r></w:p>";
+    }
+    device.root().writeFile("FlashDisk/Notes/dlugi.txt", text);
+    ASSERT_TRUE(writeDocx(device.root().host("FlashDisk/Notes/raport.docx"), paragraphs));
+    ASSERT_TRUE(makeLastDaisyBook(device, {"--smil", "2", "--pars", "3", "--clip-ms", "10000"}));
+    const uint16_t kMenu = 0x8E;
+    const uint16_t kNext = 0x9E;
+    const uint16_t kSpace = 0x20;
+    const uint16_t kOpenBook = 0x0F;
+    const int kFileManagerItem = 3;
+    const std::string kReaderMenu = "Odtwarzaj lub wstrzymaj.";
+    const struct {
+        const char* label;
+        std::string open;       // from the main menu to the book being read
+        std::string readStart;  // how the book's own text begins
+        Texts after;            // said after the menu key and then the next key
+    } cases[] = {
+        {"note, space",
+         test::openMainMenuItem(kFileManagerItem) + press('d') + press(kSpace),
+         "Zdanie numer",
+         {kMainMenu, test::mainMenuLine(kFileManagerItem + 1)}},
+        {"DOCX, space",
+         test::openMainMenuItem(kFileManagerItem) + press('r') + press(kSpace),
+         "Raport zdanie",
+         {kMainMenu, test::mainMenuLine(kFileManagerItem + 1)}},
+        {"note, open-book key",
+         test::openMainMenuItem(kFileManagerItem) + press('d') + press(kOpenBook),
+         "Zdanie numer",
+         {kReaderMenu, "Poprzedni element."}},
+        {"DAISY book", press(kDaisyBook, 6000), "", {kReaderMenu, "Poprzedni element."}},
+    };
+    for (const auto& c : cases) {
+        const test::HarnessRun r = run(c.open + press(kMenu, 3000) + press(kNext, 2000) +
+                                       press(kBack, 2000) + press(kBack, 2000) + test::switchOff());
+        ASSERT_EQ(r.program.status, kPowerLatchExit) << c.label << r.program.err;
+        const Texts& said = r.spoken;
+        const auto first = std::find(said.begin(), said.end(), c.after.front());
+        ASSERT_NE(first, said.end()) << c.label << testing::PrintToString(said);
+        const auto isBook = [&](const std::string& text) {
+            return !c.readStart.empty() && text.rfind(c.readStart, 0) == 0;
+        };
+        // The book was being read when the key came; the next key's answer is said next, but
+        // for the book's own reading, which goes on only in the reader.
+        if (!c.readStart.empty())
+            EXPECT_TRUE(std::any_of(said.begin(), first, isBook))
+                << c.label << testing::PrintToString(said);
+        const auto answer = std::find_if_not(first + 1, said.end(), isBook);
+        ASSERT_NE(answer, said.end()) << c.label << testing::PrintToString(said);
+        EXPECT_EQ(*answer, c.after.back()) << c.label << testing::PrintToString(said);
+        if (c.after.front() == kMainMenu)
+            EXPECT_TRUE(std::none_of(first, said.end(), isBook))
+                << c.label << ": the reading ended" << testing::PrintToString(said);
+    }
+}
+
+// A DAISY book with its text in a content document and none of its MP3 files: each missing file
+// is said once (218), and each par is read from its text in its clip's place, on through the
+// book; the begin key brings the first section back, read again without a second message.
+TEST_F(OrlamBookReaderAudio, ADaisyBookWhoseAudioIsMissingIsReadFromItsText) {
+    ASSERT_TRUE(makeLastDaisyBook(
+        device, {"--smil", "2", "--pars", "3", "--text", "content", "--mp3", "none"}));
+    const uint16_t kBegin = 0x0C;
+    const test::HarnessRun r = runWithAudio(press(kDaisyBook, 8000) + press(kBegin, 4000) +
+                                            press(kBack, 2000) + test::switchOff());
+    ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
+    const Texts& said = r.spoken;
+    // Each wanted text begins a spoken one, after the one before it.
+    auto next = said.begin();
+    for (const char* wanted :
+         {"m218.", "Rozdział 1", "Zdanie 2 rozdziału 1.", "Zdanie 3 rozdziału 1.", "m218.",
+          "Rozdział 2", "Zdanie 2 rozdziału 2.", "Zdanie 3 rozdziału 2.", "Rozdział 1",
+          "Zdanie 2 rozdziału 1."}) {
+        next = std::find_if(next, said.end(),
+                            [&](const std::string& text) { return text.rfind(wanted, 0) == 0; });
+        ASSERT_NE(next, said.end()) << wanted << testing::PrintToString(said);
+        ++next;
+    }
+    EXPECT_EQ(std::count(said.begin(), said.end(), "m218."), 2) << testing::PrintToString(said);
+    EXPECT_TRUE(engineEvents().empty()) << "nothing played: " << testing::PrintToString(said);
+}
+
 }  // namespace

@@ -189,8 +189,9 @@ TEST_F(FvPlayDaisyBooksTest, TheModeSwitchKeepsTheParAndTheEndIsTheEnd) {
     }
 }
 
-// A book whose MP3 files are missing: each file is reported once, nothing plays on by itself,
-// and the place saved is the place the reader was at.
+// A book whose MP3 files are missing: each file is reported once, the book goes on reading its
+// pars from their text (slowly here: one character a second), and the place saved is the place
+// the reader was at.
 TEST_F(FvPlayDaisyBooksTest, MissingClipFilesAreReportedOnceAndKeepThePlace) {
     makeBook("m", {"--text", "content", "--smil", "4", "--pars", "4", "--mp3", "none"});
     Lines lines =
@@ -198,7 +199,7 @@ TEST_F(FvPlayDaisyBooksTest, MissingClipFilesAreReportedOnceAndKeepThePlace) {
             "next heading\nprev heading\nprev heading\nwait 300\nwhere\nclose\n");
     EXPECT_EQ(count(lines, "event 109"), 4);  // s1 at the opening, s2, s3, s4; not again
     for (int n : {1, 2, 3})
-        EXPECT_EQ(field(after(lines, "where", n), "playing"), "0") << n;
+        EXPECT_EQ(field(after(lines, "where", n), "playing"), "1") << n;
     EXPECT_EQ(field(after(lines, "where"), "phrase"), "1/4");
     EXPECT_EQ(field(after(lines, "where", 2), "heading"), "2/4");
     EXPECT_EQ(field(after(lines, "where", 3), "heading"), "2/4");

@@ -3,6 +3,7 @@
 // places a session leaves. The books are written by the tests, their MP3s are tones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
@@ -211,15 +212,22 @@ TEST_F(FvPlayDaisyTest, BrokenBooksReportTheirEventAndPlayNothing) {
     EXPECT_TRUE(played.empty());
 }
 
-TEST_F(FvPlayDaisyTest, AMissingMp3Is109AtItsClipAndTheNextMoveWorks) {
+// A missing MP3 is 109 once; its pars are read from their text in its place, and the book plays
+// on into the next file; a move still works.
+TEST_F(FvPlayDaisyTest, AMissingMp3Is109OnceItsParsAreReadAndTheBookPlaysOn) {
     writeBook(test::defaultDaisyBook());
     std::filesystem::remove(m_root.host(std::string(kBookFolder) + "/s2.mp3"));
     std::vector<std::string> played;
     const std::vector<std::string> lines =
-        run("open \\FlashDisk\\Books\\d1\nwait 5000\nwhere\nheading 3\nwait 100\nclose\n", played);
-    EXPECT_TRUE(has(lines, "event 109"));
-    EXPECT_TRUE(has(lines, "playing=0"));  // reading stopped at the clip
-    EXPECT_EQ(played, (std::vector<std::string>{"s1.mp3 0", "s3.mp3 0"}));
+        run("open \\FlashDisk\\Books\\d1\nwait 5000\nheading 3\nwait 100\nclose\n", played);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("event 109") != std::string::npos;
+                            }),
+              1);
+    EXPECT_TRUE(has(lines, "say Podrozdział"));
+    EXPECT_TRUE(has(lines, "say 2"));
+    EXPECT_EQ(played, (std::vector<std::string>{"s1.mp3 0", "s3.mp3 0", "s3.mp3 0"}));
 }
 
 // As the shell switches modes: the time kept, the text read aloud, then the clip again.

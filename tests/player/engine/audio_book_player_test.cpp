@@ -98,6 +98,9 @@ TEST_F(AudioBook, TracksPlayInNameOrderIgnoringCaseAndTheTableIsWritten) {
     EXPECT_EQ(p.getHeadingsCount(), 3);
     EXPECT_EQ(p.getCurrentHeadingNum(), 1);
     EXPECT_EQ(p.getDefaultNavigationMode(), 8);
+    // Tracks but no pages: the element cycle passes pages by.
+    EXPECT_EQ(p.getPagesCount(), 0);
+    EXPECT_FALSE(p.isNavigationModeAvailable(2));
 
     EXPECT_EQ(p.restoreLastPosition(), kEventDone);
     EXPECT_EQ(moves(), std::vector<std::string>{play("A.mp3", 0)});

@@ -597,6 +597,68 @@ TEST_F(DaisyPlayerTest, AClipThatCannotPlayIs109AndTheNextMoveWorks) {
     EXPECT_EQ(plays().back(), play(2, 0));
 }
 
+// The host's reading voice as the chunk gate sees it: texts kept, each finished on request.
+struct ReadingVoice {
+    static std::vector<std::string> said;
+    static FvSpeechDone done;
+    static void* user;
+    static int speak(const char16_t* text, FvSpeechDone d, void* u) {
+        said.push_back(utf16ToUtf8(text));
+        done = d;
+        user = u;
+        return 1;
+    }
+    static void finish() { done(1, 0, user); }
+};
+std::vector<std::string> ReadingVoice::said;
+FvSpeechDone ReadingVoice::done = nullptr;
+void* ReadingVoice::user = nullptr;
+
+// s1.mp3 and s2.mp3 missing, s3.mp3 there but refused: each par of a missing file is read from
+// its text (a par of two clips once), the first refusal of each file reported as 10 (109 to the
+// host); a pause hears the par again from its chunk; a file that is there is 109, not read.
+TEST_F(DaisyPlayerTest, AParWhoseFileIsMissingIsReadFromItsText) {
+    DaisyPlayer& player = open();
+    for (const char* gone : {"s1.mp3", "s2.mp3"})
+        std::filesystem::remove(m_root.host(std::string("FlashDisk/Books/d1/") + gone));
+    FakeEngine::instance().setRefusePlay(true);
+    BookHostCallbacks host;
+    host.speakTextForBook = &ReadingVoice::speak;
+    setBookHostCallbacks(host);
+    ReadingVoice::said.clear();
+
+    EXPECT_EQ(player.moveToBegin(true), kEventClipReadAsText);
+    EXPECT_EQ(hostEventOf(kEventClipReadAsText), kEventPlayFailed);
+    EXPECT_TRUE(ReadingVoice::said.empty()) << "the text waits for the report";
+    EXPECT_EQ(player.playFromCurrentPosition(), 0);
+    EXPECT_EQ(player.playFromCurrentPosition(), 0);  // still speaking: nothing more
+    EXPECT_EQ(ReadingVoice::said, std::vector<std::string>{"Rozdział pierwszy"});
+    ReadingVoice::finish();
+    EXPECT_EQ(player.playFromCurrentPosition(), 0);  // read: on to the page's par, same file
+    EXPECT_EQ(player.playFromCurrentPosition(), 0);
+    EXPECT_EQ(ReadingVoice::said.back(), "1");
+    ReadingVoice::finish();
+    EXPECT_EQ(player.playFromCurrentPosition(), kEventClipReadAsText);  // s2.mp3: a new file
+    EXPECT_EQ(player.playFromCurrentPosition(), 0);
+    EXPECT_EQ(ReadingVoice::said.back(), "Podrozdział");
+    player.pause();
+    player.resume();
+    EXPECT_EQ(player.playFromCurrentPosition(), 0);
+    EXPECT_EQ(ReadingVoice::said.back(), "Podrozdział");
+    EXPECT_EQ(ReadingVoice::said.size(), 4u);
+    ReadingVoice::finish();
+    EXPECT_EQ(player.playFromCurrentPosition(), 0);
+    EXPECT_EQ(player.playFromCurrentPosition(), 0);
+    EXPECT_EQ(ReadingVoice::said.back(), "2");
+    ReadingVoice::finish();
+    EXPECT_EQ(player.playFromCurrentPosition(), kEventPlayFailed);  // s3.mp3 is there
+    EXPECT_EQ(ReadingVoice::said.size(), 5u);
+
+    FakeEngine::instance().setRefusePlay(false);
+    chunkSpeechGate().cancel();
+    setBookHostCallbacks({});
+}
+
 TEST_F(DaisyPlayerTest, ADiscKeepsItsBookmarksOnTheFlashDisk) {
     m_root.makeFolder("USB CD");
     test::writeDaisyBook(m_root, "USB CD", test::defaultDaisyBook());

@@ -301,6 +301,11 @@ TEST_F(BookCallbacks, FoundTextSpeaksTheShareReadOrResumesInADocument) {
     shell::onBookEvent(3);
     shell::onBookEvent(111);
     EXPECT_EQ(g_heard.take(), Texts{"fv_playCurrentPhrase"}) << "220 and 410 not for documents";
+    // Their section marks are searched for quietly; a text the user searches for is not.
+    book.userSearch = 1;
+    shell::onBookEvent(3);
+    EXPECT_EQ(g_heard.take(), (Texts{"system: m220.", "fv_playCurrentPhrase"}));
+    book.userSearch = 0;
 }
 
 TEST_F(BookCallbacks, PositionsPlayTheirCueAndAnnounceWhatTheMaskLetsThrough) {
