@@ -305,6 +305,43 @@ TEST_F(FileManagerDevice, AnArchiveIsUnpackedBesideItOnlyWhenSafe) {
     EXPECT_FALSE(exists("FlashDisk/Notes/x.txt"));
 }
 
+// Documents that do not convert: an empty DOCX, a DOCX without its body part, an EPUB that is
+// no archive. Each open, and the open in the editor, says that the file cannot be opened
+// (message 1), leaves nothing beside it, and the manager stays on the file, answering the next
+// key.
+TEST_F(FileManagerDevice, ADocumentThatDoesNotConvertSaysSoAndTheManagerStays) {
+    const std::string folder = "FlashDisk/Notes/Archiwum/";
+    device.root().writeFile(folder + "empty.docx", "");
+    ASSERT_TRUE(test::writeZip(device.root().host(folder + "nobody.docx"),
+                               {{"[Content_Types].xml", "<Types/>"}, {"word/styles.xml", "<s/>"}}));
+    device.root().writeFile(folder + "notzip.epub", "To nie jest archiwum.\r\n");
+    const test::HarnessRun r =
+        run(openNotes() + press(kSpace) + press(kSpace) + press(kNext) + press(kSpace) +
+            press(kNext) + press(kSpace) + press(kFirst) + press(kAccept));
+    EXPECT_TRUE(inOrder(r.spoken, {"empty  docx 1 m232 3.", "m1.", "empty  docx 1 m232 3.",
+                                   "nobody  docx 2 m232 3.", "m1.", "nobody  docx 2 m232 3.",
+                                   "notzip  epub 3 m232 3.", "m1.", "notzip  epub 3 m232 3.",
+                                   "empty  docx 1 m232 3.", "m1.", "empty  docx 1 m232 3."}))
+        << testing::PrintToString(r.spoken);
+    const Texts left = {"empty.docx", "nobody.docx", "notzip.epub"};
+    Texts listed;
+    for (const auto& item : fs::directory_iterator(device.root().host(folder)))
+        listed.push_back(item.path().filename().string());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, left);
+}
+
+// The same document opened as a book says that the book cannot be opened (message 346) before
+// the main menu comes back.
+TEST_F(FileManagerDevice, ADocumentThatDoesNotConvertIsNotOpenedAsABook) {
+    device.root().writeFile("FlashDisk/Notes/Archiwum/empty.docx", "");
+    const uint16_t kOpenBook = 0x0F;
+    const test::HarnessRun r = run(openNotes() + press(kSpace) + press(kOpenBook, 4000));
+    EXPECT_TRUE(inOrder(r.spoken, {"empty  docx 1 m232 1.", "m346.", "m172. m238."}))
+        << testing::PrintToString(r.spoken);
+    EXPECT_FALSE(exists("FlashDisk/Notes/Archiwum/empt%.txt"));
+}
+
 // The chooser shows folders and .wav files only, said without their extension.
 TEST_F(FileManagerDevice, TheChooserOffersFoldersAndFilesOfItsExtension) {
     device.root().writeFile("FlashDisk/Notes/d.wav", std::string(50, 'd'));
