@@ -342,6 +342,19 @@ TEST_F(FileManagerDevice, ADocumentThatDoesNotConvertIsNotOpenedAsABook) {
     EXPECT_FALSE(exists("FlashDisk/Notes/Archiwum/empt%.txt"));
 }
 
+// An old Polish page written with character entities is read with its letters: named entities
+// of HTML 4 and numeric ones become their characters, an unknown one a blank.
+TEST_F(FileManagerDevice, APageWrittenWithEntitiesIsReadWithItsLetters) {
+    device.root().writeFile(
+        "FlashDisk/Notes/Archiwum/stara.htm",
+        "<html><head><title>Stara</title></head><body><p>Zaj&#281;cia &oacute;sme &#xF3;semki "
+        "&#X17C;&oacute;&#322;w &bogus;koniec</p></body></html>");
+    const test::HarnessRun r = run(openNotes() + press(kSpace) + press(kSpace, 4000));
+    EXPECT_TRUE(inOrder(r.spoken, {"stara  htm 1 m232 1.", "Zajęcia ósme ósemki żółw  koniec  "}))
+        << testing::PrintToString(r.spoken);
+    EXPECT_FALSE(exists("FlashDisk/Notes/Archiwum/star%.txt"));
+}
+
 // The chooser shows folders and .wav files only, said without their extension.
 TEST_F(FileManagerDevice, TheChooserOffersFoldersAndFilesOfItsExtension) {
     device.root().writeFile("FlashDisk/Notes/d.wav", std::string(50, 'd'));
