@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <VStrings>
+
 #include "platform/storage/files.h"
 #include "tests/device/app_fixtures.h"
 #include "tests/device/test_device.h"
@@ -340,6 +342,16 @@ TEST_F(FileManagerDevice, ADocumentThatDoesNotConvertIsNotOpenedAsABook) {
     EXPECT_TRUE(inOrder(r.spoken, {"empty  docx 1 m232 1.", "m346.", "m172. m238."}))
         << testing::PrintToString(r.spoken);
     EXPECT_FALSE(exists("FlashDisk/Notes/Archiwum/empt%.txt"));
+}
+
+// A text read aloud from the manager keeps the letters of other languages for the voice: the
+// name of Valentin Haüy is not cut in two, and a portion of such letters alone is said.
+TEST_F(FileManagerDevice, LettersOfOtherLanguagesAreReadAsLetters) {
+    const std::u16string text = u"Valentin Haüy, Müller i Ørsted; ßé ñç åÉ zażółć\r\n";
+    device.root().writeFile("FlashDisk/Notes/Archiwum/haüy.txt", "\xFF\xFE" + utf16ToUtf16le(text));
+    const test::HarnessRun r = run(openNotes() + press(kSpace) + press(kSpace, 4000));
+    EXPECT_TRUE(inOrder(r.spoken, {"Valentin Haüy ", "Müller i Ørsted ", "ßé ñç åÉ zażółć  "}))
+        << testing::PrintToString(r.spoken);
 }
 
 // An old Polish page written with character entities is read with its letters: named entities

@@ -118,6 +118,27 @@ TEST_F(RhSay, FilteringSpellsPunctuationAndCapitals) {
     EXPECT_EQ(say("--voice-name Tia --level 3 'Tak, nie.'").samples, 11025u);
 }
 
+// Letters of other languages are letters at every level: passed on to the voice in their word
+// (a capital one announced as any capital), never dropped or named inside it; one character
+// alone is still named.
+TEST_F(RhSay, LettersOfOtherLanguagesStayInTheirWords) {
+    const struct {
+        const char* arguments;
+        std::vector<std::string> says;
+    } table[] = {
+        {"--level 0 'Valentin Haüy.'", {"Valentin Haüy."}},
+        {"--level 3 'Haüy, Müller.'", {"Haüy przecinek,", "Müller kropka."}},
+        {"--level 0 'ßé ñç åø Zażółć'", {"ßé ñç åø Zażółć"}},
+        {"--level 0 --caps 'Émile'", {"duża Émile"}},
+        {"--level 0 --caps 'MÜLLER ma'", {"wielkie litery MÜLLER ma"}},
+        {"--char ü", {"u z umlautem"}},
+    };
+    for (const auto& row : table) {
+        const SayRun run = say(std::string("--voice-name Tia ") + row.arguments);
+        EXPECT_EQ(run.says, row.says) << row.arguments;
+    }
+}
+
 TEST_F(RhSay, MessageLinesAreBoundToTheirLine) {
     m_root.writeFile("messages.txt",
                      "1\tPierwsza\n2 bez tabulatora\n7\tDzie\xC5\x84 dobry\r\n4\tCztery");
