@@ -24,8 +24,7 @@ TEST(LatinBaseLetters, EachLetterHasItsPlainLetters) {
     for (const auto& row : table) {
         const char16_t* plain = latinBaseLetters(row.letter);
         ASSERT_NE(plain, nullptr) << utf16ToUtf8(std::u16string(1, row.letter));
-        EXPECT_EQ(std::u16string(plain), row.plain)
-            << utf16ToUtf8(std::u16string(1, row.letter));
+        EXPECT_EQ(std::u16string(plain), row.plain) << utf16ToUtf8(std::u16string(1, row.letter));
     }
 }
 

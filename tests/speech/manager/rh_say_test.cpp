@@ -98,7 +98,7 @@ TEST_F(RhSay, TextsAreCutIntoRequests) {
     EXPECT_EQ(letters.samples, 176400u);
 }
 
-TEST_F(RhSay, FilteringSpellsPunctuationAndCapitals) {
+TEST_F(RhSay, FilteringSpellsPunctuationAndCapitalsAndKeepsLettersOfOtherLanguages) {
     const struct {
         const char* arguments;
         std::vector<std::string> says;
@@ -109,23 +109,9 @@ TEST_F(RhSay, FilteringSpellsPunctuationAndCapitals) {
         {"--level 0 --caps 'ONZ ma'", {"wielkie litery ONZ ma"}},
         {"--level 0 --caps 'to ONZ'", {"to wielkie litery ONZ"}},
         {"--caps --char Ć", {"duża Cie"}},
-    };
-    for (const auto& row : table) {
-        const SayRun run = say(std::string("--voice-name Tia ") + row.arguments);
-        EXPECT_EQ(run.says, row.says) << row.arguments;
-        EXPECT_EQ(run.out, "result 1\n") << row.arguments;
-    }
-    EXPECT_EQ(say("--voice-name Tia --level 3 'Tak, nie.'").samples, 11025u);
-}
-
-// Letters of other languages are letters at every level: passed on to the voice in their word
-// (a capital one announced as any capital), never dropped or named inside it; one character
-// alone is still named.
-TEST_F(RhSay, LettersOfOtherLanguagesStayInTheirWords) {
-    const struct {
-        const char* arguments;
-        std::vector<std::string> says;
-    } table[] = {
+        // Letters of other languages are letters at every level: passed on to the voice in their
+        // word (a capital announced as any capital), never dropped or named inside it; one
+        // character alone is still named.
         {"--level 0 'Valentin Haüy.'", {"Valentin Haüy."}},
         {"--level 3 'Haüy, Müller.'", {"Haüy przecinek,", "Müller kropka."}},
         {"--level 0 'ßé ñç åø Zażółć'", {"ßé ñç åø Zażółć"}},
@@ -136,7 +122,9 @@ TEST_F(RhSay, LettersOfOtherLanguagesStayInTheirWords) {
     for (const auto& row : table) {
         const SayRun run = say(std::string("--voice-name Tia ") + row.arguments);
         EXPECT_EQ(run.says, row.says) << row.arguments;
+        EXPECT_EQ(run.out, "result 1\n") << row.arguments;
     }
+    EXPECT_EQ(say("--voice-name Tia --level 3 'Tak, nie.'").samples, 11025u);
 }
 
 TEST_F(RhSay, MessageLinesAreBoundToTheirLine) {
