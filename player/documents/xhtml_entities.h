@@ -2,15 +2,6 @@
 // an external DTD that is never read). What the parse does with the character is the parser's.
 #pragma once
 
-#include <cstddef>
-
-struct XhtmlEntity {
-    const char* name;    // ASCII, case-sensitive
-    char16_t character;  // the character it stands for
-};
-
-constexpr std::size_t kXhtmlEntityCount = 248;
-extern const XhtmlEntity kXhtmlEntities[kXhtmlEntityCount];  // sorted by name
-
-// The character of entity name, or 0 for a name XHTML does not define.
+// The character of entity name, or 0 for a name XHTML does not define and for the five that XML
+// itself defines (amp, lt, gt, quot, apos: never skipped).
 char16_t xhtmlEntityCharacter(const char16_t* name);

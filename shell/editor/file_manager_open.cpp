@@ -23,6 +23,7 @@ namespace shell {
 
 namespace {
 
+constexpr int kCannotOpen = 1;
 constexpr int kFileDeleted = 34;
 constexpr int kUnzipQuestion = 855;
 constexpr int kUnzippedDeleteQuestion = 856;
@@ -110,8 +111,11 @@ void openEntry(FileManagerRun& run) {
     std::u16string converted;
     if (isDocument(entry->name.c_str())) {
         converted = convertDocument(path, kOpenEpubCharacters);
-        if (converted.empty())
+        if (converted.empty()) {
+            // Said before the entry is said again, so the user knows the key was taken.
+            noticeMessage(kCannotOpen);
             return;
+        }
         setLastDocument(run);
         setPathField(p.currentFileName, lastComponent(converted));
         path = converted;
@@ -176,8 +180,14 @@ void openInReader(FileManagerRun& run) {
 void openInEditor(FileManagerRun& run) {
     markedEntries().clear();
     std::u16string path;
-    if (run.current() == nullptr || convertForEditor(path) != 1)
+    const ListedEntry* entry = run.current();
+    if (entry == nullptr)
         return;
+    if (convertForEditor(path) != 1) {
+        if (isDocument(entry->name.c_str()))
+            noticeMessage(kCannotOpen);
+        return;
+    }
     if (neighbourBuilt(shellState().neighbours.editor.runEditor, "runEditor"))
         shellState().neighbours.editor.runEditor();
 }

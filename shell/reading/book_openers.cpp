@@ -66,13 +66,16 @@ public:
             case DocumentKind::Html:
                 made = convertHtmlToText(path.c_str());
                 m_marked = true;
+                m_document = true;
                 break;
             case DocumentKind::Docx:
                 made = convertDocxToText(path.c_str());
+                m_document = true;
                 break;
             case DocumentKind::Epub:
                 made = convertEpubToText(path.c_str(), kEpubCharacters);
                 m_marked = true;
+                m_document = true;
                 break;
             case DocumentKind::Text:
                 made = convertUtf8Text(path.c_str());
@@ -93,6 +96,9 @@ public:
     ConvertedCopy(const ConvertedCopy&) = delete;
     ConvertedCopy& operator=(const ConvertedCopy&) = delete;
 
+    // A DOCX, EPUB or HTML document whose conversion made nothing: the library cannot read it
+    // as it is.
+    bool failed() const { return m_name.empty() && m_document; }
     // The converted text's path, or the document's own when none was made.
     const std::u16string& pathFor(const std::u16string& document) const {
         return m_name.empty() ? document : m_name;
@@ -103,16 +109,21 @@ public:
 private:
     std::u16string m_name;
     bool m_marked = false;
+    bool m_document = false;  // a kind only its converted text can be read by
 };
 
+enum class Opening { Read, NotOpened, NotConverted };
+
 // Opens the document (through its converted text when it has one), reads it in the reader and
-// closes a text book again. True when the library opened it.
-bool openAndRead(const std::u16string& document) {
+// closes a text book again. A document that did not convert is not handed to the library.
+Opening openAndRead(const std::u16string& document) {
     ShellState& state = shellState();
     const ConvertedCopy converted(document);
+    if (converted.failed())
+        return Opening::NotConverted;
     const std::u16string& path = converted.pathFor(document);
     if (!book().fv_openDTBook || book().fv_openDTBook(path.c_str()) == 0)
-        return false;
+        return Opening::NotOpened;
     setPathField(state.book.openedBookPath, path);
     setPathField(state.parameters.lastBookPath, path + u"\\");
     state.neighbours.flags.bookCallbackState = kOpenOutsideReader;
@@ -127,7 +138,7 @@ bool openAndRead(const std::u16string& document) {
     } else {
         setKind(hasNcc(path) ? BookKind::Daisy : BookKind::Audio);
     }
-    return true;
+    return Opening::Read;
 }
 
 int reopenLast(int32_t (*open)()) {
@@ -148,7 +159,11 @@ void openDocumentAsBook(const char16_t* path) {
     if (document.size() >= kMaxPathUnits)
         return;
     setPathField(g_documentPath, document);
-    openAndRead(document);
+    // Said before whoever called speaks over it: silence would sound as if the key had not been
+    // taken.
+    if (openAndRead(document) == Opening::NotConverted)
+        speakMessageAndWait(shellState().speech.systemStream,
+                            shellState().menuTexts.systemComments.get(), kBookNotOpenedMessage);
 }
 
 int reopenLastDaisyBook() {
@@ -179,7 +194,8 @@ void reopenLastDocument() {
     const std::u16string document =
         pathFieldText(p.lastDocumentFolder) + pathFieldText(p.lastDocumentName);
     applyReadingVoiceSettings();
-    if (document.empty() || document.size() >= kMaxPathUnits || !openAndRead(document)) {
+    if (document.empty() || document.size() >= kMaxPathUnits ||
+        openAndRead(document) != Opening::Read) {
         setKind(BookKind::None);
         // Said before the main menu speaks over it: no document, or one that no longer opens.
         speakMessageAndWait(state.speech.systemStream, state.menuTexts.systemComments.get(),

@@ -3,6 +3,7 @@
 
 #include "shell/reading/document_portion.h"
 
+#include <VStrings>
 #include <algorithm>
 #include <limits>
 
@@ -44,7 +45,11 @@ bool speakPortion(const std::u16string& text, int* key) {
 }  // namespace
 
 PortionRules speechPortionRules() {
-    return {[](char16_t c) { return isAcceptedChar(kReadingClass, c) != 0; },
+    // Letters of other languages (ü, é, ß) are letters too: the voice says them, or their
+    // plain letters when it has no sound for them; a blank would cut the word in two.
+    return {[](char16_t c) {
+                return isAcceptedChar(kReadingClass, c) != 0 || latinBaseLetters(c) != nullptr;
+            },
             [](char16_t c) { return isAcceptedChar(kPortionEndClass, c) != 0; }};
 }
 

@@ -17,7 +17,8 @@ struct PortionRules {
     std::function<bool(char16_t)> kept;  // others become blanks
     std::function<bool(char16_t)> ends;  // a portion ends after such a character
 };
-// The shell's rules: line-entry class 3 kept, class 64 ending (the speech manager's classes).
+// The shell's rules: line-entry class 3 kept, and the letters of other languages (those with
+// latinBaseLetters), class 64 ending (the speech manager's classes).
 PortionRules speechPortionRules();
 
 struct Portion {

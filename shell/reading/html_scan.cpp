@@ -3,6 +3,9 @@
 
 #include "shell/reading/html_scan.h"
 
+#include <VStrings>
+#include <algorithm>
+
 namespace shell {
 
 namespace {
@@ -21,9 +24,11 @@ char16_t lowerAscii(char16_t c) {
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
 }
 
+// A number that names no character (0, a surrogate, past U+10FFFF) is one blank, as an
+// unknown name is.
 void appendCodePoint(std::u16string& out, unsigned long value) {
     if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        out += u'\xFFFD';
+        out += u' ';
     } else if (value > 0xFFFF) {
         value -= 0x10000;
         out += static_cast<char16_t>(0xD800 + (value >> 10));
@@ -39,9 +44,10 @@ std::size_t numericEntity(std::u16string_view page, std::size_t at, std::u16stri
     const bool hex = i < page.size() && (page[i] == u'x' || page[i] == u'X');
     if (hex)
         ++i;
+    constexpr unsigned long kPastLast = 0x110000;  // held there: more digits cannot overflow
     unsigned long value = 0;
     const std::size_t digitsAt = i;
-    for (; i < page.size() && i - digitsAt < 8; ++i) {
+    for (; i < page.size(); ++i) {
         const char16_t c = page[i];
         unsigned digit;
         if (c >= u'0' && c <= u'9')
@@ -50,7 +56,7 @@ std::size_t numericEntity(std::u16string_view page, std::size_t at, std::u16stri
             digit = lowerAscii(c) - u'a' + 10;
         else
             break;
-        value = value * (hex ? 16 : 10) + digit;
+        value = std::min(value * (hex ? 16 : 10) + digit, kPastLast);
     }
     if (i == digitsAt || i >= page.size() || page[i] != u';')
         return std::u16string_view::npos;
@@ -85,16 +91,9 @@ std::size_t decodeEntity(std::u16string_view page, std::size_t at, std::u16strin
         return at + 1;
     }
     const std::u16string_view name = page.substr(at + 1, i - at - 1);
-    static const std::pair<const char16_t*, char16_t> kNamed[] = {
-        {u"amp", u'&'},  {u"lt", u'<'},    {u"gt", u'>'},
-        {u"quot", u'"'}, {u"apos", u'\''}, {u"nbsp", u'\xA0'},
-    };
-    char16_t c = u' ';
-    for (const auto& named : kNamed) {
-        if (name == named.first)
-            c = named.second;
-    }
-    out += c;
+    // HTML 4's names, and XML's apos besides them.
+    char16_t c = name == u"apos" ? u'\'' : htmlEntityCharacter(name);
+    out += c != 0 ? c : u' ';
     return i + 1;
 }
 

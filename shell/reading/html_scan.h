@@ -39,9 +39,10 @@ private:
     std::size_t m_at = 0;
 };
 
-// Decodes the entity at page[at] ('&') onto `out`: the five of XML, nbsp, and numeric ones as
-// their characters, any other named one as a blank. Returns the position after it; a '&' that
-// starts no entity is taken as itself.
+// Decodes the entity at page[at] ('&') onto `out`: the named ones of HTML 4 (and apos) and
+// numeric ones as their characters; another name, or a number that names no character (0, a
+// surrogate, past U+10FFFF), as a blank. Returns the position after it; a '&' that starts no
+// entity (no ';' after its name or digits) is taken as itself.
 std::size_t decodeEntity(std::u16string_view page, std::size_t at, std::u16string& out);
 
 }  // namespace shell

@@ -3,6 +3,7 @@
 // at intonation punctuation, so the voice gets short phrases. Every step moves on through the
 // range: what cannot fit an empty piece is cut to fit rather than left behind forever.
 
+#include <VStrings>
 #include <algorithm>
 
 #include "speech/language/language_descriptor.h"
@@ -42,6 +43,21 @@ public:
     }
 
 private:
+    // A letter of the language, or of another language written in Latin letters (ü, é, ß): the
+    // voice says it, or its plain letters; dropping it would cut the word in two.
+    bool isLower(char16_t c) const {
+        if (m_language.isLowercase(c))
+            return true;
+        const char16_t* base = m_language.isUppercase(c) ? nullptr : latinBaseLetters(c);
+        return base != nullptr && !(base[0] >= u'A' && base[0] <= u'Z');
+    }
+    bool isUpper(char16_t c) const {
+        if (m_language.isUppercase(c))
+            return true;
+        const char16_t* base = m_language.isLowercase(c) ? nullptr : latinBaseLetters(c);
+        return base != nullptr && base[0] >= u'A' && base[0] <= u'Z';
+    }
+
     int room() const { return SpeakingInfo::kMaxText - static_cast<int>(m_piece.size()); }
     // Whether `length` more characters fit; in an empty piece anything fits once cut.
     bool fits(std::size_t length) const {
@@ -86,11 +102,11 @@ private:
             }
             return i + 1;
         }
-        if (m_language.isDigit(c) || m_language.isLowercase(c)) {
+        if (m_language.isDigit(c) || isLower(c)) {
             append(std::u16string(1, c));
             return i + 1;
         }
-        if (m_language.isUppercase(c))
+        if (isUpper(c))
             return capital(i);
         const bool intonation = m_language.belongToIntonationPunctuation(c) != 0;
         if (inLevelSet(c)) {
@@ -144,7 +160,7 @@ private:
         }
         // A run of capitals counts up to the range's end.
         int end = i + 1;
-        while (end <= m_last && m_language.isUppercase(m_text[end]))
+        while (end <= m_last && isUpper(m_text[end]))
             ++end;
         const bool word = end - i > 1;
         const char16_t* phrase = m_language.effectiveValue(
@@ -164,7 +180,7 @@ private:
             end = i + take;
         }
         append(lead + std::u16string(m_text + i, static_cast<std::size_t>(take)));
-        if (word && end <= m_last && m_language.isLowercase(m_text[end])) {
+        if (word && end <= m_last && isLower(m_text[end])) {
             m_piece.push_back(u' ');
             m_afterBlank = true;
         }

@@ -1,6 +1,8 @@
 // Wide text to small Windows-1250 letters.
 #include "synth/front/front_end.h"
 
+#include <VStrings>
+
 #include "synth/front/letters.h"
 
 namespace nvl {
@@ -59,7 +61,8 @@ char typographicMark(char16_t c) {
 }
 
 // Latin-1 characters whose byte is a Polish letter's Windows-1250 code without being that letter:
-// read as a space, so "£5" does not say "eł". Ñ and ñ keep ń: the same sound.
+// read as a space, so "£5" does not say "eł". Letters among them are read by their plain letters
+// first (plainLetters).
 bool isLetterImpostor(char16_t c) {
     switch (c) {
         case 0xA5:
@@ -80,6 +83,15 @@ bool isLetterImpostor(char16_t c) {
         default:
             return false;
     }
+}
+
+// A letter of another language has no sound of its own here: its plain letters stand for it
+// (ü "u", ß "ss", ø "o"), not a pause in the word. Ñ and ñ keep ń, the same sound, and the
+// Polish letters are never among them. Null for any other character.
+const char16_t* plainLetters(char16_t c) {
+    if (c == 0xD1 || c == 0xF1)
+        return nullptr;
+    return latinBaseLetters(c);
 }
 
 char toByte(char16_t c) {
@@ -147,11 +159,18 @@ bool toCodePage1250(const char16_t* text, char* out) {
             return false;
         ++n;
     }
-    for (int i = 0; i < n; ++i) {
-        char b = toByte(text[i]);
-        out[i] = b ? b : ' ';
+    // A letter read as two (ß, æ) may make the text longer: what passes the buffer is cut.
+    int length = 0;
+    for (int i = 0; i < n && length < kMaxTextChars; ++i) {
+        if (const char16_t* plain = plainLetters(text[i])) {
+            for (; *plain != 0 && length < kMaxTextChars; ++plain)
+                out[length++] = static_cast<char>(*plain);
+            continue;
+        }
+        const char b = toByte(text[i]);
+        out[length++] = b ? b : ' ';
     }
-    out[n] = 0;
+    out[length] = 0;
     lowerCasePolish(out);
     return true;
 }

@@ -22,8 +22,10 @@ constexpr std::uint8_t kEndMark = 0xFF;
 
 // ---- Normalisation
 
-// Copies the wide text into out (kTextBuffer bytes) as small Windows-1250 letters; the caller's
-// text is never written. False (out "") for texts of kMaxTextChars + 1 characters or more.
+// Copies the wide text into out (kTextBuffer bytes) as small Windows-1250 letters, a letter of
+// another language as its plain letters (ü "u", ß "ss"; the converted text cut at kMaxTextChars);
+// the caller's text is never written. False (out "") for texts of kMaxTextChars + 1 characters
+// or more.
 bool toCodePage1250(const char16_t* text, char* out);
 // ASCII and the nine Polish capitals to small letters, in place; nothing locale-dependent.
 void lowerCasePolish(char* text);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <VStrings>
+
 #include "platform/storage/files.h"
 #include "tests/device/app_fixtures.h"
 #include "tests/device/test_device.h"
@@ -303,6 +305,66 @@ TEST_F(FileManagerDevice, AnArchiveIsUnpackedBesideItOnlyWhenSafe) {
     EXPECT_FALSE(exists("FlashDisk/Notes/Archiwum/z.zip"));
     EXPECT_TRUE(exists("FlashDisk/Notes/Archiwum/zle.zip"));
     EXPECT_FALSE(exists("FlashDisk/Notes/x.txt"));
+}
+
+// Documents that do not convert: an empty DOCX, a DOCX without its body part, an EPUB that is
+// no archive. Each open, and the open in the editor, says that the file cannot be opened
+// (message 1), leaves nothing beside it, and the manager stays on the file, answering the next
+// key.
+TEST_F(FileManagerDevice, ADocumentThatDoesNotConvertSaysSoAndTheManagerStays) {
+    const std::string folder = "FlashDisk/Notes/Archiwum/";
+    device.root().writeFile(folder + "empty.docx", "");
+    ASSERT_TRUE(test::writeZip(device.root().host(folder + "nobody.docx"),
+                               {{"[Content_Types].xml", "<Types/>"}, {"word/styles.xml", "<s/>"}}));
+    device.root().writeFile(folder + "notzip.epub", "To nie jest archiwum.\r\n");
+    const test::HarnessRun r =
+        run(openNotes() + press(kSpace) + press(kSpace) + press(kNext) + press(kSpace) +
+            press(kNext) + press(kSpace) + press(kFirst) + press(kAccept));
+    EXPECT_TRUE(inOrder(r.spoken, {"empty  docx 1 m232 3.", "m1.", "empty  docx 1 m232 3.",
+                                   "nobody  docx 2 m232 3.", "m1.", "nobody  docx 2 m232 3.",
+                                   "notzip  epub 3 m232 3.", "m1.", "notzip  epub 3 m232 3.",
+                                   "empty  docx 1 m232 3.", "m1.", "empty  docx 1 m232 3."}))
+        << testing::PrintToString(r.spoken);
+    const Texts left = {"empty.docx", "nobody.docx", "notzip.epub"};
+    Texts listed;
+    for (const auto& item : fs::directory_iterator(device.root().host(folder)))
+        listed.push_back(item.path().filename().string());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, left);
+}
+
+// The same document opened as a book says that the book cannot be opened (message 346) before
+// the main menu comes back.
+TEST_F(FileManagerDevice, ADocumentThatDoesNotConvertIsNotOpenedAsABook) {
+    device.root().writeFile("FlashDisk/Notes/Archiwum/empty.docx", "");
+    const uint16_t kOpenBook = 0x0F;
+    const test::HarnessRun r = run(openNotes() + press(kSpace) + press(kOpenBook, 4000));
+    EXPECT_TRUE(inOrder(r.spoken, {"empty  docx 1 m232 1.", "m346.", "m172. m238."}))
+        << testing::PrintToString(r.spoken);
+    EXPECT_FALSE(exists("FlashDisk/Notes/Archiwum/empt%.txt"));
+}
+
+// A text read aloud from the manager keeps the letters of other languages for the voice: the
+// name of Valentin Haüy is not cut in two, and a portion of such letters alone is said.
+TEST_F(FileManagerDevice, LettersOfOtherLanguagesAreReadAsLetters) {
+    const std::u16string text = u"Valentin Haüy, Müller i Ørsted; ßé ñç åÉ zażółć\r\n";
+    device.root().writeFile("FlashDisk/Notes/Archiwum/haüy.txt", "\xFF\xFE" + utf16ToUtf16le(text));
+    const test::HarnessRun r = run(openNotes() + press(kSpace) + press(kSpace, 4000));
+    EXPECT_TRUE(inOrder(r.spoken, {"Valentin Haüy ", "Müller i Ørsted ", "ßé ñç åÉ zażółć  "}))
+        << testing::PrintToString(r.spoken);
+}
+
+// An old Polish page written with character entities is read with its letters: named entities
+// of HTML 4 and numeric ones become their characters, an unknown one a blank.
+TEST_F(FileManagerDevice, APageWrittenWithEntitiesIsReadWithItsLetters) {
+    device.root().writeFile(
+        "FlashDisk/Notes/Archiwum/stara.htm",
+        "<html><head><title>Stara</title></head><body><p>Zaj&#281;cia &oacute;sme &#xF3;semki "
+        "&#X17C;&oacute;&#322;w &bogus;koniec</p></body></html>");
+    const test::HarnessRun r = run(openNotes() + press(kSpace) + press(kSpace, 4000));
+    EXPECT_TRUE(inOrder(r.spoken, {"stara  htm 1 m232 1.", "Zajęcia ósme ósemki żółw  koniec  "}))
+        << testing::PrintToString(r.spoken);
+    EXPECT_FALSE(exists("FlashDisk/Notes/Archiwum/star%.txt"));
 }
 
 // The chooser shows folders and .wav files only, said without their extension.

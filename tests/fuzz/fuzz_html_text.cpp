@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the HTML converter: decoded as a page and its text extracted (own
 // links marked, or given targets), or written as a page and converted. What must hold: the text
-// stops near its bound, line ends are CR LF only after normalising, and a conversion writes
-// its converted text and nothing else.
+// stops near its bound, line ends are CR LF only after normalising, every entity of the page
+// becomes one character (two units at most), a blank or its '&' alone, and is passed, and a
+// conversion writes its converted text and nothing else.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "shell/reading/converted_text.h"
+#include "shell/reading/html_scan.h"
 #include "shell/reading/html_text.h"
 #include "tests/fuzz/converter_fuzz_root.h"
 
@@ -38,6 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         return 0;
     }
     const std::u16string page = shell::decodePageBytes(bytes);
+    for (std::size_t at = page.find(u'&'); at != std::u16string::npos;
+         at = page.find(u'&', at + 1)) {
+        std::u16string entity;
+        const std::size_t after = shell::decodeEntity(page, at, entity);
+        require(after > at && after <= page.size());
+        require(!entity.empty() && entity.size() <= 2);
+        require(entity.size() == 1 || (entity[0] >= 0xD800 && entity[0] <= 0xDBFF &&
+                                       entity[1] >= 0xDC00 && entity[1] <= 0xDFFF));
+    }
     std::u16string text = u"before";
     const std::vector<shell::HtmlTarget> targets = {{u"a", 1}, {u"b", 2}, {u"a", 3}};
     shell::extractHtmlText(page, text, kStopAt, mode == 1 ? &targets : nullptr);

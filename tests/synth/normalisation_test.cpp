@@ -56,8 +56,21 @@ INSTANTIATE_TEST_SUITE_P(
         // Typographic marks mean their ASCII counterparts; other wide characters are spaces.
         WordsCase{"Ala – kot…", "ala kot"}, WordsCase{"a€b", "a be"},
         // Latin-1 characters that share a Polish letter's byte are not that letter.
-        WordsCase{"£5", "pięć"}, WordsCase{"¹²³", ""}, WordsCase{"æ ê ¿", ""},
-        WordsCase{"Ñandú", "ńand"}, WordsCase{"", ""}, WordsCase{"?!...", ""}));
+        WordsCase{"£5", "pięć"}, WordsCase{"¹²³", ""}, WordsCase{"£5 ¥ ¿", "pięć"},
+        WordsCase{"", ""}, WordsCase{"?!...", ""}));
+
+// Letters of other languages are read by their plain letters, in the word; ñ keeps ń, the same
+// sound; the Polish letters stay themselves.
+INSTANTIATE_TEST_SUITE_P(
+    LettersOfOtherLanguages, SpokenWords,
+    ::testing::Values(WordsCase{"Valentin Haüy", "valentin hauy"}, WordsCase{"Müller", "muller"},
+                      WordsCase{"café", "cafe"}, WordsCase{"ÉCOLE", "ecole"},
+                      WordsCase{"garçon", "garcon"}, WordsCase{"Ørsted", "orsted"},
+                      WordsCase{"Åland", "aland"}, WordsCase{"Straße", "strasse"},
+                      WordsCase{"Ærø", "aero"}, WordsCase{"Dvořák", "dvorak"},
+                      WordsCase{"Þór", "thur"}, WordsCase{"Ñandú", "ńandu"},
+                      WordsCase{"señor", "seńor"}, WordsCase{"æ ê", "ae e"},
+                      WordsCase{"Zażółć Ęą", "zażułć ęą"}));
 
 TEST(Normalisation, LeavesTheCallersTextAlone) {
     std::u16string text = u"ZAŻÓŁĆ Gęślą";

@@ -79,6 +79,18 @@ TEST(NvlG2p, OneCharacterTextsAreReadByName) {
     EXPECT_EQ(run.lines[3].substr(0, 8), "kropka \t");
 }
 
+// The voice has no sounds of its own for letters of other languages: their plain letters are
+// read, within the word, never a pause that cuts it in two.
+TEST(NvlG2p, LettersOfOtherLanguagesAreReadByTheirPlainLetters) {
+    CliRun run = runG2p({"Valentin Haüy", "Müller, Ørsted i Straße", "é"});
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 4u);
+    EXPECT_EQ(run.lines[0].substr(0, 15), "valentin hauy \t") << run.lines[0];
+    EXPECT_EQ(run.lines[1].substr(0, 8), "muller \t") << run.lines[1];
+    EXPECT_EQ(run.lines[2].substr(0, 18), "orsted i strasse \t") << run.lines[2];
+    EXPECT_EQ(run.lines[3].substr(0, 3), "e \t") << run.lines[3];
+}
+
 TEST(NvlG2p, LongNumbersComeOutInPhrasesUnder200Bytes) {
     CliRun run = runG2p({"999999999999999 koniec"});
     EXPECT_EQ(run.status, 0);

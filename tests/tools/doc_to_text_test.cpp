@@ -98,6 +98,42 @@ TEST_F(DocToText, ConvertsAndCounts) {
     EXPECT_EQ(reportLines().size(), 1u);
 }
 
+// A document that does not convert prints "failed" and says why on stderr, one line each,
+// naming the document; nothing is written beside it.
+TEST_F(DocToText, AFailureSaysWhyOnStderr) {
+    writeFile("empty.docx", "");
+    ASSERT_TRUE(writeArchive("nobody.docx", {{"[Content_Types].xml", "<Types/>"}}));
+    writeFile("notzip.epub", "plain text");
+    ASSERT_TRUE(writeArchive("nopackage.epub", {{"mimetype", "application/epub+zip"}}));
+    writeFile("wide.txt", "\xFF\xFE" + utf16ToUtf16le(u"tekst"));
+    writeFile("notes.pdf", "%PDF");
+    const struct {
+        std::vector<std::string> arguments;
+        const char* reason;
+    } cases[] = {
+        {{"\\FlashDisk\\Dokumenty\\empty.docx"}, "not a readable archive"},
+        {{"\\FlashDisk\\Dokumenty\\nobody.docx"}, "no readable document body"},
+        {{"\\FlashDisk\\Dokumenty\\notzip.epub"}, "not a readable archive"},
+        {{"\\FlashDisk\\Dokumenty\\nopackage.epub"}, "missing container META-INF/container.xml"},
+        {{"\\FlashDisk\\Dokumenty\\wide.txt"}, "not UTF-8 text"},
+        {{"\\FlashDisk\\Dokumenty\\notes.pdf"}, "not a .docx, .epub, .htm, .html or .txt file"},
+        {{"--name", "\\FlashDisk\\Dokumenty\\notes.pdf"},
+         "not a .docx, .epub, .htm, .html or .txt file"},
+        {{"\\FlashDisk\\Dokumenty\\.docx"}, "no converted text name"},
+    };
+    for (const auto& c : cases) {
+        const std::string& document = c.arguments.back();
+        SCOPED_TRACE(document);
+        const test::ProgramRun failed = run(c.arguments);
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_EQ(failed.out, "failed\n");
+        EXPECT_EQ(failed.err.rfind(std::string("doc-to-text: ") + c.reason, 0), 0u) << failed.err;
+        EXPECT_NE(failed.err.find(document + "\n"), std::string::npos) << failed.err;
+    }
+    EXPECT_EQ(listing(), (std::vector<std::string>{"empty.docx", "nobody.docx", "nopackage.epub",
+                                                   "notes.pdf", "notzip.epub", "wide.txt"}));
+}
+
 TEST_F(DocToText, ALongTextIsCutWithOneReportLine) {
     writeFile("long.txt", "\xEF\xBB\xBF" + std::string(2000100, 'a'));
     const test::ProgramRun converted = run({"\\FlashDisk\\Dokumenty\\long.txt"});

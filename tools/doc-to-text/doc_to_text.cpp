@@ -11,6 +11,7 @@
 #include "UlmetBinding.h"
 #include "platform/base/options.h"
 #include "platform/storage/files.h"
+#include "shell/reading/conversion_report.h"
 #include "shell/reading/converted_text.h"
 #include "shell/reading/docx_text.h"
 #include "shell/reading/epub_text.h"
@@ -47,6 +48,29 @@ long long charactersOf(const char16_t* name) {
     if (!file.isOpen() || !file.size(size) || size < 2)
         return -1;
     return static_cast<long long>((size - 2) / 2);
+}
+
+// Why no converted text was made, one line each on stderr: the conversion's own report lines,
+// or what the converters leave unsaid.
+void sayWhyNot(const std::u16string& path, bool named, int result,
+               const std::vector<std::string>& lines) {
+    const std::string where = utf16ToUtf8(path);
+    std::vector<std::string> reasons = lines;
+    if (!named) {
+        reasons.push_back(shell::documentKindOf(path.c_str()) == shell::DocumentKind::Other
+                              ? "not a .docx, .epub, .htm, .html or .txt file: " + where
+                              : "no converted text name (base name too short or path too "
+                                "long): " +
+                                    where);
+    } else if (result == 1) {
+        reasons.push_back("converted text not readable back: " + where);
+    } else if (reasons.empty()) {
+        reasons.push_back(shell::documentKindOf(path.c_str()) == shell::DocumentKind::Text
+                              ? "not UTF-8 text, read as it is without conversion: " + where
+                              : "not converted: " + where);
+    }
+    for (const std::string& reason : reasons)
+        std::fprintf(stderr, "doc-to-text: %s\n", reason.c_str());
 }
 
 int usage(const platform::Options& options, const std::string& reason) {
@@ -94,6 +118,8 @@ int main(int argc, char** argv) {
     char16_t name[kMaxDevicePath];
     const bool named = shell::convertedTextName(path.c_str(), name) == 1;
     if (nameOnly) {
+        if (!named)
+            sayWhyNot(path, false, 0, {});
         std::printf("%s\n", named ? utf16ToUtf8(name).c_str() : "failed");
         return named ? kExitConverted : kExitFailed;
     }
@@ -106,8 +132,15 @@ int main(int argc, char** argv) {
     }
     g_ulmet.ul_initReporting(1, "\\FlashDisk\\Vondrel\\Reports.log",
                              "\\FlashDisk\\Vondrel\\Errors.log");
-    const int result = named ? convert(path, maxCharacters) : 0;
-    const long long characters = result == 1 ? charactersOf(name) : -1;
+    int result = 0;
+    long long characters = -1;
+    {
+        const shell::ConversionLines lines;
+        result = named ? convert(path, maxCharacters) : 0;
+        characters = result == 1 ? charactersOf(name) : -1;
+        if (characters < 0)
+            sayWhyNot(path, named, result, lines.lines());
+    }
     if (characters >= 0)
         std::printf("converted %s %lld\n", utf16ToUtf8(name).c_str(), characters);
     else

@@ -347,15 +347,7 @@ TEST_F(XhtmlDocuments, EntitiesOfTheDoctypeReadAsTheirCharacters) {
         << "an undefined entity is a parse error";
 }
 
-TEST(XhtmlEntities, EveryNameIsFoundAndTheXmlOnesAreNot) {
-    for (std::size_t i = 0; i < kXhtmlEntityCount; ++i) {
-        const XhtmlEntity& entity = kXhtmlEntities[i];
-        if (i > 0) {
-            EXPECT_LT(std::string(kXhtmlEntities[i - 1].name), std::string(entity.name));
-        }
-        EXPECT_EQ(entity.character, xhtmlEntityCharacter(utf8ToUtf16(entity.name).c_str()))
-            << entity.name;
-    }
+TEST(XhtmlEntities, TheNamesAreFoundAndTheXmlOnesAreNot) {
     const struct {
         const char16_t* name;
         char16_t character;

@@ -4,6 +4,8 @@
 
 #include "shell/reading/html_text.h"
 
+#include "shell/reading/html_scan.h"
+
 #include <VStrings>
 #include <filesystem>
 #include <string>
@@ -60,9 +62,11 @@ TEST_F(HtmlText, EntitiesAndLineEnds) {
     };
     const Case cases[] = {
         {"a&nbsp;b &#261;&#x105;&#X105; &lt;i&gt; &amp;&quot;&apos;", u"a b ąąą <i> &\"'"},
-        {"Tom & Jerry; x &copy; y", u"Tom & Jerry; x   y"},
+        {"Tom & Jerry; x &copy; y &bogus; z", u"Tom & Jerry; x © y   z"},
         {"koniec &", u"koniec &"},
-        {"&#0; &#xD800; &#1114112; &#128526;", u"\xFFFD \xFFFD \xFFFD \U0001F60E"},
+        {"x&#0;|&#xD800;|&#1114112;|&#128526;", u"x | | |\U0001F60E"},
+        {"Zaj&#281;cia &oacute;sme &#xF3;semki &#X17C;&oacute;&#322;w",
+         u"Zajęcia ósme ósemki żółw"},
         {"line one\nline two\r\nline three\rsame", u"line one\r\nline two\r\nline threesame"},
         {"a<br>b<br/>\nc", u"a\r\nb\r\nc"},
         {"<p>one</p>\n  <p>two</p><div>three</div>", u"one\r\ntwo\r\nthree\r\n"},
@@ -70,6 +74,50 @@ TEST_F(HtmlText, EntitiesAndLineEnds) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(convert(page("<meta charset=\"utf-8\">", c.body)), c.text) << c.body;
+}
+
+// One entity at the start of a text: what it becomes and the position after it.
+std::pair<std::u16string, std::size_t> decoded(const std::u16string& text) {
+    std::u16string out;
+    const std::size_t after = shell::decodeEntity(text, 0, out);
+    return {out, after};
+}
+
+TEST(HtmlEntities, EachEntityBecomesItsCharacterOrOneBlank) {
+    const struct {
+        std::u16string text;
+        std::u16string out;
+        std::size_t after;
+    } cases[] = {
+        {u"&oacute;w", u"ó", 8},
+        {u"&Oacute;", u"Ó", 8},
+        {u"&apos;", u"'", 6},
+        {u"&bogus;x", u" ", 7},
+        {u"&OACUTE;", u" ", 8},
+        {u"&#243;", u"ó", 6},
+        {u"&#xF3;", u"ó", 6},
+        {u"&#XF3;", u"ó", 6},
+        {u"&#x17c;", u"ż", 7},
+        {u"&#00000000000243;", u"ó", 17},
+        {u"&#128526;", u"\U0001F60E", 9},
+        {u"&#x10FFFF;", u"\U0010FFFF", 10},
+        {u"&#0;", u" ", 4},
+        {u"&#xD800;", u" ", 8},
+        {u"&#57343;", u" ", 8},
+        {u"&#x110000;", u" ", 10},
+        {u"&#1114112;", u" ", 10},
+        {u"&#99999999999999999999999;", u" ", 26},
+        {u"&oacute", u"&", 1},
+        {u"&#243", u"&", 1},
+        {u"&#x;", u"&", 1},
+        {u"&#;", u"&", 1},
+        {u"& x;", u"&", 1},
+    };
+    for (const auto& c : cases) {
+        const auto [out, after] = decoded(c.text);
+        EXPECT_EQ(out, c.out) << utf16ToUtf8(c.text);
+        EXPECT_EQ(after, c.after) << utf16ToUtf8(c.text);
+    }
 }
 
 TEST_F(HtmlText, HeadScriptsStylesAndCommentsAreNotRead) {

@@ -98,7 +98,7 @@ TEST_F(RhSay, TextsAreCutIntoRequests) {
     EXPECT_EQ(letters.samples, 176400u);
 }
 
-TEST_F(RhSay, FilteringSpellsPunctuationAndCapitals) {
+TEST_F(RhSay, FilteringSpellsPunctuationAndCapitalsAndKeepsLettersOfOtherLanguages) {
     const struct {
         const char* arguments;
         std::vector<std::string> says;
@@ -109,6 +109,15 @@ TEST_F(RhSay, FilteringSpellsPunctuationAndCapitals) {
         {"--level 0 --caps 'ONZ ma'", {"wielkie litery ONZ ma"}},
         {"--level 0 --caps 'to ONZ'", {"to wielkie litery ONZ"}},
         {"--caps --char Ć", {"duża Cie"}},
+        // Letters of other languages are letters at every level: passed on to the voice in their
+        // word (a capital announced as any capital), never dropped or named inside it; one
+        // character alone is still named.
+        {"--level 0 'Valentin Haüy.'", {"Valentin Haüy."}},
+        {"--level 3 'Haüy, Müller.'", {"Haüy przecinek,", "Müller kropka."}},
+        {"--level 0 'ßé ñç åø Zażółć'", {"ßé ñç åø Zażółć"}},
+        {"--level 0 --caps 'Émile'", {"duża Émile"}},
+        {"--level 0 --caps 'MÜLLER ma'", {"wielkie litery MÜLLER ma"}},
+        {"--char ü", {"u z umlautem"}},
     };
     for (const auto& row : table) {
         const SayRun run = say(std::string("--voice-name Tia ") + row.arguments);
