@@ -15,6 +15,12 @@ namespace {
 std::mutex g_hostMutex;
 BookHostCallbacks g_host;  // guarded by g_hostMutex
 
+// One reading speech call at a time, so a stop (a pause, a move) is made either before a chunk
+// reaches the host, which then finds it cancelled and drops it, or after, and stops it: a chunk
+// handed over as a move pauses the reading is never said after the move's stop. Host calls only;
+// the host never calls back into the library from them.
+std::mutex g_readingSpeechMutex;
+
 // The engine pause an announcement holds. Deciding to pause and to resume happen under the
 // mutex, so a pause the user makes meanwhile is never undone by the announcement's end.
 std::mutex g_eventPauseMutex;
@@ -52,18 +58,29 @@ namespace {
 thread_local HostCallsHeld::Holding* t_holding = nullptr;
 
 void callSpeakText(const char16_t* text, FvSpeechDone done, void* user) {
-    if (FvSpeakText call = host().speakTextForBook)
-        call(text, done, user);
+    FvSpeakText call = host().speakTextForBook;
+    if (!call)
+        return;
+    std::lock_guard<std::mutex> order(g_readingSpeechMutex);
+    if (done == &ChunkSpeechGate::onSpeechDone && !chunkSpeechGate().isCurrent(user))
+        return;  // cancelled since it was built: the place it was read from was left
+    call(text, done, user);
 }
 
 void callSpeakChar(char16_t c) {
-    if (FvSpeakChar call = host().speakCharForBook)
-        call(c);
+    FvSpeakChar call = host().speakCharForBook;
+    if (!call)
+        return;
+    std::lock_guard<std::mutex> order(g_readingSpeechMutex);
+    call(c);
 }
 
 void callStopReadingSpeech() {
-    if (FvStopSpeech call = host().stopReadingSpeech)
-        call();
+    FvStopSpeech call = host().stopReadingSpeech;
+    if (!call)
+        return;
+    std::lock_guard<std::mutex> order(g_readingSpeechMutex);
+    call();
 }
 
 int16_t askPunctuationLevel() {
@@ -243,6 +260,11 @@ void ChunkSpeechGate::cancel() {
 bool ChunkSpeechGate::isPending() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_pending;
+}
+
+bool ChunkSpeechGate::isCurrent(void* token) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pending && reinterpret_cast<uintptr_t>(token) == m_generation;
 }
 
 void ChunkSpeechGate::wait(uint32_t ms) {
