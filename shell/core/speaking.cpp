@@ -145,7 +145,7 @@ void speakTextInVoice(const char16_t* text, int voice) {
         if (speech().rh_setVoice)
             speech().rh_setVoice(streams.readingStream, p.readingVoiceIndex);
     } else {
-        streams.readingStream = streams.baseStream;
+        streams.readingStream = streams.readingBaseStream;
     }
     applyReadingVoiceSettings();
     stopAndSpeak(streams.readingStream, text);
