@@ -15,12 +15,6 @@ namespace {
 std::mutex g_hostMutex;
 BookHostCallbacks g_host;  // guarded by g_hostMutex
 
-// One reading speech call at a time, so a stop (a pause, a move) is made either before a chunk
-// reaches the host, which then finds it cancelled and drops it, or after, and stops it: a chunk
-// handed over as a move pauses the reading is never said after the move's stop. Host calls only;
-// the host never calls back into the library from them.
-std::mutex g_readingSpeechMutex;
-
 // The engine pause an announcement holds. Deciding to pause and to resume happen under the
 // mutex, so a pause the user makes meanwhile is never undone by the announcement's end.
 std::mutex g_eventPauseMutex;
@@ -57,30 +51,30 @@ namespace {
 
 thread_local HostCallsHeld::Holding* t_holding = nullptr;
 
+void callStopReadingSpeech() {
+    if (FvStopSpeech call = host().stopReadingSpeech)
+        call();
+}
+
+// A chunk is handed over after the player lock is released, so a pause or a move may cancel it
+// (and stop the reading) meanwhile: one cancelled before the call is dropped, one cancelled
+// while the call was made may have reached the voice after that stop, and is stopped here. So a
+// move as the next sentence is handed over never leaves the old one speaking in its place.
 void callSpeakText(const char16_t* text, FvSpeechDone done, void* user) {
     FvSpeakText call = host().speakTextForBook;
     if (!call)
         return;
-    std::lock_guard<std::mutex> order(g_readingSpeechMutex);
-    if (done == &ChunkSpeechGate::onSpeechDone && !chunkSpeechGate().isCurrent(user))
-        return;  // cancelled since it was built: the place it was read from was left
+    const bool chunk = done == &ChunkSpeechGate::onSpeechDone;
+    if (chunk && !chunkSpeechGate().isCurrent(user))
+        return;
     call(text, done, user);
+    if (chunk && !chunkSpeechGate().isCurrent(user))
+        callStopReadingSpeech();
 }
 
 void callSpeakChar(char16_t c) {
-    FvSpeakChar call = host().speakCharForBook;
-    if (!call)
-        return;
-    std::lock_guard<std::mutex> order(g_readingSpeechMutex);
-    call(c);
-}
-
-void callStopReadingSpeech() {
-    FvStopSpeech call = host().stopReadingSpeech;
-    if (!call)
-        return;
-    std::lock_guard<std::mutex> order(g_readingSpeechMutex);
-    call();
+    if (FvSpeakChar call = host().speakCharForBook)
+        call(c);
 }
 
 int16_t askPunctuationLevel() {
