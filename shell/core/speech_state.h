@@ -37,4 +37,9 @@ struct SpeechState {
     int32_t accessoryDetected = 0;                              // TOLU_PLUS_DET, 0 without it
 };
 
+// The handle reading uses for voice 0: the share, or baseStream where there is none.
+inline SpeechStreamInfo* voiceZeroReadingStream(const SpeechState& s) {
+    return s.readingBaseStream ? s.readingBaseStream : s.baseStream;
+}
+
 }  // namespace shell
