@@ -67,6 +67,13 @@ enum FilteringLevel { kFilterNone = 0, kFilterSome = 1, kFilterMost = 2, kFilter
 RHODAL_API SpeechStreamInfo* rh_createSpeechStream(int voiceIndex);
 // The first voice of that name, voice 0 when none has it; null for a null or empty name.
 RHODAL_API SpeechStreamInfo* rh_createSpeechStreamForVoiceName(const char* voiceName);
+// A handle on another's stream (its voice, parameters and output) whose texts rank below those of
+// the stream's own handle: they wait while its texts are queued, and a stopAndSpeak on the own
+// handle takes back the share's text being spoken, to say it again, whole, once the own texts
+// are said. rh_stop and rh_isSpeaking on either handle see only that handle's texts. Null for a
+// null, freed or released handle, or a share. rh_destroySpeechStream of a share stops its texts
+// and frees it; the stream goes with its own handle, after which every call on a share fails.
+RHODAL_API SpeechStreamInfo* rh_shareSpeechStream(SpeechStreamInfo* stream);
 RHODAL_API int rh_destroySpeechStream(SpeechStreamInfo* stream);
 RHODAL_API int rh_reinitializeAudioOutput(SpeechStreamInfo* stream);
 // The codec attenuation every audio output sends before each buffer; returns 1.
@@ -127,7 +134,7 @@ RHODAL_API int rh_belongToSomePunctuation(void* descriptor, char16_t c);
 RHODAL_API int rh_belongToMostPunctuation(void* descriptor, char16_t c);
 RHODAL_API int rh_belongToAllPunctuation(void* descriptor, char16_t c);
 
-// The 53 names in the shell's binding order.
+// The 54 names in the shell's binding order.
 #define RHODAL_EXPORT_NAMES                                                                      \
     "set_g_hNivlaInstance", "rh_initialize", "rh_release", "rh_createSpeechStream",              \
         "rh_createSpeechStreamForVoiceName", "rh_destroySpeechStream",                           \
@@ -144,7 +151,7 @@ RHODAL_API int rh_belongToAllPunctuation(void* descriptor, char16_t c);
         "rh_getLangCodeOfDescriptor", "rh_getCharDescription", "rh_isDigit", "rh_isLowercase",   \
         "rh_isUppercase", "rh_isLetter", "rh_belongToIntonationPunctuation",                     \
         "rh_belongToSomePunctuation", "rh_belongToMostPunctuation", "rh_belongToAllPunctuation", \
-        "rh_setGlobalVolume", "nvl_GlobalVolume"
+        "rh_setGlobalVolume", "nvl_GlobalVolume", "rh_shareSpeechStream"
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -51,19 +51,30 @@ namespace {
 
 thread_local HostCallsHeld::Holding* t_holding = nullptr;
 
+void callStopReadingSpeech() {
+    if (FvStopSpeech call = host().stopReadingSpeech)
+        call();
+}
+
+// A chunk is handed over after the player lock is released, so a pause or a move may cancel it
+// (and stop the reading) meanwhile: one cancelled before the call is dropped, one cancelled
+// while the call was made may have reached the voice after that stop, and is stopped here. So a
+// move as the next sentence is handed over never leaves the old one speaking in its place.
 void callSpeakText(const char16_t* text, FvSpeechDone done, void* user) {
-    if (FvSpeakText call = host().speakTextForBook)
-        call(text, done, user);
+    FvSpeakText call = host().speakTextForBook;
+    if (!call)
+        return;
+    const bool chunk = done == &ChunkSpeechGate::onSpeechDone;
+    if (chunk && !chunkSpeechGate().isCurrent(user))
+        return;
+    call(text, done, user);
+    if (chunk && !chunkSpeechGate().isCurrent(user))
+        callStopReadingSpeech();
 }
 
 void callSpeakChar(char16_t c) {
     if (FvSpeakChar call = host().speakCharForBook)
         call(c);
-}
-
-void callStopReadingSpeech() {
-    if (FvStopSpeech call = host().stopReadingSpeech)
-        call();
 }
 
 int16_t askPunctuationLevel() {
@@ -243,6 +254,11 @@ void ChunkSpeechGate::cancel() {
 bool ChunkSpeechGate::isPending() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_pending;
+}
+
+bool ChunkSpeechGate::isCurrent(void* token) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pending && reinterpret_cast<uintptr_t>(token) == m_generation;
 }
 
 void ChunkSpeechGate::wait(uint32_t ms) {

@@ -85,6 +85,8 @@ public:
     // No chunk is pending any more; tokens handed out so far are void.
     void cancel();
     bool isPending() const;
+    // Whether the token is the pending chunk's: false once a pause or a move cancelled it.
+    bool isCurrent(void* token) const;
     // The playing thread's wake-up, set by the finish of the pending chunk; waited on for at
     // most ms device milliseconds. Notified too by postWake (a command posted).
     void wait(uint32_t ms);

@@ -27,7 +27,7 @@
     X(WT32i_A2DP_HID_SET)           \
     X(WT32i_HFP_HID_SET)
 
-// set_g_hNivlaInstance is taken first and used at once; the other 52 follow in this order.
+// set_g_hNivlaInstance is taken first and used at once; the other 53 follow in this order.
 #define RHODAL_BOUND_EXPORTS(X)          \
     X(set_g_hNivlaInstance)              \
     X(rh_initialize)                     \
@@ -81,7 +81,8 @@
     X(rh_belongToMostPunctuation)        \
     X(rh_belongToAllPunctuation)         \
     X(rh_setGlobalVolume)                \
-    X(nvl_GlobalVolume)
+    X(nvl_GlobalVolume)                  \
+    X(rh_shareSpeechStream)
 
 // Start-up's order; the taking stops at the first missing required one.
 #define KEYBOARD_BOUND_EXPORTS(X) \

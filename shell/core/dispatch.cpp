@@ -196,7 +196,7 @@ void flashcards() {
             speech.readingStream = speech.readingVoiceStream;
             s.boundFunctions.speech.rh_setVoice(speech.readingStream, p.readingVoiceIndex);
         } else {
-            speech.readingStream = speech.baseStream;
+            speech.readingStream = voiceZeroReadingStream(speech);
         }
     }
     applySystemVoiceSettings();

@@ -114,14 +114,16 @@ int loadSpeechLibraries() {
             logBindingFailure(kNivlaPath, "set_g_hNivlaInstance: the synthesiser's exports",
                               platform::kErrorProcedureNotFound);
     }
-#define BIND(name)                                            \
-    if (std::strcmp(#name, "set_g_hNivlaInstance") != 0)      \
-        bindSlot(t.module, kRhodalPath, #name, t.name, found, \
-                 isOneOf(#name, {"nvl_GlobalVolume"}) ? Need::Optional : Need::Required);
+#define BIND(name)                                                                             \
+    if (std::strcmp(#name, "set_g_hNivlaInstance") != 0)                                       \
+        bindSlot(t.module, kRhodalPath, #name, t.name, found,                                  \
+                 isOneOf(#name, {"nvl_GlobalVolume", "rh_shareSpeechStream"}) ? Need::Optional \
+                                                                              : Need::Required);
     RHODAL_BOUND_EXPORTS(BIND)
 #undef BIND
-    int required = found - (t.nvl_GlobalVolume ? 1 : 0);
-    return required == kSpeechExportCount - 1 ? 1 : 0;
+    // Without a share, reading speaks through the base stream's own handle.
+    int required = found - (t.nvl_GlobalVolume ? 1 : 0) - (t.rh_shareSpeechStream ? 1 : 0);
+    return required == kSpeechExportCount - 2 ? 1 : 0;
 }
 
 int bindKeyboardLibrary(uint32_t moduleType) {

@@ -145,7 +145,7 @@ void speakTextInVoice(const char16_t* text, int voice) {
         if (speech().rh_setVoice)
             speech().rh_setVoice(streams.readingStream, p.readingVoiceIndex);
     } else {
-        streams.readingStream = streams.baseStream;
+        streams.readingStream = voiceZeroReadingStream(streams);
     }
     applyReadingVoiceSettings();
     stopAndSpeak(streams.readingStream, text);

@@ -32,10 +32,12 @@ int32_t clampVoiceIndex(int32_t index, int32_t firstVoiceIndex, int32_t count) {
     return index;
 }
 
-// Voice 0 speaks through the base stream; any other through the voice's own stream, moved to it.
-SpeechStreamInfo* pickStream(int32_t voiceIndex, SpeechStreamInfo* voiceStream) {
+// Voice 0 speaks through the base stream (`zeroStream`, a handle on it); any other through the
+// voice's own stream, moved to it.
+SpeechStreamInfo* pickStream(int32_t voiceIndex, SpeechStreamInfo* voiceStream,
+                             SpeechStreamInfo* zeroStream) {
     if (voiceIndex == 0)
-        return shellState().speech.baseStream;
+        return zeroStream;
     if (voiceStream)
         speech().rh_setVoice(voiceStream, voiceIndex);
     return voiceStream;
@@ -70,6 +72,11 @@ StreamStart startSpeechStreams() {
 
     const int32_t count = speech().rh_getVoicesCount();
     s.baseStream = speech().rh_createSpeechStream(0);
+    s.readingBaseStream = s.baseStream && speech().rh_shareSpeechStream
+                              ? speech().rh_shareSpeechStream(s.baseStream)
+                              : nullptr;
+    if (!s.readingBaseStream)
+        s.readingBaseStream = s.baseStream;
     if (count < 2) {
         if (!s.baseStream)
             return StreamStart::NoVoiceZeroStream;
@@ -85,10 +92,11 @@ StreamStart startSpeechStreams() {
     parameters.readingVoiceIndex =
         clampVoiceIndex(parameters.readingVoiceIndex, s.firstVoiceIndex, count);
 
-    s.systemStream = pickStream(parameters.systemVoiceIndex, s.systemVoiceStream);
+    s.systemStream = pickStream(parameters.systemVoiceIndex, s.systemVoiceStream, s.baseStream);
     if (!s.systemStream)
         return StreamStart::NoStream;
-    s.readingStream = pickStream(parameters.readingVoiceIndex, s.readingVoiceStream);
+    s.readingStream =
+        pickStream(parameters.readingVoiceIndex, s.readingVoiceStream, s.readingBaseStream);
     if (!s.readingStream)
         return StreamStart::NoStream;
 
@@ -110,7 +118,7 @@ bool chooseSystemVoiceWithMessages() {
         return true;
     const int32_t count = speech().rh_getVoicesCount();
     for (int32_t voice = s.firstVoiceIndex; voice < count; ++voice) {
-        SpeechStreamInfo* stream = pickStream(voice, s.systemVoiceStream);
+        SpeechStreamInfo* stream = pickStream(voice, s.systemVoiceStream, s.baseStream);
         if (!stream || !speaksMessages(stream))
             continue;
         if (g_ulmet.ul_error_printf)
@@ -122,7 +130,7 @@ bool chooseSystemVoiceWithMessages() {
         s.systemVoiceLanguage = speech().rh_getVoiceLanguage(voice);
         return true;
     }
-    s.systemStream = pickStream(systemVoice, s.systemVoiceStream);
+    s.systemStream = pickStream(systemVoice, s.systemVoiceStream, s.baseStream);
     return false;
 }
 
@@ -179,15 +187,17 @@ void applySystemVoiceSettings() {
 void releaseSpeechStreams() {
     SpeechState& s = shellState().speech;
     auto destroy = speech().rh_destroySpeechStream;
-    SpeechStreamInfo* owned[] = {s.baseStream, s.systemVoiceStream, s.readingVoiceStream};
-    for (int i = 0; i < 3; ++i) {
+    // The share first: its stream goes with the base stream's own handle.
+    SpeechStreamInfo* owned[] = {s.readingBaseStream, s.baseStream, s.systemVoiceStream,
+                                 s.readingVoiceStream};
+    for (int i = 0; i < 4; ++i) {
         bool seen = false;
         for (int j = 0; j < i; ++j)
             seen = seen || owned[j] == owned[i];
         if (owned[i] && !seen && destroy)
             destroy(owned[i]);
     }
-    s.baseStream = s.systemVoiceStream = s.readingVoiceStream = nullptr;
+    s.baseStream = s.systemVoiceStream = s.readingVoiceStream = s.readingBaseStream = nullptr;
     s.systemStream = s.readingStream = nullptr;
     s.systemLanguageDescriptor = s.readingLanguageDescriptor = nullptr;
     for (MessageText& table : s.brailleTables)

@@ -21,16 +21,25 @@ struct SpeechState {
     SpeechStreamInfo* baseStream = nullptr;          // voice 0
     SpeechStreamInfo* systemVoiceStream = nullptr;   // voice 1's own, or baseStream with one voice
     SpeechStreamInfo* readingVoiceStream = nullptr;  // the same for reading
-    SpeechStreamInfo* systemStream = nullptr;        // every prompt: one of the three above
-    SpeechStreamInfo* readingStream = nullptr;       // every book text: one of the three above
-    int32_t firstVoiceIndex = 0;                     // 1 when voice 0 has no stream
-    std::u16string languageFolder;                   // of systemStream, with a trailing "\"
-    std::u16string readingLanguageFolder;            // of readingStream, with a trailing "\"
+    // Voice 0's handle for reading: a share of baseStream, so a book read on the voice the
+    // prompts use never holds them up nor drops them (baseStream itself without shares).
+    SpeechStreamInfo* readingBaseStream = nullptr;
+    SpeechStreamInfo* systemStream = nullptr;   // every prompt: one of the three above
+    SpeechStreamInfo* readingStream = nullptr;  // every book text: readingBaseStream or a
+                                                // voice stream above
+    int32_t firstVoiceIndex = 0;                // 1 when voice 0 has no stream
+    std::u16string languageFolder;              // of systemStream, with a trailing "\"
+    std::u16string readingLanguageFolder;       // of readingStream, with a trailing "\"
     void* systemLanguageDescriptor = nullptr;
     void* readingLanguageDescriptor = nullptr;
     int32_t systemVoiceLanguage = 0;  // Windows language id of the system voice (1045 Polish)
     std::array<MessageText, kBrailleTableCount> brailleTables;  // a missing one stays null
     int32_t accessoryDetected = 0;                              // TOLU_PLUS_DET, 0 without it
 };
+
+// The handle reading uses for voice 0: the share, or baseStream where there is none.
+inline SpeechStreamInfo* voiceZeroReadingStream(const SpeechState& s) {
+    return s.readingBaseStream ? s.readingBaseStream : s.baseStream;
+}
 
 }  // namespace shell

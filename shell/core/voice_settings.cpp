@@ -277,7 +277,7 @@ void nextVoice() {
     if (p.readingVoiceIndex >= count)
         p.readingVoiceIndex = streams.firstVoiceIndex;
     if (p.readingVoiceIndex == 0) {
-        streams.readingStream = streams.baseStream;
+        streams.readingStream = voiceZeroReadingStream(streams);
         platform::sleep(kCodecSettleMs);
     } else {
         streams.readingStream = streams.readingVoiceStream;

@@ -380,7 +380,7 @@ void nextReadingVoice() {
     Parameters& p = state.parameters;
     p.readingVoiceIndex = index;
     if (index == 0) {
-        streams.readingStream = streams.baseStream;
+        streams.readingStream = voiceZeroReadingStream(streams);
     } else {
         streams.readingStream = streams.readingVoiceStream;
         if (speech.rh_setVoice)

@@ -1,6 +1,6 @@
 // One queued request of a speech stream: at most 179 characters of text, the channel that
-// speaks it and the caller's handler. The flags are read by the processing thread and the
-// engine's callbacks while the caller's thread stops, so they are atomic.
+// speaks it, the handle that queued it and the caller's handler. The flags are read by the
+// processing thread and the engine's callbacks while the caller's thread stops, so they are atomic.
 #pragma once
 
 #include <atomic>
@@ -22,8 +22,14 @@ struct SpeakingInfo {
     int32_t totalDataSize = 0;                       // engine bytes so far
     char16_t text[kMaxText + 1] = {};
     int32_t textLength = 0;
-    SpeakHandler handler = nullptr;
+    SpeakHandler handler = nullptr;  // what the channel calls once the text is spoken
     void* user = nullptr;
+    SpeakHandler callerHandler = nullptr;  // the caller's, called once through `handler`
+    void* callerUser = nullptr;
+    int owner = 0;  // the handle's rank on its stream: 0 the stream's own, 1 a share
+    // 0 until the text has been spoken (1) or taken back by a text of a higher rank (2): the
+    // first to change it decides whether the caller's handler runs.
+    std::atomic<int32_t> finish{0};
     uint16_t volume = 100;
     uint16_t speed = 0;
     uint16_t pitch = 0;
@@ -38,8 +44,12 @@ struct SpeakingInfo {
         totalDataSize = 0;
         text[0] = 0;
         textLength = 0;
-        handler = speakHandler;
-        user = userData;
+        handler = nullptr;
+        user = nullptr;
+        callerHandler = speakHandler;
+        callerUser = userData;
+        owner = 0;
+        finish.store(0);
         volume = speed = pitch = kKeepSetting;
         next = nullptr;
     }

@@ -200,7 +200,7 @@ private:
 
 int CSpeechStream::speakSubTextWithFiltering(const char16_t* text, int first, int last, int level,
                                              bool announceCapitals, SpeakHandler handler,
-                                             void* user) {
+                                             void* user, int owner) {
     std::lock_guard<std::recursive_mutex> calls(m_callMutex);
     CLanguageDescriptor* language = m_current ? m_current->languageDescriptor() : nullptr;
     if (!text || !*text || last < first || first < 0 || !language)
@@ -222,7 +222,7 @@ int CSpeechStream::speakSubTextWithFiltering(const char16_t* text, int first, in
         speech::traceLine("%d\"%s\"", position, speech::logText(m_textBuffer.c_str()).c_str());
         const bool withHandler = handler && position >= last;
         if (!queueText(m_current, m_textBuffer.c_str(), withHandler ? handler : nullptr,
-                       withHandler ? user : nullptr))
+                       withHandler ? user : nullptr, owner))
             return 0;
     }
     return 1;

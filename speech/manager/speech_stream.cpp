@@ -142,6 +142,7 @@ void CSpeechStream::terminateProcessingThread() {
         m_quit = true;
     }
     m_wake.notify_all();
+    m_stopDone.notify_all();
     if (!m_worker->stop(kThreadDeadlineMs)) {
         speech::reportError("Rhodal", __LINE__, "Cannot terminate CSpeechStream's thread");
     } else {
@@ -306,7 +307,7 @@ SpeakingInfo* CSpeechStream::takeFreeRequest() {
 }
 
 int CSpeechStream::queueText(CSpeechChannel* channel, const char16_t* text, SpeakHandler handler,
-                             void* user) {
+                             void* user, int owner) {
     static const char kMethod[] = "CSpeechStream::speak";
     if (!m_bInitialized) {
         RH_STORE(status(), speech::kStatusInvalidServer, kMethod, "!m_bInitialized");
@@ -340,6 +341,9 @@ int CSpeechStream::queueText(CSpeechChannel* channel, const char16_t* text, Spea
             return 0;
         }
         request->fill(channel, handler, user);
+        request->owner = owner;
+        request->handler = &CSpeechStream::pieceSpoken;
+        request->user = request;
         int length = 0;
         while (*text && length < SpeakingInfo::kMaxText) {
             if (text[0] == u'@' && isDigitChar(text[1])) {
@@ -361,8 +365,7 @@ int CSpeechStream::queueText(CSpeechChannel* channel, const char16_t* text, Spea
         std::lock_guard<std::mutex> lock(m_mutex);
         if (length > 0) {
             // Speaking from this moment, under the lock a stop or the run's end takes too.
-            m_tail->next = request;
-            m_tail = request;
+            linkRequest(request);
             m_queuedLive = true;
             publishFlags();
             added = true;
@@ -376,6 +379,65 @@ int CSpeechStream::queueText(CSpeechChannel* channel, const char16_t* text, Spea
         return 0;
     }
     return wakeThread() ? 1 : 0;
+}
+
+void CSpeechStream::linkRequest(SpeakingInfo* request) {
+    // The queue past the head runs in rank order: after the last request of the same or a
+    // higher rank.
+    SpeakingInfo* before = m_head;
+    while (before->next && before->next->owner <= request->owner)
+        before = before->next;
+    request->next = before->next;
+    before->next = request;
+    if (before == m_tail)
+        m_tail = request;
+}
+
+SpeakingInfo* CSpeechStream::takeBackLowerRanked(int owner) {
+    SpeakingInfo* spoken = m_inChannel.load();
+    if (!spoken || spoken->owner <= owner || !spoken->maySpeak())
+        return nullptr;
+    SpeakingInfo* again = m_freeHead;
+    if (again)
+        m_freeHead = again->next;
+    else
+        again = new (std::nothrow) SpeakingInfo();
+    if (!again)
+        return nullptr;  // left to end as it would: the new text follows it
+    int32_t speaking = 0;
+    if (!spoken->finish.compare_exchange_strong(speaking, 2)) {
+        // Already spoken: its handler has run, nothing to say again.
+        again->next = m_freeHead;
+        m_freeHead = again;
+        return nullptr;
+    }
+    again->fill(spoken->pSpeechChannel, spoken->callerHandler, spoken->callerUser);
+    again->owner = spoken->owner;
+    again->handler = &CSpeechStream::pieceSpoken;
+    again->user = again;
+    std::copy(spoken->text, spoken->text + spoken->textLength + 1, again->text);
+    again->textLength = spoken->textLength;
+    // First of its owner's texts, after every one of a higher rank.
+    SpeakingInfo* before = m_head;
+    while (before->next && before->next->owner < again->owner)
+        before = before->next;
+    again->next = before->next;
+    before->next = again;
+    if (before == m_tail)
+        m_tail = again;
+    m_queuedLive = true;
+    spoken->bStoppingTheProcessing.store(1);
+    ++m_stopping;  // until stopSpeaking is done with it
+    publishFlags();
+    return spoken;
+}
+
+int CSpeechStream::pieceSpoken(int event, int value, void* user) {
+    auto* request = static_cast<SpeakingInfo*>(user);
+    int32_t speaking = 0;
+    if (!request->finish.compare_exchange_strong(speaking, 1) || !request->callerHandler)
+        return 0;
+    return request->callerHandler(event, value, request->callerUser);
 }
 
 bool CSpeechStream::wakeThread() {
@@ -407,19 +469,28 @@ void CSpeechStream::processingLoop() {
                 return;
         }
         m_audioPlaying.store(0);
+        // Move on, returning what was passed to the free list (never the sentinel).
+        const auto moveOn = [this] {
+            SpeakingInfo* old = m_head;
+            m_head = m_head->next;
+            if (old != &m_sentinel) {
+                old->next = m_freeHead;
+                m_freeHead = old;
+            }
+        };
+        int runOwner = kEveryOwner;
         while (m_head->next && !m_quit) {
-            // Move on, returning what was passed to the free list (never the sentinel).
-            do {
-                SpeakingInfo* old = m_head;
-                m_head = m_head->next;
-                if (old != &m_sentinel) {
-                    old->next = m_freeHead;
-                    m_freeHead = old;
-                }
-            } while (m_head->bCanSpeaking.load() == 0 && m_head->next);
-            SpeakingInfo* request = m_head;
-            if (request->bCanSpeaking.load() == 0)
+            // A stop under way is for the text before: the engine's stop must not meet the next.
+            m_stopDone.wait(lock, [&] { return m_stopping == 0 || m_quit; });
+            while (m_head->next && m_head->next->bCanSpeaking.load() == 0)
+                moveOn();
+            SpeakingInfo* request = m_head->next;
+            // Another owner's text begins a run of its own, once this run's audio has played
+            // out: until then the owner before it still speaks.
+            if (!request || (runOwner != kEveryOwner && request->owner != runOwner))
                 break;
+            moveOn();
+            runOwner = request->owner;
             m_pSpeakingInfo.store(request);
             m_inChannel.store(request);
             m_threadProcessing = true;
@@ -428,9 +499,12 @@ void CSpeechStream::processingLoop() {
             lock.unlock();
             if (!m_audioPlaying.load() && m_pAudioManager)
                 m_pAudioManager->resetAudio();
-            m_sayText.assign(request->text, static_cast<std::size_t>(request->textLength));
-            platform::transcriptSay(m_streamNumber, m_sayVoice, m_sayText);
-            request->pSpeechChannel->startAndProcess(request);
+            // A text taken back or stopped before it began is not said at all.
+            if (request->maySpeak()) {
+                m_sayText.assign(request->text, static_cast<std::size_t>(request->textLength));
+                platform::transcriptSay(m_streamNumber, m_sayVoice, m_sayText);
+                request->pSpeechChannel->startAndProcess(request);
+            }
             request->bCanSpeaking.store(0);
             lock.lock();
             m_inChannel.store(nullptr);
@@ -453,6 +527,13 @@ void CSpeechStream::processingLoop() {
     }
 }
 
+bool CSpeechStream::liveRequestOf(int owner) const {
+    for (const SpeakingInfo* r = m_head->next; r; r = r->next)
+        if (r->owner == owner && r->bCanSpeaking.load() != 0)
+            return true;
+    return false;
+}
+
 bool CSpeechStream::liveRequestQueued() const {
     for (const SpeakingInfo* r = m_head->next; r; r = r->next)
         if (r->bCanSpeaking.load() != 0)
@@ -465,11 +546,15 @@ void CSpeechStream::publishFlags() {
     m_processing.store(m_threadProcessing || m_queuedLive ? 1 : 0);
 }
 
-SpeakingInfo* CSpeechStream::dropRequests(CSpeechChannel* channel) {
+SpeakingInfo* CSpeechStream::dropRequests(CSpeechChannel* channel, int owner) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    bool live = false;  // another channel's request still queued
+    const auto matches = [&](const SpeakingInfo* r) {
+        return (!channel || r->pSpeechChannel == channel) &&
+               (owner == kEveryOwner || r->owner == owner);
+    };
+    bool live = false;  // another channel's or owner's request still queued
     for (SpeakingInfo* r = m_head->next; r; r = r->next) {
-        if (!channel || r->pSpeechChannel == channel)
+        if (matches(r))
             r->bCanSpeaking.store(0);
         else
             live = live || r->bCanSpeaking.load() != 0;
@@ -478,8 +563,9 @@ SpeakingInfo* CSpeechStream::dropRequests(CSpeechChannel* channel) {
     m_queuedLive = live;
     publishFlags();
     SpeakingInfo* spoken = m_inChannel.load();
-    if (spoken && (!channel || spoken->pSpeechChannel == channel)) {
+    if (spoken && matches(spoken)) {
         spoken->bStoppingTheProcessing.store(1);
+        ++m_stopping;  // until stopSpeaking is done with it
         return spoken;
     }
     return nullptr;
@@ -488,8 +574,14 @@ SpeakingInfo* CSpeechStream::dropRequests(CSpeechChannel* channel) {
 int CSpeechStream::stopSpeaking(SpeakingInfo* spoken, bool log) {
     spoken->pSpeechChannel->stopProcessing();
     // The built-in voice has no audio output: nothing more to stop.
-    if (m_pAudioManager && spoken->pSpeechChannel->needsAudioManager() &&
-        !m_pAudioManager->stopAudio()) {
+    const bool stopped = !m_pAudioManager || !spoken->pSpeechChannel->needsAudioManager() ||
+                         m_pAudioManager->stopAudio();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_stopping;
+    }
+    m_stopDone.notify_all();
+    if (!stopped) {
         if (log)
             RH_STORE(status(), speech::kStatusAudioInit, "CSpeechStream::stop", "!stopAudio");
         return 0;
@@ -499,7 +591,7 @@ int CSpeechStream::stopSpeaking(SpeakingInfo* spoken, bool log) {
 
 // ---- Callers' operations
 
-int CSpeechStream::stop() {
+int CSpeechStream::stop(int owner) {
     std::lock_guard<std::recursive_mutex> calls(m_callMutex);
     speech::CallStatus call;
     if (!m_bInitialized) {
@@ -507,25 +599,49 @@ int CSpeechStream::stop() {
         return 0;
     }
     status().clear();
-    if (SpeakingInfo* spoken = dropRequests(nullptr))
+    if (SpeakingInfo* spoken = dropRequests(nullptr, owner))
         stopSpeaking(spoken, true);
     return call.result();
 }
 
-int CSpeechStream::speak(const char16_t* text, SpeakHandler handler, void* user) {
-    std::lock_guard<std::recursive_mutex> calls(m_callMutex);
-    return queueText(m_current, text, handler, user);
+int CSpeechStream::isSpeaking(int owner) {
+    if (owner == kEveryOwner)
+        return isSpeaking();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const SpeakingInfo* run = m_pSpeakingInfo.load();
+    if (run && run->owner == owner)
+        return 1;
+    for (const SpeakingInfo* r = m_head->next; r; r = r->next)
+        if (r->owner == owner && r->bCanSpeaking.load() != 0)
+            return 1;
+    return 0;
 }
 
-int CSpeechStream::stopAndSpeak(const char16_t* text) {
+int CSpeechStream::speak(const char16_t* text, SpeakHandler handler, void* user, int owner) {
     std::lock_guard<std::recursive_mutex> calls(m_callMutex);
-    stop();
+    return queueText(m_current, text, handler, user, owner);
+}
+
+int CSpeechStream::stopAndSpeak(const char16_t* text, int owner) {
+    std::lock_guard<std::recursive_mutex> calls(m_callMutex);
+    stop(owner);
     if (!text || !*text)
         return 1;
-    return queueText(m_current, text, nullptr, nullptr);
+    const int queued = queueText(m_current, text, nullptr, nullptr, owner);
+    // Said at once: a lower-ranked text being spoken is taken back and follows it. Taken back
+    // only once the new text is queued ahead of it, so the thread never begins it again first.
+    SpeakingInfo* taken = nullptr;
+    if (queued && m_bInitialized) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (liveRequestOf(owner))
+            taken = takeBackLowerRanked(owner);
+    }
+    if (taken)
+        stopSpeaking(taken, true);
+    return queued;
 }
 
-int CSpeechStream::speakChar(char16_t c, bool announceCapitals) {
+int CSpeechStream::speakChar(char16_t c, bool announceCapitals, int owner) {
     std::lock_guard<std::recursive_mutex> calls(m_callMutex);
     CLanguageDescriptor* language = m_current ? m_current->languageDescriptor() : nullptr;
     if (!language)
@@ -547,5 +663,5 @@ int CSpeechStream::speakChar(char16_t c, bool announceCapitals) {
             m_textBuffer.append(phrase).push_back(u' ');
         m_textBuffer += utf8ToUtf16(std::to_string(static_cast<unsigned>(c)));
     }
-    return queueText(m_current, m_textBuffer.c_str(), nullptr, nullptr);
+    return queueText(m_current, m_textBuffer.c_str(), nullptr, nullptr, owner);
 }

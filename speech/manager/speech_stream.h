@@ -4,6 +4,14 @@
 // queue, the free list and the request being spoken; a condition variable wakes the thread. The
 // callers' entry points (speak, stop, voice changes) are serialised per stream, so the shell's
 // thread and the book thread may both speak on one stream.
+//
+// A stream may have a share: a second handle on the same voice and output whose texts rank
+// below the stream's own (owner 1 against 0), so a book read through the share never holds up
+// the prompts said through the stream's own handle. The stream's own texts are queued ahead of
+// every share text not yet begun, and a stopAndSpeak of its own takes back the share text being
+// spoken, which is said again, whole, after it. A run speaks one owner's texts; another owner's
+// text begins a run of its own once the audio before it has played out. Stopping, and asking
+// whether it speaks, is per owner.
 #pragma once
 
 #include <atomic>
@@ -38,17 +46,24 @@ public:
     int32_t voiceIndex() const { return m_voiceIndex.load(); }
     CSpeechChannel* currentChannel() const { return m_current; }  // caller's thread only
 
-    int speak(const char16_t* text, SpeakHandler handler, void* user);
-    int stopAndSpeak(const char16_t* text);
-    int speakChar(char16_t c, bool announceCapitals);
+    static constexpr int kEveryOwner = -1;
+    static constexpr int kShareOwner = 1;
+
+    // `owner` is the calling handle's: 0 the stream's own, kShareOwner its share.
+    int speak(const char16_t* text, SpeakHandler handler, void* user, int owner = 0);
+    int stopAndSpeak(const char16_t* text, int owner = 0);
+    int speakChar(char16_t c, bool announceCapitals, int owner = 0);
     int speakSubTextWithFiltering(const char16_t* text, int first, int last, int level,
-                                  bool announceCapitals, SpeakHandler handler, void* user);
-    int stop();
+                                  bool announceCapitals, SpeakHandler handler, void* user,
+                                  int owner = 0);
+    // Drops the owner's queued texts and stops its text being spoken (every owner's by default).
+    int stop(int owner = kEveryOwner);
     // A request counts as speaking from its queueing until the run that speaks it has ended (its
     // audio drained), or until a stop drops it; as processing until the thread has worked through
     // the queue. So a caller that polls right after speaking never reads silence for a text the
-    // thread has not yet taken.
+    // thread has not yet taken. Per owner: only that owner's requests count.
     int isSpeaking() const { return m_speaking.load(); }
+    int isSpeaking(int owner);
     int isProcessing() const { return m_processing.load(); }
     int reinitializeAudioManager();
 
@@ -72,7 +87,16 @@ private:
     CSpeechChannel* createSpeechChannel(const char* voiceName);
     int destroySpeechChannel(CSpeechChannel* channel);
     int prepareAudio(CSpeechChannel* channel, const char* method);
-    int queueText(CSpeechChannel* channel, const char16_t* text, SpeakHandler handler, void* user);
+    int queueText(CSpeechChannel* channel, const char16_t* text, SpeakHandler handler, void* user,
+                  int owner);
+    // With m_mutex: puts the request where its owner's texts go (ahead of lower-ranked ones not
+    // yet begun).
+    void linkRequest(SpeakingInfo* request);
+    // With m_mutex: takes back a lower-ranked text being spoken (queued again, whole, at the head
+    // of its owner's texts); returns it for stopSpeaking, or null when there was none to take.
+    SpeakingInfo* takeBackLowerRanked(int owner);
+    // What channels call once a request is spoken: the caller's handler, unless taken back.
+    static int pieceSpoken(int event, int value, void* user);
     SpeakingInfo* takeFreeRequest();
     bool wakeThread();
     void processingLoop();
@@ -80,10 +104,11 @@ private:
     void freeRequests();
     // Marks every queued request (of one channel, or all) as dropped, and stops the one being
     // spoken when it matches; returns what was being spoken.
-    SpeakingInfo* dropRequests(CSpeechChannel* channel);
+    SpeakingInfo* dropRequests(CSpeechChannel* channel, int owner = kEveryOwner);
     int stopSpeaking(SpeakingInfo* spoken, bool log);
-    bool liveRequestQueued() const;  // with m_mutex
-    void publishFlags();             // with m_mutex, after every change of the state below
+    bool liveRequestQueued() const;       // with m_mutex
+    bool liveRequestOf(int owner) const;  // with m_mutex
+    void publishFlags();                  // with m_mutex, after every change of the state below
 
     CRhodal* const m_manager;
     const int m_deviceNumber;
@@ -99,10 +124,12 @@ private:
     std::u16string m_sayVoice;   // the thread's copies for the transcript: reused, so speaking
     std::u16string m_sayText;    // allocates nothing of its own
 
-    std::recursive_mutex m_callMutex;  // one caller at a time: speak, stop, voice changes
-    std::mutex m_mutex;                // queue, free list, request being spoken, quit flag
-    std::condition_variable m_wake;    // new text or quit; waited on by the thread
-    std::condition_variable m_left;    // the thread left a request
+    std::recursive_mutex m_callMutex;    // one caller at a time: speak, stop, voice changes
+    std::mutex m_mutex;                  // queue, free list, request being spoken, quit flag
+    std::condition_variable m_wake;      // new text or quit; waited on by the thread
+    std::condition_variable m_left;      // the thread left a request
+    std::condition_variable m_stopDone;  // a stop of the request being spoken was made
+    int m_stopping = 0;                  // stops of a spoken request not yet made; with m_mutex
     std::unique_ptr<platform::Worker> m_worker;
     bool m_quit = false;
     SpeakingInfo m_sentinel;

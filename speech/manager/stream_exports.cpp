@@ -18,6 +18,7 @@
 
 struct SpeechStreamInfo {
     CSpeechStream* pSpeechStream = nullptr;  // null once the manager released it
+    int owner = 0;                           // the stream's own handle, or its share
 };
 
 namespace {
@@ -33,6 +34,12 @@ CSpeechStream* streamOf(SpeechStreamInfo* handle) {
         return nullptr;
     std::lock_guard<std::mutex> lock(g_handlesMutex);
     return g_handles.count(handle) ? handle->pSpeechStream : nullptr;
+}
+
+// The rank the handle's texts have on its stream (read once the handle is known to be live).
+int ownerOf(SpeechStreamInfo* handle) {
+    std::lock_guard<std::mutex> lock(g_handlesMutex);
+    return g_handles.count(handle) ? handle->owner : 0;
 }
 
 // A failed step, with the code its own call stored, at trace level 1.
@@ -124,6 +131,20 @@ RHODAL_API SpeechStreamInfo* rh_createSpeechStreamForVoiceName(const char* voice
     return rh_createSpeechStream(voiceIndexByName(voiceName));
 }
 
+RHODAL_API SpeechStreamInfo* rh_shareSpeechStream(SpeechStreamInfo* handle) {
+    CSpeechStream* stream = streamOf(handle);
+    if (!stream || ownerOf(handle) != 0)
+        return nullptr;
+    auto* share = new (std::nothrow) SpeechStreamInfo();
+    if (!share)
+        return nullptr;
+    share->pSpeechStream = stream;
+    share->owner = CSpeechStream::kShareOwner;
+    std::lock_guard<std::mutex> lock(g_handlesMutex);
+    g_handles.insert(share);
+    return share;
+}
+
 RHODAL_API int rh_destroySpeechStream(SpeechStreamInfo* handle) {
     if (!handle || !speech::commonServicesBound())
         return 0;
@@ -131,10 +152,18 @@ RHODAL_API int rh_destroySpeechStream(SpeechStreamInfo* handle) {
         std::lock_guard<std::mutex> lock(g_handlesMutex);
         if (!g_handles.erase(handle))
             return 0;
+        // The stream's shares outlive it as handles whose every call fails.
+        if (handle->owner == 0 && handle->pSpeechStream)
+            for (SpeechStreamInfo* other : g_handles)
+                if (other->pSpeechStream == handle->pSpeechStream)
+                    other->pSpeechStream = nullptr;
     }
     int result = 1;
-    if (handle->pSpeechStream)
-        result = speech::manager().destroySpeechStream(handle->pSpeechStream);
+    if (handle->pSpeechStream) {
+        // A share ends its own texts; the stream goes with its own handle.
+        result = handle->owner != 0 ? handle->pSpeechStream->stop(handle->owner)
+                                    : speech::manager().destroySpeechStream(handle->pSpeechStream);
+    }
     delete handle;
     return result;
 }
@@ -225,14 +254,17 @@ RHODAL_API int rh_setExtraParameter(SpeechStreamInfo* handle, int code, int valu
 
 RHODAL_API int rh_stopAndSpeak(SpeechStreamInfo* handle, const char16_t* text) {
     CSpeechStream* stream = streamOf(handle);
-    return stream ? logged("rh_stopAndSpeak", [&] { return stream->stopAndSpeak(text); }) : 0;
+    return stream ? logged("rh_stopAndSpeak",
+                           [&] { return stream->stopAndSpeak(text, ownerOf(handle)); })
+                  : 0;
 }
 
 RHODAL_API int rh_speak(SpeechStreamInfo* handle, const char16_t* text) {
     CSpeechStream* stream = streamOf(handle);
     if (!stream || !text)
         return 0;
-    return logged("rh_speak", [&] { return stream->speak(text, nullptr, nullptr); });
+    return logged("rh_speak",
+                  [&] { return stream->speak(text, nullptr, nullptr, ownerOf(handle)); });
 }
 
 RHODAL_API int rh_speakWithHandler(SpeechStreamInfo* handle, const char16_t* text,
@@ -240,14 +272,17 @@ RHODAL_API int rh_speakWithHandler(SpeechStreamInfo* handle, const char16_t* tex
     CSpeechStream* stream = streamOf(handle);
     if (!stream || !text)
         return 0;
-    return logged("rh_speakWithHandler", [&] { return stream->speak(text, handler, user); });
+    return logged("rh_speakWithHandler",
+                  [&] { return stream->speak(text, handler, user, ownerOf(handle)); });
 }
 
 RHODAL_API int rh_speakChar(SpeechStreamInfo* handle, char16_t c, unsigned char announceCapitals) {
     CSpeechStream* stream = streamOf(handle);
-    return stream
-               ? logged("rh_speakChar", [&] { return stream->speakChar(c, announceCapitals != 0); })
-               : 0;
+    return stream ? logged("rh_speakChar",
+                           [&] {
+                               return stream->speakChar(c, announceCapitals != 0, ownerOf(handle));
+                           })
+                  : 0;
 }
 
 RHODAL_API int rh_speakSubTextWithFiltering(SpeechStreamInfo* handle, const char16_t* text,
@@ -259,7 +294,7 @@ RHODAL_API int rh_speakSubTextWithFiltering(SpeechStreamInfo* handle, const char
         return 0;
     return logged("rh_speakSubTextWithFiltering", [&] {
         return stream->speakSubTextWithFiltering(text, first, last, level, announceCapitals != 0,
-                                                 handler, user);
+                                                 handler, user, ownerOf(handle));
     });
 }
 
@@ -275,7 +310,7 @@ RHODAL_API int rh_speakTextWithFiltering(SpeechStreamInfo* handle, const char16_
 
 RHODAL_API int rh_isSpeaking(SpeechStreamInfo* handle) {
     CSpeechStream* stream = streamOf(handle);
-    return stream ? stream->isSpeaking() : 0;
+    return stream ? stream->isSpeaking(ownerOf(handle)) : 0;
 }
 
 RHODAL_API int rh_isProcessing(SpeechStreamInfo* handle) {
@@ -285,7 +320,7 @@ RHODAL_API int rh_isProcessing(SpeechStreamInfo* handle) {
 
 RHODAL_API int rh_stop(SpeechStreamInfo* handle) {
     CSpeechStream* stream = streamOf(handle);
-    return stream ? logged("stop", [&] { return stream->stop(); }) : 0;
+    return stream ? logged("stop", [&] { return stream->stop(ownerOf(handle)); }) : 0;
 }
 
 RHODAL_API int rh_getVoiceNum(SpeechStreamInfo* handle) {

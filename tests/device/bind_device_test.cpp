@@ -18,7 +18,7 @@ using test::TestDevice;
 const char* const kBoundLines[] = {
     "loadCommonLibrary 1 59/59",  "loadBookPlayerLibrary 1 139/139", "loadMp3Engine 1 52/52",
     "loadBluetoothLibrary 1 7/7", "loadCalculatorLibrary 1 13/13",   "bindKeyboardLibrary 1 25/25",
-    "bindGamesLibrary 0 0/14",    "bindWifiLibrary 1 8/8",           "loadSpeechLibraries 1 53/53",
+    "bindGamesLibrary 0 0/14",    "bindWifiLibrary 1 8/8",           "loadSpeechLibraries 1 54/54",
 };
 
 // The expected output with the line of `binder` replaced (none: all bound).
@@ -89,7 +89,7 @@ const Withheld kWithheld[] = {
      [](const TestDevice& d) { d.replaceLibrary("Halvic", test::doublePath("bare/libHalvic.so")); },
      "loadBluetoothLibrary", "loadBluetoothLibrary 1 0/7", 0, ""},
     {"NoSynthesiser", [](const TestDevice& d) { d.removeLibrary("Nivla"); }, "loadSpeechLibraries",
-     "loadSpeechLibraries 0 0/53", 1, "Nivla.dll' (126)"},
+     "loadSpeechLibraries 0 0/54", 1, "Nivla.dll' (126)"},
     {"NoMp3Engine", [](const TestDevice& d) { d.removeLibrary("Tamblo"); }, "loadMp3Engine",
      "loadMp3Engine 0 0/52", 1, "Tamblo.dll' (126)"},
 };

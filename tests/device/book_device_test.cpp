@@ -209,6 +209,37 @@ TEST_F(Book, KeysWorkOnTheOpenBookOutsideTheReader) {
         << "the key loop went on after the reader, entered by its key and left by back";
 }
 
+// With the built-in voice alone, the prompts and the book share one voice and one output. Keys
+// 2500 ms apart, each before the reading's sentence has ended: the answer to every key the
+// shell answers is said, in order, whether the book was just paused, resumed or moved.
+TEST(OneVoiceBook, EveryKeyIsAnsweredWhileTheBookReadsOnTheSameVoice) {
+    const test::TestDevice device{{.imageBookLibrary = true}};
+    device.root().makeFolder("FlashDisk/Books");
+    device.root().writeFile("FlashDisk/Books/book.txt", wordBook(3000));
+    std::string script = std::string(kStart) + "wait 500\n";
+    for (const uint16_t key :
+         {0x8000, 0x0033, 0x0033, 0x8000, 0x0033, 0x4000, 0x809E, 0x5000, 0x9000})
+        script += press(key, 2500);
+    const test::HarnessRun r = test::runHarness(
+        device, SHELL_HARNESS, {"keys", "--open", kBookPath}, script + "press power\n");
+    ASSERT_EQ(r.program.status, 0) << r.program.out << r.program.err;
+    EXPECT_EQ(r.program.out, "key 0x0033\nkey 0x0033\nkey 0x0033\nkeys: 3 keys\n");
+    const std::vector<Said> all = saids(r.transcript);
+    ASSERT_LT(indexOf(all, "m134."), all.size());
+    const std::string voice = all[indexOf(all, "m134.")].stream;
+    Texts answers;
+    for (const Said& said : all) {
+        if (isBookText(said.text))
+            EXPECT_EQ(said.stream, voice) << "one stream for the prompts and the book";
+        else if (said.text.rfind("m13", 0) != 0)
+            answers.push_back(said.text);
+    }
+    EXPECT_EQ(answers, (Texts{"m117. 51", "m117. 51", "m117. 51", "m221.", "m259. 300",
+                              "m259. 1000", "m454."}));
+    EXPECT_TRUE(bookTextBetween(all, indexOf(all, "m117. 51", 3), all.size()))
+        << "the reading went on after the answers";
+}
+
 // Reading passes a bookmark at character 100, then a highlight from 300 to 500.
 TEST_F(Book, ReadingAnnouncesTheBookmarksItPasses) {
     writePlayerSettings(true);

@@ -310,4 +310,51 @@ TEST_F(FvPlayDaisyTest, AnAudioOnlyModeGivesWayAfterTheSwitchToText) {
         << element;
 }
 
+// A text-only book of 38 pages, a page's first sentence "Zdanie 2 rozdziału N.", read by a fake
+// voice whose every text waits a quarter second to be taken: a move every 600 ms meets the
+// reading as it hands its next sentence over. Each move speaks its page's sentence; the
+// sentence the move cut off is never said after the move's stop.
+TEST_F(FvPlayDaisyTest, APageMoveAsTheNextSentenceIsHandedOverSpeaksTheNewPage) {
+    const test::ProgramRun made =
+        test::runProgram({MAKE_DAISY_BOOK, "--smil", "38", "--pars", "4", "--pages", "--text-only",
+                          m_root.host("FlashDisk/Books/pages")},
+                         m_root.path());
+    ASSERT_EQ(made.status, 0) << made.err;
+    constexpr int kMoves = 36;
+    std::string script = "open \\FlashDisk\\Books\\pages\nbegin\n";
+    for (int i = 0; i < kMoves; ++i)
+        script += "wait 600\nnext page\n";
+    m_root.writeFile("script.txt", script + "wait 2000\nclose\n");
+    const test::ProgramRun result =
+        test::runProgram({FV_PLAY, "--root", m_root.path(), "--time-scale", "20", "--cps", "60",
+                          "--callback-delay", "250", m_root.host("script.txt")},
+                         m_root.path());
+    ASSERT_EQ(result.status, 0) << result.out << result.err;
+    std::vector<std::string> lines;
+    std::istringstream out(result.out);
+    for (std::string line; std::getline(out, line);)
+        lines.push_back(line);
+    // Per move, the texts said after its last stop, up to the next command.
+    int move = 0;
+    std::vector<std::vector<std::string>> saidAfterStop(kMoves + 1);
+    for (const std::string& line : lines) {
+        if (line == "> next page")
+            ++move;
+        else if (move > 0 && line == "stop")
+            saidAfterStop[static_cast<std::size_t>(move)].clear();
+        else if (move > 0 && line.rfind("say ", 0) == 0)
+            saidAfterStop[static_cast<std::size_t>(move)].push_back(line.substr(4));
+    }
+    ASSERT_EQ(move, kMoves) << result.out;
+    for (int k = 1; k <= kMoves; ++k) {
+        const std::vector<std::string>& said = saidAfterStop[static_cast<std::size_t>(k)];
+        // A slow host may reach the next move before anything is said; never the old sentence.
+        if (!said.empty()) {
+            EXPECT_EQ(said.front(), "Zdanie 2 rozdziału " + std::to_string(k) + ".")
+                << "move " << k;
+        }
+    }
+    EXPECT_FALSE(saidAfterStop[kMoves].empty()) << "the last page is read";
+}
+
 }  // namespace

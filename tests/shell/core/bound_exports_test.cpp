@@ -347,6 +347,7 @@ const std::vector<std::string> kSpeechManager = {
     "rh_belongToAllPunctuation",
     "rh_setGlobalVolume",
     "nvl_GlobalVolume",
+    "rh_shareSpeechStream",
 };
 
 const std::vector<std::string> kKeyboard = {
@@ -402,7 +403,7 @@ TEST(BoundExports, ListsFollowTheBindingOrder) {
         {"book player", kBoundBookPlayer, kBookPlayer, 139, shell::kBookPlayerExportCount},
         {"MP3 engine", kBoundMp3Engine, kMp3Engine, 52, kTambloExportCount},
         {"radio link", kBoundRadioLink, kRadioLink, 7, shell::kBluetoothExportCount},
-        {"speech manager", kBoundSpeech, kSpeechManager, 53, shell::kSpeechExportCount},
+        {"speech manager", kBoundSpeech, kSpeechManager, 54, shell::kSpeechExportCount},
         {"keyboard", kBoundKeyboard, kKeyboard, 25, shell::kKeyboardExportCount},
     };
     for (const Row& row : rows) {

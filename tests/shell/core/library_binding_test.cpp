@@ -138,9 +138,13 @@ const Row kRows[] = {
      boundMp3EngineExports, 0, 51},
     {"SpeechWithoutGlobalVolume", u"\\FlashDisk\\Vondrel\\Rhodal.dll", kSpeechNames,
      "nvl_GlobalVolume", loadSpeechLibraries, [] { return boundExportCount(table().speech); }, 1,
-     52},
+     53},
+    // Without shares the book reads through the base stream's own handle.
+    {"SpeechWithoutShare", u"\\FlashDisk\\Vondrel\\Rhodal.dll", kSpeechNames,
+     "rh_shareSpeechStream", loadSpeechLibraries, [] { return boundExportCount(table().speech); },
+     1, 53},
     {"SpeechWithoutIsSpeaking", u"\\FlashDisk\\Vondrel\\Rhodal.dll", kSpeechNames, "rh_isSpeaking",
-     loadSpeechLibraries, [] { return boundExportCount(table().speech); }, 0, 52},
+     loadSpeechLibraries, [] { return boundExportCount(table().speech); }, 0, 53},
     {"KeyboardWithoutAccessoryQuery", u"\\Flashdisk\\Vondrel\\Gorsen61.dll", kKeyboardNames,
      "TOLU_PLUS_DET", [] { return bindKeyboardLibrary(platform::kModuleZa61); },
      [] { return boundExportCount(table().keyboard); }, 1, 24},
@@ -242,7 +246,7 @@ TEST_F(Binders, SpeechManagerWithoutHandOverFails) {
     FakeLibrary nivla(kNivlaPath, {});
     FakeLibrary rhodal(u"\\FlashDisk\\Vondrel\\Rhodal.dll", kSpeechNames, "set_g_hNivlaInstance");
     EXPECT_EQ(loadSpeechLibraries(), 0);
-    EXPECT_EQ(boundExportCount(table().speech), 52);
+    EXPECT_EQ(boundExportCount(table().speech), 53);
     EXPECT_TRUE(g_calls.empty());
 }
 

@@ -30,7 +30,7 @@ protected:
 TEST_F(RhodalLibrary, EveryExportBindsByNameInTheShellsOrder) {
     loadLibraries();
     const char* names[] = {RHODAL_EXPORT_NAMES};
-    ASSERT_EQ(sizeof names / sizeof names[0], 53u);
+    ASSERT_EQ(sizeof names / sizeof names[0], 54u);
     for (const char* name : names)
         EXPECT_NE(platform::librarySymbol(m_rhodal, name), nullptr) << name;
 }

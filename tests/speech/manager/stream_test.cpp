@@ -532,6 +532,62 @@ TEST_F(SpeechStreamTest, ARunsEndKeepsANewerTextSpeaking) {
     EXPECT_EQ(RH(rh_destroySpeechStream)(stream), 1);
 }
 
+// A book read through a share of the prompts' stream: the stream's own handle neither waits for
+// the share's text nor stops it, and its stopAndSpeak is said at once, the share's text taken
+// back and said again, whole, after it (its handler once); the share's stop leaves the own texts.
+TEST_F(SpeechStreamTest, AShareGivesWayToTheStreamsOwnTexts) {
+    const std::u16string reading = u"Czytanie książki trwa dłużej niż odpowiedź na klawisz.";
+    const std::string readingUtf8 = "Czytanie książki trwa dłużej niż odpowiedź na klawisz.";
+    for (int voice : {kNvl, 1}) {
+        SCOPED_TRACE(voice);
+        platform::sim::clearTranscript();
+        {
+            std::lock_guard<std::mutex> lock(g_handled.mutex);
+            g_handled.calls.clear();
+        }
+        SpeechStreamInfo* own = RH(rh_createSpeechStream)(voice);
+        ASSERT_NE(own, nullptr);
+        SpeechStreamInfo* share = RH(rh_shareSpeechStream)(own);
+        ASSERT_NE(share, nullptr);
+        EXPECT_EQ(RH(rh_shareSpeechStream)(share), nullptr);
+        EXPECT_EQ(RH(rh_getVoiceNum)(share), voice);
+
+        ASSERT_EQ(RH(rh_speakWithHandler)(share, reading.c_str(), &countHandler,
+                                          reinterpret_cast<void*>(1)),
+                  1);
+        const auto start = Clock::now();
+        while (sayTexts().empty() && msSince(start) < 10000)
+            platform::sleep(1);
+        ASSERT_EQ(sayTexts(), std::vector<std::string>{readingUtf8}) << "the reading began";
+        EXPECT_EQ(RH(rh_isSpeaking)(own), 0);
+        EXPECT_EQ(RH(rh_stop)(own), 1);
+        EXPECT_EQ(RH(rh_isSpeaking)(share), 1) << "the own handle's stop left the reading";
+
+        ASSERT_EQ(RH(rh_stopAndSpeak)(own, u"Odpowiedź."), 1);
+        EXPECT_EQ(RH(rh_isSpeaking)(own), 1);
+        EXPECT_TRUE(quietWithin(own, 10000));
+        EXPECT_TRUE(quietWithin(share, 10000));
+        EXPECT_EQ(sayTexts(), (std::vector<std::string>{readingUtf8, "Odpowiedź.", readingUtf8}));
+        EXPECT_EQ(handlerCalls(), 1);
+
+        // The share's stop drops its own texts only.
+        ASSERT_EQ(RH(rh_speak)(own, u"Komunikat."), 1);
+        ASSERT_EQ(RH(rh_speak)(share, u"Dalej."), 1);
+        EXPECT_EQ(RH(rh_stop)(share), 1);
+        EXPECT_EQ(RH(rh_isSpeaking)(share), 0);
+        EXPECT_EQ(RH(rh_isSpeaking)(own), 1);
+        EXPECT_TRUE(quietWithin(own, 10000));
+        EXPECT_EQ(sayTexts().back(), "Komunikat.");
+
+        EXPECT_EQ(RH(rh_destroySpeechStream)(share), 1);
+        EXPECT_EQ(RH(rh_speak)(share, u"Nic."), 0) << "a freed share";
+        ASSERT_EQ(RH(rh_speak)(own, u"Koniec."), 1);
+        EXPECT_TRUE(quietWithin(own, 10000));
+        EXPECT_EQ(RH(rh_destroySpeechStream)(own), 1);
+    }
+    EXPECT_EQ(m_root.errorLog(), "");
+}
+
 TEST_F(SpeechStreamTest, BlankTextsAndBadArguments) {
     SpeechStreamInfo* stream = RH(rh_createSpeechStream)(1);
     ASSERT_NE(stream, nullptr);
