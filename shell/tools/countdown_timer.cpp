@@ -91,8 +91,7 @@ int askMinutes() {
             return 0;
         if (key == 0)
             continue;
-        speakCharOnStream(state.speech.systemStream, static_cast<char16_t>(key));
-        if (key >= u'0' && key <= u'9') {
+        if (echoDigitKey(state.speech.systemStream, key)) {
             value = value * 10 + (key - u'0');
             ++digits;
         } else {

@@ -240,6 +240,27 @@ TEST_F(OrlamClocks, LightDetectorAndMetronome) {
     EXPECT_EQ(saved[kTempoField], "1846");
 }
 
+// The hours prompt repeats itself for dots 8 and 7 without saying them as characters; the
+// minutes prompt too; the digits typed are echoed and the game's time is said in its form.
+TEST_F(OrlamClocks, ChessClockPromptsRefuseNavigationKeys) {
+    constexpr uint16_t kConfirm = 0x05;
+    const std::string script = std::string(kStart) + "wait 3000\n" + press(kNext, kStep) +
+                               press(kPrevious, kStep) + press(kConfirm, kStep) +
+                               press(kNext, kStep) + press('2', 500) + press(kConfirm, 4000) +
+                               press(kBack, kStep);
+    const test::HarnessRun r = test::runHarness(
+        device, SHELL_HARNESS, {"--time-scale", "20", "app", "chessclock"}, script, 120000);
+    ASSERT_EQ(r.program.status, 0) << r.program.err;
+    const Texts& said = r.spoken;
+    const auto first = std::find(said.begin(), said.end(), "m574.");
+    const auto set = std::find_if(said.begin(), said.end(), [](const std::string& line) {
+        return startsWith(line, "m568 ");
+    });
+    ASSERT_NE(set, said.end()) << testing::PrintToString(said);
+    EXPECT_EQ(Texts(first, set), (Texts{"m574.", "m574.", "m574.", "m116.", "m116.", "2"}))
+        << testing::PrintToString(said);
+}
+
 // A one-minute game: player A's key starts B's clock; A's key again changes nothing, Space
 // pauses and resumes it, B's key switches to A's clock, which ticks until it runs out.
 TEST_F(OrlamClocks, ChessClockPausesSwitchesAndRunsOut) {
