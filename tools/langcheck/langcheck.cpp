@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kMaxLineText = 259;
 constexpr std::size_t kMaxMessageUnits = 65535;
-constexpr int kMessageLines = 889;  // messages 0..888
+constexpr int kMessageLines = 916;  // messages 0..915
 constexpr std::size_t kMaxSpelling = 200;
 constexpr std::size_t kMaxTranslation = 19;
 
@@ -32,7 +32,7 @@ const std::pair<int, int> kUnusedMessages[] = {
     {380, 380}, {403, 403}, {409, 409}, {411, 412}, {424, 436}, {439, 445}, {477, 477}, {482, 482},
     {556, 556}, {613, 613}, {624, 624}, {673, 676}, {678, 679}, {688, 688}, {697, 706}, {708, 709},
     {712, 714}, {717, 767}, {771, 775}, {777, 785}, {788, 839}, {843, 843}, {850, 852}, {854, 854},
-    {858, 858}, {860, 860}, {871, 875}, {877, 877}, {879, 880}, {885, 886}};
+    {858, 858}, {860, 860}, {871, 875}, {877, 877}, {879, 880}, {885, 886}, {889, 895}};
 
 const std::map<std::string, int> kMenuItems = {
     {"main_menu.vdl", 14},         {"tools_menu.vdl", 11},           {"editor_menu.vdl", 22},
@@ -157,7 +157,8 @@ void checkMessages(const std::string& name, const std::string& bytes, Report& re
     const auto texts = numberedTexts(name, lines, report);
     if (static_cast<int>(texts.size()) != kMessageLines)
         report.fault(name, texts.size(),
-                     "holds " + std::to_string(texts.size()) + " lines, not 0 to 888");
+                     "holds " + std::to_string(texts.size()) + " lines, not 0 to " +
+                         std::to_string(kMessageLines - 1));
     for (int n = 0; n < static_cast<int>(texts.size()); ++n) {
         const bool placeholder = utf16ToUtf8(texts[n]) == "Komunikat " + std::to_string(n) + ".";
         if (!isUnused(n) && placeholder)
