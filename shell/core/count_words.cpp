@@ -56,8 +56,8 @@ std::u16string countWords(int64_t count, const CountUnit& unit) {
     std::u16string text;
     // A negative count keeps its number: no unit here is ever counted below zero.
     std::u16string two = unit.two != 0 && count > 0 && count % 10 == 2 && count % 100 != 12
-                                   ? copyOfMessageLine(unit.two)
-                                   : std::u16string();
+                             ? copyOfMessageLine(unit.two)
+                             : std::u16string();
     if (!two.empty() && two.back() == u'.')  // the unit follows it, never the sentence's end
         two.pop_back();
     if (two.empty()) {

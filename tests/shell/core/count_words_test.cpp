@@ -119,10 +119,10 @@ TEST_F(CountWords, FormsFollowTheLastTwoDigitsOfAnyCount) {
     const struct {
         int64_t count;
         PluralForm form;
-    } cases[] = {{1, PluralForm::One},     {3, PluralForm::Few},     {13, PluralForm::Many},
-                 {20, PluralForm::Many},   {23, PluralForm::Few},    {101, PluralForm::Many},
-                 {104, PluralForm::Few},   {111, PluralForm::Many},  {1012, PluralForm::Many},
-                 {1022, PluralForm::Few},  {-1, PluralForm::One},    {-3, PluralForm::Few},
+    } cases[] = {{1, PluralForm::One},         {3, PluralForm::Few},    {13, PluralForm::Many},
+                 {20, PluralForm::Many},       {23, PluralForm::Few},   {101, PluralForm::Many},
+                 {104, PluralForm::Few},       {111, PluralForm::Many}, {1012, PluralForm::Many},
+                 {1022, PluralForm::Few},      {-1, PluralForm::One},   {-3, PluralForm::Few},
                  {1'000'001, PluralForm::Many}};
     for (const auto& c : cases)
         EXPECT_EQ(shell::polishPluralForm(c.count), c.form) << c.count;
