@@ -13,6 +13,7 @@
 #include "shell/connect/wifi_list.h"
 #include "shell/connect/wifi_networks.h"
 #include "shell/core/app_keys.h"
+#include "shell/core/count_words.h"
 #include "shell/core/char_classes.h"
 #include "shell/core/key_reading.h"
 #include "shell/core/line_editor.h"
@@ -25,7 +26,6 @@ namespace shell {
 namespace {
 
 constexpr int kFoundMessage = 3;  // "found" N ...
-constexpr int kNetworksMessage = 646;
 constexpr int kChooseNetworkMessage = 645;
 constexpr int kAllEntriesUsedMessage = 638;
 constexpr int kEnterKeyMessage = 639;
@@ -127,8 +127,7 @@ bool takePeer(const char16_t* text, int length, char (&peer)[kWifiPeerBytes]) {
 void announceFound(int count) {
     clearSpeechBuffer();
     appendMessage(kFoundMessage);
-    appendNumber(count);
-    appendMessage(kNetworksMessage);
+    appendToSpeechBuffer(countWords(count, kNetworksFoundUnit).c_str());
     speakText(systemStream(), shellState().spokenTexts.speechBuffer.text.data());
     waitForSystemSilence();
 }

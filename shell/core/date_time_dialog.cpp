@@ -47,8 +47,7 @@ DialogKey readDialogKey() {
         return {Read::Back, key};  // a sleep request leaves the dialog as back does
     if (key == kSpaceKey || static_cast<uint16_t>(key) == state.keyMap.slot(KeySlot::kmConfirm))
         return {Read::Next, key};
-    speakCharOnStream(state.speech.systemStream, static_cast<char16_t>(key));
-    return {key >= u'0' && key <= u'9' ? Read::Digit : Read::Other, key};
+    return {echoDigitKey(state.speech.systemStream, key) ? Read::Digit : Read::Other, key};
 }
 
 std::u16string digits(int value, bool oneDigit) {

@@ -229,6 +229,13 @@ int speakCharOnStream(SpeechStreamInfo* stream, char16_t c) {
     return 1;
 }
 
+bool echoDigitKey(SpeechStreamInfo* stream, int key) {
+    if (key < u'0' || key > u'9')
+        return false;
+    speakCharOnStream(stream, static_cast<char16_t>(key));
+    return true;
+}
+
 int32_t readNumber() {
     std::array<char16_t, kEntryUnits> text{};
     const int length = editTextLine(text.data(), kAcceptDigits, 0);

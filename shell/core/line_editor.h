@@ -23,6 +23,10 @@ int editTextLine(char16_t* buffer, int mask, int initialKey);
 // Says c on the stream, a capital announced when announceCapitals is set: 1, or 0 (silent)
 // when c is 0.
 int speakCharOnStream(SpeechStreamInfo* stream, char16_t c);
+// A number prompt's echo: says the key on the stream only when it types a digit, so a chord of
+// a navigation key is never said as the character of its code ("znak o kodzie 158"); the
+// prompt refuses the others its own way. True for a digit.
+bool echoDigitKey(SpeechStreamInfo* stream, int key);
 
 // A digits-only entry read as a number: escape or an empty entry give 0.
 int32_t readNumber();

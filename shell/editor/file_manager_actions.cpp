@@ -11,6 +11,7 @@
 #include "platform/base/last_error.h"
 #include "platform/storage/files.h"
 #include "shell/core/app_keys.h"
+#include "shell/core/count_words.h"
 #include "shell/core/error_log.h"
 #include "shell/core/key_reading.h"
 #include "shell/core/line_editor.h"
@@ -66,7 +67,6 @@ constexpr int kCreatedOn = 255;
 constexpr int kChangedOn = 256;
 constexpr int kTimeWord = 257;
 constexpr int kSizeWord = 309;
-constexpr int kBytesWord = 165;
 constexpr int kNameClasses = 131;
 
 std::string logName(const std::u16string& path) {
@@ -523,8 +523,7 @@ void speakEntryInfo(const ListedEntry& entry) {
     text += u". " + systemMessageText(kSizeWord);
     if (text.back() == u'.')
         text.pop_back();
-    text += u". " + numberToTcs(static_cast<long long>(entry.size & 0xFFFFFFFFu)) + u". " +
-            systemMessageText(kBytesWord);
+    text += u". " + countWords(static_cast<int64_t>(entry.size & 0xFFFFFFFFu), kBytesUnit);
     speakText(shellState().speech.systemStream, text.c_str());
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/storage/disk_space.h"
+#include "shell/core/count_words.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/speaking.h"
 #include "shell/core/speech_buffer.h"
@@ -49,18 +50,15 @@ void speakFreeSpace(const char16_t* folder) {
     appendMessage(kFreeSpaceMessage);
     appendToSpeechBuffer(driveName(spoken).c_str());
     const uint64_t bytes = space.freeToCaller;
-    const std::array<std::pair<uint64_t, int>, 4> parts = {{
-        {bytes >> 30, 162},
-        {(bytes >> 20) & 0x3FF, 163},
-        {(bytes >> 10) & 0x3FF, 164},
-        {bytes & 0x3FF, 165},
+    const std::array<std::pair<uint64_t, CountUnit>, 4> parts = {{
+        {bytes >> 30, kGigabytesUnit},
+        {(bytes >> 20) & 0x3FF, kMegabytesUnit},
+        {(bytes >> 10) & 0x3FF, kKilobytesUnit},
+        {bytes & 0x3FF, kBytesUnit},
     }};
-    for (const auto& [count, message] : parts) {
-        if (count == 0)
-            continue;
-        const std::string digits = std::to_string(count);
-        appendToSpeechBuffer(std::u16string(digits.begin(), digits.end()).c_str());
-        appendMessage(message);
+    for (const auto& [count, unit] : parts) {
+        if (count != 0)
+            appendToSpeechBuffer(countWords(static_cast<int64_t>(count), unit).c_str());
     }
     speakText(state.speech.systemStream, state.spokenTexts.speechBuffer.text.data());
 }

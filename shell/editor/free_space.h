@@ -4,9 +4,10 @@
 
 namespace shell {
 
-// Message 161, the drive's name, then gigabytes (162), megabytes (163), kilobytes (164) and
-// bytes (165), each only when not zero, on systemStream. A drive whose space cannot be read is
-// replaced by \Flashdisk\ (which becomes the current folder); when that fails too, message 888.
+// Message 161, the drive's name, then gigabytes, megabytes, kilobytes and bytes, each only when
+// not zero and in the form its count takes (countWords), on systemStream. A drive whose space
+// cannot be read is replaced by \Flashdisk\ (which becomes the current folder); when that fails
+// too, message 888.
 void speakFreeSpace(const char16_t* folder);
 
 }  // namespace shell

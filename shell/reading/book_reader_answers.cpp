@@ -8,6 +8,7 @@
 #include "platform/audio/wave_out.h"
 #include "platform/audio/wave_types.h"
 #include "platform/base/clock.h"
+#include "shell/core/count_words.h"
 #include "shell/core/help_and_files.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/sound_cues.h"
@@ -36,9 +37,6 @@ constexpr int kTextStepMessage = 259;
 constexpr int kUserLevelMessage = 272;
 constexpr int kDepthMessage = 231;
 constexpr int kOfMessage = 232;
-constexpr int kHeadingsMessage = 233;
-constexpr int kPagesMessage = 234;
-constexpr int kPhrasesMessage = 235;
 constexpr int kHeadingMessage = 273;
 constexpr int kLevelMessage = 274;
 constexpr int kNoLevelMessage = 275;
@@ -152,13 +150,13 @@ void goToNumbered(int32_t (*count)(), int noneMessage, int countMessage,
     paused.noResume();
 }
 
-void appendCount(SpeechBuffer& buffer, int32_t current, int32_t count, int message) {
+// "3 z 10 stron", "1 z jednej strony".
+void appendCount(SpeechBuffer& buffer, int32_t current, int32_t count, const CountUnit& unit) {
     if (count <= 0)
         return;
     appendNumber(buffer, current);
     appendBookMessage(buffer, kOfMessage);
-    appendNumber(buffer, count);
-    appendBookMessage(buffer, message);
+    appendToSpeechBuffer(buffer, countWords(count, unit).c_str());
 }
 
 // Waits in short sleeps until the stream falls silent.
@@ -326,11 +324,11 @@ void speakStructureInfo() {
     clearSpeechBuffer();
     SpeechBuffer& buffer = shellState().spokenTexts.speechBuffer;
     appendCount(buffer, call(book().fv_getCurrentHeadingNum), call(book().fv_getHeadingsCount),
-                kHeadingsMessage);
+                kHeadingsOfUnit);
     appendCount(buffer, call(book().fv_getCurrentPageNum), call(book().fv_getPagesCount),
-                kPagesMessage);
+                kPagesOfUnit);
     appendCount(buffer, call(book().fv_getCurrentPhraseNum), call(book().fv_getPhrasesCount),
-                kPhrasesMessage);
+                kPhrasesOfUnit);
     speakSpeechBuffer();
 }
 

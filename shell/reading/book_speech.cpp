@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "shell/core/count_words.h"
 #include "shell/core/error_log.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/sound_cues.h"
@@ -17,24 +18,11 @@ namespace shell {
 
 namespace {
 
-constexpr int kFirstFormOffset = 1;  // singular + 1: the 2-4 form; + 2: the other plural
-constexpr int kOtherFormOffset = 2;
 constexpr int kHourSeconds = 3600;
 constexpr int kMinuteSeconds = 60;
 
-bool takesFewForm(int64_t n) {
-    const int64_t last = n % 10;
-    return (n >= 2 && n <= 4) || (n > 20 && last >= 2 && last <= 4);
-}
-
-// One unit of a duration: the singular alone, or the number and its plural form.
-void appendUnit(SpeechBuffer& buffer, int64_t n, int singular) {
-    if (n == 1) {
-        appendBookMessage(buffer, singular);
-        return;
-    }
-    appendNumber(buffer, static_cast<int32_t>(n));
-    appendBookMessage(buffer, singular + (takesFewForm(n) ? kFirstFormOffset : kOtherFormOffset));
+void appendUnit(SpeechBuffer& buffer, int64_t n, const CountUnit& unit) {
+    appendToSpeechBuffer(buffer, countWords(n, unit).c_str());
 }
 
 }  // namespace
@@ -59,11 +47,11 @@ void appendDuration(SpeechBuffer& buffer, int64_t ms) {
     const int64_t minutes = seconds % kHourSeconds / kMinuteSeconds;
     const int64_t rest = seconds % kMinuteSeconds;
     if (hours > 0)
-        appendUnit(buffer, hours, kOneHourMessage);
+        appendUnit(buffer, hours, kHoursUnit);
     if (minutes > 0)
-        appendUnit(buffer, minutes, kOneMinuteMessage);
+        appendUnit(buffer, minutes, kMinutesUnit);
     if (rest > 0 || (hours == 0 && minutes == 0))
-        appendUnit(buffer, rest, kOneSecondMessage);
+        appendUnit(buffer, rest, kSecondsUnit);
 }
 
 void speakDuration(int32_t ms) {

@@ -11,10 +11,6 @@
 
 namespace shell {
 
-// Messages of a spoken duration: the singular, the 2-4 form and the other plural of each unit.
-constexpr int kOneHourMessage = 197;
-constexpr int kOneMinuteMessage = 200;
-constexpr int kOneSecondMessage = 203;
 constexpr int kPercentMessage = 124;
 
 // System message N as a copy of its line (empty when missing). Unlike the message cache it
@@ -24,9 +20,8 @@ std::u16string bookMessage(int message);
 void appendBookMessage(SpeechBuffer& buffer, int message);
 
 // Appends ms (a negative value counts as 0) as hours, minutes and seconds (each part only when not
-// zero, rounded to the nearest second; zero altogether gives "0" and the seconds' plural). A value
-// of 1 is the singular message alone; else the number and the 2-4 form (2, 3, 4, and above 20
-// ending in them) or the other plural (so 12-14 take the other form).
+// zero, rounded to the nearest second; zero altogether gives "0" and the seconds' plural), each
+// in the form its count takes (countWords: "jedna minuta", "20 dwie minuty", "12 minut").
 void appendDuration(SpeechBuffer& buffer, int64_t ms);
 // The same on the shell's speech buffer (does not speak).
 void speakDuration(int32_t ms);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/core/app_keys.h"
+#include "shell/core/count_words.h"
 #include "shell/core/key_reading.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/speech_buffer.h"
@@ -17,16 +18,12 @@ namespace {
 
 constexpr int kPlacePrompt = 239;
 constexpr int kTimeLeft = 303;
-constexpr int kHoursWord = 125;
-constexpr int kMinutesWord = 126;
 
 void sayTimeLeft(int64_t seconds) {
     clearSpeechBuffer();
     appendMessage(kTimeLeft);
-    appendNumber(static_cast<int32_t>(seconds / 3600));
-    appendMessage(kHoursWord);
-    appendNumber(static_cast<int32_t>(seconds % 3600 / 60));
-    appendMessage(kMinutesWord);
+    appendToSpeechBuffer(countWords(seconds / 3600, kHoursUnit).c_str());
+    appendToSpeechBuffer(countWords(seconds % 3600 / 60, kMinutesUnit).c_str());
     speakComposed();
 }
 

@@ -7,6 +7,7 @@
 
 #include "shell/core/shell_state.h"
 #include "shell/core/app_keys.h"
+#include "shell/core/count_words.h"
 #include "shell/core/device_clock.h"
 #include "shell/core/key_reading.h"
 #include "shell/system/module_name.h"
@@ -60,8 +61,7 @@ void sayLimit(int limit, int off, int offMessage, int nameMessage, bool withName
     clearSpeechBuffer();
     if (withName)
         appendMessage(nameMessage);
-    appendNumber(limit / kLimitUnitsPerMinute);
-    appendMessage(126);
+    appendToSpeechBuffer(countWords(limit / kLimitUnitsPerMinute, kMinutesUnit).c_str());
     speakComposed();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/base/clock.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/app_keys.h"
+#include "shell/core/count_words.h"
 #include "shell/core/key_reading.h"
 #include "shell/core/message_lines.h"
 #include "shell/core/speaking.h"
@@ -97,8 +98,7 @@ void speakBatteryStatus() {
             unit.back() = u' ';
         appendToSpeechBuffer(unit.c_str());
     }
-    appendNumber(power.batteryVoltage.load());
-    appendMessage(123);
+    appendToSpeechBuffer(countWords(power.batteryVoltage.load(), kMillivoltsUnit).c_str());
     if (power.batteryCurrent.load() > 0)
         appendMessage(160);
     speakComposed();

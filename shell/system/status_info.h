@@ -8,7 +8,7 @@ namespace shell {
 
 // Message 422 (881 with the outside speech engine) and the version text; the next key.
 uint32_t speakVersionInfo();
-// "<percent> <124 without its full stop> <millivolts> <123>", then 160 while charging.
+// "<percent> <124 without its full stop> <millivolts in their form>", then 160 while charging.
 void speakBatteryStatus();
 // Pages version, free space, battery, moved through by next and previous until back.
 void runStatusInfo();

@@ -48,10 +48,6 @@ void sayMessageAndWait(int message) {
     waitForSystemSilence();
 }
 
-bool isDigit(int key) {
-    return key >= u'0' && key <= u'9';
-}
-
 // One number field: up to two digits, the first at most maxFirst; kmConfirm takes the value so
 // far. -1 when the user left (kmBack or a sleep); `lastKey` is the key that ended it.
 int askField(int prompt, int maxFirst, int& lastKey) {
@@ -68,8 +64,8 @@ int askField(int prompt, int maxFirst, int& lastKey) {
             continue;
         if (isEntryKey(key, KeySlot::kmConfirm))
             return value;
-        speakCharOnStream(state.speech.systemStream, static_cast<char16_t>(key));
-        if (isDigit(key) && (digits == 1 || key - u'0' <= maxFirst)) {
+        if (echoDigitKey(state.speech.systemStream, key) &&
+            (digits == 1 || key - u'0' <= maxFirst)) {
             value = value * 10 + (key - u'0');
             if (++digits == 2)
                 return value;

@@ -3,6 +3,7 @@
 #include "shell/tools/clock_speech.h"
 
 #include "platform/base/clock.h"
+#include "shell/core/count_words.h"
 #include "shell/core/device_clock.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/speaking.h"
@@ -12,42 +13,32 @@ namespace shell {
 namespace {
 
 constexpr int64_t kDayMs = 86'400'000;
-constexpr int kHourMessage = 125;
-constexpr int kMinuteMessage = 126;
-constexpr int kSecondMessage = 127;
-constexpr int kHundredthMessage = 128;
-
 constexpr int32_t kChessLimitSeconds = 100 * 3600;
-constexpr int kTwoMessage = 567;  // the feminine "two" the unit words need
 
-struct PluralUnit {
-    int one;
-    int twoToFour;
-    int fiveAndMore;
-};
+void appendCount(std::u16string& text, int64_t count, const CountUnit& unit) {
+    if (count != 0)
+        appendClockCount(text, count, unit);
+}
 
-// One value with its unit in the plural form Polish gives it.
-void appendPluralPart(std::u16string& text, int value, const PluralUnit& unit) {
-    if (value == 0)
-        return;
-    if (value == 1) {
-        appendAnnouncementPiece(text, unit.one);
-        return;
-    }
-    const int lastDigit = value % 10;
-    if (lastDigit == 2 && value != 12) {
-        // "two" takes its feminine form: the tens stay as a number, the two becomes a word.
-        if (value >= 10)
-            appendAnnouncementNumber(text, value - 2);
-        appendAnnouncementPiece(text, kTwoMessage);
-    } else {
-        appendAnnouncementNumber(text, value);
-    }
-    const bool many = value >= 5 && !(value > 20 && lastDigit >= 2 && lastDigit <= 4);
-    appendAnnouncementPiece(text, many ? unit.fiveAndMore : unit.twoToFour);
+// Hours, minutes and seconds, each only when not zero, in the units' case.
+std::u16string timeText(int32_t seconds, const CountUnit& hours, const CountUnit& minutes) {
+    std::u16string text;
+    appendCount(text, seconds / 3600, hours);
+    appendCount(text, seconds % 3600 / 60, minutes);
+    appendCount(text, seconds % 60, kSecondsUnit);
+    return text;
 }
 
 }  // namespace
+
+void appendClockCount(std::u16string& text, int64_t count, const CountUnit& unit) {
+    std::u16string words = countWords(count, unit);
+    if (!words.empty() && words.back() == u'.')
+        words.pop_back();
+    if (!text.empty())
+        text += u' ';
+    text += words;
+}
 
 int64_t clockNowMs() {
     return static_cast<int64_t>(platform::deviceElapsedMs());
@@ -56,14 +47,10 @@ int64_t clockNowMs() {
 std::u16string elapsedTimeText(int64_t ms) {
     std::u16string text;
     if (ms > 0 && ms < kDayMs) {
-        const int64_t parts[] = {ms / 3'600'000, ms / 60'000 % 60, ms / 1000 % 60, ms % 1000 / 10};
-        const int units[] = {kHourMessage, kMinuteMessage, kSecondMessage, kHundredthMessage};
-        for (int i = 0; i < 4; ++i) {
-            if (parts[i] == 0)
-                continue;
-            appendAnnouncementNumber(text, static_cast<int>(parts[i]));
-            appendAnnouncementPiece(text, units[i]);
-        }
+        appendCount(text, ms / 3'600'000, kHoursUnit);
+        appendCount(text, ms / 60'000 % 60, kMinutesUnit);
+        appendCount(text, ms / 1000 % 60, kSecondsUnit);
+        appendCount(text, ms % 1000 / 10, kHundredthsUnit);
     }
     if (text.empty())
         text = u"0";
@@ -75,13 +62,15 @@ void speakElapsedTime(int64_t ms) {
 }
 
 std::u16string chessTimeText(int32_t seconds) {
-    std::u16string text;
     if (seconds < 0 || seconds >= kChessLimitSeconds)
-        return text;
-    appendPluralPart(text, seconds / 3600, {197, 198, 199});
-    appendPluralPart(text, seconds % 3600 / 60, {200, 201, 202});
-    appendPluralPart(text, seconds % 60, {203, 204, 205});
-    return text;
+        return {};
+    return timeText(seconds, kHoursUnit, kMinutesUnit);
+}
+
+std::u16string countdownTimeText(int32_t seconds) {
+    if (seconds < 0 || seconds >= kChessLimitSeconds)
+        return {};
+    return timeText(seconds, kHoursAccusativeUnit, kMinutesAccusativeUnit);
 }
 
 void sayClockText(const std::u16string& text) {

@@ -26,11 +26,11 @@ namespace {
 
 constexpr int kMinutesPrompt = 116;
 constexpr int kSetMessage = 130;
-constexpr int kTimeLeftMessage = 131;
+// "Pozostała jedna minuta", "Pozostały 2 minuty", "Pozostało 5 minut": the verb agrees with
+// the minutes said after it.
+constexpr CountUnit kTimeLeftLead{911, 912, 131};
 constexpr int kStoppedMessage = 132;
 constexpr int kStopQuestion = 137;
-constexpr int kMinuteMessage = 126;
-constexpr int kSecondMessage = 127;
 constexpr uint32_t kRingPauseMs = 500;
 constexpr int kDigitsWanted = 2;
 const char16_t kAlarmSound[] = u"\\Flashdisk\\Vondrel\\Sounds\\minutnik.wav";
@@ -91,8 +91,7 @@ int askMinutes() {
             return 0;
         if (key == 0)
             continue;
-        speakCharOnStream(state.speech.systemStream, static_cast<char16_t>(key));
-        if (key >= u'0' && key <= u'9') {
+        if (echoDigitKey(state.speech.systemStream, key)) {
             value = value * 10 + (key - u'0');
             ++digits;
         } else {
@@ -134,11 +133,10 @@ int speakTimeLeft() {
         return 0;
     const int64_t left = secondsLeft();
     std::u16string text;
-    appendAnnouncementPiece(text, kTimeLeftMessage);
-    appendAnnouncementNumber(text, static_cast<int>(left / 60));
-    appendAnnouncementPiece(text, kMinuteMessage);
-    appendAnnouncementNumber(text, static_cast<int>(left % 60));
-    appendAnnouncementPiece(text, kSecondMessage);
+    if (!appendAnnouncementPiece(text, unitMessage(left / 60, kTimeLeftLead)))
+        appendAnnouncementPiece(text, kTimeLeftLead.many);
+    appendClockCount(text, left / 60, kMinutesUnit);
+    appendClockCount(text, left % 60, kSecondsUnit);
     sayClockText(text);
     return 1;
 }
@@ -157,7 +155,7 @@ void setCountdown() {
     std::u16string text;
     appendAnnouncementPiece(text, kSetMessage);
     text += u' ';
-    text += chessTimeText(minutes * 60);
+    text += countdownTimeText(minutes * 60);
     waitForSystemSilence();
     sayClockText(text);
     waitForSystemSilence();

@@ -56,14 +56,12 @@ Field readTwoDigits(const FieldRule& rule, int& value) {
             return Field::Cancelled;
         if (isEntryKey(first, KeySlot::kmConfirm))
             return Field::Kept;
-        speakCharOnStream(stream, static_cast<char16_t>(first));
-        if (!isDigitKey(first, rule.firstMax))
+        if (!echoDigitKey(stream, first) || !isDigitKey(first, rule.firstMax))
             continue;
         const int second = getKey(kKeyWaitMs);
         if (second == 0 || isEntryKey(second, KeySlot::kmBack))
             return Field::Cancelled;
-        speakCharOnStream(stream, static_cast<char16_t>(second));
-        if (!isDigitKey(second, u'9'))
+        if (!echoDigitKey(stream, second))
             continue;
         const int entered = (first - u'0') * 10 + (second - u'0');
         if (entered < rule.min || entered > rule.max)

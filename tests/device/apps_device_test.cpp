@@ -57,8 +57,8 @@ TEST_F(Apps, SettingsStepTheIdleLimitAndTheParametersKeepIt) {
         run("settings", presses(kNext, 4) + presses(kSpace, 5) + press(kBack));
     ASSERT_EQ(r.program.status, 0) << r.program.err;
     // The first pass says item 1 (the voice's name); a key during it is dropped by that call.
-    EXPECT_EQ(r.spoken, (Texts{"m418.", "m243. 5 .", "m244. 5 .", "m260. 10 .", "m247. 10 m126.",
-                               "15 m126.", "20 m126.", "25 m126.", "m248.", "5 m126."}));
+    EXPECT_EQ(r.spoken, (Texts{"m418.", "m243. 5 .", "m244. 5 .", "m260. 10 .", "m247. 10 m202.",
+                               "15 m202.", "20 m202.", "25 m202.", "m248.", "5 m202."}));
     EXPECT_EQ(test::splitText(file(kParameterFile), ',').at(13), "150");
 }
 

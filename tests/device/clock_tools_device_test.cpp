@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -101,11 +102,42 @@ TEST_F(OrlamClocks, StopwatchAndCountdownFromTheMainMenu) {
     // The durations said: 5 s at the first stop, 8 s at the second (it resumed), the lap while
     // stopped the same 8 s (no lap read before), then the hot key's reading of about 3.5 s.
     Texts durations;
+    const std::regex seconds("(\\d+) m20[45]( .*)?");
+    std::smatch m;
     for (const std::string& line : said)
-        if (line.find(" m127") != std::string::npos)
-            durations.push_back(line.substr(0, line.find(" m127")));
+        if (std::regex_match(line, m, seconds))
+            durations.push_back(m[1].str());
     EXPECT_EQ(durations, (Texts{"5", "8", "8", "3"})) << testing::PrintToString(said);
-    EXPECT_TRUE(std::count(said.begin(), said.end(), "m130 m200")) << testing::PrintToString(said);
+    EXPECT_TRUE(std::count(said.begin(), said.end(), "m130 m899")) << testing::PrintToString(said);
+}
+
+// The countdown's minutes prompt with the image's own Polish messages: dots 8 and 7 (next and
+// previous) are no digits, so they are not said as characters but repeat the prompt; the set
+// time and the time left are said in the forms their counts take.
+TEST_F(OrlamClocks, CountdownPromptRefusesNavigationKeysAndSaysItsTimeInPolish) {
+    const std::string messages = "FlashDisk/Vondrel/Languages/Polish/system_comments.vdl";
+    device.root().writeFile(messages, test::readHostFile(test::deviceImagePath() + "/" + messages));
+    const test::HarnessRun r =
+        run(press(kCountdown, kStep) + press(kNext, kStep) + press(kPrevious, kStep) +
+            press('0', 500) + press('1', 6500) + press(kCountdown, 4000));
+    ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
+    const Texts& said = r.spoken;
+    const auto prompt = std::find(said.begin(), said.end(), "Minuty");
+    const auto set = std::find(said.begin(), said.end(), "Minutnik ustawiony na jedną minutę");
+    ASSERT_NE(set, said.end()) << testing::PrintToString(said);
+    ASSERT_LT(prompt, set) << testing::PrintToString(said);
+    // The prompt three times (once at the start, once for each refused key), the two digits.
+    EXPECT_EQ(Texts(prompt, set), (Texts{"Minuty", "Minuty", "Minuty", "0", "1"}))
+        << testing::PrintToString(said);
+    // About 53 s left: the seconds' unit in the form of the number said before it.
+    const std::regex left("Pozostało 0 minut (\\d+) (sekund|sekundy)");
+    std::smatch m;
+    const auto leftLine = std::find_if(
+        set, said.end(), [&](const std::string& line) { return std::regex_match(line, m, left); });
+    ASSERT_NE(leftLine, said.end()) << testing::PrintToString(said);
+    const int seconds = std::stoi(m[1].str());
+    const bool few = seconds % 10 >= 2 && seconds % 10 <= 4 && seconds / 10 != 1;
+    EXPECT_EQ(m[2].str(), few ? "sekundy" : "sekund") << *leftLine;
 }
 
 // A one-minute countdown rings again and again, each ring 500 ms after the one before ended,
@@ -121,7 +153,7 @@ TEST_F(OrlamClocks, CountdownRingsUntilStoppedAndKeepsTheDeviceAwake) {
                 {"--time-scale", "20", "--audio", "wav:" + audio(), "--board-log", boardLog()});
     const test::HarnessRun r = test::runHarness(device, ORLAM, args, script, 180000);
     ASSERT_EQ(r.program.status, kRunLimitExit) << r.program.err;
-    EXPECT_TRUE(inOrder(r.spoken, {"m116.", "m130 m200", "m132."}))
+    EXPECT_TRUE(inOrder(r.spoken, {"m116.", "m130 m899", "m132."}))
         << testing::PrintToString(r.spoken);
     // Each ring from its start to its device's close, and the next start after it.
     const std::vector<AudioEvent> events = audioEvents(audio());
@@ -238,6 +270,27 @@ TEST_F(OrlamClocks, LightDetectorAndMetronome) {
     ASSERT_GT(saved.size(), static_cast<std::size_t>(kTempoField));
     EXPECT_EQ(saved[kAccentField], "2");
     EXPECT_EQ(saved[kTempoField], "1846");
+}
+
+// The hours prompt repeats itself for dots 8 and 7 without saying them as characters; the
+// minutes prompt too; the digits typed are echoed and the game's time is said in its form.
+TEST_F(OrlamClocks, ChessClockPromptsRefuseNavigationKeys) {
+    constexpr uint16_t kConfirm = 0x05;
+    const std::string script = std::string(kStart) + "wait 3000\n" + press(kNext, kStep) +
+                               press(kPrevious, kStep) + press(kConfirm, kStep) +
+                               press(kNext, kStep) + press('2', 500) + press(kConfirm, 4000) +
+                               press(kBack, kStep);
+    const test::HarnessRun r = test::runHarness(
+        device, SHELL_HARNESS, {"--time-scale", "20", "app", "chessclock"}, script, 120000);
+    ASSERT_EQ(r.program.status, 0) << r.program.err;
+    const Texts& said = r.spoken;
+    const auto first = std::find(said.begin(), said.end(), "m574.");
+    const auto set = std::find_if(said.begin(), said.end(), [](const std::string& line) {
+        return startsWith(line, "m568 ");
+    });
+    ASSERT_NE(set, said.end()) << testing::PrintToString(said);
+    EXPECT_EQ(Texts(first, set), (Texts{"m574.", "m574.", "m574.", "m116.", "m116.", "2"}))
+        << testing::PrintToString(said);
 }
 
 // A one-minute game: player A's key starts B's clock; A's key again changes nothing, Space

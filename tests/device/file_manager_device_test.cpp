@@ -253,9 +253,31 @@ TEST_F(FileManagerDevice, EntryInformationAndFreeSpace) {
     ASSERT_NE(info, r.spoken.end()) << testing::PrintToString(r.spoken);
     const std::string time = R"(\d{1,2}\. \d{1,2}\. \d{4}\. m257\. \d{1,2}\. \d{1,2})";
     EXPECT_TRUE(std::regex_match(
-        *info, std::regex("m255\\. " + time + "\\. m256\\. " + time + "\\. m309\\. 6\\. m165\\.")))
+        *info, std::regex("m255\\. " + time + "\\. m256\\. " + time + "\\. m309\\. 6 m165\\.")))
         << *info;
-    EXPECT_TRUE(inOrder(r.spoken, {"m161. SD Card 3 m162. 5 m163. 7 m165."}))
+    EXPECT_TRUE(inOrder(r.spoken, {"m161. SD Card 3 m907. 5 m163. 7 m165."}))
+        << testing::PrintToString(r.spoken);
+}
+
+// With the image's own Polish messages: a file's size and a drive's free space are said with
+// each count's unit in the form the count takes.
+TEST_F(FileManagerDevice, SizesAreSaidInTheFormTheirCountsTake) {
+    const std::string messages = "FlashDisk/Vondrel/Languages/Polish/system_comments.vdl";
+    device.root().writeFile(messages, test::readHostFile(test::deviceImagePath() + "/" + messages));
+    device.root().writeFile("FlashDisk/Notes/a.txt", std::string(2952, 'a'));
+    // 2 GiB, 1 MiB, 2 KiB and 952 bytes.
+    const test::HarnessRun r =
+        run(openNotes() + press(kNext) + press(kEntryInfo) + toSdCard() + press(kFreeSpace),
+            {"--free", "SD Card=2148535224"});
+    const auto info = std::find_if(r.spoken.begin(), r.spoken.end(), [](const std::string& said) {
+        return said.rfind("Utworzono", 0) == 0;
+    });
+    ASSERT_NE(info, r.spoken.end()) << testing::PrintToString(r.spoken);
+    const std::string size = ". Rozmiar. 2952 bajty";
+    EXPECT_TRUE(info->size() > size.size() && info->substr(info->size() - size.size()) == size)
+        << *info;
+    EXPECT_TRUE(inOrder(r.spoken, {"Wolne miejsce na SD Card 2 gigabajty jeden megabajt "
+                                   "2 kilobajty 952 bajty"}))
         << testing::PrintToString(r.spoken);
 }
 

@@ -100,7 +100,7 @@ TEST_F(OrlamApps, SettingsStepTheirValuesAndThePowerOffKeepsThem) {
     ASSERT_EQ(r.program.status, kPowerLatchExit) << r.program.err;
     EXPECT_TRUE(inOrder(r.spoken,
                         {test::mainMenuLine(kSettingsItem), "m418.", "m243. 5 .", "m243. 6 .",
-                         "m247. 10 m126.", "15 m126.", "20 m126.", "25 m126.", "m248.", "5 m126.",
+                         "m247. 10 m202.", "15 m202.", "20 m202.", "25 m202.", "m248.", "5 m202.",
                          "m614.", "m615.", "m616.", "m614.", "m552.", "m418.", kMainMenu, "m121."}))
         << testing::PrintToString(r.spoken);
     // The idle limit (field 14) went round to 150; the voice speed (field 3) to 60.

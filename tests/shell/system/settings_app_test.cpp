@@ -60,7 +60,7 @@ TEST_F(Settings, IdleLimitStepsAndWrapsThroughOff) {
     parameters().idleLimit = 300;
     EXPECT_EQ(
         run(4, {kSpace, kSpace, kSpace, kSpace, kSpace}),
-        (Lines{"text 15 m126.", "text 20 m126.", "text 25 m126.", "message 248", "text 5 m126."}));
+        (Lines{"text 15 m202.", "text 20 m202.", "text 25 m202.", "message 248", "text 5 m202."}));
     EXPECT_EQ(parameters().idleLimit, 150);
 }
 

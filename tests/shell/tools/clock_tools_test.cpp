@@ -64,7 +64,7 @@ protected:
         state.boundFunctions.speech.rh_isSpeaking = fakeQuiet;
         state.boundFunctions.keyboard.getc_klaw = fakeGetc;
         state.speech.systemStream = kSystem;
-        state.menuTexts.systemComments = test::makeMessageText(test::numberedMessages(600));
+        state.menuTexts.systemComments = test::makeMessageText(test::numberedMessages(1000));
         state.keys = shell::KeyState{};
         shell::setDefaultParameters(state.parameters);
     }
@@ -83,16 +83,16 @@ private:
     double m_scale = 1;
 };
 
-TEST_F(ClockTools, ElapsedTimeNamesEachNonZeroPartAndZeroOutsideADay) {
+TEST_F(ClockTools, ElapsedTimeNamesEachNonZeroPartInItsFormAndZeroOutsideADay) {
     const struct {
         int64_t ms;
         const char* text;
     } cases[] = {
-        {61'230, "1 m126 1 m127 23 m128"},
-        {3'600'000, "1 m125"},
+        {61'230, "m200 m203 23 m897"},
+        {3'600'000, "m197"},
         {0, "0"},
         {86'400'000, "0"},
-        {86'399'990, "23 m125 59 m126 59 m127 99 m128"},
+        {86'399'990, "23 m198 59 m202 59 m205 99 m128"},
         {9, "0"},
         {-5, "0"},
     };
@@ -148,7 +148,7 @@ TEST_F(ClockTools, CountdownRingsWithTheAlarmFlagUntilStoppedAndJoined) {
     shell::runCountdownTimer();
     ASSERT_TRUE(shell::countdownRunning());
     EXPECT_EQ(std::count(g_fake.calls.begin(), g_fake.calls.end(), "message 116"), 2);
-    EXPECT_EQ(g_fake.calls.back(), "say m130 m200");
+    EXPECT_EQ(g_fake.calls.back(), "say m130 m899");
     // A minute of device time; the host waits at most 20 s for the ring.
     for (int i = 0; i < 2000 && active.load() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -175,14 +175,14 @@ TEST_F(ClockTools, CountdownAskedWithTimeLeftStopsOnYes) {
     g_fake.keys = {u'9', u'9'};
     shell::setCountdown();
     ASSERT_TRUE(shell::countdownRunning());
-    EXPECT_EQ(g_fake.calls.back(), "say m130 m197 39 m202");
+    EXPECT_EQ(g_fake.calls.back(), "say m130 m898 39 m202");
     g_fake.calls.clear();
     g_fake.keys = {yes};
     shell::runCountdownTimer();
     EXPECT_FALSE(shell::countdownRunning());
     ASSERT_EQ(g_fake.calls.size(), 3u);
     // Minutes and seconds left: 98 and some, as the scaled clock has run on.
-    EXPECT_EQ(g_fake.calls[0].rfind("say m131 98 m126 ", 0), 0u) << g_fake.calls[0];
+    EXPECT_EQ(g_fake.calls[0].rfind("say m131 98 m202 ", 0), 0u) << g_fake.calls[0];
     EXPECT_EQ(g_fake.calls[1], "message 137");
     EXPECT_EQ(g_fake.calls[2], "message 132");
 }

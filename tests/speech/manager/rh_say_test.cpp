@@ -157,7 +157,7 @@ TEST_F(RhSay, ShippedPolishMessagesAreSpokenAsWritten) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(text, line);)
         lines.push_back(line);
-    ASSERT_EQ(943u, lines.size());
+    ASSERT_GT(lines.size(), 172u);  // the lines read below; how many there are is langcheck's
     for (int n : {134, 121, 172}) {
         const std::string& line = lines[static_cast<std::size_t>(n)];
         ASSERT_EQ(std::to_string(n) + "\t", line.substr(0, line.find('\t') + 1));
