@@ -44,8 +44,9 @@ struct SpeakingInfo {
         totalDataSize = 0;
         text[0] = 0;
         textLength = 0;
-        handler = nullptr;
-        user = nullptr;
+        // A channel alone calls the caller's handler; a stream puts its own in between.
+        handler = speakHandler;
+        user = userData;
         callerHandler = speakHandler;
         callerUser = userData;
         owner = 0;
