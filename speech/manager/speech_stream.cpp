@@ -300,6 +300,10 @@ int CSpeechStream::setVoice(int32_t index) {
 
 SpeakingInfo* CSpeechStream::takeFreeRequest() {
     std::lock_guard<std::mutex> lock(m_mutex);
+    return popFreeRequest();
+}
+
+SpeakingInfo* CSpeechStream::popFreeRequest() {
     SpeakingInfo* request = m_freeHead;
     if (request)
         m_freeHead = request->next;
@@ -365,7 +369,7 @@ int CSpeechStream::queueText(CSpeechChannel* channel, const char16_t* text, Spea
         std::lock_guard<std::mutex> lock(m_mutex);
         if (length > 0) {
             // Speaking from this moment, under the lock a stop or the run's end takes too.
-            linkRequest(request);
+            linkRequest(request, false);
             m_queuedLive = true;
             publishFlags();
             added = true;
@@ -381,11 +385,12 @@ int CSpeechStream::queueText(CSpeechChannel* channel, const char16_t* text, Spea
     return wakeThread() ? 1 : 0;
 }
 
-void CSpeechStream::linkRequest(SpeakingInfo* request) {
-    // The queue past the head runs in rank order: after the last request of the same or a
-    // higher rank.
+void CSpeechStream::linkRequest(SpeakingInfo* request, bool firstOfItsRank) {
+    // The queue past the head runs in rank order: after every request of a higher rank, and
+    // after or before those of the same rank.
     SpeakingInfo* before = m_head;
-    while (before->next && before->next->owner <= request->owner)
+    while (before->next && (before->next->owner < request->owner ||
+                            (!firstOfItsRank && before->next->owner == request->owner)))
         before = before->next;
     request->next = before->next;
     before->next = request;
@@ -397,10 +402,8 @@ SpeakingInfo* CSpeechStream::takeBackLowerRanked(int owner) {
     SpeakingInfo* spoken = m_inChannel.load();
     if (!spoken || spoken->owner <= owner || !spoken->maySpeak())
         return nullptr;
-    SpeakingInfo* again = m_freeHead;
-    if (again)
-        m_freeHead = again->next;
-    else
+    SpeakingInfo* again = popFreeRequest();
+    if (!again)
         again = new (std::nothrow) SpeakingInfo();
     if (!again)
         return nullptr;  // left to end as it would: the new text follows it
@@ -417,14 +420,7 @@ SpeakingInfo* CSpeechStream::takeBackLowerRanked(int owner) {
     again->user = again;
     std::copy(spoken->text, spoken->text + spoken->textLength + 1, again->text);
     again->textLength = spoken->textLength;
-    // First of its owner's texts, after every one of a higher rank.
-    SpeakingInfo* before = m_head;
-    while (before->next && before->next->owner < again->owner)
-        before = before->next;
-    again->next = before->next;
-    before->next = again;
-    if (before == m_tail)
-        m_tail = again;
+    linkRequest(again, true);
     m_queuedLive = true;
     spoken->bStoppingTheProcessing.store(1);
     ++m_stopping;  // until stopSpeaking is done with it
@@ -511,7 +507,7 @@ void CSpeechStream::processingLoop() {
             m_left.notify_all();
         }
         m_threadProcessing = false;
-        m_queuedLive = liveRequestQueued();
+        m_queuedLive = liveRequestOf(kEveryOwner);
         publishFlags();
         lock.unlock();
         if (m_audioPlaying.load() && m_pAudioManager) {
@@ -521,7 +517,7 @@ void CSpeechStream::processingLoop() {
         lock.lock();
         // A text queued while the audio drained keeps the stream speaking into its own run.
         m_pSpeakingInfo.store(nullptr);
-        m_queuedLive = liveRequestQueued();
+        m_queuedLive = liveRequestOf(kEveryOwner);
         publishFlags();
         m_left.notify_all();
     }
@@ -529,14 +525,7 @@ void CSpeechStream::processingLoop() {
 
 bool CSpeechStream::liveRequestOf(int owner) const {
     for (const SpeakingInfo* r = m_head->next; r; r = r->next)
-        if (r->owner == owner && r->bCanSpeaking.load() != 0)
-            return true;
-    return false;
-}
-
-bool CSpeechStream::liveRequestQueued() const {
-    for (const SpeakingInfo* r = m_head->next; r; r = r->next)
-        if (r->bCanSpeaking.load() != 0)
+        if ((owner == kEveryOwner || r->owner == owner) && r->bCanSpeaking.load() != 0)
             return true;
     return false;
 }
@@ -609,12 +598,7 @@ int CSpeechStream::isSpeaking(int owner) {
         return isSpeaking();
     std::lock_guard<std::mutex> lock(m_mutex);
     const SpeakingInfo* run = m_pSpeakingInfo.load();
-    if (run && run->owner == owner)
-        return 1;
-    for (const SpeakingInfo* r = m_head->next; r; r = r->next)
-        if (r->owner == owner && r->bCanSpeaking.load() != 0)
-            return 1;
-    return 0;
+    return (run && run->owner == owner) || liveRequestOf(owner) ? 1 : 0;
 }
 
 int CSpeechStream::speak(const char16_t* text, SpeakHandler handler, void* user, int owner) {

@@ -90,14 +90,15 @@ private:
     int queueText(CSpeechChannel* channel, const char16_t* text, SpeakHandler handler, void* user,
                   int owner);
     // With m_mutex: puts the request where its owner's texts go (ahead of lower-ranked ones not
-    // yet begun).
-    void linkRequest(SpeakingInfo* request);
+    // yet begun), last of them or, for a text taken back, first.
+    void linkRequest(SpeakingInfo* request, bool firstOfItsRank);
     // With m_mutex: takes back a lower-ranked text being spoken (queued again, whole, at the head
     // of its owner's texts); returns it for stopSpeaking, or null when there was none to take.
     SpeakingInfo* takeBackLowerRanked(int owner);
     // What channels call once a request is spoken: the caller's handler, unless taken back.
     static int pieceSpoken(int event, int value, void* user);
     SpeakingInfo* takeFreeRequest();
+    SpeakingInfo* popFreeRequest();  // with m_mutex
     bool wakeThread();
     void processingLoop();
     void terminateProcessingThread();
@@ -106,9 +107,9 @@ private:
     // spoken when it matches; returns what was being spoken.
     SpeakingInfo* dropRequests(CSpeechChannel* channel, int owner = kEveryOwner);
     int stopSpeaking(SpeakingInfo* spoken, bool log);
-    bool liveRequestQueued() const;       // with m_mutex
-    bool liveRequestOf(int owner) const;  // with m_mutex
-    void publishFlags();                  // with m_mutex, after every change of the state below
+    // With m_mutex: a queued request of the owner (or of any) not dropped.
+    bool liveRequestOf(int owner) const;
+    void publishFlags();  // with m_mutex, after every change of the state below
 
     CRhodal* const m_manager;
     const int m_deviceNumber;
