@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/base/calendar_internal.h"
+#include "platform/base/clock_stepper.h"
 #include "platform/base/last_error.h"
 #include "platform/base/settings.h"
 #include "platform/base/settings_internal.h"
@@ -31,6 +32,7 @@ struct ClockState {
     std::condition_variable advanced;  // manual mode: notified by advanceClock
     double scale = 1.0;                // device ms per host ms
     bool manual = false;
+    bool stepped = false;  // moved only by the stepper, once every thread sleeps
     Steady::time_point base = Steady::now();
     double elapsedAtBase = 0;      // device ms elapsed at `base` (or frozen in manual mode)
     uint32_t tickStart = 0;        // ticks when elapsed was 0
@@ -45,7 +47,7 @@ ClockState& state() {
 
 // All below run with the state's mutex held.
 double elapsedMs(const ClockState& s) {
-    if (s.manual)
+    if (s.manual || s.stepped)
         return s.elapsedAtBase;
     std::chrono::duration<double, std::milli> host = Steady::now() - s.base;
     return s.elapsedAtBase + host.count() * s.scale;
@@ -54,6 +56,14 @@ double elapsedMs(const ClockState& s) {
 void rebase(ClockState& s) {
     s.elapsedAtBase = elapsedMs(s);
     s.base = Steady::now();
+}
+
+// The stepped clock starts from zero elapsed: the milliseconds the host took to get here would
+// otherwise shift every later device time by a fraction that differs from run to run. The
+// calendar goes on where it was.
+void startStepping(ClockState& s) {
+    s.utcAtZeroMs += static_cast<int64_t>(std::floor(s.elapsedAtBase));
+    s.elapsedAtBase = 0;
 }
 
 int64_t hostUtcMs() {
@@ -132,7 +142,15 @@ void noteManualWait() {
     ++g_manualWaitsBegun;
 }
 
-void clockConfigure(double timeScale, const std::optional<SystemTime>& localStart) {
+void stepClockTo(double deviceMs) {
+    // Sleepers are woken one at a time by the stepper, not all here.
+    ClockState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.stepped && deviceMs > s.elapsedAtBase)
+        s.elapsedAtBase = deviceMs;
+}
+
+void clockConfigure(double timeScale, bool stepped, const std::optional<SystemTime>& localStart) {
     // One reading of the host clock: without a start of its own the device runs on host time
     // and file times are the host's exactly, not a millisecond (and so a second) early.
     const int64_t hostNow = hostUtcMs();
@@ -141,8 +159,13 @@ void clockConfigure(double timeScale, const std::optional<SystemTime>& localStar
     std::lock_guard<std::mutex> lock(s.mutex);
     rebase(s);
     s.scale = timeScale;
+    s.stepped = stepped;
     s.utcAtZeroMs = startUtc - static_cast<int64_t>(std::floor(s.elapsedAtBase));
     s.fileTimeOffsetMs = startUtc - hostNow;
+    if (stepped)
+        startStepping(s);
+    if (stepped)
+        startClockStepper();
 }
 
 std::optional<SystemTime> parseClockText(const std::string& text) {
@@ -163,6 +186,10 @@ std::optional<SystemTime> parseClockText(const std::string& text) {
     if (!validCalendar(t))
         return std::nullopt;
     return t;
+}
+
+bool isSteppedScale(const std::string& text) {
+    return text == "step";
 }
 
 std::optional<double> parseTimeScale(const std::string& text) {
@@ -187,6 +214,21 @@ void sleep(uint32_t ms) {
     ensureConfigured();
     ClockState& s = state();
     std::unique_lock<std::mutex> lock(s.mutex);
+    if (s.stepped) {
+        if (ms == 0)
+            return;
+        const double until = elapsedMs(s) + ms;
+        internal::StepDeadline registered(until, &s.advanced);
+        while (s.stepped && !registered.ended())
+            s.advanced.wait_for(lock, std::chrono::milliseconds(internal::kStepRecheckHostMs));
+        if (s.stepped)
+            return;
+        // Switched to running time while asleep: sleep out the rest normally.
+        double rest = until - elapsedMs(s);
+        if (rest <= 0)
+            return;
+        ms = static_cast<uint32_t>(rest);
+    }
     if (s.manual) {
         internal::noteManualWait();
         double until = elapsedMs(s) + ms;
@@ -223,6 +265,13 @@ bool manualClock() {
     ClockState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.manual;
+}
+
+bool steppedClock() {
+    ensureConfigured();
+    ClockState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.stepped;
 }
 
 SystemTime systemTime() {
@@ -298,9 +347,35 @@ void setTimeScale(double scale) {
     if (!(scale > 0))
         return;
     ClockState& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    rebase(s);
-    s.scale = scale;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        rebase(s);
+        s.scale = scale;
+        if (!s.stepped)
+            return;
+        s.stepped = false;
+    }
+    s.advanced.notify_all();
+    internal::stopClockStepper();
+}
+
+void setSteppedClock(bool stepped) {
+    ensureConfigured();
+    ClockState& s = state();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.stepped == stepped || s.manual)
+            return;
+        rebase(s);
+        s.stepped = stepped;
+        if (stepped)
+            startStepping(s);
+    }
+    s.advanced.notify_all();
+    if (stepped)
+        internal::startClockStepper();
+    else
+        internal::stopClockStepper();
 }
 
 double timeScale() {

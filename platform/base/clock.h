@@ -1,6 +1,7 @@
 // The one device clock: 32-bit millisecond ticks, local and UTC calendar time, sleeping.
-// It runs in real time, in scaled time for tests (N times faster) or manually (moves when told);
-// setting the device time never touches the host clock.
+// It runs in real time, in scaled time for tests (N times faster), manually (moves when told) or
+// stepped (stands still while any thread of the process can run, and jumps to the earliest timed
+// wait once all sleep); setting the device time never touches the host clock.
 #pragma once
 
 #include <chrono>
@@ -25,6 +26,7 @@ PLATFORM_API std::chrono::nanoseconds hostDuration(uint32_t ms);
 // Device milliseconds since the process started: never set, never wraps (event logs, pacing).
 PLATFORM_API double deviceElapsedMs();
 PLATFORM_API bool manualClock();
+PLATFORM_API bool steppedClock();
 
 // File-time stamps: calendar conversions (UTC, no zone applied) and the device's stamp of a
 // host file time, which moves with the device clock.
@@ -33,7 +35,10 @@ PLATFORM_API bool fileTimeToSystemTime(FileTime time, SystemTime& out);
 PLATFORM_API FileTime deviceFileTime(int64_t hostSeconds, int64_t hostNanoseconds);
 
 namespace sim {
-PLATFORM_API void setTimeScale(double scale);  // 1 = real time
+PLATFORM_API void setTimeScale(double scale);  // 1 = real time; ends the stepped clock
+// Stepped mode ("--time-scale step"): the same key script and seed give the same device events
+// however busy the host is. Timed waits go through sleep() and waitForDevice().
+PLATFORM_API void setSteppedClock(bool stepped);
 PLATFORM_API double timeScale();
 PLATFORM_API void setTickCount(uint32_t ticks);  // ticks read so now and run on from there
 // Manual mode: device time stands still until advanceClock; sleepers wake as it passes them.

@@ -1,5 +1,6 @@
-// Timed waits in device time: a wait of N device milliseconds takes N / scale on the host, and
-// under the manual clock ends only when the clock has been moved past it.
+// Timed waits in device time: a wait of N device milliseconds takes N / scale on the host, under
+// the manual clock ends only when the clock has been moved past it, and under the stepped clock
+// when the stepper has moved the clock to its end.
 #pragma once
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <mutex>
 
 #include "platform/base/clock.h"
+#include "platform/base/clock_stepper.h"
 
 namespace platform {
 
@@ -23,6 +25,17 @@ bool waitForDevice(std::condition_variable& cv, std::unique_lock<std::mutex>& lo
         return true;
     }
     const double deadline = deviceElapsedMs() + ms;
+    if (steppedClock()) {
+        if (ms == 0)
+            return ready();
+        internal::StepDeadline registered(deadline, &cv);
+        while (!ready()) {
+            if (registered.ended())
+                return false;
+            cv.wait_for(lock, std::chrono::milliseconds(internal::kStepRecheckHostMs));
+        }
+        return true;
+    }
     if (manualClock())
         internal::noteManualWait();
     while (!ready()) {

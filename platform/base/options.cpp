@@ -60,11 +60,17 @@ Options::Options() {
             sim::setRoot(value);
             return true;
         });
-    add("--time-scale", "N", "run device time N times faster (default 1)",
+    add("--time-scale", "N",
+        "run device time N times faster (default 1), or step: moved only "
+        "when the device waits",
         [](const std::string& value, std::string& error) {
+            if (internal::isSteppedScale(value) || internal::steppedClockRequested()) {
+                sim::setSteppedClock(true);
+                return true;
+            }
             auto scale = internal::parseTimeScale(value);
             if (!scale) {
-                error = "--time-scale needs a positive number, not '" + value + "'";
+                error = "--time-scale needs a positive number or step, not '" + value + "'";
                 return false;
             }
             sim::setTimeScale(*scale);

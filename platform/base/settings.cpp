@@ -50,6 +50,17 @@ void refuse(const char* option, std::string message) {
     g_environmentErrors.push_back({option, std::move(message)});
 }
 
+}  // namespace
+
+namespace internal {
+bool steppedClockRequested() {
+    const char* text = environment("VONDREL_STEPPED_CLOCK");
+    return text && std::string(text) == "1";
+}
+}  // namespace internal
+
+namespace {
+
 void configureFromEnvironment() {
     const char* root = environment("VONDREL_ROOT");
     {
@@ -57,12 +68,16 @@ void configureFromEnvironment() {
         g_root = absoluteFolder(root ? root : "./device");
     }
     double scale = 1.0;
+    bool stepped = internal::steppedClockRequested();
     if (const char* text = environment("VONDREL_TIME_SCALE")) {
-        if (auto parsed = internal::parseTimeScale(text))
+        if (internal::isSteppedScale(text))
+            stepped = true;
+        else if (auto parsed = internal::parseTimeScale(text))
             scale = *parsed;
         else
             refuse("--time-scale",
-                   std::string("VONDREL_TIME_SCALE needs a positive number, not '") + text + "'");
+                   std::string("VONDREL_TIME_SCALE needs a positive number or step, not '") + text +
+                       "'");
     }
     std::optional<SystemTime> start;
     if (const char* text = environment("VONDREL_CLOCK")) {
@@ -71,7 +86,7 @@ void configureFromEnvironment() {
             refuse("--clock",
                    std::string("VONDREL_CLOCK needs \"YYYY-MM-DD HH:MM:SS\", not '") + text + "'");
     }
-    internal::clockConfigure(scale, start);
+    internal::clockConfigure(scale, stepped, start);
     if (const char* sink = environment("VONDREL_AUDIO")) {
         std::string reason;
         if (!internal::audioConfigure(sink, reason))

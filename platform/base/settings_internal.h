@@ -11,7 +11,7 @@
 
 namespace platform::internal {
 
-void clockConfigure(double timeScale, const std::optional<SystemTime>& localStart);
+void clockConfigure(double timeScale, bool stepped, const std::optional<SystemTime>& localStart);
 void attributeStoreForget();
 // From VONDREL_AUDIO and VONDREL_TRANSCRIPT; they must not call ensureConfigured().
 // False for a setting that cannot be used: `reason` says why when it is not a malformed value
@@ -22,6 +22,10 @@ void registryForget();
 // Parses "YYYY-MM-DD HH:MM:SS" (a valid calendar time) into a SystemTime.
 std::optional<SystemTime> parseClockText(const std::string& text);
 std::optional<double> parseTimeScale(const std::string& text);
+bool isSteppedScale(const std::string& text);  // "step"
+// VONDREL_STEPPED_CLOCK=1: every time scale asked for is taken as the stepped clock, so a test
+// suite runs programs written for scaled time on it without rewriting their options.
+bool steppedClockRequested();
 // A whole number of bytes in decimal digits only (no sign, no spaces); empty when not one.
 std::optional<uint64_t> parseByteCount(const std::string& text);
 // A seed: parseByteCount's digits, at most 2^32 - 1.

@@ -78,8 +78,11 @@ constexpr double kStopLookMs = 250;
 // Letting keys up also waits until the reader has seen them held about as long as the script
 // holds them, so a press time is never cut short by a reader that came late.
 bool mustWait(const KeySource& s, const KeyStep& step, double deviceNow) {
-    bool active = deviceNow - s.lastSample <= kActiveDeviceMs ||
-                  std::chrono::steady_clock::now() - s.lastSampleHost <= kActiveHost;
+    // The stepped clock never lets device time pass while the reader runs: host time tells
+    // nothing there, and would make the script's timing depend on the host's load.
+    bool active =
+        deviceNow - s.lastSample <= kActiveDeviceMs ||
+        (!steppedClock() && std::chrono::steady_clock::now() - s.lastSampleHost <= kActiveHost);
     if (!active)
         return false;
     const double scripted = step.at - s.lastKeyStep;

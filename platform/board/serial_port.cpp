@@ -161,6 +161,7 @@ void PtyLink::run() {
                 return;
             continue;
         }
+        internal::noteOutsideActivity();
         SerialState& s = state();
         std::lock_guard<std::mutex> lock(s.mutex);
         s.input.insert(s.input.end(), buffer, buffer + got);
@@ -298,6 +299,7 @@ bool SerialPort::write(const void* data, uint32_t size, uint32_t* done) {
     bool powered = bluetoothSupplyOn();  // asks the board: not under our lock
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.link) {
+        internal::noteOutsideActivity();  // the far end answers in the same device instant
         std::size_t written = 0;
         while (written < size) {
             ssize_t n = ::write(s.link->fd(), bytes + written, size - written);

@@ -10,6 +10,7 @@
 
 #include "TambloBinding.h"
 #include "platform/base/clock.h"
+#include "platform/base/device_wait.h"
 #include "platform/base/event.h"
 #include "player/engine/immortal.h"
 #include "player/engine/open_player.h"
@@ -43,7 +44,7 @@ std::atomic<platform::Event*> g_playThreadWake{nullptr};
 bool waitFor(bool EngineSignals::*flag, uint32_t ms) {
     EngineSignals& s = signals();
     std::unique_lock<std::mutex> lock(s.mutex);
-    return s.changed.wait_for(lock, platform::hostDuration(ms), [&] { return s.*flag; });
+    return platform::waitForDevice(s.changed, lock, ms, [&] { return s.*flag; });
 }
 
 bool engineStopped() {

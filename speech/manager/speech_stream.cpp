@@ -7,6 +7,7 @@
 
 #include "UlmetBinding.h"
 #include "platform/base/clock.h"
+#include "platform/base/device_wait.h"
 #include "platform/logs/transcript.h"
 #include "speech/language/language_descriptor.h"
 #include "speech/language/language_log.h"
@@ -460,7 +461,7 @@ void CSpeechStream::processingLoop() {
         if (m_quit)
             return;
         if (m_takeDelayMs) {
-            m_wake.wait_for(lock, platform::hostDuration(m_takeDelayMs), [&] { return m_quit; });
+            platform::waitForDevice(m_wake, lock, m_takeDelayMs, [&] { return m_quit; });
             if (m_quit)
                 return;
         }

@@ -218,7 +218,7 @@ TEST_F(Tools, BadInputStopsBeforeAnythingRuns) {
     r = run("keyreader", {"--library", "Gorsen"});
     ::unsetenv("VONDREL_TIME_SCALE");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "VONDREL_TIME_SCALE needs a positive number, not 'fast'\n");
+    EXPECT_EQ(r.err, "VONDREL_TIME_SCALE needs a positive number or step, not 'fast'\n");
 }
 
 // Writes to the gauge in the order each library gives them.

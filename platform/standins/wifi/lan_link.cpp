@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "platform/base/clock.h"
+#include "platform/base/clock_stepper.h"
 
 namespace wifi {
 
@@ -43,6 +44,7 @@ bool finishConnect(int socket) {
     const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(
         platform::hostDuration(kConnectLimitMs));
     pollfd waiting{socket, POLLOUT, 0};
+    platform::internal::OutsideWait outside;  // the peer's answer comes in one device instant
     int ready = 0;
     do
         ready = ::poll(&waiting, 1, static_cast<int>(std::max<long long>(limit.count(), 1)));
@@ -95,6 +97,7 @@ int sendOnLink(const char* bytes, int32_t length) {
     if (g_socket < 0 || bytes == nullptr || length <= 0)
         return 0;
     int32_t sent = 0;
+    platform::internal::noteOutsideActivity();  // the peer answers in the same device instant
     while (sent < length) {
         const ssize_t n =
             ::send(g_socket, bytes + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL);
@@ -112,6 +115,8 @@ int receiveOnLink(char* buffer, int32_t size) {
     if (g_socket < 0 || buffer == nullptr || size <= 0)
         return 0;
     const ssize_t n = ::recv(g_socket, buffer, static_cast<size_t>(size), MSG_DONTWAIT);
+    if (n > 0)
+        platform::internal::noteOutsideActivity();
     return n > 0 ? static_cast<int>(n) : 0;
 }
 

@@ -165,7 +165,7 @@ TEST_F(NscSay, ExitCodesAndDiagnostics) {
         {"capture folder is a file", "--audio wav:" + m_root.host("file") + " --voice Test x", "",
          2, "--audio: cannot write the audio folder"},
         {"bad time scale", "--voice Test x", "VONDREL_TIME_SCALE=fast", 2,
-         "VONDREL_TIME_SCALE needs a positive number"},
+         "VONDREL_TIME_SCALE needs a positive number or step"},
         {"no espeak library", "--list", "NSC_ESPEAK_LIBRARY=/nonexistent.so", 0,
          "nscube: espeak voices skipped: cannot load /nonexistent.so"},
     };
