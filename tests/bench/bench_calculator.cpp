@@ -9,6 +9,7 @@
 
 #include "Zeffan.h"
 #include "calculator/pools.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "VStrings"
+#include "tests/support/build_paths.h"
 
 namespace testing_support {
 

@@ -12,6 +12,7 @@
 #include "VStrings"
 #include "Zeffan.h"
 #include "tests/common/ulmet_test_root.h"
+#include "tests/support/build_paths.h"
 
 // LeakSanitizer's exit scan crashes on the thread-local block of a library that was loaded and
 // unloaded again (libUlmet.so's time text); leaks of the calculator's code are checked by the

@@ -12,6 +12,7 @@
 #include "ShellAssert"
 #include "platform/base/library_loader.h"
 #include "tests/common/ulmet_test_root.h"
+#include "tests/support/build_paths.h"
 
 namespace {
 

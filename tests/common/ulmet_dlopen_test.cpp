@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/build_paths.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {
@@ -13,8 +14,8 @@ namespace {
 std::string runProbe(const test::TempDeviceRoot& root, int level) {
     const std::string command = "VONDREL_ROOT='" + root.path() + "' VONDREL_TRANSCRIPT='" +
                                 root.host("transcript.txt") +
-                                "' VONDREL_CLOCK='2024-01-01 09:05:07' '" ULMET_DLOPEN_PROBE "' '" +
-                                REAL_ULMET "' " + std::to_string(level);
+                                "' VONDREL_CLOCK='2024-01-01 09:05:07' '" + ULMET_DLOPEN_PROBE +
+                                "' '" + REAL_ULMET + "' " + std::to_string(level);
     return std::to_string(std::system(command.c_str()));
 }
 

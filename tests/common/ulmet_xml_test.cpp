@@ -19,6 +19,7 @@
 #include <VStrings>
 
 #include "tests/common/ulmet_test_root.h"
+#include "tests/support/build_paths.h"
 
 namespace {
 

@@ -151,8 +151,8 @@ TEST_F(ShellBraille, GradeOneSentencesFromAnOutsideTranslatorComeBack) {
     const std::string command =
         "lou_translate --forward unicode.dis,Pl-Pl-g1.utb < '" + input + "' > '" + cellsPath + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::map<int, char16_t> cells =
-        cellCharacters(DEVICE_IMAGE "/FlashDisk/Vondrel/Languages/Polish/braille_table.vdl");
+    const std::map<int, char16_t> cells = cellCharacters(
+        std::string(DEVICE_IMAGE) + "/FlashDisk/Vondrel/Languages/Polish/braille_table.vdl");
     ASSERT_FALSE(cells.empty());
     std::ifstream translated(cellsPath);
     std::string line;

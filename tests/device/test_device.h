@@ -1,12 +1,14 @@
 // TestDevice: a throw-away device root holding a copy of the built image (build/device), with
 // the test doubles of the book library and the MP3 engine in place of the image's own unless a
-// test asks for those. Tests then run programs on it with --root.
+// test asks for those. Tests then run programs on it with --root. A device test names the
+// programs by SHELL_HARNESS and ORLAM, build-tree paths (tests/support/build_paths.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "tests/support/build_paths.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
 

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <regex>
 
+#include "tests/support/build_paths.h"
+
 namespace docs {
 
 namespace {

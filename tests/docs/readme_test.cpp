@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/docs/markdown_text.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
 

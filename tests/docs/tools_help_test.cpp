@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/docs/markdown_text.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
 #include "tests/support/text_lines.h"
@@ -19,12 +20,12 @@ namespace {
 constexpr char kToolsPage[] = "docs/tools.md";
 constexpr char kCommonOptions[] = "[common options]";
 
-// name -> path, from DOCUMENTED_PROGRAMS ("name=path|name=path...").
+// name -> path, from DOCUMENTED_PROGRAMS ("name=path|name=path...", paths in the build tree).
 std::map<std::string, std::string> documentedPrograms() {
     std::map<std::string, std::string> programs;
     for (const std::string& entry : test::splitText(DOCUMENTED_PROGRAMS, '|')) {
         const std::size_t equals = entry.find('=');
-        programs[entry.substr(0, equals)] = entry.substr(equals + 1);
+        programs[entry.substr(0, equals)] = test::buildTreePath(entry.substr(equals + 1).c_str());
     }
     return programs;
 }

@@ -11,6 +11,7 @@
 
 #include "Faroven.h"
 #include "Tamblo.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {
@@ -30,6 +31,10 @@ std::set<std::string> definedExports(const std::string& path) {
     return names;
 }
 
+std::string doubleFile(const std::string& relative) {
+    return std::string(DOUBLES_DIR) + "/" + relative;
+}
+
 #define NAME_OF(name) #name,
 const std::set<std::string> kBookPlayer = {FAROVEN_BOUND_EXPORTS(NAME_OF) "platform_attach",
                                            "platform_detach"};
@@ -39,13 +44,13 @@ const std::set<std::string> kMp3Engine = {TAMBLO_BOUND_EXPORTS(NAME_OF) "platfor
 
 TEST(Doubles, ExportExactlyTheRealNames) {
     EXPECT_EQ(kBookPlayer.size(), 141u);
-    EXPECT_EQ(definedExports(DOUBLES_DIR "/libFaroven.so"), kBookPlayer);
+    EXPECT_EQ(definedExports(doubleFile("libFaroven.so")), kBookPlayer);
     EXPECT_EQ(kMp3Engine.size(), 54u);
-    EXPECT_EQ(definedExports(DOUBLES_DIR "/libTamblo.so"), kMp3Engine);
-    EXPECT_TRUE(definedExports(DOUBLES_DIR "/bare/libHalvic.so").empty());
+    EXPECT_EQ(definedExports(doubleFile("libTamblo.so")), kMp3Engine);
+    EXPECT_TRUE(definedExports(doubleFile("bare/libHalvic.so")).empty());
     std::set<std::string> withoutPause = kBookPlayer;
     withoutPause.erase("fv_pause");
-    EXPECT_EQ(definedExports(DOUBLES_DIR "/without_fv_pause/libFaroven.so"), withoutPause);
+    EXPECT_EQ(definedExports(doubleFile("without_fv_pause/libFaroven.so")), withoutPause);
 }
 
 template <typename Fn>
@@ -59,8 +64,8 @@ TEST(Doubles, LogEveryCallAndKeepTheBookState) {
     std::string log = root.host("doubles.log");
     ::setenv("VONDREL_DOUBLES_LOG", log.c_str(), 1);
     ::setenv("VONDREL_FAROVEN_DOUBLE", "open,progressing", 1);
-    void* faroven = ::dlopen(DOUBLES_DIR "/libFaroven.so", RTLD_NOW | RTLD_LOCAL);
-    void* tamblo = ::dlopen(DOUBLES_DIR "/libTamblo.so", RTLD_NOW | RTLD_LOCAL);
+    void* faroven = ::dlopen(doubleFile("libFaroven.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* tamblo = ::dlopen(doubleFile("libTamblo.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(faroven, nullptr);
     ASSERT_NE(tamblo, nullptr);
 

@@ -3,6 +3,7 @@
 #include "tests/drivers/driver_fixture.h"
 
 #include "platform/board/key_source.h"
+#include "tests/support/build_paths.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -12,6 +12,7 @@
 
 #include "platform/base/clock.h"
 #include "tests/drivers/driver_fixture.h"
+#include "tests/support/build_paths.h"
 
 namespace {
 

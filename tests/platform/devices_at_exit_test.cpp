@@ -10,6 +10,7 @@
 
 #include "platform/audio/wav_file.h"
 #include "platform/audio/wave_types.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
 

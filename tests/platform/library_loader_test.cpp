@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/base/last_error.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {

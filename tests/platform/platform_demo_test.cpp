@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/audio/wav_file.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
 

@@ -11,6 +11,7 @@
 #include "platform/storage/power_cut.h"
 #include "platform/storage/registry.h"
 #include "platform/storage/safe_file_writer.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/power_cut_loop.h"
 #include "tests/support/temp_device_root.h"
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/build_paths.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sound_server.h"
 #include "tests/support/temp_device_root.h"

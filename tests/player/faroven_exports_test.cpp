@@ -18,6 +18,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/library_loader.h"
 #include "player/engine/player_settings.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
 

@@ -13,6 +13,7 @@
 #include "VStrings"
 #include "speech/language/language_descriptor.h"
 #include "speech/language/text_file_reader.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include "VStrings"
 #include "tests/common/ulmet_test_root.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
 

@@ -17,6 +17,7 @@
 #include "platform/audio/audio_settings.h"
 #include "platform/base/settings.h"
 #include "synth/engine/binding.h"
+#include "tests/support/build_paths.h"
 #include "tests/synth/bench_requests.h"
 
 extern char** environ;

@@ -12,6 +12,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/library_loader.h"
 #include "synth/engine/binding.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/temp_device_root.h"
 
 namespace test {

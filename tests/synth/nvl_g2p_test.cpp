@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/build_paths.h"
+
 namespace {
 
 struct CliRun {

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/build_paths.h"
+
 namespace {
 
 struct Compiled {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/build_paths.h"
+
 namespace {
 
 std::vector<unsigned char> readUnitFile(const char* name) {

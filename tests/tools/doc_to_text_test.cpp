@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/shell/reading/converter_fixture.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/child_process.h"
 #include "tests/support/power_cut_loop.h"
 

@@ -16,6 +16,7 @@
 
 #include "platform/audio/wav_file.h"
 #include "tests/player/engine/daisy_book_fixture.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
 

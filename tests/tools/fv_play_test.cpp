@@ -12,6 +12,7 @@
 #include "platform/base/clock.h"
 #include "player/engine/bookmark_files.h"
 #include "player/engine/player_settings.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/child_process.h"
 #include "tests/support/power_cut_loop.h"
 #include "tests/support/temp_device_root.h"

@@ -10,6 +10,7 @@
 
 #include "platform/audio/wav_file.h"
 #include "shell/core/menu_files.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
 

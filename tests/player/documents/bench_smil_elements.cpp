@@ -13,6 +13,7 @@
 #include "player/documents/smil_document.h"
 #include "player/documents/smil_element_start.h"
 #include "player/documents/smil_elements.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/temp_device_root.h"
 #include "tools/fv-doc/smil_build.h"
 

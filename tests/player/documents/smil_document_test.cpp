@@ -19,6 +19,7 @@
 #include "player/documents/smil_document.h"
 #include "player/documents/smil_elements.h"
 #include "player/documents/smil_navigation.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/common_library.h"
 #include "tests/support/temp_device_root.h"
 #include "tests/support/text_lines.h"

@@ -14,6 +14,7 @@
 #include "player/documents/cache_file.h"
 #include "player/documents/xhtml_document.h"
 #include "player/documents/xhtml_entities.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/common_library.h"
 #include "tests/support/temp_device_root.h"
 #include "tests/support/text_lines.h"

@@ -24,6 +24,7 @@
 #include "tests/doubles/tamblo/fake_engine.h"
 #include "tests/player/engine/fake_engine_players.h"
 #include "tests/player/engine/daisy_book_fixture.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/common_library.h"
 #include "tests/support/temp_device_root.h"
 

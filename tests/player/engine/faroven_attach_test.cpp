@@ -9,6 +9,7 @@
 
 #include "platform/base/last_error.h"
 #include "platform/base/library_loader.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shell/core/key_map.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/child_process.h"
 
 namespace test {

@@ -10,6 +10,7 @@
 #include "shell/core/menu_files.h"
 #include "shell/core/text_lines.h"
 #include "tests/shell/core/bench_language_root.h"
+#include "tests/support/build_paths.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "shell/core/count_words.h"
 #include "shell/core/shell_state.h"
 #include "tests/shell/core/text_fakes.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {

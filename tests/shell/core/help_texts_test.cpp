@@ -25,6 +25,7 @@
 #include "shell/core/key_map.h"
 #include "shell/editor/editor_keys.h"
 #include "shell/system/help_viewer.h"
+#include "tests/support/build_paths.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "shell/editor/braille_translation.h"
 #include "shell/editor/editor_document.h"
 #include "shell/editor/note_file.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {

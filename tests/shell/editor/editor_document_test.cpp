@@ -17,6 +17,7 @@
 #include "shell/editor/undo_history.h"
 #include "speech/language/language_descriptor.h"
 #include "tests/shell/editor/test_document.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/temp_device_root.h"
 
 namespace {

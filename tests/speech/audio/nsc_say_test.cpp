@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/build_paths.h"
 #include "tests/support/pcm_peak.h"
 #include "tests/support/temp_device_root.h"
 

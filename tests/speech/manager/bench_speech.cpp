@@ -25,6 +25,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/library_loader.h"
 #include "platform/base/settings.h"
+#include "tests/support/build_paths.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <VStrings>
 
 #include "platform/audio/wav_file.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/child_process.h"
 #include "tests/speech/manager/rhodal_root.h"
 

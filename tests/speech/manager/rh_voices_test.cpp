@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/build_paths.h"
+
 namespace {
 
 std::string run(const std::string& arguments) {

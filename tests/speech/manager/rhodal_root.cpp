@@ -6,6 +6,7 @@
 #include "UlmetBinding.h"
 #include "platform/audio/audio_settings.h"
 #include "platform/base/clock.h"
+#include "tests/support/build_paths.h"
 
 namespace test {
 

@@ -22,6 +22,7 @@
 #include "platform/base/clock.h"
 #include "platform/logs/transcript.h"
 #include "tests/speech/manager/rhodal_root.h"
+#include "tests/support/build_paths.h"
 
 namespace test {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "nscube.h"
 #include "tests/platform/standins/nscube/nscube_fixture.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pcm_peak.h"
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/build_paths.h"
 #include "tests/support/child_process.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "Tamblo.h"
 #include "tests/platform/standins/tamblo/mp3_fixture.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_device_root.h"
 
