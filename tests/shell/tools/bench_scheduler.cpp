@@ -1,12 +1,14 @@
 // Timings of the scheduler's event files: a day's list read from its own and four recurring
-// files (20 records), and the step to the next day with events over 1,000 files. Built with the
-// Release flavour; not a test.
+// files (20 records), the step to the next day with events over 1,000 files, and the alarm
+// thread's scan of one minute over such a day. Built with the Release flavour; not a test.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "shell/tools/event_files.h"
+#include "shell/tools/scheduler_alarm.h"
+#include "shell/tools/scheduler_today.h"
 #include "tests/shell/tools/event_fixture.h"
 #include "tests/support/temp_device_root.h"
 
@@ -52,6 +54,27 @@ void stepOverAThousandFiles(benchmark::State& state) {
     }
 }
 BENCHMARK(stepOverAThousandFiles)->Unit(benchmark::kMillisecond);
+
+// What the alarm thread does at each minute: the device clock's date and minute, a copy of
+// today's list (20 records from five files) and each record's test against the minute.
+void scanOfAMinute(benchmark::State& state) {
+    test::TempDeviceRoot root;
+    for (const char* name : {"202403205", "pppp03805", "pppppp805", "pppppp2pp", "ppppppppp"})
+        root.writeFile(std::string(kFolder) + name + ".vdl", records(4, u"Spotkanie w pracy"));
+    // The list is the test day's; the clock is the host's, as the thread reads it.
+    int minute = 0;
+    if (shell::loadTodayEvents(kTuesday) != 20)
+        state.SkipWithError("today's list is not the 20 records");
+    int due = 0;
+    for (auto _ : state) {
+        shell::deviceEventDate(&minute);
+        const shell::TodayEvents list = shell::todayEventsCopy();
+        for (const shell::EventRecord& record : list.events.records)
+            due += shell::isEventDue(record, minute) ? 1 : 0;
+        benchmark::DoNotOptimize(due);
+    }
+}
+BENCHMARK(scanOfAMinute)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
