@@ -173,8 +173,7 @@ TEST_F(OrlamClocks, CountdownRingsUntilStoppedAndKeepsTheDeviceAwake) {
     ASSERT_GE(ends.size(), starts.size() - 1);
     for (std::size_t i = 1; i < starts.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_GE(starts[i] - ends[i - 1], 490);
-        EXPECT_LT(starts[i] - ends[i - 1], 1000);
+        EXPECT_EQ(starts[i] - ends[i - 1], 500);
     }
     // The first ring a minute after the set, and none after the stop's message.
     const std::string transcript = test::readHostFile(device.path() + "/.run/transcript.txt");

@@ -149,14 +149,12 @@ TEST_F(HidKeyboardDevice, StartUpReconnectsTheKeyboardAndKeysReachTheHost) {
     });
     EXPECT_EQ(released, 1) << "the third Shift";
 
-    // The two long presses of 'a': held 1500 ms with key hold, a tap without.
+    // The two long presses of 'a' in the notes' device times: held 1500 ms with key hold, a
+    // 20 ms tap without (each ±60 ms).
     const Texts times = stampedNotes(log, "hid 0 00 04 00", "hid 0 00 00 00");
     ASSERT_EQ(times.size(), 3u) << "the first 'a' and the two held";
-    // Device time stamps on a busy host: a late wake shows as a longer hold, never a shorter
-    // one. The exact hold is the reports' unit test's, on a clock the test moves.
-    EXPECT_GE(std::atof(times[1].c_str()), 1500 - 60);
-    EXPECT_LT(std::atof(times[1].c_str()), 2000);
-    EXPECT_LT(std::atof(times[2].c_str()), 500);
+    EXPECT_NEAR(std::atof(times[1].c_str()), 1500, 60);
+    EXPECT_NEAR(std::atof(times[2].c_str()), 20, 60);
     const std::vector<std::string> fields =
         test::splitText(device.root().readFile(test::kParameterFile), ',');
     ASSERT_GT(fields.size(), static_cast<std::size_t>(kKeyHoldField));

@@ -121,13 +121,11 @@ TEST_F(ShellMusic, AKeyEndsTheMelody) {
     const test::HarnessRun r =
         run({"#d/\\r\\ny y y y "}, "wait 3000\npress " + test::chordKeys('x') + "\n");
     ASSERT_EQ(r.program.status, 0) << r.program.err;
-    // The key comes during the second note on an idle host; a loaded one starts later, so the
-    // key may come in the first: either way the melody ends there, with the key's result.
-    const std::string header = "header measure=32 whole=2000 sharps= flats= music=1\n";
-    const std::string note = "note 12 2000 0\n";
-    EXPECT_TRUE(r.program.out == header + note + "music 120\n" ||
-                r.program.out == header + note + note + "music 120\n")
-        << r.program.out;
+    // The key comes 3 s of device time after the start-up, during the second 2 s note: the
+    // melody ends there, with the key's result, and no third note is asked for.
+    EXPECT_EQ(r.program.out,
+              "header measure=32 whole=2000 sharps= flats= music=1\nnote 12 2000 0\nnote 12 2000 "
+              "0\nmusic 120\n");
 }
 
 TEST(ShellMusicNames, NotesSignsAndMarksAreNamedRestsAreNot) {

@@ -12,16 +12,21 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 #include "platform/base/clock.h"
 #include "platform/base/clock_stepper.h"
+#include "platform/base/device_wait.h"
 
 namespace wifi {
 
 namespace {
 
 constexpr uint32_t kConnectLimitMs = 1000;  // device time
+// Host time a peer on this host has to answer under the stepped clock: its kernel answers a
+// connect without its program's help, within a scheduling round even on a busy host.
+constexpr int kPeerAnswerHostMs = 100;
 
 std::mutex g_mutex;
 int g_socket = -1;
@@ -39,17 +44,50 @@ bool setBlocking(int socket, bool blocking) {
     return ::fcntl(socket, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
 }
 
-// Waits for a non-blocking connect to finish within the limit.
-bool finishConnect(int socket) {
-    const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(
-        platform::hostDuration(kConnectLimitMs));
-    pollfd waiting{socket, POLLOUT, 0};
-    platform::internal::OutsideWait outside;  // the peer's answer comes in one device instant
+// Polls the connecting socket for up to `hostMs` of host time: > 0 once it has an answer.
+int pollConnect(pollfd& waiting, int hostMs) {
     int ready = 0;
     do
-        ready = ::poll(&waiting, 1, static_cast<int>(std::max<long long>(limit.count(), 1)));
+        ready = ::poll(&waiting, 1, hostMs);
     while (ready < 0 && errno == EINTR);
-    if (ready <= 0)
+    return ready;
+}
+
+// Under the stepped clock a peer that answers does so while the clock stands still, in one device
+// instant; one that has not answered in that host time is taken as unreachable, and the rest of
+// the limit passes in device time, as on the device, rather than in none.
+bool answeredStepped(pollfd& waiting) {
+    int ready = 0;
+    {
+        platform::internal::OutsideWait outside;
+        ready = pollConnect(waiting, kPeerAnswerHostMs);
+    }
+    if (ready == 0) {
+        std::mutex mutex;
+        std::condition_variable never;  // only the stepper ends the wait
+        std::unique_lock<std::mutex> lock(mutex);
+        platform::waitForDevice(never, lock, kConnectLimitMs, [&waiting, &ready] {
+            ready = pollConnect(waiting, 0);
+            return ready != 0;
+        });
+    }
+    return ready > 0;
+}
+
+// Waits for a non-blocking connect to finish within the limit.
+bool finishConnect(int socket) {
+    pollfd waiting{socket, POLLOUT, 0};
+    bool answered = false;
+    if (platform::steppedClock()) {
+        answered = answeredStepped(waiting);
+    } else {
+        const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(
+            platform::hostDuration(kConnectLimitMs));
+        platform::internal::OutsideWait outside;  // the peer's answer comes in one device instant
+        answered =
+            pollConnect(waiting, static_cast<int>(std::max<long long>(limit.count(), 1))) > 0;
+    }
+    if (!answered)
         return false;
     int error = 0;
     socklen_t size = sizeof error;

@@ -165,7 +165,7 @@ TEST_F(WifiStandIn, FailsOnAPeerThatIsNotThere) {
     EXPECT_EQ(Lan_Connect("not an address", 9100), 0);
     // A peer that never answers (a listener whose queue is full drops the handshake): the
     // attempt gives up after its second of device time, not at the system's own time-out of
-    // minutes. The upper bound leaves a loaded host three seconds of its own time.
+    // minutes. On the stepped clock that second is exact however busy the host is.
     const Listener full(0);
     std::vector<int> waiting;
     for (int i = 0; i < 2; ++i) {
@@ -177,12 +177,11 @@ TEST_F(WifiStandIn, FailsOnAPeerThatIsNotThere) {
         ::connect(waiting.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    platform::sim::setTimeScale(10);
+    platform::sim::setSteppedClock(true);
     const double started = platform::deviceElapsedMs();
     EXPECT_EQ(Lan_Connect("127.0.0.1", full.port()), 0);
-    EXPECT_GE(platform::deviceElapsedMs() - started, 990);
-    EXPECT_LT(platform::deviceElapsedMs() - started, 30000);
-    platform::sim::setTimeScale(1);
+    EXPECT_DOUBLE_EQ(platform::deviceElapsedMs() - started, 1000);
+    platform::sim::setTimeScale(1);  // ends the stepped clock
     for (int socket : waiting)
         ::close(socket);
 }
