@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,8 +27,6 @@
 #include "tests/device/app_fixtures.h"
 #include "tests/device/test_device.h"
 #include "tests/support/text_lines.h"
-
-extern char** environ;
 
 namespace {
 
@@ -63,15 +61,22 @@ constexpr int kNewNoteItem = 4;
 // announced once, at 09:06, while the device waits in the main menu after the game.
 constexpr int kAlarmAfterMs = 2 * 60 * 1000;
 
-// Busy loops as child shells, each spinning until the destructor kills and reaps it.
+// Busy loops as child shells, each spinning until the destructor kills and reaps it (or, should
+// the test itself be killed, until the kernel kills it with its parent).
 class BusyLoops {
 public:
     explicit BusyLoops(int count) {
+        const pid_t parent = getpid();
         for (int i = 0; i < count; ++i) {
-            char sh[] = "/bin/sh", dashC[] = "-c", loop[] = "while :; do :; done";
-            char* argv[] = {sh, dashC, loop, nullptr};
-            pid_t pid = -1;
-            if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv, environ) == 0)
+            const pid_t pid = fork();
+            if (pid == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (getppid() == parent)
+                    execl("/bin/sh", "sh", "-c", "while :; do :; done",
+                          static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            if (pid > 0)
                 m_pids.push_back(pid);
         }
     }
@@ -138,7 +143,8 @@ std::string firstDifference(const std::string& a, const std::string& b) {
             continue;
         // The line and the few after it, from each run.
         std::string out = "line " + std::to_string(i + 1) + ":";
-        for (const auto& [name, lines] : {std::pair{"alone", &linesA}, std::pair{"busy", &linesB}}) {
+        for (const auto& [name, lines] :
+             {std::pair{"alone", &linesA}, std::pair{"busy", &linesB}}) {
             out += std::string("\n  ") + name + ":";
             for (std::size_t j = i; j < std::min(i + 4, lines->size()); ++j)
                 out += " [" + (*lines)[j] + "]";
@@ -158,7 +164,6 @@ Texts differences(const Files& alone, const Files& busy) {
             out.push_back(path + ": only after the run alone");
         else if (other->second != content)
             out.push_back(path + ": " + firstDifference(content, other->second));
-
     }
     for (const auto& [path, content] : busy)
         if (alone.count(path) == 0)
@@ -189,7 +194,7 @@ protected:
 
     static Outcome run(const test::TestDevice& device, const std::string& script) {
         const std::string logs = device.path() + "/.run/";
-        Texts args = {"--run-for",   std::to_string(test::scriptMs(script) + 60000),
+        Texts args = {"--run-for",    std::to_string(test::scriptMs(script) + 60000),
                       "--time-scale", "step",
                       "--seed",       std::to_string(kSeed),
                       "--board-log",  logs + "board.log",
@@ -212,7 +217,8 @@ TEST_F(Determinism, AScenarioGivesTheSameTranscriptAndFilesBesideSixteenBusyLoop
     ASSERT_LE(water, shell::kSeaSize);
     shell::SeaCursor deviceCursor;
     shell::stepToDeviceTarget(deviceCursor, player);
-    const shell::Shot answer = shell::fireAt(deviceCursor.first, deviceCursor.second, player, false);
+    const shell::Shot answer =
+        shell::fireAt(deviceCursor.first, deviceCursor.second, player, false);
 
     const std::string book = press(kLastDocument, 4000) + press(kNextSentence) + press(kFind) +
                              typed("kot") + press(kConfirm, 5000) + press(kBack) + press(kBack);
@@ -223,8 +229,9 @@ TEST_F(Determinism, AScenarioGivesTheSameTranscriptAndFilesBesideSixteenBusyLoop
     for (int f = 2; f <= water; ++f)
         game += pressSlot(KeySlot::kmNext, 600);
     game += press(' ', 6000) + pressSlot(KeySlot::kmBack, 2000);
-    const std::string start = "rtc 2024-03-05 09:04:00 2\nbattery mv 4012\nbattery ma 150\n"
-                              "battery percent 87\nwait 3000\n";
+    const std::string start =
+        "rtc 2024-03-05 09:04:00 2\nbattery mv 4012\nbattery ma 150\n"
+        "battery percent 87\nwait 3000\n";
     const std::string keys = start + book + note + game;
     // In the main menu until just past the alarm's minute and its announcement, then off.
     const int waitMs = std::max(kAlarmAfterMs + 10000 - test::scriptMs(keys), 1000);
@@ -257,8 +264,8 @@ TEST_F(Determinism, AScenarioGivesTheSameTranscriptAndFilesBesideSixteenBusyLoop
         return t.rfind("Zdanie numer ", 0) == 0;
     })) << all;
     // The note: named, typed, saved, left.
-    EXPECT_TRUE(inOrder(said, {test::mainMenuLine(kNewNoteItem), "m0.", "m11.", "ka", "m39.",
-                               kMainMenu}))
+    EXPECT_TRUE(
+        inOrder(said, {test::mainMenuLine(kNewNoteItem), "m0.", "m11.", "ka", "m39.", kMainMenu}))
         << all;
     EXPECT_EQ(aloneDevice.root().readFile("FlashDisk/Notes/test.txt"),
               test::utf16File(u"ala ma kota"));
