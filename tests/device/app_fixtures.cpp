@@ -54,6 +54,16 @@ std::string typed(const std::string& text, int thenMs) {
     return script;
 }
 
+std::string eventRecord(int hour, int minute, int lead, int kind, const std::string& text) {
+    std::string bytes;
+    for (int field : {hour, minute, lead, kind})
+        appendUnit(bytes, static_cast<char16_t>(field));
+    for (char c : text)
+        appendUnit(bytes, static_cast<unsigned char>(c));
+    bytes.resize(560, '\0');
+    return bytes;
+}
+
 std::string utf16File(const std::u16string& text) {
     std::string bytes = "\xFF\xFE";
     for (char16_t c : text)

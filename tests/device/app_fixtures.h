@@ -39,6 +39,9 @@ std::string utf16File(const std::u16string& text);
 // current folder and file at their defaults, no last book).
 std::string bookPaths(const std::u16string& documentFolder, const std::u16string& documentName);
 
+// One scheduler event record: hour, minute, lead, kind, the text and zeros to 560 bytes.
+std::string eventRecord(int hour, int minute, int lead, int kind, const std::string& text);
+
 // A record of the places file: path and name, each padded with zeros to its field.
 std::string placeRecord(const std::u16string& path, const std::u16string& name);
 

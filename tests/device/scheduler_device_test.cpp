@@ -19,6 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using test::eventRecord;
 using test::inOrder;
 using test::press;
 using test::presses;
@@ -46,21 +47,6 @@ std::string joined(const Texts& texts) {
     for (const std::string& text : texts)
         all += text + " | ";
     return all;
-}
-
-// One record: hour, minute, lead, kind, the text and zeros to 560 bytes.
-std::string eventRecord(int hour, int minute, int lead, int kind, const std::string& text) {
-    std::string bytes;
-    auto unit = [&bytes](int value) {
-        bytes.push_back(static_cast<char>(value & 0xFF));
-        bytes.push_back(static_cast<char>(value >> 8));
-    };
-    for (int field : {hour, minute, lead, kind})
-        unit(field);
-    for (char c : text)
-        unit(static_cast<unsigned char>(c));
-    bytes.resize(560, '\0');
-    return bytes;
 }
 
 // The reminder cues a transcript holds.
