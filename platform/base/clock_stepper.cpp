@@ -140,7 +140,7 @@ private:
         std::sort(seen.begin(), seen.end());
         for (auto it = m_tasks.begin(); it != m_tasks.end();)
             it = std::binary_search(seen.begin(), seen.end(), it->first) ? std::next(it)
-                                                                          : m_tasks.erase(it);
+                                                                         : m_tasks.erase(it);
         for (long tid : seen) {
             if (m_tasks.count(tid))
                 continue;
@@ -211,9 +211,8 @@ private:
             backoff = std::min(backoff * 2, kLongest);
         };
         while (!m_thread.stopRequested()) {
-            if (g_outsideWaits.load() > 0 ||
-                hostNs() - g_lastOutsideNs.load() <
-                    std::chrono::nanoseconds(kOutsideGrace).count()) {
+            if (g_outsideWaits.load() > 0 || hostNs() - g_lastOutsideNs.load() <
+                                                 std::chrono::nanoseconds(kOutsideGrace).count()) {
                 busy();
                 continue;
             }

@@ -102,8 +102,9 @@ ScaleOneRun runAtScaleOne(const test::TestDevice& device, const std::string& pro
     const std::string audio = folder + "/audio", transcript = folder + "/transcript.txt";
     std::ofstream(keys) << script;
     std::vector<std::string> command = {
-        program, "--root",  device.path(),  "--time-scale", "1",   "--keys",       keys,
-        "--audio", "wav:" + audio, "--board-log", board, "--transcript", transcript};
+        program,  "--root",       device.path(), "--time-scale", "1",
+        "--keys", keys,           "--audio",     "wav:" + audio, "--board-log",
+        board,    "--transcript", transcript};
     command.insert(command.end(), tail.begin(), tail.end());
     const test::ProgramRun ran = test::runProgram(command, folder, 600000);
     ScaleOneRun run;
@@ -219,7 +220,8 @@ void notesEditor() {
            delays(run, script.marks("open"), writes), kSamples / 2);
     // Say-all keeps its output fed: a silence is a time the output stood with every buffer
     // played and none queued. The figure is the longest (0 when it never stood).
-    const std::size_t from = script.marks("say all").front(), to = script.marks("say all end").front();
+    const std::size_t from = script.marks("say all").front(),
+                      to = script.marks("say all end").front();
     Stamps gaps;
     std::size_t spoken = 0;
     if (to < run.releases.size()) {
@@ -227,10 +229,10 @@ void notesEditor() {
         for (const double write : writes)
             spoken += write > run.releases[from] && write < run.releases[to] ? 1 : 0;
     }
-    std::printf("notes editor, say-all's output idle between pieces: longest %.1f ms, %zu silences "
-                "in %zu buffers\n",
-                gaps.empty() ? 0.0 : *std::max_element(gaps.begin(), gaps.end()), gaps.size(),
-                spoken);
+    std::printf(
+        "notes editor, say-all's output idle between pieces: longest %.1f ms, %zu silences "
+        "in %zu buffers\n",
+        gaps.empty() ? 0.0 : *std::max_element(gaps.begin(), gaps.end()), gaps.size(), spoken);
     g_whole = g_whole && spoken > 0;
 }
 
@@ -394,10 +396,10 @@ void wavEditor() {
     const std::string keys = folder + "/bench.keys", board = folder + "/board.log";
     const std::string audio = folder + "/audio";
     std::ofstream(keys) << script.text();
-    test::RunningProgram program({SHELL_HARNESS, "--root", device.path(), "--time-scale", "1",
-                                  "--keys", keys, "--audio", "wav:" + audio, "--board-log", board,
-                                  "app", "wavplayer", "\\FlashDisk\\Rec\\", "x.wav"},
-                                 folder);
+    test::RunningProgram program(
+        {SHELL_HARNESS, "--root", device.path(), "--time-scale", "1", "--keys", keys, "--audio",
+         "wav:" + audio, "--board-log", board, "app", "wavplayer", "\\FlashDisk\\Rec\\", "x.wav"},
+        folder);
     // Once the recording plays, 10 s of the process's CPU.
     double share = -1;
     for (int waited = 0; waited < 30000; waited += 10) {
@@ -421,9 +423,9 @@ void wavEditor() {
     // The player's devices open at the recording's rate; the voice's at its own.
     std::vector<std::string> player;
     for (const std::string& line : test::linesWith(run.events, " open rate=16000 "))
-        player.push_back(line.substr(line.find(" waveout") + 1,
-                                     line.find(" open") - line.find(" waveout") - 1) +
-                         " ");
+        player.push_back(
+            line.substr(line.find(" waveout") + 1, line.find(" open") - line.find(" waveout") - 1) +
+            " ");
     const auto onPlayer = [&player](const std::string& line) {
         return std::any_of(player.begin(), player.end(), [&line](const std::string& name) {
             return line.find(" " + name) != std::string::npos;
@@ -440,8 +442,8 @@ void wavEditor() {
     }
     std::printf("WAV player, playing at scale 1: %.2f %% of a core over 10 s\n", share);
     g_whole = g_whole && share >= 0;
-    report("WAV player, the play key to the playback's stop", delays(run, script.marks("stop"), resets),
-           kSamples);
+    report("WAV player, the play key to the playback's stop",
+           delays(run, script.marks("stop"), resets), kSamples);
     report("WAV editor, a cut or an undo to its message", delays(run, script.marks("edit"), voice),
            kSamples);
 }
@@ -454,12 +456,8 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         void (*run)();
-    } parts[] = {{"notes", notesEditor},
-                 {"files", fileManager},
-                 {"scheduler", scheduler},
-                 {"phone", phoneKey},
-                 {"tone", toneKey},
-                 {"wav", wavEditor}};
+    } parts[] = {{"notes", notesEditor}, {"files", fileManager}, {"scheduler", scheduler},
+                 {"phone", phoneKey},    {"tone", toneKey},      {"wav", wavEditor}};
     for (const auto& part : parts)
         if (only.empty() || only == part.name)
             part.run();

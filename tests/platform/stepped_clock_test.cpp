@@ -70,8 +70,8 @@ TEST_F(SteppedClock, WaitsEndInTheOrderOfTheirDeviceTimes) {
     });
     sleeper.join();
     worker.join();
-    const std::vector<std::pair<double, char>> expected = {
-        {30, 's'}, {50, 'w'}, {60, 's'}, {90, 's'}, {100, 'w'}, {120, 's'}};
+    const std::vector<std::pair<double, char>> expected = {{30, 's'}, {50, 'w'},  {60, 's'},
+                                                           {90, 's'}, {100, 'w'}, {120, 's'}};
     EXPECT_EQ(woke, expected);
 }
 

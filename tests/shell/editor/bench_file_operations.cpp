@@ -62,8 +62,8 @@ BENCHMARK(CopyHundredMegabytesAcrossDrives)->Unit(benchmark::kMillisecond)->Iter
 
 void CpHundredMegabytes(benchmark::State& state) {
     test::TempDeviceRoot& root = bigFileRoot();
-    const std::string command =
-        "cp " + quoted(root.host("FlashDisk/Notes/big.bin")) + " " + quoted(root.host("SD Card/cp.bin"));
+    const std::string command = "cp " + quoted(root.host("FlashDisk/Notes/big.bin")) + " " +
+                                quoted(root.host("SD Card/cp.bin"));
     for (auto _ : state) {
         if (shellCommand(command) != 0)
             state.SkipWithError("cp failed");
@@ -79,11 +79,10 @@ void MoveWithinADrive(benchmark::State& state) {
     bigFileRoot().makeFolder("FlashDisk/Other");
     bool there = false;
     for (auto _ : state) {
-        const bool moved =
-            there ? shell::moveEntryTo(u"\\FlashDisk\\Other\\big.bin",
-                                       u"\\FlashDisk\\Notes\\big.bin", false)
-                  : shell::moveEntryTo(u"\\FlashDisk\\Notes\\big.bin",
-                                       u"\\FlashDisk\\Other\\big.bin", false);
+        const bool moved = there ? shell::moveEntryTo(u"\\FlashDisk\\Other\\big.bin",
+                                                      u"\\FlashDisk\\Notes\\big.bin", false)
+                                 : shell::moveEntryTo(u"\\FlashDisk\\Notes\\big.bin",
+                                                      u"\\FlashDisk\\Other\\big.bin", false);
         if (!moved)
             state.SkipWithError("the move failed");
         there = !there;
