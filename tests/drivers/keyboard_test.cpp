@@ -87,7 +87,9 @@ class Keyboard : public ::testing::TestWithParam<std::tuple<const char*, KeyCase
 protected:
     void SetUp() override {
         installDevice(m_root.path());
-        platform::sim::setTimeScale(4);
+        // The stepped clock: a host busy with other tests can neither stall a read past a
+        // scripted chord nor stretch a hold.
+        platform::sim::setSteppedClock(true);
     }
     void TearDown() override {
         platform::sim::clearKeyScript();
@@ -168,7 +170,8 @@ TEST_F(Keyboard, StuckKeyEndsTheReadAfterAMinute) {
     for (const char* name : {"Gorsen61", "Gorsen"}) {
         SCOPED_TRACE(name);
         void* lib = open(name);
-        // At 100 a minute is 0.6 s of host time, and the upper bound leaves a loaded host 1.2 s.
+        // Scaled time here: a minute of holding is thousands of polls, slower stepped than at
+        // 100, where it is 0.6 s of host time and the upper bound leaves a loaded host 1.2 s.
         platform::sim::setTimeScale(100);
         std::string error;
         ASSERT_TRUE(
@@ -187,7 +190,6 @@ TEST_F(Keyboard, StuckKeyEndsTheReadAfterAMinute) {
         EXPECT_EQ(pressTime(), pressed);
         EXPECT_EQ(getc(20, 0), 0);
         platform::sim::clearKeyScript();
-        platform::sim::setTimeScale(4);
     }
 }
 
@@ -197,7 +199,6 @@ TEST_F(Keyboard, BackToBackShortReadsLoseNoChord) {
     // Enough chords that the old loss (about one in forty in real time) shows in a run.
     constexpr int kChords = 100;
     void* lib = open("Gorsen61");
-    platform::sim::setTimeScale(1);  // a host stall is not multiplied into a missed chord
     std::string script = "wait 40\n";
     for (int i = 0; i < kChords; ++i)
         script += "press 1\nwait " + std::to_string(7 + (i * 13) % 50) + "\n";
@@ -225,7 +226,6 @@ TEST_F(Keyboard, MissingTableKeepsTheTable) {
 // A wait that runs out returns 0: the caller's limit counts 2 ms cycles.
 TEST_F(Keyboard, NothingPressedTimesOut) {
     void* lib = open("Gorsen");
-    platform::sim::setTimeScale(1);
     double start = platform::deviceElapsedMs();
     EXPECT_EQ(symbol<decltype(&getc_klaw)>(lib, "getc_klaw")(50, 0), 0);
     double waited = platform::deviceElapsedMs() - start;
