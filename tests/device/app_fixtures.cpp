@@ -201,4 +201,12 @@ std::string testParametersWith(std::size_t index, const std::string& value) {
     return line;
 }
 
+std::string phoneSlotTable(const std::string& address) {
+    std::string slot = address;
+    slot.resize(48, '\0');
+    slot += std::string("\x03\0\0\0", 4) + std::string(4, '\0') + std::string("7\0", 2) +
+            std::string(2, '\0') + std::string(4, '\0');
+    return slot + std::string(8 * 64, '\0');
+}
+
 }  // namespace test

@@ -42,6 +42,10 @@ std::string bookPaths(const std::u16string& documentFolder, const std::u16string
 // One scheduler event record: hour, minute, lead, kind, the text and zeros to 560 bytes.
 std::string eventRecord(int hour, int minute, int lead, int kind, const std::string& text);
 
+// A bluetooth_dev.vdl whose slot 0 holds `address` as a phone in mode 3 (with a stale HFP id);
+// the other slots empty.
+std::string phoneSlotTable(const std::string& address);
+
 // A record of the places file: path and name, each padded with zeros to its field.
 std::string placeRecord(const std::u16string& path, const std::u16string& name);
 

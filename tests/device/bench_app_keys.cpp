@@ -297,20 +297,13 @@ void scheduler() {
         std::printf("scheduler: the day's first event was never said\n");
 }
 
-// Slot 0 of bluetooth_dev.vdl: the phone in mode 3; the other slots empty.
 constexpr char kPhone[] = "00:1a:7d:00:00:01";
-std::string phoneTable() {
-    std::string slot = kPhone;
-    slot.resize(48, '\0');
-    slot += std::string("\x03\0\0\0", 4) + std::string(4, '\0') + std::string("7\0", 2) +
-            std::string(2, '\0') + std::string(4, '\0');
-    return slot + std::string(8 * 64, '\0');
-}
 
 void phoneKey() {
     const test::TestDevice device{{.testVoice = true}};
     device.root().writeFile(test::kParameterFile, test::kTestVoiceParameters);
-    device.root().writeFile("FlashDisk/Vondrel_parametry/bluetooth_dev.vdl", phoneTable());
+    device.root().writeFile("FlashDisk/Vondrel_parametry/bluetooth_dev.vdl",
+                            test::phoneSlotTable(kPhone));
     // The boot, the module's set-up and the phone reconnected, then the key with no call: its
     // prompt, left with nothing typed.
     KeyScript script(std::string(test::kEverydayStart) + "bt device " + kPhone +

@@ -27,15 +27,6 @@ constexpr uint16_t kPhoneKey = 0x802E;
 constexpr int kStartUpMs = 15000;  // the boot, the module's set-up and the phone reconnected
 constexpr int kRunLimitExit = 3;
 
-// Slot 0: the phone in mode 3 with a stale HFP id; the other slots empty.
-std::string phoneTable() {
-    std::string slot = kPhone;
-    slot.resize(48, '\0');
-    slot += std::string("\x03\0\0\0", 4) + std::string(4, '\0') + std::string("7\0", 2) +
-            std::string(2, '\0') + std::string(4, '\0');
-    return slot + std::string(8 * 64, '\0');
-}
-
 // UTF-16LE of a text, without the byte-order mark.
 std::string utf16(const std::u16string& text) {
     return test::utf16File(text).substr(2);
@@ -50,7 +41,7 @@ class Phone : public ::testing::Test {
 protected:
     Phone() {
         device.root().writeFile(test::kParameterFile, test::kTestVoiceParameters);
-        device.root().writeFile(kDevicesFile, phoneTable());
+        device.root().writeFile(kDevicesFile, test::phoneSlotTable(kPhone));
     }
     // shell-harness bt import 0 with the phone in range, its HFP link already up or not.
     test::HarnessRun import(const std::string& script, bool linkUp) {
