@@ -26,8 +26,13 @@ constexpr char kBmkFile[] = "FlashDisk/Books/Zakładki/[book.txt]/book.txt.bmk";
 
 class FvPlayTest : public ::testing::Test {
 protected:
-    FvPlayTest() { platform::sim::setTimeScale(20); }
-    ~FvPlayTest() override { platform::sim::setTimeScale(1); }
+    // The stepped clock: a script's moves and the playing thread meet at the same device
+    // instants on a busy host as on an idle one.
+    FvPlayTest() { platform::sim::setSteppedClock(true); }
+    ~FvPlayTest() override {
+        platform::sim::setSteppedClock(false);
+        platform::sim::setTimeScale(1);
+    }
 
     void writeBook(const std::string& bytes) {
         m_root.makeFolder("FlashDisk/Books");
