@@ -220,7 +220,7 @@ void sleep(uint32_t ms) {
         const double until = elapsedMs(s) + ms;
         internal::StepDeadline registered(until, &s.advanced);
         while (s.stepped && !registered.ended())
-            s.advanced.wait_for(lock, std::chrono::milliseconds(internal::kStepRecheckHostMs));
+            s.advanced.wait_for(lock, std::chrono::milliseconds(internal::stepRecheckHostMs()));
         if (s.stepped)
             return;
         // Switched to running time while asleep: sleep out the rest normally.

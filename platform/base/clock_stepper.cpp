@@ -35,11 +35,16 @@ constexpr auto kOutsideGrace = std::chrono::milliseconds(100);
 
 std::atomic<int64_t> g_lastOutsideNs{INT64_MIN / 2};
 std::atomic<int> g_outsideWaits{0};
+std::atomic<int> g_recheckHostMs{200};
 
 struct Registry {
     std::mutex mutex;
     uint64_t nextOrder = 0;
     std::map<std::pair<double, uint64_t>, StepDeadline*> waits;  // by end, then by start
+    // The wait last ended, until its waiter has let go of its registration. Its wake can be
+    // lost (the waiter looks at `ended` under its own lock, which the stepper does not hold).
+    StepDeadline* endedUnseen = nullptr;
+    int renotified = 0;
 };
 
 Registry& registry() {
@@ -199,6 +204,18 @@ private:
         m_thread.wake().wait_for(lock, length, [this] { return m_thread.stopRequested(); });
     }
 
+    // Wakes the last ended wait again, a few times at most: its condition may be shared with other
+    // waiters, which each wake would make run.
+    static void renotifyEndedUnseen() {
+        constexpr int kMostRenotifies = 3;
+        Registry& r = registry();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        if (r.endedUnseen && r.renotified < kMostRenotifies) {
+            ++r.renotified;
+            r.endedUnseen->m_wake->notify_all();
+        }
+    }
+
     void run() {
         // Pauses of tens of microseconds, not the default slack's fifty more.
         ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
@@ -220,6 +237,11 @@ private:
                 busy();
                 continue;
             }
+            // The wait ended last may have missed its wake: its waiter looked at `ended` under
+            // its own lock just before the stepper set it, then slept. Woken again between the
+            // readings, such a waiter shows up as having run; one still asleep after it waits for
+            // a lock, not for the clock.
+            renotifyEndedUnseen();
             // Straight after: the two readings bracket an instant when every thread slept.
             if (!sampler.allAsleep(second) || !sameReadings(first, second)) {
                 busy();
@@ -251,6 +273,8 @@ private:
 
                     r.waits.erase(it);
                     wait->m_ended = true;
+                    r.endedUnseen = wait;
+                    r.renotified = 0;
                     wait->m_wake->notify_all();
                 }
             }
@@ -289,6 +313,16 @@ StepDeadline::~StepDeadline() {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.waits.erase(std::make_pair(m_deviceMs, m_order));  // gone already once ended
+    if (r.endedUnseen == this)
+        r.endedUnseen = nullptr;
+}
+
+int stepRecheckHostMs() {
+    return g_recheckHostMs.load(std::memory_order_relaxed);
+}
+
+void setStepRecheckHostMs(int ms) {
+    g_recheckHostMs = ms;
 }
 
 void noteOutsideActivity() {

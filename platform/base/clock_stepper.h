@@ -35,8 +35,10 @@ private:
 };
 
 // How long (host milliseconds) a waiter under the stepped clock sleeps before it looks at the
-// clock again on its own: a guard only, the stepper wakes it.
-constexpr int kStepRecheckHostMs = 200;
+// clock again on its own: a guard only, the stepper wakes it. 200 unless a test shortens it to
+// make the rare wake-ups between the stepper's readings and its step common.
+PLATFORM_API int stepRecheckHostMs();
+PLATFORM_API void setStepRecheckHostMs(int ms);
 
 // Something outside the device (a test's peer on a socket or a pseudo-terminal, a real sound
 // server) was written to or heard from: the clock stands still for a short host time after it,

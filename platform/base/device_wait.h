@@ -32,7 +32,7 @@ bool waitForDevice(std::condition_variable& cv, std::unique_lock<std::mutex>& lo
         while (!ready()) {
             if (registered.ended())
                 return false;
-            cv.wait_for(lock, std::chrono::milliseconds(internal::kStepRecheckHostMs));
+            cv.wait_for(lock, std::chrono::milliseconds(internal::stepRecheckHostMs()));
         }
         return true;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/base/clock_stepper.h"
 #include "platform/base/device_wait.h"
 
 namespace {
@@ -22,6 +23,7 @@ class SteppedClock : public ::testing::Test {
 protected:
     void SetUp() override { sim::setSteppedClock(true); }
     void TearDown() override {
+        internal::setStepRecheckHostMs(200);
         sim::setSteppedClock(false);
         sim::setTimeScale(1);
     }
@@ -112,6 +114,39 @@ TEST_F(SteppedClock, WaitsOfOneInstantEndOneAtATimeInTheOrderTheyBegan) {
     setter.join();
     EXPECT_TRUE(ready);
     EXPECT_EQ(deviceElapsedMs(), start + 40);
+}
+
+// Waiters that wake on their own every host millisecond (their guard), several on one
+// condition, still each see their wait end at exactly its own device time: a wake of its own
+// never ends a wait early, and one that misses the stepper's wake is woken again before the clock
+// moves on. (That miss needs a wake-up within microseconds of a step: too rare to be met here
+// every run, so this checks the exact ends under many self-wakes rather than the miss itself.)
+TEST_F(SteppedClock, ManyWaitersWakingOnTheirOwnEachEndAtTheirOwnTime) {
+    internal::setStepRecheckHostMs(1);
+    std::mutex mutex;
+    std::condition_variable shared;  // one condition for several waiters, as in the device
+    std::vector<std::thread> threads;
+    std::vector<int> late(6, 0);
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 150; ++i) {
+                const uint32_t ms = 1 + static_cast<uint32_t>((t + i) % 4);
+                if (t % 2 == 0) {
+                    const double end = deviceElapsedMs() + ms;
+                    platform::sleep(ms);
+                    late[t] += deviceElapsedMs() != end;
+                } else {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    const double end = deviceElapsedMs() + ms;
+                    waitForDevice(shared, lock, ms, [] { return false; });
+                    late[t] += deviceElapsedMs() != end;
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(late, std::vector<int>(6, 0));
 }
 
 }  // namespace
