@@ -4,7 +4,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 namespace shell {
 
@@ -20,6 +22,10 @@ struct ClockState {
     std::atomic<int32_t> minutes{0};
     std::atomic<uint8_t> clockRefreshing{0};  // the monitor is copying the chip into the fields
     std::atomic<uint8_t> clockWriting{0};     // RTC_zapis runs: the monitor skips its refresh
+    // clockRefreshing is cleared under this lock and the end told through `refreshEnded`, so a
+    // waiter goes on at the instant the refresh ends rather than at its next look.
+    std::mutex refreshMutex;
+    std::condition_variable refreshEnded;
 };
 
 }  // namespace shell

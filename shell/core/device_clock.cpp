@@ -5,6 +5,7 @@
 
 #include "VStrings"
 #include "platform/base/clock.h"
+#include "platform/base/device_wait.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/error_log.h"
 #include "shell/core/message_lines.h"
@@ -20,7 +21,6 @@ constexpr int kDayMessageBase = 64;
 constexpr int kMonthMessageBase = 95;
 constexpr int kWeekdayMessageBase = 108;
 constexpr int kYearBase = 2000;
-constexpr uint32_t kClockWaitStepMs = 10;
 constexpr uint32_t kClockWaitLimitMs = 1000;
 // 00:00, weekday 0, 1 January 2010, in the chip's packed BCD.
 constexpr int kResetBcd[6] = {0x00, 0x00, 0x00, 0x01, 0x01, 0x10};
@@ -82,10 +82,10 @@ void appendAnnouncementNumber(std::u16string& text, int number) {
 }
 
 void waitClockRefresh() {
-    const ClockState& clock = shellState().clock;
-    for (uint32_t waited = 0; clock.clockRefreshing.load() && waited < kClockWaitLimitMs;
-         waited += kClockWaitStepMs)
-        platform::sleep(kClockWaitStepMs);
+    ClockState& clock = shellState().clock;
+    std::unique_lock<std::mutex> lock(clock.refreshMutex);
+    platform::waitForDevice(clock.refreshEnded, lock, kClockWaitLimitMs,
+                            [&] { return clock.clockRefreshing.load() == 0; });
 }
 
 void readClockFields() {

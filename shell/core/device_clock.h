@@ -26,7 +26,7 @@ int setSystemClock();
 int resetClock();
 // The fields from the chip, on the caller's thread (start-up, wake).
 void readClockFields();
-// Waits (10 ms steps, at most 1 s) while the monitor refreshes the fields.
+// Waits (at most 1 s) while the monitor refreshes the fields.
 void waitClockRefresh();
 
 // The dialog: weekday, day, month, year, hour, minute, each with its prompt; the back key ends

@@ -60,7 +60,11 @@ void refreshClockFields() {
         clock.hours = read(3);
         clock.minutes = read(2);
     }
-    clock.clockRefreshing = 0;
+    {
+        std::lock_guard<std::mutex> lock(clock.refreshMutex);
+        clock.clockRefreshing = 0;
+    }
+    clock.refreshEnded.notify_all();
 }
 
 PowerMonitor::~PowerMonitor() {

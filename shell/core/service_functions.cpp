@@ -9,6 +9,7 @@
 #include "platform/storage/files.h"
 #include "shell/core/shell_state.h"
 #include "shell/core/audio_codec.h"
+#include "shell/core/device_clock.h"
 #include "shell/core/key_reading.h"
 #include "shell/core/main_loop_internal.h"
 #include "shell/core/parameter_files.h"
@@ -35,7 +36,6 @@ constexpr int16_t kChooserMasterVolume = 2056;
 constexpr int kFullBatteryMillivolts = 4050;
 constexpr uint32_t kAfterSilenceMs = 500;
 constexpr uint32_t kCodecPauseMs = 100;
-constexpr uint32_t kClockWaitMs = 10;
 
 constexpr char16_t kClickSound[] = u"\\Flashdisk\\Vondrel\\Sounds\\pyk.wav";
 constexpr char16_t kSavedParameters[] = u"\\Flashdisk\\Vondrel_parametry\\parametry.vdl";
@@ -116,8 +116,7 @@ bool serviceRow(uint16_t key) {
     ShellState& s = state();
     switch (key) {
         case 99:
-            while (s.clock.clockRefreshing)
-                platform::sleep(kClockWaitMs);
+            waitClockRefresh();
             if (s.power.batteryVoltage >= kFullBatteryMillivolts && s.power.batteryCurrent < 0 &&
                 s.boundFunctions.keyboard.battery_set_100)
                 s.boundFunctions.keyboard.battery_set_100();

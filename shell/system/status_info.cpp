@@ -9,6 +9,7 @@
 #include "shell/core/shell_state.h"
 #include "shell/core/app_keys.h"
 #include "shell/core/count_words.h"
+#include "shell/core/device_clock.h"
 #include "shell/core/key_reading.h"
 #include "shell/core/message_lines.h"
 #include "shell/core/speaking.h"
@@ -20,8 +21,6 @@ namespace shell {
 namespace {
 
 constexpr int kKeyPollMs = 10;
-constexpr uint32_t kClockWaitStepMs = 10;
-constexpr uint32_t kClockWaitLimitMs = 1000;
 constexpr char kBuiltInSpeaker[] = "NVL";
 
 bool outsideEngineSpeaks() {
@@ -32,13 +31,6 @@ bool outsideEngineSpeaks() {
     const char* speaker =
         speech.rh_getVoiceSpeakerName(speech.rh_getVoiceNum(state.speech.systemStream));
     return speaker != nullptr && std::strcmp(speaker, kBuiltInSpeaker) != 0;
-}
-
-void waitClockRefresh() {
-    const ClockState& clock = shellState().clock;
-    for (uint32_t waited = 0; clock.clockRefreshing.load() && waited < kClockWaitLimitMs;
-         waited += kClockWaitStepMs)
-        platform::sleep(kClockWaitStepMs);
 }
 
 // Page 2; the key after it.
