@@ -170,7 +170,10 @@ int findTextInBook(int askText) {
     while (result < 0) {
         if (!takeSearchText(askText))
             return 0;
+        // Said in full before the search starts: a found text stops the system voice, and a
+        // fast search would otherwise cut the message before the voice has taken it.
         speakCachedMessage(kSearchingMessage);
+        waitForSystemSilence();
         findForward(0);
         result = browseFinds();
     }

@@ -205,15 +205,7 @@ protected:
     }
 };
 
-// Disabled until three races between device threads at one device instant are mended: the stepped
-// clock holds time still while they race but cannot choose who goes first. 1. "Searching" (399)
-// is queued and the book library's "found" event stops the stream before the message starts
-// (book_menu.cpp, book_callbacks.cpp onBookEvent). 2. The bookmark cue at the book's start
-// depends on how the playing thread's crossing check interleaves with the reading. 3. At start-up
-// the main thread's wait for the clock refresh sleeps 10 ms steps while the new power monitor
-// reads the clock chip (device_clock.cpp waitClockRefresh, power_monitor.cpp step): a 10 ms shift
-// of every later stamp. Run it with --gtest_also_run_disabled_tests.
-TEST_F(Determinism, DISABLED_AScenarioGivesTheSameTranscriptAndFilesBesideSixteenBusyLoops) {
+TEST_F(Determinism, AScenarioGivesTheSameTranscriptAndFilesBesideSixteenBusyLoops) {
     // The Battleship fleets the seed places: the first water cell of the device's fleet's top
     // row is shot and missed; the device answers at its first target on the player's fleet.
     platform::seedRandom(kSeed);
