@@ -22,10 +22,9 @@ constexpr uint16_t kBack = 0x1A;
 constexpr uint16_t kOther = 0x41;
 
 // One key pressed once the file name has been spelled and the question asked (device time,
-// counted from the harness's start: three seconds of host time at scale 20 leave a loaded host
-// room for the start-up under the sanitizers, which takes under one idle).
+// which on the stepped clock a loaded host's slow start-up does not use up).
 std::string answer(uint16_t code) {
-    return "wait 60000\npress " + test::chordKeys(code) + "\nwait 2000\n";
+    return "wait 20000\npress " + test::chordKeys(code) + "\nwait 2000\n";
 }
 
 std::string utf16le(const std::u16string& text) {
