@@ -83,7 +83,6 @@ bool finishConnect(int socket) {
     } else {
         const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(
             platform::hostDuration(kConnectLimitMs));
-        platform::internal::OutsideWait outside;  // the peer's answer comes in one device instant
         answered =
             pollConnect(waiting, static_cast<int>(std::max<long long>(limit.count(), 1))) > 0;
     }
